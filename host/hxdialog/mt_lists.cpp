@@ -5,6 +5,7 @@
 #include "hxdialog/sel.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_state.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 using namespace hx::mt_detail;
@@ -108,6 +109,8 @@ void mtFreeListQuery(MT_list_query_s* query) {
     SM_free(query->selected);
     *query = MT_list_query_s{};
 }
+// Freeing a list query only gives the host's arrays back: no fault point.
+const hx::GivesBack mtFreeListQuery_gives_back{"mtFreeListQuery"};
 
 int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, count);

@@ -69,6 +69,21 @@ QF_CURVE_struct_s* record_of(const BCURVE_DATA* curve) {
     return QF_CURVE_create(static_cast<int>(points.size() / 3), reinterpret_cast<const double(*)[3]>(points.data()));
 }
 
+// Runs a service on a record made here and frees the record, also when the
+// service raises (a fault injected into it).
+template <typename Service>
+int with_record(QF_CURVE_struct_s* record, Service service) {
+    int status = 0;
+    try {
+        status = service();
+    } catch (...) {
+        QF_CURVE_free(record);
+        throw;
+    }
+    QF_CURVE_free(record);
+    return status;
+}
+
 }  // namespace
 
 BCURVE_DATA* em0960(const QF_CURVE_struct_s* curve, int sense) {
@@ -92,8 +107,7 @@ int k0990c(const BCURVE_DATA* curve, tag_t* entity) {
     if (entity == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
     QF_CURVE_struct_s* record = record_of(curve);
     if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
-    const int status = QF_CURVE_create_entity(record, entity);
-    QF_CURVE_free(record);
+    const int status = with_record(record, [&] { return QF_CURVE_create_entity(record, entity); });
     return status;
 }
 
@@ -102,8 +116,7 @@ int j0990c(tag_t entity, const BCURVE_DATA* curve) {
     if (call.programmed()) return call.result<int>();
     QF_CURVE_struct_s* record = record_of(curve);
     if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
-    int status = QF_CURVE_update_entity(entity, record);
-    QF_CURVE_free(record);
+    int status = with_record(record, [&] { return QF_CURVE_update_entity(entity, record); });
     // A spline the record service did not make keeps its B-curve as bound.
     if (status == RM_ERR_NO_ENTITY && hx::geom::bound_curve(entity) != nullptr)
         status = hx::geom::bind_curve(entity, curve) ? 0 : CURVE_RECORD_ERR_BAD_CURVE;

@@ -16,6 +16,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/exp_eval.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -620,6 +621,8 @@ int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data) {
     SM_free(data);
     return 0;
 }
+// Disposing of a parameters block only gives it back: no fault point.
+const hx::GivesBack JA_MESH_PARAMETER_DATA_dispose_gives_back{"JA_MESH_PARAMETER_DATA_dispose"};
 int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words) {
     hx::HostCall call(HX_CALL_SITE(__func__), builder, data, feature_type, words);
     if (call.programmed()) return call.result<int>();

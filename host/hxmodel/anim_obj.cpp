@@ -9,6 +9,7 @@
 #include "hxeval/evsrf.h"
 #include "hxmath/bcurve.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -233,6 +234,9 @@ int ANIM_OBJ_delete(tag_t object) {
     hx::journal().add_event("anim.delete", std::to_string(object));
     return 0;
 }
+// Deleting an animation object only takes a display back (no model, no
+// undo history): no fault point.
+const hx::GivesBack ANIM_OBJ_delete_gives_back{"ANIM_OBJ_delete"};
 
 int ANIMBB_ask_anim_objs(tag_t part, int* count, tag_t** out) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, count, out);

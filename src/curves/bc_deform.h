@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/brevel_export.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/types.h"
 #include "hxmath/bcurve.h"
 #include "hxmodelgeom/crvanl.h"
@@ -78,11 +79,17 @@ struct Module {
 };
 Module& module();
 
+// What the steps engine holds of a run: a link to its DialogData.
+using EngineLink = brevel::StepsEngineLink<DialogData>;
+DialogData& data_of(UI_STEPS_data_p engine);
+
 // The list's callbacks (bc_deform_list.cpp).
 void splines_changed(UI_STEPS_data_p engine, SEL_list_p added, SEL_list_p removed);
 void template_picked(UI_STEPS_data_p engine, tag_t object);
 void template_released(UI_STEPS_data_p engine, tag_t object);
 void step_entered(UI_STEPS_data_p engine);
+// The engine's free callback: gives back every listed spline, whatever host
+// error one of them meets, and lets no error out.
 void free_list(void* appl);
 // Blends the list with the current factor and template.
 void blend_all(DialogData& d);

@@ -121,6 +121,9 @@ BCURVE_DATA* blend(const BCURVE_DATA* spline, const BCURVE_DATA* templ, double f
         for (int j = 0; j < 4; ++j) own[j] = o * target[j] + t * own[j];
     }
     BCURVE_reset_cache(shape.curve);
+    // The evaluator goes before the result leaves: a host error of its free
+    // then loses no result.
+    free_evaluator.end();
     return shape.release();
 }
 

@@ -46,7 +46,6 @@ const MT_scale_options_s kPercentageScale = [] {
     return options;
 }();
 
-DialogData& data_of(UI_STEPS_data_p engine) { return *static_cast<DialogData*>(UI_STEPS_ask_appl_data(engine)); }
 UI_STEPS_data_p engine_of(void* client) { return static_cast<UI_STEPS_data_p>(client); }
 
 int percentage_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
@@ -89,7 +88,7 @@ int build_items(UI_STEPS_data_p engine) {
 }
 
 int init(void* appl) {
-    auto& d = *static_cast<DialogData*>(appl);
+    DialogData& d = EngineLink::record(appl);
     Module& m = module();
     m.factor = 0;
     d.refit = m.refit;
@@ -191,9 +190,16 @@ const UI_STEPS_functions_s kFunctions = dialog_functions();
 
 int run(DialogData& d) {
     UI_STEPS_data_p engine = nullptr;
+    // A host error between the set-up and the run leaves the engine to the
+    // host, which frees it after this command: the link outlives `d`.
+    EngineLink link(d);
     int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kItemCount, kFilterNames, 1, &kFunctions,
-                                     "Changing curve shape...", 0, &d, &engine);
-    if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
+                                     "Changing curve shape...", 0, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
+    if (code != 0 || engine == nullptr) {
+        brevel::give_back_unrun(engine);
+        return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
+    }
     code = UI_STEPS_setup_steps(engine, kSplineStep, kSteps, 2, nullptr, "bc_deform.zbm", kFilters, 1, kFilters, 1);
     if (code == 0) UI_STEPS_set_rollback_if_cancel(engine, true);
     // A run set up is always run, so the engine releases it.

@@ -4,6 +4,7 @@
 // nearer; an animation object shows the copy while a template is set.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "curves/bc_deform.h"
 #include "frame/scope_guards.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kEditedList = 0;
 constexpr int kTemplateStep = 1;
 constexpr double kTemplateTextHeight = 0.125;
-
-DialogData& data_of(UI_STEPS_data_p engine) { return *static_cast<DialogData*>(UI_STEPS_ask_appl_data(engine)); }
 
 // A copy of the curve's B-curve (BCURVE_free), null for a curve without one.
 BCURVE_DATA* bcurve_of(tag_t curve) {
@@ -109,10 +108,9 @@ void add_spline(DialogData& d, const SEL_selected_object_s& picked) {
     ShapedSpline entry;
     entry.spline = picked.object;
     entry.data = bcurve_of(picked.object);
-    if (entry.data == nullptr || k0990c(entry.data, &entry.working_copy) != 0) {
-        BCURVE_free(entry.data);
-        return;
-    }
+    // The spline's curve is the entry's until the list holds it.
+    ScopeExit unlisted([&entry] { BCURVE_free(entry.data); });
+    if (entry.data == nullptr || k0990c(entry.data, &entry.working_copy) != 0) return;
     entry.shown = entry.working_copy;
     // In an assembly context the copy is shown through its occurrence in the work occurrence.
     if (CONTEXT_ask_in_context())
@@ -124,6 +122,7 @@ void add_spline(DialogData& d, const SEL_selected_object_s& picked) {
     b601(entry.start_point, entry.direction);
     EDITED_LIST_add_to_list(kEditedList, entry.working_copy);
     module().list.push_back(entry);
+    unlisted.release();
     if (d.templ != NULL_TAG) {
         make_animation(module().list.back());
         blend_all(d);
@@ -146,8 +145,10 @@ void remove_spline(tag_t spline) {
 void show_template_label(DialogData& d) {
     if (d.templ == NULL_TAG) return;
     d.template_label = DSS_TEMP_new_label();
-    DSS_TEMP_display_text(nullptr, 0, 0, d.template_start, "Template", kTemplateTextHeight, 0);
-    DSS_TEMP_end_label(d.template_label);
+    {
+        ScopeExit end_label([label = d.template_label] { DSS_TEMP_end_label(label); });
+        DSS_TEMP_display_text(nullptr, 0, 0, d.template_start, "Template", kTemplateTextHeight, 0);
+    }
     DSS_TEMP_set_protect_status(d.template_label, true);
 }
 
@@ -159,17 +160,21 @@ void delete_template_label(DialogData& d) {
 
 }  // namespace
 
+DialogData& data_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
+
 Module& module() {
     static Module m;
     return m;
 }
 
 void drop_entry(ShapedSpline& entry) {
-    b609(entry.start_point, entry.direction);
-    delete_animation(entry);
-    BCURVE_free(entry.data);
-    BCURVE_free(entry.shaped);
-    entry.data = entry.shaped = nullptr;
+    // The curves go whatever the display answers.
+    ScopeExit free_curves([&entry] {
+        BCURVE_free(entry.data);
+        BCURVE_free(entry.shaped);
+        entry.data = entry.shaped = nullptr;
+    });
+    end_all([&entry] { b609(entry.start_point, entry.direction); }, [&entry] { delete_animation(entry); });
 }
 
 void blend_all(DialogData& d) {
@@ -192,12 +197,15 @@ void redraw_markers(DialogData& d) {
 }
 
 void clear_template(DialogData& d) {
-    if (d.templ != NULL_TAG) b609(d.template_start, d.template_direction);
+    const tag_t templ = std::exchange(d.templ, NULL_TAG);
     BCURVE_free(d.template_data);
     d.template_data = nullptr;
-    d.templ = NULL_TAG;
     d.template_reversed = 0;
-    delete_template_label(d);
+    end_all(
+        [&d, templ] {
+            if (templ != NULL_TAG) b609(d.template_start, d.template_direction);
+        },
+        [&d] { delete_template_label(d); });
 }
 
 void splines_changed(UI_STEPS_data_p engine, SEL_list_p added, SEL_list_p removed) {
@@ -257,16 +265,24 @@ void step_entered(UI_STEPS_data_p engine) {
 }
 
 void free_list(void* appl) {
-    auto& d = *static_cast<DialogData*>(appl);
-    for (ShapedSpline& entry : module().list) {
-        drop_entry(entry);
+    // Null when the command is gone (the engine was freed after a host error
+    // left its set-up); the module's list is given back all the same.
+    if (DialogData* d = EngineLink::freeing(appl); d != nullptr) d->shaping_shown = false;
+    std::vector<ShapedSpline> list = std::exchange(module().list, {});
+    const auto best_effort = [](auto&& part) {
+        try {
+            part();
+        } catch (...) {
+            log_dropped_host_error();
+        }
+    };
+    for (ShapedSpline& entry : list) {
+        best_effort([&entry] { drop_entry(entry); });
         if (entry.spline == NULL_TAG) continue;
-        CRVANL_write_CARecord(entry.spline, &entry.saved_analysis);
-        DSS_REGEN_regen_object(entry.spline);
+        best_effort([&entry] { CRVANL_write_CARecord(entry.spline, &entry.saved_analysis); });
+        best_effort([&entry] { DSS_REGEN_regen_object(entry.spline); });
     }
-    module().list.clear();
-    d.shaping_shown = false;
-    EDITED_LIST_refresh(kEditedList);
+    best_effort([] { EDITED_LIST_refresh(kEditedList); });
 }
 
 }  // namespace brevel::curves::bc_deform

@@ -215,6 +215,11 @@ protected:
     void place_widget();
     void erase_arrow();
     void free_owned_records();
+    // Keeps the constraint record: the caller's, or a new one of the
+    // element's own with the given solution option.
+    void keep_record(CONSTR_MNGMT_data_t* given, int solution);
+    // Keeps the position element made for the element.
+    void keep_param(VSWEEP_ui_expression* made);
 
 private:
     void show_handle(bool show);

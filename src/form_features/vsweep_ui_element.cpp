@@ -42,15 +42,4 @@ int update_object(Norvik::OM::Object* object) {
     return 0;
 }
 
-void keep_field_box(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, DLG_cb_data_s* box) {
-    int status = 0;
-    try {
-        status = OM_set_pointer(object, att, box);
-    } catch (...) {
-        if (box != nullptr) MT_gwif_delete(box);
-        throw;
-    }
-    if (status != 0 && box != nullptr) MT_gwif_delete(box);
-}
-
 }  // namespace brevel::vsweep

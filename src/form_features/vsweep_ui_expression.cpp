@@ -92,8 +92,11 @@ void VSWEEP_ui_expression::create_gwif(int index, const char* unit_label) {
     MT_gwif_attributes_s attributes{};
     MT_gwif_init_attributes(&attributes, kWidgetIdBase + index);
     DLG_cb_data_s* widget = MT_gwif_create(2, items, &attributes, nullptr, false, this);
+    // Kept before it is managed, so that the element's destroy deletes it
+    // whatever fails from here.
+    brevel::vsweep::keep_pointer(this, gwifAttId, widget,
+                                 [](void* made) { MT_gwif_delete(static_cast<DLG_cb_data_s*>(made)); });
     if (widget != nullptr) MT_gwif_manage(widget, false, 0);
-    brevel::vsweep::keep_field_box(this, gwifAttId, widget);
 }
 
 EXP_expression* VSWEEP_ui_expression::ask_exp() { return exp; }
@@ -207,7 +210,15 @@ void VSWEEP_ui_expression::on_change() {
 
 void VSWEEP_ui_expression::on_undo_allocate() { delete_gwif(); }
 
-void VSWEEP_ui_expression::implement_destroy() { delete_gwif(); }
+// A destroy lets no host error out: the object manager goes on with the
+// elements of the owner.
+void VSWEEP_ui_expression::implement_destroy() {
+    try {
+        delete_gwif();
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+}
 
 void VSWEEP_ui_expression::delete_gwif() {
     if (gwif == nullptr) return;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "frame/persistent_class.h"
+#include "frame/scope_guards.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 
 struct CONSTR_MNGMT_data_t;
@@ -36,14 +38,35 @@ void grow_items(MT_item_s** items, int count);
 // view, with the pick gesture. The object, or NULL_TAG when none was taken.
 tag_t take_preselection(QJUI_selection_s* selection, bool (*wanted)(tag_t object));
 
+// Stores what an element made with the host (a block, a widget, an element)
+// in its pointer attribute, from where the element's destroy gives it back.
+// Until the store holds, the thing is the caller's: a store the host fails,
+// by its answer or by an exception, gives it back here with `give_back`, and
+// the answer or the exception passes on as before.
+template <typename GiveBack>
+int keep_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, void* made, GiveBack give_back) {
+    brevel::ScopeExit unkept([made, &give_back] {
+        if (made != nullptr) give_back(made);
+    });
+    const int code = OM_set_pointer(object, att, made);
+    if (code == 0) unkept.release();
+    return code;
+}
+
+// Deletes an element its owner holds in a pointer attribute, forgetting it
+// first. An owner's destroy deletes its elements itself, each on its own: a
+// host error inside the object manager's deletion of the owner would stop
+// its cascade at the first element and leave the others (their widgets and
+// records) behind.
+inline void delete_element(Norvik::OM::Object* owner, const Norvik::OM::AttributeId& att, Norvik::OM::Object* element) {
+    if (element == nullptr) return;
+    OM_set_pointer(owner, att, nullptr);
+    OM_delete_object(element);
+}
+
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.
 int update_object(Norvik::OM::Object* object);
-
-// Makes a field box the object's attribute. A box the object cannot keep is
-// deleted, as nothing else would end it: the element goes on without its
-// fields, as when the host makes none, and a host exception leaves.
-void keep_field_box(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, DLG_cb_data_s* box);
 
 // Creation as every factory of the library creates its objects, with the
 // owning object as the object manager's context, so that an element knows

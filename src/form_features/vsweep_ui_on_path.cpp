@@ -159,8 +159,8 @@ VSWEEP_ui_on_path* VSWEEP_ui_on_pathFactory::Edit(CONSTR_MNGMT_data_t* plane_rec
 void VSWEEP_ui_on_path::InitCreate(FEATURE_RECORD** plane_feature, FEATURE_RECORD** axis_feature, int* response) {
     if (plane_feature != nullptr) *plane_feature = nullptr;
     if (axis_feature != nullptr) *axis_feature = nullptr;
-    OM_set_pointer(this, plane_constr_dataAttId, brevel::vsweep::new_constraint_record(1));
-    OM_set_pointer(this, axis_constr_dataAttId, brevel::vsweep::new_constraint_record(3));
+    brevel::vsweep::keep_pointer(this, plane_constr_dataAttId, brevel::vsweep::new_constraint_record(1), SM_free);
+    brevel::vsweep::keep_pointer(this, axis_constr_dataAttId, brevel::vsweep::new_constraint_record(3), SM_free);
     OM_set_tag(this, pathAttId, NULL_TAG);
     OM_set_tag(this, plane_tagAttId, NULL_TAG);
     OM_set_tag(this, axis_tagAttId, NULL_TAG);
@@ -184,19 +184,23 @@ void VSWEEP_ui_on_path::InitEdit(CONSTR_MNGMT_data_t* plane_record, CONSTR_MNGMT
     // Records are ours to free at the end: the caller's are copied.
     auto own_copy = [](CONSTR_MNGMT_data_t* given, FEATURE_RECORD* feature, int solution) {
         CONSTR_MNGMT_data_t* copy = brevel::vsweep::new_constraint_record(solution);
+        brevel::ScopeExit unread([copy] { SM_free(copy); });
         if (given != nullptr)
             *copy = *given;
         else if (feature != nullptr)
             DATUM_CONSTR_get_constraint_data_ui(FREC_ask_parms_of_frec(feature), copy);
+        unread.release();
         return copy;
     };
     CONSTR_MNGMT_data_t* plane_data = own_copy(plane_record, plane_feature, 1);
-    OM_set_pointer(this, plane_constr_dataAttId, plane_data);
-    OM_set_pointer(this, axis_constr_dataAttId, own_copy(axis_record, axis_feature, 3));
-    OM_set_tag(this, pathAttId, plane_data->curve);
+    const tag_t path_tag = plane_data->curve;
+    const tag_t position = plane_data->created_exp;
+    brevel::vsweep::keep_pointer(this, plane_constr_dataAttId, plane_data, SM_free);
+    brevel::vsweep::keep_pointer(this, axis_constr_dataAttId, own_copy(axis_record, axis_feature, 3), SM_free);
+    OM_set_tag(this, pathAttId, path_tag);
     OM_set_tag(this, plane_tagAttId, plane_feature != nullptr ? FREC_ask_body_eid_p(plane_feature) : NULL_TAG);
     OM_set_tag(this, axis_tagAttId, axis_feature != nullptr ? FREC_ask_body_eid_p(axis_feature) : NULL_TAG);
-    OM_set_pointer(this, expAttId, EXP_ask_object_of_exp(plane_data->created_exp));
+    OM_set_pointer(this, expAttId, EXP_ask_object_of_exp(position));
     const int answer = do_edit();
     if (response != nullptr) *response = answer;
     if (answer == -2)
@@ -298,14 +302,18 @@ DLG_cb_data_s* VSWEEP_ui_on_path::create_static_gwif() {
 }
 
 void VSWEEP_ui_on_path::post_constructor(DLG_cb_data_s* dialog) {
-    brevel::vsweep::keep_field_box(this, gwifAttId, create_static_gwif());
+    const auto delete_widget = [](void* widget) { MT_gwif_delete(static_cast<DLG_cb_data_s*>(widget)); };
+    const auto delete_element = [](void* element) { OM_delete_object(static_cast<Norvik::OM::Object*>(element)); };
+    brevel::vsweep::keep_pointer(this, gwifAttId, create_static_gwif(), delete_widget);
     OM_set_pointer(this, dialog_dataAttId, dialog);
-    OM_set_pointer(this, planeAttId,
-                   VSWEEP_ui_planeFactory::Create(plane_tag, exp, path, 0, this,
-                                                  static_cast<CONSTR_MNGMT_data_t*>(plane_constr_data)));
-    OM_set_pointer(this, axisAttId,
-                   VSWEEP_ui_axisFactory::Create(axis_tag, exp, path, 1, this,
-                                                 static_cast<CONSTR_MNGMT_data_t*>(axis_constr_data), true));
+    brevel::vsweep::keep_pointer(this, planeAttId,
+                                 VSWEEP_ui_planeFactory::Create(plane_tag, exp, path, 0, this,
+                                                                static_cast<CONSTR_MNGMT_data_t*>(plane_constr_data)),
+                                 delete_element);
+    brevel::vsweep::keep_pointer(this, axisAttId,
+                                 VSWEEP_ui_axisFactory::Create(axis_tag, exp, path, 1, this,
+                                                               static_cast<CONSTR_MNGMT_data_t*>(axis_constr_data), true),
+                                 delete_element);
     if (path != NULL_TAG) set_gwif_sensitivity(true);
     // A curve selected before the command becomes the path.
     if (brevel::vsweep::take_preselection(static_cast<QJUI_selection_s*>(selection), nullptr) != NULL_TAG)
@@ -503,13 +511,18 @@ void VSWEEP_ui_on_path::release_records() {
 void VSWEEP_ui_on_path::on_undo_allocate() { release_records(); }
 
 // The dialog goes whatever happens: a host error while it lets go is logged,
-// so that the object manager still deletes the elements it owns.
+// and its elements go one by one, each whatever the other's deletion meets.
 void VSWEEP_ui_on_path::implement_destroy() {
-    try {
-        release_records();
-    } catch (...) {
-        brevel::log_dropped_host_error();
-    }
+    const auto best_effort = [](auto&& part) {
+        try {
+            part();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+    };
+    best_effort([this] { release_records(); });
+    best_effort([this] { brevel::vsweep::delete_element(this, axisAttId, axis); });
+    best_effort([this] { brevel::vsweep::delete_element(this, planeAttId, plane); });
 }
 
 }  // namespace Norvik

@@ -301,7 +301,9 @@ bool VSWEEP_ui_parms::double_click_filter(QJUI_selection_s*, tag_t object) {
 }
 
 void VSWEEP_ui_parms::post_constructor(DLG_cb_data_s* dialog) {
-    if (gwif == nullptr) brevel::vsweep::keep_field_box(this, gwifAttId, create_static_gwif());
+    if (gwif == nullptr)
+        brevel::vsweep::keep_pointer(this, gwifAttId, create_static_gwif(),
+                                     [](void* made) { MT_gwif_delete(static_cast<DLG_cb_data_s*>(made)); });
     OM_set_pointer(this, dialog_dataAttId, dialog);
     auto* context = static_cast<QJUI_selection_s*>(selection);
     VSWEEP_parms* sweep = ask_parms();

@@ -55,7 +55,9 @@ constexpr int kWidgetOffset[2] = {10, -5};
 CONSTR_MNGMT_data_t* brevel::vsweep::new_constraint_record(int solution) {
     auto* record = static_cast<CONSTR_MNGMT_data_t*>(SM_alloc(sizeof(CONSTR_MNGMT_data_t)));
     if (record == nullptr) ERROR_raise("vsweep_ui_plane", __LINE__, OM_ERR_NO_MEMORY, "no memory for a constraint record");
+    brevel::ScopeExit unfilled([record] { SM_free(record); });
     CONSTR_MNGMT_init_data(record);
+    unfilled.release();
     record->kind = 1;
     record->mode = 1;
     record->settings[0] = 32;
@@ -116,10 +118,9 @@ VSWEEP_ui_plane* VSWEEP_ui_planeFactory::Create(tag_t datum, EXP_expression* exp
 
 void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, tag_t path_tag, int index,
                                  Norvik::OM::Object* updated, CONSTR_MNGMT_data_t* given) {
-    OM_set_pointer(this, pointAttId, SM_calloc(3, sizeof(double)));
+    brevel::vsweep::keep_pointer(this, pointAttId, SM_calloc(3, sizeof(double)), SM_free);
     CONSTR_MNGMT_init_qj_solver();
-    OM_set_logical(this, share_constrAttId, given != nullptr);
-    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : brevel::vsweep::new_constraint_record(1));
+    keep_record(given, 1);
 
     DISP_OBJ_object_attr_s root{};
     root.mask = DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_BLANK;
@@ -127,7 +128,7 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
                DISP_OBJ_create_object(kDisplayOwner, CONTEXT_ask_root_part(), DISP_OBJ_KIND_ROOT, 0, &root));
 
     char unit_label[] = "%";
-    OM_set_pointer(this, paramAttId, VSWEEP_ui_expressionFactory::Create(expression, index, unit_label, this, true));
+    keep_param(VSWEEP_ui_expressionFactory::Create(expression, index, unit_label, this, true));
     if (path_tag != NULL_TAG) param->show_gwif();
 
     DISP_OBJ_object_attr_s handle{};
@@ -152,6 +153,24 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
     OM_set_tag(this, pathAttId, path_tag);
     update();
     OM_set_pointer(this, update_objectAttId, updated);
+}
+
+// The caller's record is shared; a record of the element's own is freed
+// with it.
+void VSWEEP_ui_plane::keep_record(CONSTR_MNGMT_data_t* given, int solution) {
+    if (given == nullptr) {
+        OM_set_logical(this, share_constrAttId, false);
+        brevel::vsweep::keep_pointer(this, constr_dataAttId, brevel::vsweep::new_constraint_record(solution), SM_free);
+        return;
+    }
+    // The element frees a record it does not know it shares: the caller's
+    // is kept only once the flag holds.
+    if (OM_set_logical(this, share_constrAttId, true) == 0) OM_set_pointer(this, constr_dataAttId, given);
+}
+
+void VSWEEP_ui_plane::keep_param(VSWEEP_ui_expression* made) {
+    brevel::vsweep::keep_pointer(this, paramAttId, made,
+                                 [](void* element) { OM_delete_object(static_cast<Norvik::OM::Object*>(element)); });
 }
 
 tag_t VSWEEP_ui_plane::ask_datum_tag() { return datum; }
@@ -320,9 +339,11 @@ void VSWEEP_ui_plane::draw_arrow(const double normal[3]) {
     if (DPLANE_ask_end_points(datum, start, end) != 0) return;
     const double middle[3] = {(start[0] + end[0]) / 2, (start[1] + end[1]) / 2, (start[2] + end[2]) / 2};
     const int label = DSS_TEMP_new_label();
-    DSS_TEMP_display_coneheads(kArrowViews, UI_MODL_ask_model_preview_color(), 1, 1, 0.6, 1.0, 0.075,
-                               SO_ask_context_adjustment(datum), 1, middle, normal);
-    DSS_TEMP_end_label(label);
+    {
+        brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
+        DSS_TEMP_display_coneheads(kArrowViews, UI_MODL_ask_model_preview_color(), 1, 1, 0.6, 1.0, 0.075,
+                                   SO_ask_context_adjustment(datum), 1, middle, normal);
+    }
     OM_set_int(this, display_labelAttId, label);
 }
 
@@ -367,15 +388,19 @@ void VSWEEP_ui_plane::drag_to(QJUI_selection_s* selection) {
     param->set_exp_text(text);
 }
 
+// Both records go even when forgetting one fails.
 void VSWEEP_ui_plane::free_owned_records() {
-    if (point != nullptr) {
-        SM_free(point);
-        OM_set_pointer(this, pointAttId, nullptr);
-    }
-    if (constr_data != nullptr) {
-        if (!share_constr) SM_free(constr_data);
-        OM_set_pointer(this, constr_dataAttId, nullptr);
-    }
+    brevel::end_all(
+        [this] {
+            if (point == nullptr) return;
+            SM_free(point);
+            OM_set_pointer(this, pointAttId, nullptr);
+        },
+        [this] {
+            if (constr_data == nullptr) return;
+            if (!share_constr) SM_free(constr_data);
+            OM_set_pointer(this, constr_dataAttId, nullptr);
+        });
 }
 
 void VSWEEP_ui_plane::on_undo_allocate() {
@@ -385,24 +410,33 @@ void VSWEEP_ui_plane::on_undo_allocate() {
 
 // A datum that belongs to a feature (the one being edited) stays; only the
 // element's own temporary datum goes.
+// Every part goes even when a host error stops another, and the error is
+// logged; the position element (and its widget) goes first, on its own.
 void VSWEEP_ui_plane::implement_destroy() {
-    if (static_gwif != nullptr) {
-        MT_gwif_delete(static_cast<DLG_cb_data_s*>(static_gwif));
-        OM_set_pointer(this, static_gwifAttId, nullptr);
-    }
-    for (const auto* att : {&root_objectAttId, &disp_objectAttId}) {
+    const auto forget_display_object = [this](const Norvik::OM::AttributeId& att) {
         tag_t object = NULL_TAG;
-        OM_ask_tag(this, *att, &object);
+        OM_ask_tag(this, att, &object);
         if (object != NULL_TAG) UPDATE_log_entity_to_delete(object);
-        OM_set_tag(this, *att, NULL_TAG);
+        OM_set_tag(this, att, NULL_TAG);
+    };
+    try {
+        brevel::end_all(
+            [this] { brevel::vsweep::delete_element(this, paramAttId, param); },
+            [this] {
+                if (static_gwif == nullptr) return;
+                MT_gwif_delete(static_cast<DLG_cb_data_s*>(static_gwif));
+                OM_set_pointer(this, static_gwifAttId, nullptr);
+            },
+            [&] { forget_display_object(root_objectAttId); }, [&] { forget_display_object(disp_objectAttId); },
+            [this] {
+                if (datum == NULL_TAG) return;
+                if (MOD_UI_ask_frec_of_disp_entity(datum) == nullptr) UPDATE_log_entity_to_delete(datum);
+                OM_set_tag(this, datumAttId, NULL_TAG);
+            },
+            [this] { free_owned_records(); }, [] { UPDATE_do_delete_no_update(); }, [this] { erase_arrow(); });
+    } catch (...) {
+        brevel::log_dropped_host_error();
     }
-    if (datum != NULL_TAG) {
-        if (MOD_UI_ask_frec_of_disp_entity(datum) == nullptr) UPDATE_log_entity_to_delete(datum);
-        OM_set_tag(this, datumAttId, NULL_TAG);
-    }
-    free_owned_records();
-    UPDATE_do_delete_no_update();
-    erase_arrow();
 }
 
 // The axis element: a plane element that places a datum axis, with no
@@ -419,12 +453,10 @@ VSWEEP_ui_axis* VSWEEP_ui_axisFactory::Create(tag_t datum, EXP_expression* expre
 
 void VSWEEP_ui_axis::InitCreate(tag_t datum_tag, EXP_expression* expression, tag_t path_tag, int index,
                                 Norvik::OM::Object* updated, CONSTR_MNGMT_data_t* given, bool shared_parameter) {
-    if (!shared_parameter) OM_set_pointer(this, pointAttId, SM_calloc(3, sizeof(double)));
+    if (!shared_parameter) brevel::vsweep::keep_pointer(this, pointAttId, SM_calloc(3, sizeof(double)), SM_free);
     CONSTR_MNGMT_init_qj_solver();
-    OM_set_logical(this, share_constrAttId, given != nullptr);
-    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : brevel::vsweep::new_constraint_record(3));
-    OM_set_pointer(this, paramAttId,
-                   VSWEEP_ui_expressionFactory::Create(expression, index, nullptr, this, !shared_parameter));
+    keep_record(given, 3);
+    keep_param(VSWEEP_ui_expressionFactory::Create(expression, index, nullptr, this, !shared_parameter));
     if (path_tag != NULL_TAG) param->show_gwif();
     if (datum_tag == NULL_TAG) {
         const double origin[3] = {0, 0, 0}, direction[3] = {1, 0, 0};

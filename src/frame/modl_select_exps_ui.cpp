@@ -96,16 +96,20 @@ int rows_changed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 
     SEL_list_s* held = nullptr;
     if (shows_dimensions(r) && mtAskSelectionData(dialog, SELECTION, &held) != 0) held = nullptr;
+    brevel::ScopeExit free_held([&held] {
+        if (held) SEL_free_list(held);
+    });
     int now_selected = 0;
     for (int i = 0; i < r.count; ++i) {
         auto& entry = r.entries[i];
         bool now = chosen[static_cast<std::size_t>(i)];
         now_selected += now ? 1 : 0;
         if (now == (entry.selected != 0)) continue;
+        // A selected entry holds a highlight: it is selected once lit.
+        if (now && shows_dimensions(r)) DSS_HILT_highlight_object(entry.dimension);
         entry.selected = now ? 1 : 0;
         if (!shows_dimensions(r)) continue;
         if (now) {
-            DSS_HILT_highlight_object(entry.dimension);
             SEL_selected_object_s record{};
             SEL_initialize_selected_object(&record, entry.dimension, 0, 0);
             if (held && SEL_find_in_list(held, entry.dimension) < 0) SEL_add_to_list(held, &record);
@@ -118,9 +122,8 @@ int rows_changed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
         int count = 0;
         tag_t* objects = nullptr;
         SEL_ask_tags_in_list(held, &count, &objects);
+        brevel::ScopeExit free_objects([objects] { SM_free(objects); });
         mtSetSelectionData(dialog, SELECTION, count, objects);
-        SM_free(objects);
-        SEL_free_list(held);
     }
     update_ok(dialog, r.selected_count, now_selected);
     r.selected_count = now_selected;
@@ -141,14 +144,25 @@ void hand_back_selected(const Record& r, int* count, tag_t** tags) {
     *tags = out;
 }
 
-// Dims what the dialog lit, in one series of display changes.
+// Dims what the dialog lit, in one series of display changes. Every lit
+// dimension is dimmed even when the series cannot begin; a series begun is
+// ended.
 template <typename Record>
 void unhighlight_selected(const Record& r) {
     if (r.count == 0) return;
-    DSS_ATTR_begin_series_of_changes(r.selected_count);
+    std::vector<tag_t> lit;
     for (int i = 0; i < r.count; ++i)
-        if (r.entries[i].selected) DSS_HILT_unhighlight_object(r.entries[i].dimension);
-    DSS_ATTR_end_series_of_changes();
+        if (r.entries[i].selected) lit.push_back(r.entries[i].dimension);
+    bool series = false;
+    brevel::end_all(
+        [&] {
+            DSS_ATTR_begin_series_of_changes(r.selected_count);
+            series = true;
+        },
+        [&] { brevel::end_each(lit, [](tag_t dimension) { DSS_HILT_unhighlight_object(dimension); }); },
+        [&] {
+            if (series) DSS_ATTR_end_series_of_changes();
+        });
 }
 
 // Builds and runs one of the three dialogs: the list with its fill
@@ -314,8 +328,8 @@ int MODL_ui_select_rpo_dims(char* cue, unsigned feature, int* count, unsigned** 
     brevel::ScopeExit release_selection([&selection] { SEL_clear_list(&selection); });
     // The fill showed the RPO dimensions; blank them again on every exit.
     brevel::ScopeExit blank_dimensions([&record] {
-        unhighlight_selected(record);
-        blank_rpo_dim(record.frec, RPO_BLANK_DIMENSIONS);
+        brevel::end_all([&record] { unhighlight_selected(record); },
+                        [&record] { blank_rpo_dim(record.frec, RPO_BLANK_DIMENSIONS); });
     });
 
     int result = run_selection_dialog(cue, "RPO Dimensions", record, fill_rpo_rows, &selection);
@@ -343,15 +357,21 @@ int SKET_ui_select_sketch_dims(char* cue, unsigned sketch, int* count, unsigned*
     brevel::ScopeExit free_entries([&record] { SM_free(record.entries); });
     if (!read_sketch_dimensions(record)) return 1;
 
-    bool inactive = SKET_ask_active_sketch() != sketch;
-    if (inactive) SKET_activate_dims_of_sketch(sketch, 1, 0);
+    // A sketch not active shows its dimensions only while the dialog runs.
+    bool shown = false;
+    brevel::ScopeExit restore_display([&record, &shown, sketch] {
+        brevel::end_all([&record] { unhighlight_selected(record); },
+                        [&shown, sketch] {
+                            if (shown) SKET_activate_dims_of_sketch(sketch, 0, 0);
+                        });
+    });
+    if (SKET_ask_active_sketch() != sketch) {
+        SKET_activate_dims_of_sketch(sketch, 1, 0);
+        shown = true;
+    }
     QJUI_selection_s selection{};
     set_up_dimension_selection(&selection, accept_sketch_dimension, dimension_picked<SKET_dim_list_s>, &record);
     brevel::ScopeExit release_selection([&selection] { SEL_clear_list(&selection); });
-    brevel::ScopeExit restore_display([&record, inactive, sketch] {
-        unhighlight_selected(record);
-        if (inactive) SKET_activate_dims_of_sketch(sketch, 0, 0);
-    });
 
     int result = run_selection_dialog(cue, "Sketch Dimensions", record, fill_sketch_rows, &selection);
     if (response) *response = result;
