@@ -20,6 +20,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
+#include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
