@@ -344,6 +344,7 @@ int curve_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 int regpt_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     FSNIP_UI_appl_data_s* d = data_of(client);
     QJUI_selection_s* selection = d->selection;
+    if (selection == nullptr) return 0;  // the command could not have its selection block
     GIT_set_snap_toolbar(selection, 1);
     if (d->method == FSNIP_METHOD_PLANE) {
         GIT_set_gesture_mask(selection, 0x800001);
