@@ -705,13 +705,16 @@ int UI_FEAT_hole(Norvik::UICOMP_hole* component) {
     if (const int code = JA_SESSION_set_undo_mark(UNDO_QJ_visible, kTitle, &hole_mark); code != 0)
         ERROR_raise(kSource, __LINE__, code, "Failed to set mark");
     d.builder = 0;
-    const int response = run_dialog(UI_STEPS_CREATE);
-    const int newest = JA_SESSION_get_newest_visible_undo_mark();
-    if (newest > 0) {
-        JA_SESSION_delete_undo_marks_up_to_mark(newest, nullptr, false);
-        JA_SESSION_set_undo_mark_visibility(hole_mark, nullptr, 0);
-    } else if (newest == 0) {
-        JA_SESSION_delete_undo_mark(hole_mark, nullptr);
-    }
-    return response;
+    // The marks of the dialog's applies fold into the command's one whichever
+    // way the dialog ends, a host error included (as Boss does).
+    brevel::ScopeExit fold_marks([hole_mark] {
+        const int newest = JA_SESSION_get_newest_visible_undo_mark();
+        if (newest > 0) {
+            JA_SESSION_delete_undo_marks_up_to_mark(newest, nullptr, false);
+            JA_SESSION_set_undo_mark_visibility(hole_mark, nullptr, 0);
+        } else if (newest == 0) {
+            JA_SESSION_delete_undo_mark(hole_mark, nullptr);
+        }
+    });
+    return run_dialog(UI_STEPS_CREATE);
 }
