@@ -43,7 +43,7 @@ const std::string& root() {
         // A new folder after each reset, so a file of an earlier session can
         // never be taken for one of this session.
         fs::path folder = fs::temp_directory_path(ec) /
-                          ("brevel-files-" + std::to_string(::getpid()) + "-" + std::to_string(++r.generation));
+                          (folder_prefix(::getpid()) + std::to_string(++r.generation));
         fs::remove_all(folder, ec);
         fs::create_directories(folder, ec);
         r.path = fs::weakly_canonical(folder, ec).string();

@@ -5,10 +5,32 @@
 // refused, so no session or test ever touches a file outside it.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace hx::files {
+
+// The name every folder of one process starts with (one folder per host
+// reset: "brevel-files-PID-N").
+inline std::string folder_prefix(long process) { return "brevel-files-" + std::to_string(process) + "-"; }
+
+// Removes the folders an ended process left in the temporary folder. A
+// process takes its folder with it when it exits; one that ended otherwise
+// (a crash, a time limit, a forked test case's quick exit) cannot, so the
+// process that waited for it does.
+inline void remove_folders_of(long process) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    const std::string prefix = folder_prefix(process);
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) left.push_back(it->path());
+    for (const fs::path& folder : left) fs::remove_all(folder, ec);
+}
 
 // The session's folder, created when missing.
 const std::string& root();

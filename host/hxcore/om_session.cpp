@@ -25,6 +25,7 @@
 #include <fstream>
 #include <set>
 
+#include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_session.h"
 #include "hxcore/om_store.h"
@@ -204,11 +205,12 @@ std::string error_text(int status) {
     }
 }
 
-// Store files live in a scratch folder of this process, removed at exit, so
-// that sessions run side by side never share one.
+// Store files live in a scratch folder of this process, removed at exit (or
+// by the process that waited for it), so that sessions run side by side
+// never share one.
 struct ScratchFolder {
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("brevel-session-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / (hx::files::folder_prefix(::getpid()) + "session");
     ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);

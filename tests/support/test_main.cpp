@@ -15,6 +15,7 @@
 // this one process, for a debugger.
 #include <gtest/gtest.h>
 
+#include "hxcore/file_root.h"
 #include "standin/address_sanitizer.h"
 #ifdef BREVEL_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
@@ -156,6 +157,7 @@ bool run_case_in_child(const std::string& name) {
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
     }
+    hx::files::remove_folders_of(child);
     const bool passed = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
     if (!passed) {
         std::printf("[  FAILED  ] %s", name.c_str());

@@ -29,6 +29,7 @@
 #include <sstream>
 
 #include "hxcore/error.h"
+#include "hxcore/file_root.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -291,6 +292,7 @@ bool start_run(const std::string& path, Form form, long long point, const SweepO
     close(fds[0]);
     while (waitpid(child, &run.wait_status, 0) < 0 && errno == EINTR) {
     }
+    hx::files::remove_folders_of(child);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("calls ", 0) == 0) run.calls = std::atoll(line.c_str() + 6);
