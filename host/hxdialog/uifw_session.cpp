@@ -78,7 +78,7 @@ const KeywordRegistrar start_command_kw{{
         const std::string command = "start-command " + line.arg(0) + " (" + line.where() + ")";
         if (line.arg_count() == 1) {
             hx::rollback::watch(command, [&] {
-                return hx::rollback::failing_answer(UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr));
+                return hx::rollback::failing_response(UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr));
             });
             return;
         }
@@ -86,7 +86,7 @@ const KeywordRegistrar start_command_kw{{
         Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
         if (frec == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
         hx::rollback::watch(command, [&] {
-            return hx::rollback::failing_answer(UIFW_edit_command(line.arg(0).c_str(), frec, nullptr));
+            return hx::rollback::failing_response(UIFW_edit_command(line.arg(0).c_str(), frec, nullptr));
         });
     },
     {},

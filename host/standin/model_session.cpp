@@ -149,7 +149,7 @@ const KeywordRegistrar edit_feature_kw{{
         int status = 0;
         hx::rollback::watch("edit-feature " + line.arg(0) + " (" + line.where() + ")", [&] {
             status = FMI_invoke_do_edit_dialog(frec, &result);
-            return hx::rollback::failing_answer(status) || hx::rollback::failing_answer(result);
+            return hx::rollback::failing_answer(status) || hx::rollback::failing_response(result);
         });
         if (no_method_expected) {
             if (status != FMI_ERR_NO_METHOD)

@@ -97,6 +97,12 @@ void watch(const std::string& command, const std::function<bool()>& run) {
 
 bool failing_answer(int answer) { return answer > 0 || answer == MT_CANCEL_RESPONSE; }
 
+bool failing_response(int result) {
+    constexpr int classic_offset = 5;  // a classic answer is the response plus 5
+    constexpr int last_classic_answer = 6;
+    return result == MT_CANCEL_RESPONSE || result == MT_CANCEL_RESPONSE + classic_offset || result > last_classic_answer;
+}
+
 void undo_asked() { ++watch_state().undos_asked; }
 void undo_ran() {
     ++watch_state().undos_run;

@@ -28,6 +28,13 @@ void watch(const std::string& command, const std::function<bool()>& run);
 // Whether a command's answer says it failed: an error code (above 0), or
 // the Cancel response (-3), after which nothing may stay either.
 bool failing_answer(int answer);
+// Whether a command's response says it failed (a host command's answer, a
+// feature edit's result). A command answers the dialog's response (OK -2,
+// Cancel -3, Back -4) or, by the classic convention, the response plus 5
+// (Back 1, Cancel 2, OK 3; 4 to 6 the other classic answers); only Cancel
+// in either form, or a value above them (an error code), is a failure. An
+// OK is no failure, whichever convention it answers by.
+bool failing_response(int result);
 
 // The undo service: mark `id` is being set. Each one of a watched command
 // takes the model the command now promises to return to.

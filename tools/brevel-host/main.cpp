@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hxcore/file_root.h"
 #include "hxcore/om_class.h"
 #include "hxdialog/mb.h"
 #include "hxfeature/fmi.h"
@@ -57,7 +58,7 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
-                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] [--model-check] DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] [--no-model-check] DIR|SESSION...\n"
                  "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
@@ -68,8 +69,8 @@ void print_usage() {
                  "  in a replay of its own and prints one line per defect and a closing count;\n"
                  "  --sample N fails N evenly spaced points of each kind per session; --time-limit S\n"
                  "  ends a replay after S seconds as a hang (default 60, 0: none); --attribute\n"
-                 "  names the innermost library or stand-in frame of each crash; --model-check\n"
-                 "  reports a failing command that left the model changed.\n");
+                 "  names the innermost library or stand-in frame of each crash; a failing\n"
+                 "  command that left the model changed is a defect (--no-model-check: not).\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -100,8 +101,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.sweep_options.attribute = true;
             sweep_only = true;
         }
-        else if (arg == "--model-check") {
-            options.sweep_options.model_check = true;
+        else if (arg == "--model-check" || arg == "--no-model-check") {
+            options.sweep_options.model_check = arg == "--model-check";
             sweep_only = true;
         }
         else if (!arg.empty() && arg[0] == '-')
@@ -294,6 +295,7 @@ int wait_for(pid_t child) {
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
     }
+    hx::files::remove_folders_of(child);
     return wait_status;
 }
 
