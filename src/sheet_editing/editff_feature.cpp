@@ -1,6 +1,7 @@
 // The Edit Freeform feature: creating it for an edited surface (offering a
 // new body when the face cannot take the surface) and editing it again.
 #include <cstring>
+#include <utility>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -12,6 +13,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
+#include "frame/scope_guards.h"
 #include "sheet_editing/editff_command.h"
 
 namespace {
@@ -46,28 +48,27 @@ void editff_create_frec(int new_body, int option, tag_t kernel_face, BSURF_DATA*
                         int* error) {
     *frec = nullptr;
     *error = 0;
+    // The surface is handed over: freed here until a record owns it, on
+    // every way out (an error answered or thrown).
+    brevel::ScopeExit free_surface([&bsurf] {
+        if (bsurf != nullptr) ev4350(std::exchange(bsurf, nullptr));
+    });
     MODIFYSRF_text_pair_t texts{};
-    try {
-        EXP_format_value(srfc1.distance_tolerance, texts[0]);
-        EXP_format_value(srfc1.angle_tolerance, texts[1]);
-    } catch (...) {
-        ev4350(bsurf);  // handed over, not yet in a record that frees it
-        throw;
-    }
+    EXP_format_value(srfc1.distance_tolerance, texts[0]);
+    EXP_format_value(srfc1.angle_tolerance, texts[1]);
     for (;;) {
         CreationRecord record;
         if (int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record.data); code != 0) {
-            ev4350(bsurf);
             *error = code;
             return;
         }
         MODIFYSRF_data_t& data = *record.data;
+        data.surface = std::exchange(bsurf, nullptr);
         data.type = MODIFYSRF_TYPE_EDIT_FREEFORM;
         data.edit_option = option;
         data.create_as_new = new_body;
         data.reserved = 0;
         data.texts = &texts;
-        data.surface = bsurf;
         data.face = kernel_face;
         JQ_FACE_ask_body(kernel_face, &data.body);
 
@@ -76,7 +77,7 @@ void editff_create_frec(int new_body, int option, tag_t kernel_face, BSURF_DATA*
         if (*error != 0 && !new_body && user_wants_new_body()) {
             UNDO_QJ_undo_to_mark(mark, create_mark);
             UNDO_QJ_delete_mark(mark, create_mark);
-            data.surface = nullptr;  // the retry hands it in again
+            bsurf = std::exchange(data.surface, nullptr);  // the retry hands it in again
             new_body = 1;
             *error = 0;
             continue;
