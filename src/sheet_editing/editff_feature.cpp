@@ -99,42 +99,39 @@ int MODIFYSRF_2_edit(Norvik::FEATURE_RECORD* frec, int* response) {
         mtMessage(MT_MESSAGE_ERROR, line, 1);
         return cannot_edit;
     }
+    tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
+    // Every way out gives back the temporary body, the animation, the record
+    // and the original face, each even when another fails.
+    brevel::ScopeExit finish([&] {
+        brevel::end_all(
+            [&] {
+                if (temp_body != NULL_TAG) CM_update_add_unattached_body_to_delete(temp_body);
+            },
+            [&] { ANIMBB_notify_end_animation(face); },
+            [&] { MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data); },
+            [] { set_editff_original_face(NULL_TAG); });
+    });
     editff_set_fit_version(data->version);
     const int mode = editff_feature_extraction_mode();
     set_editff_original_face(face);
-
-    tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
     int changed = 0;
-    int result = EDITFF_PASS_CANCEL;
-    try {
-        result = editff_edit_face(data->face, face, data->edit_option, &temp_body, &sheet_face, &changed, 1, nullptr,
-                                  nullptr);
-        if (result == EDITFF_PASS_CANCEL)
-            *response = -3;
-        else if (result == EDITFF_PASS_BACK && (error != 0 || !changed))
-            *response = -4;
-        else
-            *response = -2;
-        if (*response == -2 && sheet_face != NULL_TAG && error == 0) {
-            BSURF_DATA* surface =
-                bs_full_rec_face(ES_solid_ask_keldon_tag(sheet_face), mode, data->surface_tolerance, &error);
-            if (error == 0) {
-                ev4350(data->surface);
-                data->surface = surface;
-                MODIFYSRF_set_parms(frec, data, 1, &error);
-                if (error == 0) UPDATE_log_object_to_update(frec->Tag());
-            }
+    const int result =
+        editff_edit_face(data->face, face, data->edit_option, &temp_body, &sheet_face, &changed, 1, nullptr, nullptr);
+    if (result == EDITFF_PASS_CANCEL)
+        *response = -3;
+    else if (result == EDITFF_PASS_BACK && (error != 0 || !changed))
+        *response = -4;
+    else
+        *response = -2;
+    if (*response == -2 && sheet_face != NULL_TAG && error == 0) {
+        BSURF_DATA* surface = bs_full_rec_face(ES_solid_ask_keldon_tag(sheet_face), mode, data->surface_tolerance, &error);
+        if (error == 0) {
+            ev4350(data->surface);
+            data->surface = surface;
+            MODIFYSRF_set_parms(frec, data, 1, &error);
+            if (error == 0) UPDATE_log_object_to_update(frec->Tag());
         }
-    } catch (...) {
-        if (temp_body != NULL_TAG) CM_update_add_unattached_body_to_delete(temp_body);
-        ANIMBB_notify_end_animation(face);
-        MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data);
-        set_editff_original_face(NULL_TAG);
-        throw;
     }
-    if (temp_body != NULL_TAG) CM_update_add_unattached_body_to_delete(temp_body);
-    ANIMBB_notify_end_animation(face);
-    MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data);
-    set_editff_original_face(NULL_TAG);
+    finish.end();
     return error;
 }
