@@ -275,11 +275,15 @@ void SECSRF_replace_control_string(Norvik::FEATURE_RECORD* frec, int index, int*
     });
     pick_string(frec, "Edit Section*Select control", optional, old, slot, status);
     if (*status == response_back || *status == response_cancel) return;
-    release_profile(frec, old);
+    // The new string is made before the old one goes: a failure keeps the
+    // feature's string as it was, never a deleted one in its place.
     CM_profile* picked = CMP_set_cm_from_cmp(&slot, 0, 0, frec, value_of(p->tol_exp), 1);
+    if (picked == nullptr) return;
+    ScopeExit drop_picked([frec, picked] { CMP_delete_profile(1, frec, picked); });  // until the feature holds it
     if (index == n) OM_set_array_length(p, P::control_curvesAttId, n + 1);
     OM_set_pointer_elem(p, P::control_curvesAttId, picked, 1, &index);
-    if (picked == nullptr) return;
+    drop_picked.release();
+    release_profile(frec, old);
     CMP_fix_up_links(old == nullptr ? CMP_LINK : CMP_RELINK, frec, picked);
 }
 
