@@ -417,10 +417,10 @@ int move_pole(UI_STEPS_data_p steps) {
         m.pole_edited = nullptr;
         set_editff_original_face(NULL_TAG);
     });
-    ANIMBB_set_overcrown_cb_fn(LAW_SURF_overcrown_update_cb);
     bool changed = false;
     int code = 0;
     try {
+        ANIMBB_set_overcrown_cb_fn(LAW_SURF_overcrown_update_cb);
         tag_t edited_face = face, edited_body = copy;
         int hidden = kPoleEditHidden;
         code = bs_edit_move_pole_pt_new(&edited_face, &edited_body, &hidden, kPoleEditKind, &changed);
