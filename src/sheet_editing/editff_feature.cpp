@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmath/math_records.h"
@@ -13,7 +14,6 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
-#include "frame/scope_guards.h"
 #include "sheet_editing/editff_command.h"
 
 namespace {
