@@ -2,6 +2,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxundo/mark_refusal.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -43,13 +44,14 @@ int CMERR_delete_to_mark(int mark, const char* name) {
 }
 
 int CMERR_undo_and_delete_mark(int* mark, const char* name) {
+    hx::undo::CallOnMark on_mark(mark != nullptr ? *mark : 0);
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
-    if (call.programmed()) return call.result<int>();
-    if (mark == nullptr) return UNDO_QJ_ERR_NO_MARK;
+    if (call.programmed()) return on_mark.answered(call.result<int>());
+    if (mark == nullptr) return on_mark.answered(UNDO_QJ_ERR_NO_MARK);
     int status = UNDO_QJ_undo_to_mark(*mark, name);
     if (status == 0) status = UNDO_QJ_delete_mark(*mark, name);
     if (status == 0) *mark = 0;
-    return status;
+    return on_mark.answered(status);
 }
 
 void CMERR_print_error(int code) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hxeval/surface_watch.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -130,6 +131,9 @@ int SRF_ANIMATE_end_eid(tag_t entity) {
     if (call.programmed()) return call.result<int>();
     return end({entity});
 }
+// Ending a preview only takes a display back (no model, no undo history):
+// no fault point.
+const hx::GivesBack SRF_ANIMATE_end_eid_gives_back{"SRF_ANIMATE_end_eid"};
 
 int SRF_ANIMATE_begin_m_eids(int count, const tag_t* faces, const int* flags, int u_lines, int v_lines, int option) {
     hx::HostCall call(HX_CALL_SITE(__func__), count, faces, flags, u_lines, v_lines, option);
@@ -156,6 +160,7 @@ int SRF_ANIMATE_end_m_eids(int count, const tag_t* faces) {
     if (count <= 0 || faces == nullptr) return 1;
     return end(std::vector<tag_t>(faces, faces + count));
 }
+const hx::GivesBack SRF_ANIMATE_end_m_eids_gives_back{"SRF_ANIMATE_end_m_eids"};
 
 namespace hx::animate {
 const Preview& preview() {

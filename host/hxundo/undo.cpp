@@ -1,4 +1,5 @@
 #include "hxundo/undo.h"
+#include "hxundo/mark_refusal.h"
 
 #include <algorithm>
 #include <optional>
@@ -95,25 +96,14 @@ const hx::BalanceRegistrar mark_check{{
     },
 }};
 
-// An undo to a mark or its deletion: unless the host answers success, the
-// mark is left to the host (a failure answered or thrown).
-class CallOnMark {
-public:
-    explicit CallOnMark(int mark) : mark_(mark) {}
-    CallOnMark(const CallOnMark&) = delete;
-    CallOnMark& operator=(const CallOnMark&) = delete;
-    ~CallOnMark() {
-        if (!succeeded_) undo_state().left_to_host.insert(mark_);
-    }
-    int answered(int status) {
-        succeeded_ = status == 0;
-        return status;
-    }
+}  // namespace
 
-private:
-    int mark_;
-    bool succeeded_ = false;
-};
+hx::undo::CallOnMark::~CallOnMark() {
+    if (!succeeded_) undo_state().left_to_host.insert(mark_);
+}
+
+namespace {
+using hx::undo::CallOnMark;
 
 std::vector<Mark>::iterator find_mark(int id) {
     auto& marks = undo_state().marks;

@@ -60,6 +60,10 @@ const KeywordRegistrar expect_kw{{
             throw SessionError("wrong number of arguments; usage: expect " + kind->usage);
         if (kind->check_form) kind->check_form(kind_line(line));
     },
+    {},
+    // The test looks at the host, as a designer would: what an expectation
+    // asks is no call of the library's for the sweep to fail.
+    true,
 }};
 
 // The balance the test fixture checks after a command, here at any point of

@@ -471,11 +471,13 @@ int CPROJ_CMB_UI_edit_hook(Norvik::FEATURE_RECORD* frec, int* status) {
     CPROJ_CMB_data_s data{};
     data.frec = frec;
     tag_t expression = NULL_TAG;
-    const int read = CPROJ_CMB_read_frec(&data, false, &expression);
+    // What the read made is given back even when it fails part-way, a host
+    // error included.
     brevel::ScopeExit release([&data] {
         CMP_RT_free(&data.strings);
         SM_free(data.string_storage);
     });
+    const int read = CPROJ_CMB_read_frec(&data, false, &expression);
     if (read != 0) {
         if (status) *status = read;
         return 0;

@@ -4,6 +4,7 @@
 // poles stay, the degree moves within them).
 #include <algorithm>
 
+#include "frame/scope_guards.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity.h"
@@ -60,10 +61,11 @@ bool trimmed_face(tag_t face, double box[4]) {
     const tag_t kernel_face = es7010_no_occ(face);
     tag_t list = NULL_TAG;
     if (KI_crlist(KI_LIST_TYPE_TAGS, &list) != 0) return true;
+    brevel::ScopeExit drop([&] { KI_delist(list); });
     int curves = 0;
     const int status = bsrf_ftn_ask_spcurves_of_face(kernel_face, list);
     if (status == 0) KI_colist(list, &curves);
-    KI_delist(list);
+    drop.end();
     if (status != 0) return true;
     if (curves == 0) return qxpben(face, box) != 0;
     logical rectangular = false;

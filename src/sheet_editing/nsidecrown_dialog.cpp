@@ -367,9 +367,10 @@ void nsided_release(UI_SURF_NSIDED_data_t& r) {
 
 int UI_SURF_nsided__dialog(Norvik::FEATURE_RECORD* feature) {
     brevel::HelpContext help("DSN_fff_nsided");
-    UI_SURF_nsided__load(feature);
     UI_SURF_NSIDED_data_t& r = module().record;
+    // A load that fails part-way gives back the strings it made too.
     brevel::ScopeExit release([&r] { nsided_release(r); });
+    UI_SURF_nsided__load(feature);
     int result = 0;
     do {
         result = run_engine(r);

@@ -6,12 +6,16 @@
 #include "styled_surfaces/subdiv_isocline_ui.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_scope.h"
 #include "hxentity/entity.h"
@@ -30,10 +34,16 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/ui_steps_lists.h"
-#include "hxuihelp/list_highlight.h"
 #include "sheet_editing/ui_steps_shared.h"
 
 namespace {
+
+// The edges each feature's highlight lit, by feature tag: turning it off
+// ends what was begun.
+std::map<tag_t, std::vector<tag_t>>& lit_edges() {
+    static std::map<tag_t, std::vector<tag_t>> lit;
+    return lit;
+}
 
 constexpr const char* kTitle = "Subdivide Isocline Editing";
 constexpr const char* kProgress = "Updating Subdivide Isocline";
@@ -322,6 +332,14 @@ int SUBDIV_ISOCLINE_UI_apply(UI_STEPS_data_p engine) {
 }
 
 int SUBDIV_ISOCLINE_UI_highlight(Norvik::FEATURE_RECORD* frec, logical on) {
+    std::vector<tag_t>& lit = lit_edges()[frec->Tag()];
+    if (!on) {
+        // Off takes back exactly what on lit, asking the host nothing that
+        // could fail and leave the edges lit.
+        brevel::end_each(std::exchange(lit, {}), [](tag_t edge) { DSS_HILT_unhighlight_object(edge); });
+        lit_edges().erase(frec->Tag());
+        return 0;
+    }
     if (frec == CM_update_ask_edu_frec() || SUP_ask_suppress_frec(frec)) return 0;
     Norvik::SUBDIV_ISOCLINE_parms* parms = parms_of(frec);
     if (parms == nullptr) return 0;
@@ -330,19 +348,14 @@ int SUBDIV_ISOCLINE_UI_highlight(Norvik::FEATURE_RECORD* frec, logical on) {
     tag_t* erefs = nullptr;
     parms->GetEdgeReferences(&n_erefs, &erefs);
     brevel::ScopeExit free_erefs([erefs] { SM_free(erefs); });
-    tag_t list = NULL_TAG;
-    KI_crlist(KI_LIST_TYPE_ENTITIES, &list);
-    brevel::ScopeExit delete_list([list] {
-        if (list != NULL_TAG) KI_delist(list);
-    });
-    int entries = 0;
+    std::vector<tag_t> edges;
     for (int i = 0; i < n_erefs; ++i) {
         if (EREF_ask_edge_of_eref_1(erefs[i], kernel_body) == NULL_TAG) continue;
-        if (const tag_t edge = EREF_ask_qj_eid_of_eref(erefs[i]); edge != NULL_TAG) {
-            KI_ptinli(list, edge);
-            ++entries;
-        }
+        if (const tag_t edge = EREF_ask_qj_eid_of_eref(erefs[i]); edge != NULL_TAG) edges.push_back(edge);
     }
-    if (entries > 0) on ? gt311s(list) : gt310s(list);
+    for (tag_t edge : edges) {
+        DSS_HILT_highlight_object(edge);
+        lit.push_back(edge);
+    }
     return 0;
 }

@@ -378,7 +378,14 @@ int move_pole(UI_STEPS_data_p steps) {
     int status = 0;
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, nullptr, &status);
     if (status != 0) ERROR_note(__FILE__, __LINE__, "Failed to set mark = code %d", status);
-    SM_set_mark();
+    {
+        // Nothing changed under the mark yet: a failed allocation mark only drops it.
+        brevel::ScopeExit drop_mark([mark] {
+            if (mark != 0) UNDO_QJ_delete_mark(mark, nullptr);
+        });
+        SM_set_mark();
+        drop_mark.release();
+    }
 
     bool made_here = false;
     tag_t face = NULL_TAG;
@@ -410,10 +417,10 @@ int move_pole(UI_STEPS_data_p steps) {
         m.pole_edited = nullptr;
         set_editff_original_face(NULL_TAG);
     });
-    ANIMBB_set_overcrown_cb_fn(LAW_SURF_overcrown_update_cb);
     bool changed = false;
     int code = 0;
     try {
+        ANIMBB_set_overcrown_cb_fn(LAW_SURF_overcrown_update_cb);
         tag_t edited_face = face, edited_body = copy;
         int hidden = kPoleEditHidden;
         code = bs_edit_move_pole_pt_new(&edited_face, &edited_body, &hidden, kPoleEditKind, &changed);

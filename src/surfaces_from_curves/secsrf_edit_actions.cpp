@@ -64,10 +64,12 @@ double value_of(Norvik::EXP_expression* object) {
 
 bool drag_method(const P& p) { return p.creation_method == 21 || (p.creation_method == 16 && p.version > 3); }
 
+// The profile no longer held by the feature goes even when its links
+// cannot be undone.
 void release_profile(Norvik::FEATURE_RECORD* frec, CM_profile* profile) {
     if (profile == nullptr) return;
+    ScopeExit remove([frec, profile] { CMP_delete_profile(1, frec, profile); });
     CMP_fix_up_links(CMP_UNLINK, frec, profile);
-    CMP_delete_profile(1, frec, profile);
 }
 
 // Picks a string (optional or not) with `old` highlighted for the pick:
@@ -275,12 +277,18 @@ void SECSRF_replace_control_string(Norvik::FEATURE_RECORD* frec, int index, int*
     });
     pick_string(frec, "Edit Section*Select control", optional, old, slot, status);
     if (*status == response_back || *status == response_cancel) return;
-    release_profile(frec, old);
+    // The new string is made before the old one goes: a failure keeps the
+    // feature's string as it was, never a deleted one in its place.
     CM_profile* picked = CMP_set_cm_from_cmp(&slot, 0, 0, frec, value_of(p->tol_exp), 1);
+    if (picked == nullptr) return;
+    ScopeExit drop_picked([frec, picked] { CMP_delete_profile(1, frec, picked); });  // until the feature holds it
     if (index == n) OM_set_array_length(p, P::control_curvesAttId, n + 1);
     OM_set_pointer_elem(p, P::control_curvesAttId, picked, 1, &index);
-    if (picked == nullptr) return;
-    CMP_fix_up_links(old == nullptr ? CMP_LINK : CMP_RELINK, frec, picked);
+    drop_picked.release();
+    // The feature keeps the new string whatever letting go of the old one meets.
+    ScopeExit link([frec, old, picked] { CMP_fix_up_links(old == nullptr ? CMP_LINK : CMP_RELINK, frec, picked); });
+    release_profile(frec, old);
+    link.end();
 }
 
 void SECSRF_replace_face_set_1(Norvik::FEATURE_RECORD* frec, tag_t** faces, int* count, int* status) {

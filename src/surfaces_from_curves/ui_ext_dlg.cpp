@@ -232,15 +232,15 @@ void load_profile_step(UI_EXT_data_t* data, CM_profile* profile, int step) {
     if (profile == nullptr) return;
     int count = 0;
     tag_t* entities = nullptr;
+    brevel::ScopeExit free_entities([&entities] { SM_free(entities); });
     if (SKIN_assign_skin_profile_p(profile, &count, &entities) != 0) count = 0;
     for (int e = 0; e < count; ++e)
         if (RM_ask_sleep_state(entities[e])) {
             RM_set_sleep_state(entities[e], false);
+            add_woken(data, entities[e]);  // put to sleep again whatever follows
             DSS_REGEN_regen_object(entities[e]);
-            add_woken(data, entities[e]);
         }
     if (count > 0) MT_steps_set_selected_array(data->dialog, step, count, entities);
-    SM_free(entities);
 }
 
 void put_direction_in_step(UI_EXT_data_t* data) {

@@ -406,10 +406,12 @@ int UI_EXT__load_feature(UI_EXT_data_t* data) {
         for (CM_profile* profile : {data->base_profile, data->spine_profile}) {
             if (profile == nullptr) continue;
             tag_t lists[2] = {NULL_TAG, NULL_TAG};
+            brevel::ScopeExit drop_lists([&lists] {
+                for (tag_t list : lists)
+                    if (list != NULL_TAG) KI_delist(list);
+            });
             if (KI_crlist(10001, &lists[0]) == 0 && KI_crlist(10001, &lists[1]) == 0)
                 CMP_update_frec_profile(profile, data->feature, lists[0], lists[1]);
-            for (tag_t list : lists)
-                if (list != NULL_TAG) KI_delist(list);
         }
     }
     data->laws[0] = SECSRF_has_a_radius_law(parms) ? parms->radius_law_parm : nullptr;
