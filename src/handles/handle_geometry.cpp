@@ -224,15 +224,8 @@ void place_field_box(const double base[3], const double dir[3], double reach, co
 
 void delete_display_root(tag_t root) {
     if (root == NULL_TAG) return;
-    // The object manager runs this while it deletes the handle, a clean-up it
-    // calls back: an error let out would leave the handle undeleted and its
-    // memory held, so the display's errors go to the system log instead.
-    try {
-        brevel::end_all([root] { DISP_OBJ_delete_objects(root, 1, 1); }, [] { DISP_OBJ_make_display_current(); },
-                        [] { UPDATE_do_delete_no_update(); });
-    } catch (...) {
-        brevel::log_dropped_host_error();
-    }
+    brevel::end_all([root] { DISP_OBJ_delete_objects(root, 1, 1); }, [] { DISP_OBJ_make_display_current(); },
+                    [] { UPDATE_do_delete_no_update(); });
 }
 
 }  // namespace brevel::handles

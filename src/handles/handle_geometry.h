@@ -77,9 +77,8 @@ DISP_OBJ_geometry_s drawn_geometry(PartShape shape, const double* data);
 int read_back(tag_t object, PartShape shape, double* out);
 
 // Deletes a handle's display objects below `root` (nothing for NULL_TAG) and
-// brings the display up to date; every step runs even when one fails. It is
-// part of a handle's delete, which the object manager calls back: an error
-// goes to the system log and never leaves.
+// brings the display up to date; every step runs even when one fails, and
+// the first error then leaves.
 void delete_display_root(tag_t root);
 
 // Arc data (16 reals) in the frame with columns p, q, n.
