@@ -164,16 +164,22 @@ tag_t create_temp_object(STYBLD_data_s* data, int index) {
         if (owner == NULL_TAG) return NULL_TAG;
         const tag_t object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, face, face, surface);
         if (object == NULL_TAG) return NULL_TAG;
+        // The object is the caller's once returned; until then a host error deletes it.
+        brevel::ScopeExit unkept([object] { ANIM_OBJ_delete(object); });
         ANIM_OBJ_set_display(object, std::max(0, ES_read_face_color(face)), ES_read_shaded(face),
                              ES_ask_face_analysis_with_inheritance(face) == 1, QX_face_ask_normdir(face) == 0 ? -1 : 1,
                              kDisplayMode);
         if (status_is_one(face)) gt314(face);
+        unkept.release();
         return object;
     }
     const tag_t owner = shown_entity(first_face(data, index));
     if (owner == NULL_TAG) return NULL_TAG;
     const tag_t object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, NULL_TAG, NULL_TAG, surface);
-    if (object != NULL_TAG) ANIM_OBJ_set_display(object, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
+    if (object == NULL_TAG) return NULL_TAG;
+    brevel::ScopeExit unkept([object] { ANIM_OBJ_delete(object); });
+    ANIM_OBJ_set_display(object, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
+    unkept.release();
     return object;
 }
 

@@ -977,7 +977,8 @@ void load_feature(STYSWEEP_UI_data_t* data) {
     for (int g = 0; g < (s.sweep_type == STYSWEEP_1G ? 1 : 2); ++g)
         if (STYSWEEP_UI_string_t* string = guide_profiles[g] ? string_of(guide_profiles[g]) : nullptr) {
             string->index = g + 1;
-            FFU_list_append(data->guides, string);
+            brevel::ScopeExit free_string([&string] { STYSWEEP_UI__free_string(&string); });
+            if (FFU_list_append(data->guides, string) == 0) free_string.release();
         }
     for (int i = 0; i < host->n_sections; ++i) {
         CM_profile* profile = swap && i == 0 ? host->guide1 : host->sections[i].profile;
@@ -989,15 +990,16 @@ void load_feature(STYSWEEP_UI_data_t* data) {
             break;
         }
         if (string) string->index = i + 1;
+        // The string is ours until a section holds it, the section until the list does.
+        brevel::ScopeExit free_string([&string] { STYSWEEP_UI__free_string(&string); });
         STYSWEEP_UI_section_t* section = nullptr;
         STYSWEEP_UI__new_section(&section, string, data);
-        if (section == nullptr) {
-            STYSWEEP_UI__free_string(&string);
-            break;
-        }
+        if (section == nullptr) break;
+        free_string.release();
+        brevel::ScopeExit free_section([&section] { STYSWEEP_UI__free_section(&section); });
         section->inserted = host->sections[i].inserted;
         load_section_values(section, host->sections[i], swap);
-        FFU_list_append(data->sections, section);
+        if (FFU_list_append(data->sections, section) == 0) free_section.release();
     }
     data->spine = host->spine ? string_of(host->spine) : nullptr;
     data->scale = host->scale ? string_of(host->scale) : nullptr;
