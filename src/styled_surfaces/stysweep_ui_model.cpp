@@ -361,18 +361,24 @@ int STYSWEEP_UI_get_profile_entities(STYSWEEP_UI_data_t* data, int kind, int i, 
 void STYSWEEP_UI__free_section(STYSWEEP_UI_section_t** holder) {
     if (holder == nullptr || *holder == nullptr) return;
     STYSWEEP_UI_section_t* section = *holder;
-    STYSWEEP_UI__delete_pivot_handles(&section->pivot_handles);
-    STYSWEEP_UI__delete_rotation_handles(&section->rotation_handles);
-    STYSWEEP_UI__delete_scale_handles(&section->scale_handles);
-    if (section->inserted_curve != NULL_TAG) {
-        gt316(section->inserted_curve);
-        UPDATE_log_entity_to_delete(section->inserted_curve);
-    }
-    if (section->display_label != 0) DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, section->display_label, false);
-    evcrvf(section->section_curve);
-    STYSWEEP_UI__free_string(&section->string);
-    SM_free(section);
     *holder = nullptr;
+    // Every part goes even when the host fails one, the record last; the
+    // first error then leaves.
+    brevel::ScopeExit free_record([section] { SM_free(section); });
+    brevel::end_all([section] { STYSWEEP_UI__delete_pivot_handles(&section->pivot_handles); },
+                    [section] { STYSWEEP_UI__delete_rotation_handles(&section->rotation_handles); },
+                    [section] { STYSWEEP_UI__delete_scale_handles(&section->scale_handles); },
+                    [section] {
+                        if (section->inserted_curve == NULL_TAG) return;
+                        gt316(section->inserted_curve);
+                        UPDATE_log_entity_to_delete(section->inserted_curve);
+                    },
+                    [section] {
+                        if (section->display_label != 0)
+                            DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, section->display_label, false);
+                    },
+                    [section] { evcrvf(section->section_curve); },
+                    [section] { STYSWEEP_UI__free_string(&section->string); });
 }
 
 
