@@ -77,7 +77,10 @@ DYNCS_gwifs* DYNCS_gwifsFactory::create(DYNCS_gwif_type_t type, int field_id, DY
 
 void DYNCS_gwifs::init_create(DYNCS_gwif_type_t t, int field_id, DYNCS* handle) {
     OM_set_int(this, typeAttId, t);
-    OM_set_pointer(this, dyncsAttId, handle);
+    // The fields' handle is kept by a logged write that cannot fail, as the
+    // box below: the fields call back into it.
+    Norvik::OM::log(this);
+    dyncs = handle;
     OM_set_real(this, distanceAttId, 0);
     OM_set_real(this, angleAttId, 0);
     OM_set_real(this, distance_snapAttId, 0);

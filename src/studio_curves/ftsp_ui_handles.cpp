@@ -126,8 +126,13 @@ bool add_marker(FTSP_UI_DATA_s* data) {
     auto* grown = static_cast<tag_t*>(SM_realloc(data->handles, sizeof(tag_t) * (data->handle_count + 1)));
     if (grown == nullptr) return false;
     data->handles = grown;
+    auto* records = static_cast<FTSP_UI_marker_s**>(
+        SM_realloc(data->handle_records, sizeof(FTSP_UI_marker_s*) * (data->handle_count + 1)));
+    if (records == nullptr) return false;
+    data->handle_records = records;
     const tag_t marker = create_marker_object(data, rec);
     if (marker == NULL_TAG) return false;
+    data->handle_records[data->handle_count] = rec;
     data->handles[data->handle_count++] = marker;
     FTSP_UI_marker_s* owned = rec;
     rec = nullptr;
@@ -213,18 +218,21 @@ void create_tools(FTSP_UI_DATA_s* data) {
     data->tools_created = true;
 }
 
-// Lets go of the parts of the tools the selection holds or lights.
+// Lets go of the parts of the tools the selection holds or lights, each
+// part even when the host fails another.
 void release_tool_parts(FTSP_UI_DATA_s* data) {
+    std::vector<tag_t> parts;
     for (Norvik::DYNCS* tool : {data->move_tool, data->start_tool, data->end_tool}) {
         if (tool == nullptr) continue;
         for (int part = DYNCS_ORIGIN_HANDLE; part <= DYNCS_CSYS_OBJECT; ++part)
-            ftsp_ui_hdl__select(data, DYNCS_get_object(tool, static_cast<DYNCS_disp_obj_type_t>(part)), false);
+            parts.push_back(DYNCS_get_object(tool, static_cast<DYNCS_disp_obj_type_t>(part)));
     }
     for (Norvik::DYNUV* tool : {data->start_surface_tool, data->end_surface_tool}) {
         if (tool == nullptr) continue;
         for (int part = DYNUV_ORIGIN_HANDLE; part <= DYNUV_ROTATION_BAR; ++part)
-            ftsp_ui_hdl__select(data, DYNUV_get_object(tool, static_cast<DYNUV_disp_obj_type_t>(part)), false);
+            parts.push_back(DYNUV_get_object(tool, static_cast<DYNUV_disp_obj_type_t>(part)));
     }
+    brevel::end_each(parts, [data](tag_t part) { ftsp_ui_hdl__select(data, part, false); });
 }
 
 void delete_tools(FTSP_UI_DATA_s* data) {
@@ -235,8 +243,11 @@ void delete_tools(FTSP_UI_DATA_s* data) {
         t.tool_on = false;
         t.surface_on = false;
     }
-    if (data->tools_created) release_tool_parts(data);
+    // The tools and their fields go even when releasing their parts fails.
     brevel::end_all(
+        [data] {
+            if (data->tools_created) release_tool_parts(data);
+        },
         [data] {
             DLG_cb_data_s* fields = data->infer_fields;
             data->infer_fields = nullptr;
@@ -290,7 +301,7 @@ void blank_tools(FTSP_UI_DATA_s* data, bool shown) {
 
 FTSP_UI_marker_s* ftsp_ui_hdl__marker_at(const FTSP_UI_DATA_s* data, int index) {
     if (index < 0 || index >= data->handle_count) return nullptr;
-    return ftsp_ui_hdl__marker_record(data->handles[index]);
+    return data->handle_records[index];
 }
 
 // ---------------------------------------------------------------- queries
@@ -403,6 +414,7 @@ void ftsp_ui_hdl__preset_handles(FTSP_UI_DATA_s* data) {
     data->polyline_points = nullptr;
     data->handle_count = 0;
     data->handles = nullptr;
+    data->handle_records = nullptr;
     data->popup_registered = false;
     data->popup_index = -1;
     data->tools_created = false;
@@ -460,6 +472,8 @@ void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s* data) {
                     [data] {
                         SM_free(data->handles);
                         data->handles = nullptr;
+                        SM_free(data->handle_records);
+                        data->handle_records = nullptr;
                         data->handle_count = 0;
                     },
                     [data] { ftsp_ui_hdl__register_popup(data, false); },
@@ -486,10 +500,11 @@ void ftsp_ui_hdl__remove_marker(FTSP_UI_DATA_s* data, int index) {
     }
     if (data->infer_index == index) ftsp_ui_hdl__hide_inference_fields(data);
     const tag_t marker = data->handles[index];
-    FTSP_UI_marker_s* rec = ftsp_ui_hdl__marker_record(marker);
+    FTSP_UI_marker_s* rec = data->handle_records[index];
     for (int i = index + 1; i < data->handle_count; ++i) {
         data->handles[i - 1] = data->handles[i];
-        if (FTSP_UI_marker_s* later = ftsp_ui_hdl__marker_record(data->handles[i - 1])) later->index = i - 1;
+        data->handle_records[i - 1] = data->handle_records[i];
+        data->handle_records[i - 1]->index = i - 1;
     }
     --data->handle_count;
     if (data->move_tool_on && data->move_tool_index > index) --data->move_tool_index;
@@ -551,7 +566,7 @@ void ftsp_ui_hdl__show_markers(FTSP_UI_DATA_s* data, bool shown) {
     const bool follows_target = ftsp_ui_use_resampling(data);
     for (int i = 0; i < data->handle_count; ++i) {
         const tag_t marker = data->handles[i];
-        FTSP_UI_marker_s* rec = ftsp_ui_hdl__marker_record(marker);
+        FTSP_UI_marker_s* rec = data->handle_records[i];
         bool blank;
         if (data->move_tool_on && data->move_tool_index == i) {
             blank = true;

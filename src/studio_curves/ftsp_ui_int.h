@@ -212,6 +212,9 @@ struct FTSP_UI_DATA_s {
     double* polyline_points;
     int handle_count;
     tag_t* handles;
+    // The record of each marker, kept by the command: the host's answer for a
+    // marker's data is not needed to let it go.
+    FTSP_UI_marker_s** handle_records;
     bool popup_registered;
     int popup_index;
     bool tools_created;

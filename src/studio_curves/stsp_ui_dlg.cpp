@@ -705,7 +705,9 @@ void dialog_ended(STSP_UI_data_t* data, int response) {
         else
             STSP_UI__clean_ui_data(data);
         STSP_UI__update_model(data);
-    } else if (response == MT_CANCEL_RESPONSE || response == MT_BACK_RESPONSE) {
+    } else {
+        // Cancel, Back, or a dialog the host could not run (its error is the
+        // answer): the run is taken back alike.
         const tag_t original = data->manager ? data->manager->GetOriginalSpline() : NULL_TAG;
         STSP_UI__undo_run(data);
         if (original != NULL_TAG) DSS_REGEN_regen_object(original);

@@ -5,6 +5,7 @@
 // preview. Nothing here writes to the model but the preview bodies.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -164,16 +165,22 @@ tag_t create_temp_object(STYBLD_data_s* data, int index) {
         if (owner == NULL_TAG) return NULL_TAG;
         const tag_t object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, face, face, surface);
         if (object == NULL_TAG) return NULL_TAG;
+        // The object is the caller's once returned; until then a host error deletes it.
+        brevel::ScopeExit unkept([object] { ANIM_OBJ_delete(object); });
         ANIM_OBJ_set_display(object, std::max(0, ES_read_face_color(face)), ES_read_shaded(face),
                              ES_ask_face_analysis_with_inheritance(face) == 1, QX_face_ask_normdir(face) == 0 ? -1 : 1,
                              kDisplayMode);
         if (status_is_one(face)) gt314(face);
+        unkept.release();
         return object;
     }
     const tag_t owner = shown_entity(first_face(data, index));
     if (owner == NULL_TAG) return NULL_TAG;
     const tag_t object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, NULL_TAG, NULL_TAG, surface);
-    if (object != NULL_TAG) ANIM_OBJ_set_display(object, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
+    if (object == NULL_TAG) return NULL_TAG;
+    brevel::ScopeExit unkept([object] { ANIM_OBJ_delete(object); });
+    ANIM_OBJ_set_display(object, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
+    unkept.release();
     return object;
 }
 
@@ -264,19 +271,21 @@ void STYBLD__cleanup_temp_surf(STYBLD_data_s* data, int index) {
     }
 }
 
+// Every step runs even when the host fails one (the Undo button the preview
+// locked comes back whatever happens); the first error then leaves.
 void STYBLD_UI__cleanup_temp_display(STYBLD_data_s* data) {
-    for (int index = 0; index < 3; ++index) STYBLD__cleanup_temp_surf(data, index);
-    STYBLD_cleanup_trim_walls(data);
-    STYBLD_cleanup_trim_blends(data);
-    bs_pre_scale_soft(nullptr, 1, 0);
-    unlock_undo_button_of_preview();
-    cg009();
-    if (data->preview_body != 0) {
-        UPDATE_log_entity_to_delete(static_cast<tag_t>(data->preview_body));
-        if (!UPDATE_is_update_in_progress()) UPDATE_do_delete_no_update();
-    }
-    data->preview_body = 0;
-    data->blend_face = 0;
+    const int surfaces[] = {0, 1, 2};
+    brevel::end_all([&] { brevel::end_each(surfaces, [data](int index) { STYBLD__cleanup_temp_surf(data, index); }); },
+                    [data] { STYBLD_cleanup_trim_walls(data); }, [data] { STYBLD_cleanup_trim_blends(data); },
+                    [] { bs_pre_scale_soft(nullptr, 1, 0); }, [] { unlock_undo_button_of_preview(); },
+                    [] { cg009(); },
+                    [data] {
+                        const tag_t body = static_cast<tag_t>(std::exchange(data->preview_body, 0));
+                        data->blend_face = 0;
+                        if (body == NULL_TAG) return;
+                        UPDATE_log_entity_to_delete(body);
+                        if (!UPDATE_is_update_in_progress()) UPDATE_do_delete_no_update();
+                    });
 }
 
 void STYBLD__regen_display(STYBLD_data_s* data) {

@@ -413,7 +413,11 @@ void STYBLD_begin_handle_drag(STYBLD_data_s* data) {
     STYBLD_interact_s* in = interact_of(data);
     if (in == nullptr || in->selection == nullptr) return;
     const tag_t handle = GIT_ask_drag_handle(in->selection);
+    // The handle picked before the drag is lit already: a handle is lit once
+    // however often it is picked and dragged, so that one unhighlight ends it.
+    const tag_t lit = in->drag_handle;
     in->drag_handle = handle;
+    if (lit != 0 && lit != handle) DSS_HILT_unhighlight_object(lit);
     if (handle != NULL_TAG) {
         if (DLG_cb_data_s* dialog = STYBLD_UI__dialog(data)) {
             tag_t* held = nullptr;
@@ -421,11 +425,12 @@ void STYBLD_begin_handle_drag(STYBLD_data_s* data) {
             bool listed = false;
             if (MT_steps_ask_selected_array(dialog, STYBLD_STEP_PREVIEW, &held, &count) == 0) {
                 brevel::ScopeExit free_held([held] { SM_free(held); });
-                listed = std::find(held, held + std::max(count, 0), handle) != held + std::max(count, 0);
+                const int n = held != nullptr ? std::max(count, 0) : 0;
+                listed = std::find(held, held + n, handle) != held + n;
             }
             if (!listed) MT_steps_set_selected_array(dialog, STYBLD_STEP_PREVIEW, 1, &handle);
         }
-        DSS_HILT_highlight_object(handle);
+        if (handle != lit) DSS_HILT_highlight_object(handle);
         in->selected_object = 0;
     } else {
         const tag_t object = GIT_ask_drag_object(in->selection);
@@ -517,13 +522,14 @@ void STYBLD_select_handle(STYBLD_data_s* data) {
     tag_t* objects = nullptr;
     if (GIT_ask_gesture_objects(in->selection, &count, &objects) == 0) {
         brevel::ScopeExit free_objects([objects] { SM_free(objects); });
-        if (count > 0) object = objects[count - 1];
+        if (count > 0 && objects != nullptr) object = objects[count - 1];
     }
     DLG_cb_data_s* dialog = STYBLD_UI__dialog(data);
+    objects = nullptr, count = 0;
     if (object == NULL_TAG && dialog != nullptr &&
         MT_steps_ask_selected_array(dialog, STYBLD_STEP_PREVIEW, &objects, &count) == 0) {
         brevel::ScopeExit free_objects([objects] { SM_free(objects); });
-        if (count > 0) object = objects[count - 1];
+        if (count > 0 && objects != nullptr) object = objects[count - 1];
     }
     if (object == NULL_TAG) return;
     for (tag_t previous : {in->drag_handle, in->selected_object})

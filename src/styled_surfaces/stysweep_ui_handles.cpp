@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_components.h"
@@ -64,6 +65,15 @@ Norvik::DYNCS* create_handle(Preset preset) {
 void delete_handle(Norvik::DYNCS*& handle) {
     if (handle != nullptr) OM_delete_object(handle);
     handle = nullptr;
+}
+
+// Every handle of a set goes even when the host fails one; the first error
+// then leaves.
+template <std::size_t N>
+void delete_handles(Norvik::DYNCS* (&handles)[N]) {
+    int each[N];
+    for (std::size_t i = 0; i < N; ++i) each[i] = static_cast<int>(i);
+    brevel::end_each(each, [&handles](int i) { delete_handle(handles[i]); });
 }
 
 void blank(Norvik::DYNCS* handle, bool hide) {
@@ -492,25 +502,31 @@ void STYSWEEP_UI__blank_limit_handles(STYSWEEP_UI_limit_handles_t* set, bool hid
     }
 }
 
+// Every handle and field of a set goes even when the host fails one; the
+// first error then leaves.
 void STYSWEEP_UI__delete_pivot_handles(STYSWEEP_UI_pivot_handles_t* set) {
-    for (int h = 0; h < 2; ++h) delete_handle(set->handles[h]), STYSWEEP_UI__delete_value_field(&set->fields[h]);
+    const int each[] = {0, 1};
+    brevel::end_all([set] { delete_handles(set->handles); },
+                    [&] { brevel::end_each(each, [set](int h) { STYSWEEP_UI__delete_value_field(&set->fields[h]); }); });
 }
 
 void STYSWEEP_UI__delete_rotation_handles(STYSWEEP_UI_rotation_handles_t* set) {
-    for (auto*& h : set->handles) delete_handle(h);
-    STYSWEEP_UI__delete_value_pair_field(&set->angle_field);
-    STYSWEEP_UI__delete_value_field(&set->position_field);
+    brevel::end_all([set] { delete_handles(set->handles); },
+                    [set] { STYSWEEP_UI__delete_value_pair_field(&set->angle_field); },
+                    [set] { STYSWEEP_UI__delete_value_field(&set->position_field); });
 }
 
 void STYSWEEP_UI__delete_scale_handles(STYSWEEP_UI_scale_handles_t* set) {
-    for (auto*& h : set->handles) delete_handle(h);
-    STYSWEEP_UI__delete_value_field(&set->value_field);
-    STYSWEEP_UI__delete_value_pair_field(&set->control_field);
-    STYSWEEP_UI__delete_value_field(&set->position_field);
+    brevel::end_all([set] { delete_handles(set->handles); },
+                    [set] { STYSWEEP_UI__delete_value_field(&set->value_field); },
+                    [set] { STYSWEEP_UI__delete_value_pair_field(&set->control_field); },
+                    [set] { STYSWEEP_UI__delete_value_field(&set->position_field); });
 }
 
 void STYSWEEP_UI__delete_limit_handles(STYSWEEP_UI_limit_handles_t* set) {
-    for (int i = 0; i < 4; ++i) delete_handle(set->handles[i]), STYSWEEP_UI__delete_value_field(&set->fields[i]);
+    const int each[] = {0, 1, 2, 3};
+    brevel::end_all([set] { delete_handles(set->handles); },
+                    [&] { brevel::end_each(each, [set](int i) { STYSWEEP_UI__delete_value_field(&set->fields[i]); }); });
 }
 
 namespace {

@@ -28,22 +28,21 @@ bool add_section(STYSWEEP_UI_data_t* data, int e, tag_t entity, double on_guide,
     STYSWEEP_UI_string_t* string = nullptr;
     STYSWEEP_UI__new_string_from_entities(1, &entity, e, data, &string);
     if (string == nullptr) return false;
+    // The string is ours until a section holds it, the section until the list does.
+    brevel::ScopeExit free_string([&string] { STYSWEEP_UI__free_string(&string); });
     STYSWEEP_UI_section_t* section = nullptr;
     STYSWEEP_UI__new_section(&section, string, data);
-    if (section == nullptr) {
-        STYSWEEP_UI__free_string(&string);
-        return false;
-    }
+    if (section == nullptr) return false;
+    free_string.release();
+    brevel::ScopeExit free_section([&section] { STYSWEEP_UI__free_section(&section); });
     section->inserted = 1;
     section->inserted_curve = entity;
     section->on_guide = on_guide;
     section->on_section = on_section;
     const int n = STYSWEEP_UI__list_size(data->sections);
     const int status = e > n ? FFU_list_append(data->sections, section) : FFU_list_insert_at(data->sections, e, section);
-    if (status != 0) {
-        STYSWEEP_UI__free_section(&section);
-        return false;
-    }
+    if (status != 0) return false;
+    free_section.release();
     for (int i = e; i <= STYSWEEP_UI__list_size(data->sections); ++i)
         if (STYSWEEP_UI_section_t* s = STYSWEEP_UI__section(data, i); s && s->string) s->string->index = i;
     return true;

@@ -361,18 +361,24 @@ int STYSWEEP_UI_get_profile_entities(STYSWEEP_UI_data_t* data, int kind, int i, 
 void STYSWEEP_UI__free_section(STYSWEEP_UI_section_t** holder) {
     if (holder == nullptr || *holder == nullptr) return;
     STYSWEEP_UI_section_t* section = *holder;
-    STYSWEEP_UI__delete_pivot_handles(&section->pivot_handles);
-    STYSWEEP_UI__delete_rotation_handles(&section->rotation_handles);
-    STYSWEEP_UI__delete_scale_handles(&section->scale_handles);
-    if (section->inserted_curve != NULL_TAG) {
-        gt316(section->inserted_curve);
-        UPDATE_log_entity_to_delete(section->inserted_curve);
-    }
-    if (section->display_label != 0) DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, section->display_label, false);
-    evcrvf(section->section_curve);
-    STYSWEEP_UI__free_string(&section->string);
-    SM_free(section);
     *holder = nullptr;
+    // Every part goes even when the host fails one, the record last; the
+    // first error then leaves.
+    brevel::ScopeExit free_record([section] { SM_free(section); });
+    brevel::end_all([section] { STYSWEEP_UI__delete_pivot_handles(&section->pivot_handles); },
+                    [section] { STYSWEEP_UI__delete_rotation_handles(&section->rotation_handles); },
+                    [section] { STYSWEEP_UI__delete_scale_handles(&section->scale_handles); },
+                    [section] {
+                        if (section->inserted_curve == NULL_TAG) return;
+                        gt316(section->inserted_curve);
+                        UPDATE_log_entity_to_delete(section->inserted_curve);
+                    },
+                    [section] {
+                        if (section->display_label != 0)
+                            DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, section->display_label, false);
+                    },
+                    [section] { evcrvf(section->section_curve); },
+                    [section] { STYSWEEP_UI__free_string(&section->string); });
 }
 
 
@@ -977,7 +983,8 @@ void load_feature(STYSWEEP_UI_data_t* data) {
     for (int g = 0; g < (s.sweep_type == STYSWEEP_1G ? 1 : 2); ++g)
         if (STYSWEEP_UI_string_t* string = guide_profiles[g] ? string_of(guide_profiles[g]) : nullptr) {
             string->index = g + 1;
-            FFU_list_append(data->guides, string);
+            brevel::ScopeExit free_string([&string] { STYSWEEP_UI__free_string(&string); });
+            if (FFU_list_append(data->guides, string) == 0) free_string.release();
         }
     for (int i = 0; i < host->n_sections; ++i) {
         CM_profile* profile = swap && i == 0 ? host->guide1 : host->sections[i].profile;
@@ -989,15 +996,16 @@ void load_feature(STYSWEEP_UI_data_t* data) {
             break;
         }
         if (string) string->index = i + 1;
+        // The string is ours until a section holds it, the section until the list does.
+        brevel::ScopeExit free_string([&string] { STYSWEEP_UI__free_string(&string); });
         STYSWEEP_UI_section_t* section = nullptr;
         STYSWEEP_UI__new_section(&section, string, data);
-        if (section == nullptr) {
-            STYSWEEP_UI__free_string(&string);
-            break;
-        }
+        if (section == nullptr) break;
+        free_string.release();
+        brevel::ScopeExit free_section([&section] { STYSWEEP_UI__free_section(&section); });
         section->inserted = host->sections[i].inserted;
         load_section_values(section, host->sections[i], swap);
-        FFU_list_append(data->sections, section);
+        if (FFU_list_append(data->sections, section) == 0) free_section.release();
     }
     data->spine = host->spine ? string_of(host->spine) : nullptr;
     data->scale = host->scale ? string_of(host->scale) : nullptr;

@@ -100,9 +100,11 @@ bool show_preview_body(STYSWEEP_UI_data_t* data, BSURF_DATA* surface) {
         JQ_ENTITY_delete(1, &kernel);
         return false;
     }
+    // The preview shows the new body from now on: the session owns it before
+    // anything else may fail.
+    data->preview_kernel_body = kernel;
     if (replaced) ASSO_blank_or_unblank_preview_body(data->preview_body, false);
     if (old_kernel != NULL_TAG && old_kernel != kernel) JQ_ENTITY_delete(1, &old_kernel);
-    data->preview_kernel_body = kernel;
     return true;
 }
 
