@@ -96,7 +96,6 @@ struct Command {
     int sign = CM_SIGN_CREATE;
     bool finish = false;
     bool undo_on_exit = true;
-    logical was_locked = false;
     bool tube() const { return type == SWEEP_TYPE_TUBE; }
 };
 
@@ -147,7 +146,6 @@ void set_up(Command& c) {
         select->tolerances[1] = r.tolerances[0];
         select->tolerances[2] = r.tolerances[1];
     }
-    c.was_locked = unlock_undo_button();
 }
 
 void print(int error) {
@@ -481,9 +479,8 @@ void on_cancel(Command& c) {
     c.undo_on_exit = true;
 }
 
-// The command's end: what it holds goes, the feature in progress is undone
-// (not after the finishing choice), and the Undo button is put back as the
-// command found it.
+// The command's end: what it holds goes and the feature in progress is
+// undone (not after the finishing choice).
 void finish_command(Command& c, bool roll_back) {
     SWEEP__ap_s& r = c.record;
     SWEEP__unselect_strings(SWEEP_CANCEL, &r);
@@ -498,10 +495,6 @@ void finish_command(Command& c, bool roll_back) {
     CMP_free_cmp_profile(&c.guide_profile);
     SWEEP__free_ap_frec(&r, 1);
     SWEEP__free_ap_frec(&r, 2);
-    if (c.was_locked)
-        lock_undo_button();
-    else
-        unlock_undo_button();
     mtClearStatusArea();
 }
 
@@ -608,6 +601,9 @@ void SWEEP__create_menu(int type, const char* title) {
     c.type = type;
     c.title = title;
     set_up(c);
+    // The steps lock Undo as they go; the button is put back as the command
+    // found it however the command ends, after everything else it held.
+    brevel::UndoButtonSetting undo_button(true);
     bool ended = false;
     // A host error inside the steps still ends the command.
     brevel::ScopeExit on_error{[&] {
