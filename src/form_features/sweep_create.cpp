@@ -480,22 +480,21 @@ void on_cancel(Command& c) {
 }
 
 // The command's end: what it holds goes and the feature in progress is
-// undone (not after the finishing choice).
+// undone (not after the finishing choice). Every part runs whichever fails;
+// the first error then leaves.
 void finish_command(Command& c, bool roll_back) {
     SWEEP__ap_s& r = c.record;
-    SWEEP__unselect_strings(SWEEP_CANCEL, &r);
-    SWEEP__release_trim_faces(&r);
-    SWEEP__clear_trim_faces(&r);
-    CMP_select_profile_section_builders_free_data(&c.section_select);
-    CMP_select_profile_section_builders_free_data(&c.guide_select);
-    if (roll_back)
-        SWEEP__release_undo_mark(&c.mark, c.undo_on_exit);
-    c.mark = 0;
-    CMP_free_cmp_profile(&c.section_profile);
-    CMP_free_cmp_profile(&c.guide_profile);
-    SWEEP__free_ap_frec(&r, 1);
-    SWEEP__free_ap_frec(&r, 2);
-    mtClearStatusArea();
+    brevel::end_all([&r] { SWEEP__unselect_strings(SWEEP_CANCEL, &r); },
+                    [&r] { SWEEP__release_trim_faces(&r); }, [&r] { SWEEP__clear_trim_faces(&r); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.section_select); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.guide_select); },
+                    [&c, roll_back] {
+                        if (roll_back) SWEEP__release_undo_mark(&c.mark, c.undo_on_exit);
+                        c.mark = 0;
+                    },
+                    [&c] { CMP_free_cmp_profile(&c.section_profile); },
+                    [&c] { CMP_free_cmp_profile(&c.guide_profile); }, [&r] { SWEEP__free_ap_frec(&r, 1); },
+                    [&r] { SWEEP__free_ap_frec(&r, 2); }, [] { mtClearStatusArea(); });
 }
 
 int run_step(Command& c, int step) {
