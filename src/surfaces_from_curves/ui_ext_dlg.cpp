@@ -785,10 +785,6 @@ void construct_direction(UI_EXT_data_t* data) {
     if (direction != NULL_TAG) take_direction(data, direction);
 }
 
-}  // namespace
-
-namespace {
-
 // A profile's entities that cannot be handed out: none are, and the caller
 // hears why.
 [[noreturn]] void no_memory_for_entities(int* count, int wanted) {
