@@ -446,8 +446,10 @@ int create_step(Command& c) {
                 CMERR_undo_and_delete_mark(&temporary);
                 ++failures;
                 error = failed;
-            } else if (temporary != 0) {
-                CMERR_delete_to_mark(temporary);
+            } else if (temporary != 0 && CMERR_delete_to_mark(temporary) != 0) {
+                // A mark that cannot be folded into the step before it goes
+                // itself: no hidden mark stays.
+                UNDO_QJ_delete_mark(temporary, nullptr);
             }
             // The copy goes once the loop's mark is settled: an undo of a
             // failed loop would bring back a copy deleted under its mark.
