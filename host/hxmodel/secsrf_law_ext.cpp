@@ -27,6 +27,9 @@ using Point = std::array<double, 3>;
 
 void keep_law(P* parms, const Norvik::OM::AttributeId& att, Norvik::MODL_law* law, Norvik::FEATURE_RECORD* frec) {
     if (!hx::law::is_law(law)) return;
+    // The host's own hand-over of a law it was given, no call of the
+    // library's: failing it left the law neither freed nor the feature's.
+    const hx::FaultsSuspended handing_over;
     OM_set_pointer(parms, att, law);
     OM_set_pointer(law, Norvik::MODL_law::featureAttId, frec);
 }

@@ -53,8 +53,13 @@ int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data) {
         data->error = CMP_ERR_NO_MEMORY;
         return CMP_SECTION_DIALOG_OK;
     }
-    for (std::size_t i = 0; i < strings.size(); ++i)
-        sections[i] = hx::collectors::new_section(part, data->tolerances, strings[i]);
+    try {
+        for (std::size_t i = 0; i < strings.size(); ++i)
+            sections[i] = hx::collectors::new_section(part, data->tolerances, strings[i]);
+    } catch (...) {
+        SM_free(sections);  // a section that cannot be made hands nothing out
+        throw;
+    }
     data->sections = sections;
     data->n_sections = static_cast<int>(strings.size());
     return CMP_SECTION_DIALOG_OK;

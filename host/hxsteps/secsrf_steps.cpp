@@ -9,6 +9,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -108,3 +109,5 @@ int SECSRF_unhilite_profile(CMP_profile_s* slot) {
     if (call.programmed()) return call.result<int>();
     return CMP_unselect_profiles(slot, false);
 }
+// Only takes the highlight off, as CMP_unselect_profiles does: no fault point.
+const hx::GivesBack SECSRF_unhilite_profile_gives_back{"SECSRF_unhilite_profile"};

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "blends/blef_soft_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -185,6 +186,12 @@ int BLEF_UI__apply_soft_blend(UI_STEPS_data_p engine) {
     BLEF_init_ui_data(&r);
     r.conic = 1, r.radius_type = kMatchTangents, r.section_kind = 1;
     Handed handed(d);
+    // The copied arrays go whichever way the Apply ends, a host error in the
+    // fill or the construction included.
+    brevel::ScopeExit free_arrays([&r] {
+        free_wall_arrays(r);
+        free_tangency_arrays(r);
+    });
     int result = BLEF_UI__fill_soft_ui_data(engine, &r);
     if (result == 0 && r.parametric) {
         UPDATE_do_update_no_message();
@@ -196,8 +203,7 @@ int BLEF_UI__apply_soft_blend(UI_STEPS_data_p engine) {
         if (consumed) r.tolerance_exp = NULL_TAG;
     }
     if (!BLEF_UI__unparameterized_result_consumed(result)) handed.give_back();
-    free_wall_arrays(r);
-    free_tangency_arrays(r);
+    free_arrays.end();
     return result;
 }
 
@@ -206,10 +212,13 @@ int BLEF_UI__ok_edit_soft_blend(UI_STEPS_data_p engine) {
     const bool walls = BLEF__is_face_editable(d.frec);
     if (walls) d.modified = true;
     // Fields the fill does not set keep what was loaded from the feature.
+    brevel::ScopeExit free_arrays([&d, walls] {
+        if (walls) free_wall_arrays(d.ui_data);
+        free_tangency_arrays(d.ui_data);
+    });
     BLEF_UI__fill_soft_ui_data(engine, &d.ui_data);
     BLEF_load_blef_parms(d.frec, &d.ui_data, false);
-    if (walls) free_wall_arrays(d.ui_data);
-    free_tangency_arrays(d.ui_data);
+    free_arrays.end();
     return 0;
 }
 

@@ -589,17 +589,20 @@ int UI_BLEND__selection_count(BLEND_dialog_data_s* d) {
 // The selection's highlight goes even when its list cannot be had: then
 // from the edges the record holds, which the selection lit.
 void UI_BLEND__free_selection_list(BLEND_dialog_data_s* d) {
-    SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    brevel::ScopeExit clear([d, list] {
+    SEL_list_p list = nullptr;
+    brevel::ScopeExit clear([d, &list] {
         SEL_free_list(list);
         SEL_clear_list(&d->selection);
     });
-    if (list != nullptr) {
-        UI_unhighlight_selection_list(list);
-        return;
-    }
-    std::vector<tag_t> edges(d->edges, d->edges + (d->edges ? d->n_edges : 0));
-    brevel::end_each(edges, [](tag_t edge) { DSS_HILT_unhighlight_object(edge); });
+    // Also when asking for the list fails with a host error.
+    brevel::ScopeExit unlight_edges([d] {
+        std::vector<tag_t> edges(d->edges, d->edges + (d->edges ? d->n_edges : 0));
+        brevel::end_each(edges, [](tag_t edge) { DSS_HILT_unhighlight_object(edge); });
+    });
+    list = UI_BLEND__ask_selection_list(d);
+    if (list == nullptr) return;
+    unlight_edges.release();
+    UI_unhighlight_selection_list(list);
 }
 
 void UI_BLEND__update_visibility(BLEND_dialog_data_s* d) {

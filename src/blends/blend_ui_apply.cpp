@@ -10,6 +10,7 @@
 
 #include "analysis/s4010_ui.h"
 #include "blends/blend_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -313,6 +314,7 @@ bool UI_BLEND__check_values(BLEND_dialog_data_s* d) {
         // The feature as the host reads it back: a value that differs from
         // it by more than rounding is a change, even when the text is the same.
         BLEND_ui_data_s stored{};
+        brevel::ScopeExit clean([&stored] { BLEND_clean_ui_data(&stored); });
         if (BLEND__load_ui_data_from_parms(d->frec, &stored) == 0) {
             double stored_radius = 0.0;
             const bool radius_known = evaluate(stored.radius, &stored_radius);
@@ -321,7 +323,7 @@ bool UI_BLEND__check_values(BLEND_dialog_data_s* d) {
                 (stored.n_edges > 0 && std::abs(distance - stored.distance_tolerance) > kUnchanged))
                 d->changed = true;
         }
-        BLEND_clean_ui_data(&stored);
+        clean.end();
     }
     for (int i = 0; d->variable != 0 && i < d->n_points; ++i) {
         double value = 0.0;
@@ -394,9 +396,14 @@ int UI_BLEND__apply(BLEND_dialog_data_s* d) {
     }
     BLEND_ui_data_s ui{};
     BLEND_init_ui_data(&ui);
+    brevel::ScopeExit clean([&ui] { BLEND_clean_ui_data(&ui); });
     UI_BLEND__delete_all_markers(d);
     UI_BLEND__delete_previews(d);
     int mark = 0;
+    // A host error before the apply is settled takes back what it made.
+    brevel::ScopeExit roll_back([&mark] {
+        if (mark != 0) CMERR_undo_and_delete_mark(&mark);
+    });
     CMERR_set_temp_undo_mark(&mark, kMarkName);
     int result = 0;
     try {
@@ -412,8 +419,9 @@ int UI_BLEND__apply(BLEND_dialog_data_s* d) {
         result = e.askCode();
     }
     mtClearStatusArea();
-    BLEND_clean_ui_data(&ui);
+    clean.end();
     if (result == 0) {
+        roll_back.release();
         // A mark that cannot be folded into the step before it goes itself:
         // no hidden mark stays.
         brevel::ScopeExit drop_mark([mark] { UNDO_QJ_delete_mark(mark, kMarkName); });
@@ -422,7 +430,7 @@ int UI_BLEND__apply(BLEND_dialog_data_s* d) {
         if (creating(d)) unlock_undo_button();
         return 0;
     }
-    CMERR_undo_and_delete_mark(&mark);
+    roll_back.end();
     CM_call_undo_frec_cbs();
     if (!creating(d)) {
         CMERR_print_error(result);

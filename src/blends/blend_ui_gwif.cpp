@@ -3,6 +3,10 @@
 // last selected edge, and a small box of our own (107001) holds the "Blend
 // Dialog" toggle with "OK" and "Cancel", which act as the dialog's own.
 #include "blends/blend_ui_internal.h"
+
+#include <utility>
+
+#include "frame/scope_guards.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_dialog_vis.h"
@@ -23,6 +27,7 @@ constexpr int kFromContext = 4, kToContext = 3;
 // The radius field taken over from the component while the dialog is up.
 struct GwifState {
     DLG_cb_data_s* radius_field = nullptr;
+    DLG_cb_data_s* buttons_box = nullptr;  // made by this run: deleted without asking the host for it
     bool cleared = false;
     MT_gwif_position_s position{};
 };
@@ -91,7 +96,8 @@ DLG_cb_data_s* UI_BLEND__create_static_gwif(BLEND_dialog_data_s* d, DLG_cb_data_
     items[kToggleItem].value = &toggle_value;
     MT_gwif_attributes_s attributes{};
     MT_gwif_init_attributes(&attributes, kButtonsField);
-    return MT_gwif_create(3, items, &attributes, nullptr, true, dialog);
+    gwif().buttons_box = MT_gwif_create(3, items, &attributes, nullptr, true, dialog);
+    return gwif().buttons_box;
 }
 
 int UI_BLEND__ask_edge_mid_point(tag_t edge, double point[3]) {
@@ -137,10 +143,16 @@ void UI_BLEND__hide_radius_gwif() { manage(gwif().radius_field, false); }
 void UI_BLEND__display_static_gwif() { manage(MT_gwif_ask_dialog_data(kButtonsField), true); }
 void UI_BLEND__hide_static_gwif() { manage(MT_gwif_ask_dialog_data(kButtonsField), false); }
 
+// Each box goes even when the other cannot be had; a box this run holds is
+// not asked for again.
 void UI_BLEND__destroy_gwifs() {
-    for (int field : {kRadiusField, kButtonsField})
-        if (DLG_cb_data_s* box = MT_gwif_ask_dialog_data(field)) MT_gwif_delete(box);
-    gwif().radius_field = nullptr;
+    GwifState& s = gwif();
+    const std::pair<int, DLG_cb_data_s*> boxes[] = {{kRadiusField, std::exchange(s.radius_field, nullptr)},
+                                                    {kButtonsField, std::exchange(s.buttons_box, nullptr)}};
+    brevel::end_each(boxes, [](const std::pair<int, DLG_cb_data_s*>& held) {
+        DLG_cb_data_s* box = held.second != nullptr ? held.second : MT_gwif_ask_dialog_data(held.first);
+        if (box != nullptr) MT_gwif_delete(box);
+    });
 }
 
 void UI_BLEND__update_gwif_radius_value(const char* text) {

@@ -215,6 +215,13 @@ void preview_edge(BLEND_dialog_data_s* d, int j) {
     if (UI_BLEND__make_preview(d, j) != 0) mtStatusArea("Cannot create preview face");
 }
 
+// An edge the record has no room for is not taken: the selection does not
+// hold it either, so nothing stays lit that the run would not take off.
+void refuse_for_memory(BLEND_dialog_data_s* d, tag_t object) {
+    remove_from_selection(d, object);
+    mtStatusArea("Not enough memory to add the edge");
+}
+
 void UI_BLEND__add_object(BLEND_dialog_data_s* d, const Pick& p) {
     if (is_edge(p) && !UI_BLEND__is_valid_pick(d, p)) {
         remove_from_selection(d, p.object);
@@ -229,13 +236,22 @@ void UI_BLEND__add_object(BLEND_dialog_data_s* d, const Pick& p) {
         } else if (append_edge(d, p.object)) {
             d->cliff_pending = true;
             mtPromptArea("Select a cliff edge");
+        } else {
+            refuse_for_memory(d, p.object);
+            return;
         }
         add_to_selection(d, p.object);
         return;
     }
     const std::vector<tag_t> objects = is_edge(p) ? UI_BLEND__ask_tangent_edges(d, p.object) : std::vector<tag_t>{p.object};
     for (tag_t object : objects) {
-        if (edge_index(d, object) < 0 && append_edge(d, object)) preview_edge(d, d->n_edges - 1);
+        if (edge_index(d, object) < 0) {
+            if (!append_edge(d, object)) {
+                refuse_for_memory(d, object);
+                continue;
+            }
+            preview_edge(d, d->n_edges - 1);
+        }
         add_to_selection(d, object);
     }
 }

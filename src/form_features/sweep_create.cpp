@@ -96,7 +96,6 @@ struct Command {
     int sign = CM_SIGN_CREATE;
     bool finish = false;
     bool undo_on_exit = true;
-    logical was_locked = false;
     bool tube() const { return type == SWEEP_TYPE_TUBE; }
 };
 
@@ -147,7 +146,6 @@ void set_up(Command& c) {
         select->tolerances[1] = r.tolerances[0];
         select->tolerances[2] = r.tolerances[1];
     }
-    c.was_locked = unlock_undo_button();
 }
 
 void print(int error) {
@@ -448,8 +446,10 @@ int create_step(Command& c) {
                 CMERR_undo_and_delete_mark(&temporary);
                 ++failures;
                 error = failed;
-            } else if (temporary != 0) {
-                CMERR_delete_to_mark(temporary);
+            } else if (temporary != 0 && CMERR_delete_to_mark(temporary) != 0) {
+                // A mark that cannot be folded into the step before it goes
+                // itself: no hidden mark stays.
+                UNDO_QJ_delete_mark(temporary, nullptr);
             }
             // The copy goes once the loop's mark is settled: an undo of a
             // failed loop would bring back a copy deleted under its mark.
@@ -481,28 +481,22 @@ void on_cancel(Command& c) {
     c.undo_on_exit = true;
 }
 
-// The command's end: what it holds goes, the feature in progress is undone
-// (not after the finishing choice), and the Undo button is put back as the
-// command found it.
+// The command's end: what it holds goes and the feature in progress is
+// undone (not after the finishing choice). Every part runs whichever fails;
+// the first error then leaves.
 void finish_command(Command& c, bool roll_back) {
     SWEEP__ap_s& r = c.record;
-    SWEEP__unselect_strings(SWEEP_CANCEL, &r);
-    SWEEP__release_trim_faces(&r);
-    SWEEP__clear_trim_faces(&r);
-    CMP_select_profile_section_builders_free_data(&c.section_select);
-    CMP_select_profile_section_builders_free_data(&c.guide_select);
-    if (roll_back)
-        SWEEP__release_undo_mark(&c.mark, c.undo_on_exit);
-    c.mark = 0;
-    CMP_free_cmp_profile(&c.section_profile);
-    CMP_free_cmp_profile(&c.guide_profile);
-    SWEEP__free_ap_frec(&r, 1);
-    SWEEP__free_ap_frec(&r, 2);
-    if (c.was_locked)
-        lock_undo_button();
-    else
-        unlock_undo_button();
-    mtClearStatusArea();
+    brevel::end_all([&r] { SWEEP__unselect_strings(SWEEP_CANCEL, &r); },
+                    [&r] { SWEEP__release_trim_faces(&r); }, [&r] { SWEEP__clear_trim_faces(&r); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.section_select); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.guide_select); },
+                    [&c, roll_back] {
+                        if (roll_back) SWEEP__release_undo_mark(&c.mark, c.undo_on_exit);
+                        c.mark = 0;
+                    },
+                    [&c] { CMP_free_cmp_profile(&c.section_profile); },
+                    [&c] { CMP_free_cmp_profile(&c.guide_profile); }, [&r] { SWEEP__free_ap_frec(&r, 1); },
+                    [&r] { SWEEP__free_ap_frec(&r, 2); }, [] { mtClearStatusArea(); });
 }
 
 int run_step(Command& c, int step) {
@@ -608,6 +602,9 @@ void SWEEP__create_menu(int type, const char* title) {
     c.type = type;
     c.title = title;
     set_up(c);
+    // The steps lock Undo as they go; the button is put back as the command
+    // found it however the command ends, after everything else it held.
+    brevel::UndoButtonSetting undo_button(true);
     bool ended = false;
     // A host error inside the steps still ends the command.
     brevel::ScopeExit on_error{[&] {

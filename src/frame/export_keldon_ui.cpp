@@ -115,6 +115,11 @@ int show_selection_dialog(ExportKeldonDialog& data) {
     return mtDialogExtended("Select solids for export", "Select solids for export", ITEM_COUNT, items, &attributes);
 }
 
+void show_error(const char* text) {
+    const char* lines[] = {text};
+    mtMessage(MT_MESSAGE_ERROR, lines, 1);
+}
+
 // Runs the selection dialog until the user cancels or confirms a non-empty
 // selection. Returns -2 with `chosen` filled, or -3.
 int select_bodies(ChosenBodies& chosen) {
@@ -145,13 +150,18 @@ int select_bodies(ChosenBodies& chosen) {
                 data.name[0] = '\0';
             }
             SEL_list_p list = SEL_ask_list(&selection);
-            if (list == nullptr || list->count == 0) {
+            if (list == nullptr || list->count <= 0 || list->objects == nullptr) {
                 SEL_free_list(list);
                 data.nav_buttons[0] = 0;
                 continue;
             }
-            chosen.count = list->count;
             chosen.bodies = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(list->count)));
+            if (chosen.bodies == nullptr) {
+                SEL_free_list(list);
+                show_error("Not enough memory to export the selected bodies.");
+                return MT_CANCEL_RESPONSE;
+            }
+            chosen.count = list->count;
             for (int i = 0; i < list->count; ++i) chosen.bodies[i] = list->objects[i].object;
             chosen.version_code = kVersions[static_cast<std::size_t>(data.version_row)].code;
             SEL_free_list(list);
@@ -161,11 +171,6 @@ int select_bodies(ChosenBodies& chosen) {
         e.addLocation(__FILE__, __LINE__);
         throw;
     }
-}
-
-void show_error(const char* text) {
-    const char* lines[] = {text};
-    mtMessage(MT_MESSAGE_ERROR, lines, 1);
 }
 
 bool ends_with(const std::string& text, const char* tail) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_multi_steps.h"
@@ -193,9 +194,11 @@ extern "C" BREVEL_API void UI_STEPS_mt_add_to_selected(void* mt, int step, unsig
 
 extern "C" BREVEL_API void UI_STEPS_mt_remove_from_selected(void* mt, int step, unsigned object) {
     debug_line("  UI_STEPS_mt_remove_from_selected\n");
+    // The object is drawn plain again even when the host fails on the way.
+    brevel::ScopeExit draw_plain([object] { UI_STEPS_draw_object(object, 1); });
     SEL_find_and_remove_from_list(MT_steps_ask_selected_objects(mt, step), object);
     bool was_in_selection = SEL_find_and_remove_from_list(MT_steps_ask_selection_list(mt, step), object) == 0;
-    UI_STEPS_draw_object(object, 1);
+    draw_plain.end();
     UICOM_step_definition_s* definition = definition_of(mt, step);
     if (definition != nullptr && (definition->selection_type & UICOM_STEP_SINGLE_OBJECT) && was_in_selection)
         MT_steps_set_sel_object(mt, step, NULL_TAG);
@@ -249,8 +252,8 @@ extern "C" BREVEL_API void UI_STEPS_mt_set_active_step(void* mt, int old_step, i
         if (old_step >= 0) {
             draw_step_objects(mt, old_step, 1);
             SEL_list_p current = SEL_ask_list(selection);
+            brevel::ScopeExit free_current([current] { SEL_free_list(current); });
             MT_steps_set_sel_list(mt, old_step, current);
-            SEL_free_list(current);
         }
         SEL_replace_list(selection, MT_steps_ask_sel_list(mt, new_step));
     }

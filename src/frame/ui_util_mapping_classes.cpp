@@ -55,6 +55,7 @@ void UI_UTIL_MAPPING_mapper::implement_destroy() {
 
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdialog/easytl.h"
@@ -312,10 +313,14 @@ void UI_UTIL_MAPPING_mapper::ask_results(int* count, UI_UTIL_mapping_results_s**
         node->ask_objects(&l, &r);
         if (l != NULL_TAG && r != NULL_TAG) mapped.push_back(node);
     }
-    *count = static_cast<int>(mapped.size());
+    *count = 0;
     *results = nullptr;
     if (mapped.empty()) return;
-    *results = static_cast<UI_UTIL_mapping_results_s*>(SM_alloc(sizeof(UI_UTIL_mapping_results_s) * mapped.size()));
+    auto* block = static_cast<UI_UTIL_mapping_results_s*>(SM_alloc(sizeof(UI_UTIL_mapping_results_s) * mapped.size()));
+    if (block == nullptr)  // no results half handed out: none at all, and why
+        ERROR_raise(__FILE__, __LINE__, OM_ERR_NO_MEMORY, "no memory for the %zu mapping results", mapped.size());
+    *results = block;
+    *count = static_cast<int>(mapped.size());
     for (std::size_t i = 0; i < mapped.size(); ++i) {
         UI_UTIL_mapping_results_s& out = (*results)[i];
         tag_t l, r;

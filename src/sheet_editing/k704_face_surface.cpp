@@ -2,6 +2,9 @@
 // optionally moved along its normal by a distance the user gives, with the
 // normal sense the user chooses for its kind.
 #include <cmath>
+#include <utility>
+
+#include "frame/scope_guards.h"
 
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
@@ -172,6 +175,8 @@ void k7046(tag_t* surface, int* sense, tag_t* face, int* answer) {
         if (response != kDone && response != kFirst) continue;
         for (;;) {  // from taking the surface, again after "show again"
             Extracted taken;
+            // Until it is handed back, a host error on the way deletes it too.
+            brevel::ScopeExit drop_taken([&taken] { drop(taken); });
             const int took = take_surface(pick, offset_on, &distance, taken);
             if (took == kCancel) {
                 *answer = kCancel;
@@ -204,7 +209,7 @@ void k7046(tag_t* surface, int* sense, tag_t* face, int* answer) {
                 return;
             }
             gt310(pick);
-            *surface = taken.surface;
+            *surface = std::exchange(taken.surface, NULL_TAG);
             *sense = question == kDone || question == kFirst + 1 ? 1 : 0;
             *face = pick;
             *answer = kDone;

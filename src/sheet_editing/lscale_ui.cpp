@@ -377,26 +377,19 @@ int run(Norvik::UICOMP_lscale* component, int mode, const char* title, Norvik::F
     m.data.component = component;
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(mode, title, kItemCount, kFilterLabels, kStepCount, &functions,
-                                       "Creating Local Scale ...", m.data.confirm_upon_apply, &m.data, &engine);
-    if (status == 0) status = setup(engine, mode);
-    if (status != 0) {
-        // The run's free callback releases what a made record holds.
-        if (engine != nullptr)
-            brevel::give_back_unrun(engine);
-        else
-            region_release(m.region);
-        return 0;
-    }
-    const tag_t shown_point = mode == UI_STEPS_EDIT ? load_saved_selections(engine) : NULL_TAG;
+                                       "Creating Local Scale ...", m.data.confirm_upon_apply, &m.data, &steps.engine);
+    if (status == 0) status = setup(steps.engine, mode);
+    if (status != 0) return 0;
+    const tag_t shown_point = mode == UI_STEPS_EDIT ? load_saved_selections(steps.engine) : NULL_TAG;
     const logical preselection = SEL_ask_preselection_mode();
     {
         brevel::ScopeExit restore([&m, preselection] {
             m.confirm_upon_apply = m.data.confirm_upon_apply;
             SEL_set_preselection_mode(preselection);
         });
-        *response = UI_STEPS_run_application(engine);
+        *response = UI_STEPS_run_application(steps.run());
     }
     if (*response == UI_STEPS_OK && mode == UI_STEPS_EDIT) {
         hide_smart_object(m.data.reference_point);

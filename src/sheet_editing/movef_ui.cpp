@@ -208,27 +208,20 @@ int run(Norvik::UICOMP_movef* component, int mode, Norvik::FEATURE_RECORD* featu
     m.data.component = component;
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(mode, "Move Region", kItemCount, REGION_filter_labels, kStepCount, &functions,
-                                       "Move region ...", m.data.confirm_upon_apply, &m.data, &engine);
-    if (status == 0) status = setup(engine);
-    if (status != 0) {
-        // The run's free callback releases what a made record holds.
-        if (engine != nullptr)
-            brevel::give_back_unrun(engine);
-        else
-            release(nullptr);
-        return 0;
-    }
-    if (mode == UI_STEPS_EDIT) load_saved_selections(engine);
-    UI_STEPS_set_rollback_if_cancel(engine, true);
+                                       "Move region ...", m.data.confirm_upon_apply, &m.data, &steps.engine);
+    if (status == 0) status = setup(steps.engine);
+    if (status != 0) return 0;
+    if (mode == UI_STEPS_EDIT) load_saved_selections(steps.engine);
+    UI_STEPS_set_rollback_if_cancel(steps.engine, true);
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit restore([&m, preselection] {
         m.confirm_upon_apply = m.data.confirm_upon_apply;
         SEL_set_preselection_mode(preselection);
     });
-    UI_STEPS_set_dialog_resize_policy(engine, true);
-    *response = UI_STEPS_run_application(engine);
+    UI_STEPS_set_dialog_resize_policy(steps.engine, true);
+    *response = UI_STEPS_run_application(steps.run());
     return 0;
 }
 

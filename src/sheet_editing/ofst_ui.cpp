@@ -120,19 +120,12 @@ void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECO
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(mode, "Offset Region", kItemCount, REGION_filter_labels, kStepCount, &functions,
-                                       "Offset region ...", m.data.confirm_upon_apply, &m.data, &engine);
-    if (status == 0) status = setup(engine);
-    if (status != 0) {
-        // The run's free callback releases what a made record holds.
-        if (engine != nullptr)
-            brevel::give_back_unrun(engine);
-        else
-            release(nullptr);
-        return;
-    }
-    if (mode == UI_STEPS_EDIT) region_load_saved(m.region, engine);
+                                       "Offset region ...", m.data.confirm_upon_apply, &m.data, &steps.engine);
+    if (status == 0) status = setup(steps.engine);
+    if (status != 0) return;
+    if (mode == UI_STEPS_EDIT) region_load_saved(m.region, steps.engine);
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit remember([&m, preselection] {
         // Whatever way the run ends: a cancelled run's offset is kept too.
@@ -141,7 +134,7 @@ void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECO
         m.confirm_upon_apply = m.data.confirm_upon_apply;
         SEL_set_preselection_mode(preselection);
     });
-    UI_STEPS_run_application(engine);
+    UI_STEPS_run_application(steps.run());
 }
 
 }  // namespace

@@ -735,7 +735,13 @@ int reblend() {
     UI_unhighlight_selection_list(r.highlighted);
     REBLEND_ui_data_s data{};
     REBLEND_init_ui_data(&data);
-    int mark = CMERR_set_undo_mark(create ? "Reblend" : "Edit Reblend");
+    brevel::ScopeExit clean_record([&data] { REBLEND_clean_ui_data(&data); });
+    int mark = 0;
+    // A host error before the reblend is settled takes back what it made.
+    brevel::ScopeExit roll_back([&mark] {
+        if (mark != 0) CMERR_undo_and_delete_mark(&mark);
+    });
+    mark = CMERR_set_undo_mark(create ? "Reblend" : "Edit Reblend");
     int status = 0;
     try {
         if (!fill_record(data)) {
@@ -756,13 +762,14 @@ int reblend() {
         status = e.askCode();
     }
     mtClearStatusArea();
-    REBLEND_clean_ui_data(&data);
+    clean_record.end();
     if (status != 0) {
-        CMERR_undo_and_delete_mark(&mark);
+        roll_back.end();
         CM_call_undo_frec_cbs();
         if (!(create && (status == -1 || status == -2))) CMERR_print_error(status);
         return status;
     }
+    roll_back.release();
     if (!create)
         UNDO_QJ_delete_to_mark(mark, nullptr);
     else

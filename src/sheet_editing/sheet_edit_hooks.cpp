@@ -24,19 +24,19 @@ logical reblend_has_face_collector(Norvik::FEATURE_RECORD* frec) {
 
 namespace {
 
-// Sew features highlight as any feature does. A host exception (a foreign
-// one converted first) leaves as its code, with this hook's location on it.
+// Sew features highlight as any feature does, and answer as it does: its
+// error code, or a host exception (a foreign one converted first) as its
+// code, with this hook's location on it.
 int sew_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
     try {
         try {
-            FMI_invoke_highlight_as_class(frec, Norvik::FEATURE_PARMSClassId, highlight);
+            return FMI_invoke_highlight_as_class(frec, Norvik::FEATURE_PARMSClassId, highlight);
         } catch (...) {
             rethrow_as_host(std::current_exception(), "sew_ui_method", 120);
         }
     } catch (const Norvik::Error::Exception& e) {
         return e.askCode();
     }
-    return 0;
 }
 
 // The host's own sheet-trim dialog edits the feature.

@@ -104,6 +104,10 @@ void show_normal(Data& d, UI_STEPS_data_p engine) {
     if (d.orient_pending) return;
     delete_cone(d);
     d.cone_label = DSS_TEMP_new_label();
+    // The host wants every label it began ended, a host error on the way
+    // included.
+    const int label = d.cone_label;
+    brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
     const int step = UI_STEPS_ask_step(engine);
     {
         Faces faces(engine, step);
@@ -117,8 +121,7 @@ void show_normal(Data& d, UI_STEPS_data_p engine) {
             break;
         }
     }
-    // The host wants every label it began ended.
-    DSS_TEMP_end_label(d.cone_label);
+    end_label.end();
 }
 
 // Recomputes the preview; the code of the corner computation (0 when a wall

@@ -9,6 +9,7 @@
 #include "form_features/ui_util_return_null.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_accelerator.h"
 #include "hxdialog/mt_selection_lists.h"
@@ -189,6 +190,8 @@ void take_reference_objects(UI_EXT_data_t* data) {
     data->reference_object_count = 0;
     if (objects.empty()) return;
     data->reference_objects = static_cast<tag_t*>(SM_alloc(objects.size() * sizeof(tag_t)));
+    if (data->reference_objects == nullptr)  // the record holds no reference objects then
+        ERROR_raise(__FILE__, __LINE__, OM_ERR_NO_MEMORY, "no memory for the %zu reference objects", objects.size());
     std::copy(objects.begin(), objects.end(), data->reference_objects);
     data->reference_object_count = static_cast<int>(objects.size());
 }
@@ -782,6 +785,13 @@ void construct_direction(UI_EXT_data_t* data) {
     if (direction != NULL_TAG) take_direction(data, direction);
 }
 
+// A profile's entities that cannot be handed out: none are, and the caller
+// hears why.
+[[noreturn]] void no_memory_for_entities(int* count, int wanted) {
+    *count = 0;
+    ERROR_raise(__FILE__, __LINE__, OM_ERR_NO_MEMORY, "no memory for the %d entities of a profile", wanted);
+}
+
 }  // namespace
 
 void UI_EXT__mark_inputs_changed(UI_EXT_data_t* data) {
@@ -797,18 +807,23 @@ void UI_EXT__get_profile_entities(UI_EXT_data_t* data, int index, int* count, ta
         tag_t* entities = nullptr;
         int* senses = nullptr;
         if (section && SC_section_ask_entities(section, count, &entities, &senses) != 0) *count = 0;
+        brevel::ScopeExit free_answers([&entities, &senses] {
+            SM_free(entities);
+            SM_free(senses);
+        });
+        if (*count > 0 && entities == nullptr) *count = 0;  // a count without a list: nothing to read
         if (objects && *count > 0) {
             *objects = static_cast<tag_t*>(SM_alloc(*count * sizeof(tag_t)));
+            if (*objects == nullptr) no_memory_for_entities(count, *count);
             std::copy(entities, entities + *count, *objects);
         }
-        SM_free(entities);
-        SM_free(senses);
         return;
     }
     const std::vector<tag_t> held = step_objects(data, index == 0 ? UI_EXT_STEP_BASE_CURVE : UI_EXT_STEP_SPINE);
     *count = static_cast<int>(held.size());
     if (objects && !held.empty()) {
         *objects = static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
+        if (*objects == nullptr) no_memory_for_entities(count, *count);
         std::copy(held.begin(), held.end(), *objects);
     }
 }

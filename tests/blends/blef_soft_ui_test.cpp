@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blends/blef_soft_ui_internal.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
@@ -208,6 +209,16 @@ TEST_F(SoftBlendTest, MatchTangentsSkewValueAndNoLeakAfterApply) {
         EXPECT_EQ(hx::blef::last_record().second_tangency, std::vector<tag_t>{second});
     }
     EXPECT_EQ(journal().count("face-blend.created"), 1u);
+}
+
+// A host error as the blend is made ends the command; the tangency and wall
+// copies the Apply made go all the same (the fixture's allocator check).
+TEST_F(SoftBlendTest, HostErrorAtApplyLeavesNoCopies) {
+    pick_all();
+    hx::user().press("Define Spine String").select({spine}).press("OK");
+    hx::fail_nth_call("BLEF_create_feature", 1, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(create(), Norvik::Error::Exception);
+    EXPECT_EQ(journal().count("face-blend.created"), 0u);
 }
 
 TEST_F(SoftBlendTest, EditOfAMatchTangentsBlendStartsWithRhoAndSkewGreyed) {

@@ -142,6 +142,20 @@ TEST_F(MultiTargetStepsTest, SwitchingStepsMovesHighlightSelectionAndPrompt) {
     EXPECT_EQ(journal().size(), 0u) << "switching to the active step does nothing";
 }
 
+// A host error while the toolkit calls back leaves the object plain and the
+// held selection's copy freed (the fixture checks the allocator).
+TEST_F(MultiTargetStepsTest, HostErrorsInRemovalAndStepSwitchLeaveNothingLitOrHeld) {
+    UI_STEPS_mt_add_to_selected(mt, 0, 101);
+    ASSERT_TRUE(hx::highlight::is_highlighted(101));
+    hx::fail_nth_call("MT_steps_ask_selection_list", 1, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(UI_STEPS_mt_remove_from_selected(mt, 0, 101), Norvik::Error::Exception);
+    EXPECT_FALSE(hx::highlight::is_highlighted(101));
+
+    hx::selection::replace(selection(), {101, 105});
+    hx::fail_nth_call("SEL_add_to_list", 1, 78, hx::FailMode::throw_exception);
+    EXPECT_THROW(UI_STEPS_mt_set_active_step(mt, 0, 1), Norvik::Error::Exception);
+}
+
 TEST_F(MultiTargetStepsTest, FilterMenuIsSensitiveOnlyWithTwoOrMoreOptions) {
     struct Case {
         int from, to;

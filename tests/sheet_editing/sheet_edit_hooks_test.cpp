@@ -175,16 +175,20 @@ TEST_F(SheetEditHooksTest, SewHighlightsAsAnyFeatureAndTurnsExceptionsIntoCodes)
     EXPECT_EQ(FMI_invoke_highlight(frec, true), 0);
     EXPECT_TRUE(journal().contains("feature.highlight"));
 
+    // The class method's failure reaches the caller, answered or thrown.
     const struct {
         const char* what;
-        std::function<void()> effect;
+        std::function<void()> fail;
         int code;
     } cases[] = {
-        {"host", [] { throw Error::Exception(670123, "host"); }, 670123},
-        {"foreign", [] { throw std::runtime_error("foreign"); }, ERROR_INTERNAL_CODE},
+        {"answered", [] { hx::program("FMI_invoke_highlight_as_class").returns(670124); }, 670124},
+        {"host", [] { hx::program("FMI_invoke_highlight_as_class").does([] { throw Error::Exception(670123, "host"); }); },
+         670123},
+        {"foreign", [] { hx::program("FMI_invoke_highlight_as_class").does([] { throw std::runtime_error("foreign"); }); },
+         ERROR_INTERNAL_CODE},
     };
     for (const auto& c : cases) {
-        hx::program("FMI_invoke_highlight_as_class").does(c.effect);
+        c.fail();
         int code = -1;
         EXPECT_NO_THROW(code = FMI_invoke_highlight(frec, false)) << c.what;
         EXPECT_EQ(code, c.code) << c.what;
