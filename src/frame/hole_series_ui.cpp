@@ -324,8 +324,13 @@ void unlight_holes(const LitHoles& lit) {
 int series_highlight(FEATURE_RECORD* frec, logical highlight) {
     if (!highlight) {
         if (auto recorded = lit_holes().extract(frec->Tag())) {
-            unlight_holes(recorded.mapped());
-            return 0;
+            // Every hole lit goes dark; the first failure is the answer.
+            int first_failure = 0;
+            brevel::end_each(recorded.mapped(), [&first_failure](const auto& hole) {
+                const int status = FMI_invoke_highlight_as_class(hole.first, hole.second, false);
+                if (first_failure == 0) first_failure = status;
+            });
+            return first_failure;
         }
     }
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
