@@ -4,6 +4,7 @@
 #include <utility>
 #include <set>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -150,6 +151,12 @@ int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassI
     FMI_inquire_fn_t fn = lookup(class_id, &Methods::inquire);
     return fn ? run_method(fn, frec, option, parms, result) : FMI_ERR_NO_METHOD;
 }
+
+// Turning a feature's highlight off only hands its methods the unlighting
+// of what they lit: the dispatch itself does not fail then (the methods'
+// own host calls still can). Lighting stays a fault point.
+const hx::GivesBack highlight_off_gives_back{"FMI_invoke_highlight", 1, 0};
+const hx::GivesBack highlight_as_class_off_gives_back{"FMI_invoke_highlight_as_class", 2, 0};
 
 int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, highlight);

@@ -3,6 +3,7 @@
 #include "hxfeature/frec_display.h"
 
 #include <map>
+#include <memory>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -123,10 +124,11 @@ int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list) {
     if (call.programmed()) return call.result<int>();
     for (tag_t group : display_of(frec).face_groups) {
         int n = 0;
-        tag_t* faces = nullptr;
-        if (group == NULL_TAG || JQ_GROUP_ask_entities(group, &n, &faces) != 0) continue;
-        for (int i = 0; i < n; ++i) KI_ptinli(kernel_list, faces[i]);
-        JQ_MEMORY_free(faces);
+        tag_t* answer = nullptr;
+        if (group == NULL_TAG || JQ_GROUP_ask_entities(group, &n, &answer) != 0) continue;
+        // Freed too when adding to the list raises.
+        const std::unique_ptr<tag_t, decltype(&JQ_MEMORY_free)> faces(answer, &JQ_MEMORY_free);
+        for (int i = 0; i < n; ++i) KI_ptinli(kernel_list, faces.get()[i]);
     }
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -641,6 +642,9 @@ int SO_temp_display(tag_t object, int view, int color, int font) {
     return 0;
 }
 
+// Taking a temporary display down only takes back what SO_temp_display
+// showed; its one failure answer is for an object not shown.
+const hx::GivesBack SO_temp_display_delete_gives_back{"SO_temp_display_delete"};
 int SO_temp_display_delete(tag_t object, int view) {
     hx::HostCall call(HX_CALL_SITE(__func__), object, view);
     if (call.programmed()) return call.result<int>();

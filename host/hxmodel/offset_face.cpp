@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "hxcore/om_attribute.h"
@@ -74,20 +75,24 @@ std::vector<tag_t> collector_faces(tag_t collector) {
     return faces;
 }
 
+// A kernel answer's array, freed however the walk over it ends (a failing
+// look-up inside raises).
+using KernelTags = std::unique_ptr<tag_t, void (*)(void*)>;
+
 // Neighbouring faces: those sharing an edge with `face` (host tags).
 std::vector<tag_t> neighbours(tag_t face) {
     std::vector<tag_t> result;
     int n_edges = 0;
-    tag_t* edges = nullptr;
-    if (JQ_FACE_ask_edges(ES_solid_ask_keldon_tag(face), &n_edges, &edges) != 0) return result;
+    tag_t* edges_answer = nullptr;
+    if (JQ_FACE_ask_edges(ES_solid_ask_keldon_tag(face), &n_edges, &edges_answer) != 0) return result;
+    const KernelTags edges(edges_answer, &SM_free);
     for (int e = 0; e < n_edges; ++e) {
         int n_faces = 0;
-        tag_t* faces = nullptr;
-        if (JQ_EDGE_ask_faces(edges[e], &n_faces, &faces) != 0) continue;
-        for (int f = 0; f < n_faces; ++f) result.push_back(qxlook(faces[f]));
-        SM_free(faces);
+        tag_t* faces_answer = nullptr;
+        if (JQ_EDGE_ask_faces(edges.get()[e], &n_faces, &faces_answer) != 0) continue;
+        const KernelTags faces(faces_answer, &SM_free);
+        for (int f = 0; f < n_faces; ++f) result.push_back(qxlook(faces.get()[f]));
     }
-    SM_free(edges);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxsteps/feat_dialogs.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -37,6 +38,9 @@ const hx::ParameterNames boss_names{"DIM_FEAT_boss", {"point", "direction", "tab
 
 }  // namespace
 
+// Taking the preview dimensions off the screen only takes back what the
+// previews showed; nothing of the model or its undo history changes.
+const hx::GivesBack DIM_FEAT_delete_all_gives_back{"DIM_FEAT_delete_all"};
 void DIM_FEAT_delete_all() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;

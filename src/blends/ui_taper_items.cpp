@@ -635,12 +635,13 @@ bool UI_TAPER__edges_from_rules(UI_TAPER_data_t* d) {
 void UI_TAPER__set_undo_mark(UI_TAPER_data_t* d) {
     if (!UI_TAPER__creating(d) || d->undo_mark != 0) return;
     SEL_list_p held = SEL_ask_list(&d->selection);
+    brevel::ScopeExit free_held([held] { SEL_free_list(held); });
     UI_unhighlight_selection_list(held);
     d->undo_mark = CMERR_set_undo_mark("Taper");
     logical was_important = false;
     UNDO_QJ_set_mark_importance(d->undo_mark, "Taper", &was_important);
     UI_highlight_selection_list(held);
-    SEL_free_list(held);
+    free_held.end();
     lock_undo_button();
 }
 

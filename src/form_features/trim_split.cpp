@@ -163,7 +163,13 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     static constexpr int kSolidBodies[1][3] = {{ENTITY_TYPE_SOLID, 0, 0}};
     QJUI_selection_s selection{};
     std::vector<tag_t> picked;
-    SEL_set_defaults(&selection, 20, 0, nullptr, &note_pick, &picked);
+    // Without its pick callback the command could not let go of the picks'
+    // highlight on a way out: a refused set-up selects nothing.
+    if (const int status = SEL_set_defaults(&selection, 20, 0, nullptr, &note_pick, &picked); status != 0) {
+        *error = status;
+        CMERR_print_error(*error);
+        return;
+    }
     SEL_enable_filter_triples(&selection, 1, kSolidBodies);
     const int response = SEL_select_multiple("Select target bodies", kTitle, 0, nullptr, &selection);
     SEL_list_p chosen = nullptr;

@@ -301,6 +301,13 @@ void load_edit(OffsetDialog& d) {
 int run_items(OffsetDialog& d) {
     MT_item_s items[kItemCount];
     const int field_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
+    // A host that answers no expression field now shows no dialog: the pass
+    // ends as cancelled instead of building an item of no kind.
+    if (field_kind == 0) {
+        ERROR_internal("ui_offset_face", __LINE__, "The host has no expression field component %s",
+                       MT_EXPRESSION_FIELD_COMPONENT);
+        return MT_CANCEL_RESPONSE;
+    }
     mtVaAddItems(MT_SELECTION_ITEM, &items[kSelection], &module().selection, "", field_kind, &items[kValue],
                  d.value_text, kValueSize, "Offset Value", MT_OPEN_CB_ITEM, &items[kOpen], dialog_opened,
                  static_cast<void*>(&d), 0);
@@ -391,10 +398,12 @@ void remember_value(const char* formula) {
 void remember_created_value(const char* text) {
     char* name = nullptr;
     char* formula = nullptr;
+    brevel::ScopeExit free_texts([&] {
+        SM_free(name);
+        SM_free(formula);
+    });
     if (EXP_dissect_assignment(text, &name, &formula) != 0) formula = SM_string_copy(text);
     if (formula != nullptr && formula[0] != '\0') remember_value(formula);
-    SM_free(name);
-    SM_free(formula);
 }
 
 // Gives the edited feature the held faces; through its collector's rules
@@ -485,13 +494,15 @@ PassResult run_pass(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_face_offset*
     GIT_register_gesture_cb(&m.selection, gesture_cb);
     SEL_set_filter_proc(&m.selection, selection_filter, &d);
     d.value_text = static_cast<char*>(SM_calloc(kValueSize, 1));
+    // Every step of the clean-up runs even when one of them fails.
     brevel::ScopeExit after_pass([&] {
-        UI_SC_toolbar_method_data_s method{};
-        if (UI_SC_ask_toolbar_method(&method) == 0) m.toolbar = method.flags;
-        UI_SC_disable_collectors(&m.selection);
-        SM_free(d.value_text);
-        SEL_clear_list(&m.selection);
-        DSS_TEMP_erase_temp_display(0);
+        brevel::end_all(
+            [&] {
+                UI_SC_toolbar_method_data_s method{};
+                if (UI_SC_ask_toolbar_method(&method) == 0) m.toolbar = method.flags;
+            },
+            [&] { UI_SC_disable_collectors(&m.selection); }, [&] { SM_free(d.value_text); },
+            [&] { SEL_clear_list(&m.selection); }, [] { DSS_TEMP_erase_temp_display(0); });
     });
     if (d.value_text == nullptr) {
         undo_pass(mark);

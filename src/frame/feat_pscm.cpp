@@ -80,6 +80,8 @@ ListKinds classify_list() {
     int count = 0;
     tag_t* tags = nullptr;
     SEL_PSCM_ask_tags_in_persistent_list(&count, &tags);
+    brevel::ScopeExit free_tags([tags] { SM_free(tags); });
+    if (tags == nullptr) count = 0;
     ListKinds kinds{true, false};
     for (int i = 0; i < count && (kinds.all || !kinds.any); ++i) {
         if (is_feature_like(tags[i]))
@@ -87,7 +89,6 @@ ListKinds classify_list() {
         else
             kinds.all = false;
     }
-    SM_free(tags);
     // A list the manager reports but cannot hand out holds nothing to classify.
     if (count == 0) return {};
     return kinds;

@@ -494,6 +494,9 @@ void reorder_cascade(GS_dynamic_data_s* data, bool before) {
     logical more = false;
     int status = before ? MODL_build_reorder_before_list(features, max_targets, &targets, &n, &more)
                         : MODL_build_reorder_after_list(features, max_targets, &targets, &n, &more);
+    // The targets go too when a name cannot be read for the labels.
+    brevel::ScopeExit free_targets([targets] { SM_free(targets); });
+    if (targets == nullptr) n = 0;
     if (status == 0 && n > 0) {
         int count = n + (more ? 1 : 0);
         if (GS_init_dynamic_buttons(count, data) == 0 && data->entries != nullptr) {
@@ -513,7 +516,6 @@ void reorder_cascade(GS_dynamic_data_s* data, bool before) {
             data->cascade_operation = before ? 33816 : 33817;
         }
     }
-    SM_free(targets);
 }
 void reorder_before(GS_dynamic_data_s* data) { reorder_cascade(data, true); }
 void reorder_after(GS_dynamic_data_s* data) { reorder_cascade(data, false); }

@@ -181,17 +181,17 @@ void add_promoted_copies(FEATURE_RECORD* frec, tag_t list) {
     }
 }
 
-// The entries of a kernel list (counted from 1).
-std::vector<tag_t> list_entries(tag_t list) {
+// The entries of a kernel list (counted from 1); a failing read answers its
+// status and leaves `entries` short.
+int list_entries(tag_t list, std::vector<tag_t>& entries) {
     int count = 0;
-    KI_colist(list, &count);
-    std::vector<tag_t> entries;
+    if (int status = KI_colist(list, &count); status != 0) return status;
     for (int i = 1; i <= count; ++i) {
         tag_t entity = NULL_TAG;
-        KI_gtinli(list, i, &entity);
+        if (int status = KI_gtinli(list, i, &entity); status != 0) return status;
         entries.push_back(entity);
     }
-    return entries;
+    return 0;
 }
 
 // The feature's faces and their promoted copies, as display entities.
@@ -203,26 +203,28 @@ void face_entities(FEATURE_RECORD* frec, KernelList& entities) {
     add_promoted_copies(frec, entities.list);
 }
 
-// Lights the feature's faces and records what was lit, so that turning off
-// unlights exactly those; a feature not lit here unlights its faces as
-// they are now.
-void highlight_faces(FEATURE_RECORD* frec, bool highlight) {
+// Lights the feature's faces one by one and records each face lit, so that
+// turning off (or an error part-way through) unlights exactly those: a list
+// lit at once cannot tell which faces it lit when it fails. A list that
+// cannot be read lights nothing. A feature not lit here unlights its faces
+// as they are now.
+int highlight_faces(FEATURE_RECORD* frec, bool highlight) {
     KernelList entities;
     face_entities(frec, entities);
-    if (!highlight) {
-        gt310s(entities.list);
-        return;
+    if (!highlight) return gt310s(entities.list);
+    std::vector<tag_t> faces;
+    if (int status = list_entries(entities.list, faces); status != 0) return status;
+    std::vector<tag_t>& lit = lit_faces()[frec->Tag()];
+    for (tag_t face : faces) {
+        if (int status = DSS_HILT_highlight_object(face); status != 0) return status;
+        lit.push_back(face);
     }
-    std::vector<tag_t> lit = list_entries(entities.list);
-    gt311s(entities.list);
-    lit_faces()[frec->Tag()] = std::move(lit);
+    return 0;
 }
 
+// Unlighting a face cannot fail, so every face lit goes dark.
 void unlight_faces(const std::vector<tag_t>& lit) {
-    KernelList entities;
-    KI_crlist(KI_LIST_TYPE_ENTITIES, &entities.list);
-    for (tag_t entity : lit) KI_ptinli(entities.list, entity);
-    gt310s(entities.list);
+    for (tag_t face : lit) DSS_HILT_unhighlight_object(face);
 }
 
 bool nothing_to_light(FEATURE_RECORD* frec) {
@@ -242,6 +244,8 @@ bool unlight_recorded(tag_t feature) {
 
 int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
     if (!highlight && unlight_recorded(frec->Tag())) return 0;
+    // A suppressed feature shows nothing, whatever else it is.
+    if (highlight && SUP_ask_suppress_frec(frec)) return 0;
     const bool proper_feature = FREC_is_a_feat_frec(frec);
     if (!proper_feature || FREC_displays_curves(frec)) {
         highlight_curves(frec, highlight);
@@ -253,8 +257,7 @@ int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
     if (nothing_to_light(frec)) return 0;
     int status = 0;
     if (highlight_whole_bodies(frec, highlight, status)) return status;
-    highlight_faces(frec, highlight);
-    return 0;
+    return highlight_faces(frec, highlight);
 }
 
 int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
@@ -263,10 +266,11 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
     const tag_t feature = frec->Tag();
     if (highlight) {
         if (frec == CM_update_ask_edu_frec()) return 0;
-        // A host error part-way through lighting takes back what was lit.
+        // A host error part-way through lighting, thrown or answered, takes
+        // back what was lit.
         brevel::ScopeExit unlight_on_error([feature] { unlight_recorded(feature); });
         const int status = switch_highlight(frec, true);
-        unlight_on_error.release();
+        if (status == 0) unlight_on_error.release();
         return status;
     }
     // Turning off must not leave lit what this feature lit, even when a

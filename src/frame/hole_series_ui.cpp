@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <exception>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,14 +305,37 @@ int package_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, 
     return 0;
 }
 
+using LitHoles = std::vector<std::pair<FEATURE_RECORD*, Norvik::OM::ClassId>>;
+
+// The holes each lit series lit, by series tag: turning the series off
+// unlights those, whatever the queries of its children answer then (a hole
+// not found again would stay lit).
+std::map<tag_t, LitHoles>& lit_holes() {
+    static std::map<tag_t, LitHoles> lit;
+    return lit;
+}
+
+void unlight_holes(const LitHoles& lit) {
+    brevel::end_each(lit, [](const auto& hole) { FMI_invoke_highlight_as_class(hole.first, hole.second, false); });
+}
+
 // The first non-zero answer stops the loop and is the answer; a host error
 // part-way through lighting takes back the holes lit so far.
 int series_highlight(FEATURE_RECORD* frec, logical highlight) {
+    if (!highlight) {
+        if (auto recorded = lit_holes().extract(frec->Tag())) {
+            // Every hole lit goes dark; the first failure is the answer.
+            int first_failure = 0;
+            brevel::end_each(recorded.mapped(), [&first_failure](const auto& hole) {
+                const int status = FMI_invoke_highlight_as_class(hole.first, hole.second, false);
+                if (first_failure == 0) first_failure = status;
+            });
+            return first_failure;
+        }
+    }
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
-    std::vector<std::pair<FEATURE_RECORD*, Norvik::OM::ClassId>> lit;
-    brevel::ScopeExit unlight_on_error([&lit] {
-        brevel::end_each(lit, [](const auto& hole) { FMI_invoke_highlight_as_class(hole.first, hole.second, false); });
-    });
+    LitHoles lit;
+    brevel::ScopeExit unlight_on_error([&lit] { unlight_holes(lit); });
     for (tag_t child : children) {
         FEATURE_RECORD* child_frec = loaded_child(child);
         FEATURE_PARMS* parms = child_frec ? FREC_ask_parms_of_frec(child_frec) : nullptr;
@@ -323,6 +347,7 @@ int series_highlight(FEATURE_RECORD* frec, logical highlight) {
         }
         if (highlight) lit.emplace_back(child_frec, parms->ClassId());
     }
+    if (highlight) lit_holes()[frec->Tag()] = lit;
     unlight_on_error.release();
     return 0;
 }

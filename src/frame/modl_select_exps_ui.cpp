@@ -258,13 +258,15 @@ bool read_parameters(MODL_select_list_s& r) {
         SM_free(labels);
         SM_free(exps);
     });
-    int valid = 0;
-    for (int i = 0; i < n; ++i) valid += EXP_is_exp_valid(exps[i]) ? 1 : 0;
-    if (valid == 0) return false;
-    r.entries = static_cast<MODL_select_entry_s*>(SM_calloc(static_cast<std::size_t>(valid), sizeof(MODL_select_entry_s)));
+    // Each parameter is asked once: a second answer that differs from the
+    // first must not outgrow the rows counted.
+    std::vector<int> valid_rows;
+    for (int i = 0; exps && i < n; ++i)
+        if (EXP_is_exp_valid(exps[i])) valid_rows.push_back(i);
+    if (valid_rows.empty()) return false;
+    r.entries = static_cast<MODL_select_entry_s*>(SM_calloc(valid_rows.size(), sizeof(MODL_select_entry_s)));
     if (r.entries == nullptr) return false;
-    for (int i = 0; i < n; ++i) {
-        if (!EXP_is_exp_valid(exps[i])) continue;
+    for (int i : valid_rows) {
         MODL_select_entry_s& entry = r.entries[r.count++];
         entry.exp = exps[i];
         std::snprintf(entry.name, sizeof entry.name, "%s", labels && labels[i] ? labels[i] : "");

@@ -152,7 +152,14 @@ int FSNIP__apply_snip(FSNIP_UI_appl_data_s* d, FSNIP_snip_apply_data_s* r) {
     int status = 0;
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kEngineMark, &status);
     const bool marked = status == 0 && mark != 0;
+    // An error that leaves the engine takes back what it made under its mark.
+    brevel::ScopeExit undo_engine([&] {
+        if (!marked) return;
+        brevel::end_all([&] { UNDO_QJ_undo_to_mark(mark, kEngineMark); },
+                        [&] { UNDO_QJ_delete_to_mark(mark, kEngineMark); });
+    });
     const int result = FACET_trm(r);
+    undo_engine.release();
     if (result != 0) {
         FSNIP__display_error(result);
         if (marked) {
@@ -243,6 +250,8 @@ int FSNIP__preview_snip(FSNIP_UI_appl_data_s* d) {
     FUTIL_set_preview_undo_mark(&m.preview_mark, kPreviewMark);
     FSNIP_snip_apply_data_s request;
     FSNIP__init_apply_data(&request);
+    // The request's blocks go with it unless it becomes the saved preview.
+    brevel::ScopeExit free_request([&request] { FSNIP__free_apply_data(&request); });
     request.preview = true;
     const int result = FSNIP__apply_snip(d, &request);
     if (result == FSNIP_UNCHANGED) {
@@ -254,6 +263,7 @@ int FSNIP__preview_snip(FSNIP_UI_appl_data_s* d) {
         delete_pieces(m.saved);
         FSNIP__free_apply_data(&m.saved);
         m.saved = request;
+        FSNIP__init_apply_data(&request);
         m.preview_valid = true;
     } else {
         FSNIP__free_apply_data(&request);
@@ -291,6 +301,7 @@ int apply(FSNIP_UI_appl_data_s* d, bool ok) {
     }
     FSNIP_snip_apply_data_s request;
     FSNIP__init_apply_data(&request);
+    brevel::ScopeExit free_request([&request] { FSNIP__free_apply_data(&request); });
     int result = FSNIP_UNCHANGED;
     if (!m.preview_valid) {
         try {
@@ -347,19 +358,27 @@ void FSNIP_create() {
     data.settings = &m.settings;
     m.settings.project_along = 0;
     m.preview_valid = m.selection_changed = false;
+    // The client data is given back from the moment its first block exists.
+    brevel::ScopeExit release([&data] { fsnip::cleanup_client_data(&data); });
     fsnip::init_appl_data(&data, true);
     FUTIL_clear_preview_undo_mark(&m.preview_mark, kPreviewMark);
     data.command_mark = futil::set_command_mark(kTitle);
-    brevel::ScopeExit release([&data] { fsnip::cleanup_client_data(&data); });
+    // Whatever ends the dialog other than its own OK or Cancel takes back the
+    // preview and everything since the command's mark.
+    brevel::ScopeExit roll_back([&data, &m] {
+        m.preview_valid = false;
+        brevel::end_all([&m] { FUTIL_undo_preview(&m.preview_mark, kPreviewMark); },
+                        [&m] { FSNIP__free_apply_data(&m.saved); },
+                        [&data] { futil::undo_command_mark(&data.command_mark, kTitle); });
+    });
     try {
         brevel::HelpContext help("DSN_snip_facet_body");
         fsnip::create_dialog(&data);
     } catch (Norvik::Error::Exception& error) {
         error.addLocation("fsnip_ui", 358);
-        m.preview_valid = false;
-        FUTIL_undo_preview(&m.preview_mark, kPreviewMark);
-        FSNIP__free_apply_data(&m.saved);
-        futil::undo_command_mark(&data.command_mark, kTitle);
+        roll_back.end();
         CMERR_print_error(error.askCode());
+        return;
     }
+    roll_back.release();
 }

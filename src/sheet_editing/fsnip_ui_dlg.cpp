@@ -3,6 +3,7 @@
 // rules that make steps and buttons available and visible.
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -152,14 +153,15 @@ bool region_point(QJUI_selection_s* selection, int kind, double point[3]) {
 
 void add_region_point(FSNIP_UI_appl_data_s* d, QJUI_selection_s* selection, int kind) {
     if (d->method != FSNIP_METHOD_PLANE && kind != kSnapGesture) return;
-    auto* point = static_cast<double*>(SM_alloc(3 * sizeof(double)));
-    if (point == nullptr) return;
     if (d->method == FSNIP_METHOD_PLANE) {
         DSS_TEMP_erase_temp_display(0);
         free_region_points(d);
     }
+    auto* point = static_cast<double*>(SM_alloc(3 * sizeof(double)));
+    if (point == nullptr) return;
+    brevel::ScopeExit drop_point([point] { SM_free(point); });
     region_point(selection, kind, point);
-    if (!push(&d->region_points, point)) SM_free(point);
+    if (push(&d->region_points, point)) drop_point.release();
     module().selection_changed = true;
 }
 
@@ -399,13 +401,16 @@ int specify_plane_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     FSNIP_UI_appl_data_s* d = data_of(client);
     FSNIP_plane_s* plane = FSNIP__new_plane();
     if (plane == nullptr) return 1;
+    // The plane is the command's only once the dialog holds it.
+    brevel::ScopeExit drop_plane([plane] { SM_free(plane); });
     const C_MSG_s prompt = C_MSG_title("Define Snipping Plane");
     int option = 0, response = 0;
     V7040_plane_s given{};
     double point[3] = {0, 0, 0};
-    qjUIbeginSpecial();
-    v7040(&prompt, &option, &response, &given, point);
-    qjUIendSpecial();
+    {
+        brevel::SpecialUiMode special;
+        v7040(&prompt, &option, &response, &given, point);
+    }
     if (response == 3 || response == 5) {
         MTX3_s frame;
         MTX3_init_z(given.normal, &frame);
@@ -416,11 +421,11 @@ int specify_plane_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
         remove_plane(d);
         draw_plane(*plane);
         d->plane = plane;
+        drop_plane.release();
         module().selection_changed = true;
         preview_changed(d);
-    } else {
-        SM_free(plane);
     }
+    drop_plane.end();
     end_callback(d);
     return 1;
 }
@@ -531,11 +536,22 @@ void clear_all_temp_graphics(FSNIP_UI_appl_data_s* d) {
     CRAYON__deactivate_crayon(&d->crayon, 1, 1);
 }
 
+// The lists' blocks, freed.
+void free_lists(FSNIP_UI_appl_data_s* d);
+
+// Every list goes even when a host call here fails: the blocks are freed
+// whatever the display and the crayon answer.
 void clear_lists(FSNIP_UI_appl_data_s* d) {
-    if (d->dialog != nullptr)
-        for (int step : {BODY_STEP, CURVE_STEP, PLANE_STEP}) MT_steps_clear_selected_array(d->dialog, step);
-    DSS_TEMP_erase_temp_display(0);
-    CRAYON__deactivate_crayon(&d->crayon, 1, 1);
+    brevel::end_all(
+        [d] {
+            if (d->dialog != nullptr)
+                for (int step : {BODY_STEP, CURVE_STEP, PLANE_STEP}) MT_steps_clear_selected_array(d->dialog, step);
+        },
+        [] { DSS_TEMP_erase_temp_display(0); }, [d] { CRAYON__deactivate_crayon(&d->crayon, 1, 1); },
+        [d] { free_lists(d); }, [d] { CRAYON_clear_data(&d->crayon); });
+}
+
+void free_lists(FSNIP_UI_appl_data_s* d) {
     free_regions(d);
     SM_free(d->regions.elements);
     SM_free(d->bodies.elements);
@@ -546,15 +562,15 @@ void clear_lists(FSNIP_UI_appl_data_s* d) {
     free_region_points(d);
     SM_free(d->region_points.elements);
     d->region_points = {0, 5, 0, nullptr};
-    CRAYON_clear_data(&d->crayon);
 }
 
 void cleanup_client_data(FSNIP_UI_appl_data_s* d) {
-    clear_lists(d);
-    FSNIP__free_apply_data(&module().saved);
-    UI_SC_disable_collectors(d->selection);
-    SM_free(d->selection);
-    d->selection = nullptr;
+    brevel::end_all([d] { clear_lists(d); }, [] { FSNIP__free_apply_data(&module().saved); },
+                    [d] { UI_SC_disable_collectors(d->selection); },
+                    [d] {
+                        SM_free(d->selection);
+                        d->selection = nullptr;
+                    });
 }
 
 void init_appl_data(FSNIP_UI_appl_data_s* d, bool first) {

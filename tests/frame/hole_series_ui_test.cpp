@@ -155,8 +155,10 @@ TEST_F(HoleSeriesTest, SeriesHighlightsItsLoadedChildrenUntilOneFails) {
 
     hx::program_next("FMI_invoke_highlight_as_class").returns(4);
     journal().clear();
+    // Turning off unlights every hole lit, the failing one's answer first.
     EXPECT_EQ(FMI_invoke_highlight(series, false), 4);
-    EXPECT_EQ(journal().count("FMI_invoke_highlight_as_class"), 1u);
+    EXPECT_EQ(journal().count("FMI_invoke_highlight_as_class"), 2u);
+    EXPECT_TRUE(journal().contains_fields("feature.highlight", {std::to_string(last), "off"}));
 }
 
 TEST_F(HoleSeriesTest, PackageInquireListsWithTheOptionWord) {
