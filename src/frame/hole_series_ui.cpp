@@ -309,7 +309,7 @@ using LitHoles = std::vector<std::pair<FEATURE_RECORD*, Norvik::OM::ClassId>>;
 
 // The holes each lit series lit, by series tag: turning the series off
 // unlights those, whatever the queries of its children answer then (a hole
-// not found again would stay lit).
+// not found again would stay lit). A hole deleted meanwhile is passed over.
 std::map<tag_t, LitHoles>& lit_holes() {
     static std::map<tag_t, LitHoles> lit;
     return lit;
@@ -327,6 +327,7 @@ int series_highlight(FEATURE_RECORD* frec, logical highlight) {
             // Every hole lit goes dark; the first failure is the answer.
             int first_failure = 0;
             brevel::end_each(recorded.mapped(), [&first_failure](const auto& hole) {
+                if (!OM_valid_pointer(hole.first)) return;
                 const int status = FMI_invoke_highlight_as_class(hole.first, hole.second, false);
                 if (first_failure == 0) first_failure = status;
             });
