@@ -147,9 +147,10 @@ const KeywordRegistrar edit_feature_kw{{
         if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
         int result = 0;
         int status = 0;
+        // An edit hook may answer its response as its status too (OK 3).
         hx::rollback::watch("edit-feature " + line.arg(0) + " (" + line.where() + ")", [&] {
             status = FMI_invoke_do_edit_dialog(frec, &result);
-            return hx::rollback::failing_answer(status) || hx::rollback::failing_response(result);
+            return hx::rollback::failing_response(status) || hx::rollback::failing_response(result);
         });
         if (no_method_expected) {
             if (status != FMI_ERR_NO_METHOD)
