@@ -404,7 +404,7 @@ void DYNCS::recompute() {
 }
 
 // Every part of the handle goes, whichever deletion fails; the first error
-// then leaves.
+// is kept for the handle's delete to report (keep_destroy_error).
 void DYNCS::implement_destroy() {
     std::vector<DYNCS_gwifs*> sets;
     for (DYNCS_gwifs** set : {&origin_gwif, &translate_gwif, &rotate_gwif}) {
@@ -416,8 +416,12 @@ void DYNCS::implement_destroy() {
     dyncs_state().callbacks.erase(this);
     csys_geom = nullptr;
     client_data = nullptr;
-    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
-                    [&sets] { brevel::end_each(sets, [](DYNCS_gwifs* s) { OM_delete_object(s); }); });
+    try {
+        brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                        [&sets] { brevel::end_each(sets, [](DYNCS_gwifs* s) { OM_delete_object(s); }); });
+    } catch (...) {
+        brevel::handles::keep_destroy_error();
+    }
 }
 
 // ---- queries ---------------------------------------------------------------

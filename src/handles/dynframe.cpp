@@ -277,16 +277,20 @@ void DYNFRAME::recompute() {
 }
 
 // Every part of the handle goes, whichever deletion fails; the first error
-// then leaves.
+// is kept for the handle's delete to report (keep_destroy_error).
 void DYNFRAME::implement_destroy() {
     DYNFRAME_gwifs* fields = gwifs;
     gwifs = nullptr;
     forget_callbacks(this);
     client_data = nullptr;
-    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
-                    [fields] {
-                        if (fields != nullptr) OM_delete_object(fields);
-                    });
+    try {
+        brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                        [fields] {
+                            if (fields != nullptr) OM_delete_object(fields);
+                        });
+    } catch (...) {
+        brevel::handles::keep_destroy_error();
+    }
 }
 
 // ---- queries and settings ----------------------------------------------------

@@ -250,7 +250,7 @@ void DYNUV::recompute() {
 }
 
 // Every part of the handle goes, whichever deletion fails; the first error
-// then leaves.
+// is kept for the handle's delete to report (keep_destroy_error).
 void DYNUV::implement_destroy() {
     std::vector<DYNUV_gwifs*> sets;
     for (DYNUV_gwifs** set : {&parameter_gwif, &m_rotationGwif}) {
@@ -260,8 +260,12 @@ void DYNUV::implement_destroy() {
     current_gwif = nullptr;
     forget_callbacks(this);
     client_data = nullptr;
-    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
-                    [&sets] { brevel::end_each(sets, [](DYNUV_gwifs* s) { OM_delete_object(s); }); });
+    try {
+        brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                        [&sets] { brevel::end_each(sets, [](DYNUV_gwifs* s) { OM_delete_object(s); }); });
+    } catch (...) {
+        brevel::handles::keep_destroy_error();
+    }
 }
 
 // ---- queries and settings ----------------------------------------------------

@@ -207,9 +207,15 @@ void DYNVEC::recompute() {
     }
 }
 
+// The handle goes even when deleting its display fails; the error is kept
+// for the handle's delete to report (keep_destroy_error).
 void DYNVEC::implement_destroy() {
     client_data = nullptr;
-    brevel::handles::delete_display_root(root);
+    try {
+        brevel::handles::delete_display_root(root);
+    } catch (...) {
+        brevel::handles::keep_destroy_error();
+    }
 }
 
 // ---- queries and settings ----------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "hxcore/om_object.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxmath/geom_vec.h"
 
@@ -80,6 +81,15 @@ int read_back(tag_t object, PartShape shape, double* out);
 // brings the display up to date; every step runs even when one fails, and
 // the first error then leaves.
 void delete_display_root(tag_t root);
+
+// A handle's destroy chain runs inside the object manager's delete: an error
+// leaving it would stop the chain and keep the handle, half destroyed, with
+// its fields. So the chain ends every part of the handle and hands a host
+// error to keep_destroy_error (inside its catch), which logs it and keeps the
+// first; delete_handle deletes a handle and then reports that error, so the
+// command still hears of it, with the handle gone.
+void keep_destroy_error() noexcept;
+void delete_handle(Norvik::OM::Object* handle);
 
 // Arc data (16 reals) in the frame with columns p, q, n.
 void arc_data(const double centre[3], const double p[3], const double q[3], const double n[3], double radius,

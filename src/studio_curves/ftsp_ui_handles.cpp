@@ -257,27 +257,27 @@ void delete_tools(FTSP_UI_DATA_s* data) {
         [data] {
             Norvik::DYNCS* tool = data->move_tool;
             data->move_tool = nullptr;
-            if (tool != nullptr) OM_delete_object(tool);
+            if (tool != nullptr) DYNCS_delete_system(tool);
         },
         [data] {
             Norvik::DYNCS* tool = data->start_tool;
             data->start_tool = nullptr;
-            if (tool != nullptr) OM_delete_object(tool);
+            if (tool != nullptr) DYNCS_delete_system(tool);
         },
         [data] {
             Norvik::DYNCS* tool = data->end_tool;
             data->end_tool = nullptr;
-            if (tool != nullptr) OM_delete_object(tool);
+            if (tool != nullptr) DYNCS_delete_system(tool);
         },
         [data] {
             Norvik::DYNUV* tool = data->start_surface_tool;
             data->start_surface_tool = nullptr;
-            if (tool != nullptr) OM_delete_object(tool);
+            if (tool != nullptr) DYNUV_delete_system(tool);
         },
         [data] {
             Norvik::DYNUV* tool = data->end_surface_tool;
             data->end_surface_tool = nullptr;
-            if (tool != nullptr) OM_delete_object(tool);
+            if (tool != nullptr) DYNUV_delete_system(tool);
         });
     data->tools_created = false;
 }

@@ -287,6 +287,7 @@ void FTSP_UI_create() { FTSP_UI_create_dialog(); }
 void FTSP_UI_create_dialog() {
     FTSP_UI_DATA_s data{};
     bool was_unlocked = false, locked = false, help_pushed = false, initialised = false;
+    int response = 0;
     std::exception_ptr caught;
     try {
         was_unlocked = undo_is_unlocked();
@@ -302,7 +303,7 @@ void FTSP_UI_create_dialog() {
         initialised = true;
         ftsp_ui_init_data(&data, true);
         ftsp_ui_init_selection(&data);
-        FTSP_UI__create_dialog(&data);
+        response = FTSP_UI__create_dialog(&data);
         GIT_set_snap_toolbar(&data.selection, 0);
     } catch (...) {
         ERROR_note(kSource, __LINE__, "Fit Spline: the command ends on a host exception");
@@ -317,7 +318,10 @@ void FTSP_UI_create_dialog() {
                         [&] { if (locked && was_unlocked) unlock_undo_button(); },
                         [&] { if (help_pushed) HELP_pop_context(); });
     } catch (...) {
-        if (caught) brevel::log_dropped_host_error();
+        // After OK the spline is finished and stays, with the command's mark,
+        // as on a clean exit: an error of the clean-up is only logged, so the
+        // command does not fail on a spline it kept.
+        if (caught || response == MT_OK_RESPONSE) brevel::log_dropped_host_error();
         else caught = std::current_exception();
     }
     if (caught) brevel::rethrow_as_host(caught, kSource, __LINE__);

@@ -7,6 +7,7 @@
 
 #include "frame/persistent_class.h"
 #include "handles/handle_client.h"
+#include "handles/handle_geometry.h"
 #include "handles/handle_records.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -214,12 +215,12 @@ void STSP::implement_destroy() {
     xyz_tool = nullptr;
     uv_tool = nullptr;
     for (auto* tool : tools)
-        if (tool != nullptr) steps.run([&] { OM_delete_object(tool); });
+        if (tool != nullptr) steps.run([&] { brevel::handles::delete_handle(tool); });
     DYNCS* specify[3] = {specify_cnstr_tool[0], specify_cnstr_tool[1], specify_cnstr_tool[2]};
     specify_cnstr_tool[0] = specify_cnstr_tool[1] = specify_cnstr_tool[2] = nullptr;
     for (auto* tool : specify) {
         if (tool == nullptr) break;
-        steps.run([&] { OM_delete_object(tool); });
+        steps.run([&] { brevel::handles::delete_handle(tool); });
     }
     steps.run([&] { destroy_gwifs(); });
     steps.finish();

@@ -447,11 +447,17 @@ void collect_wall_collectors(STYBLD_data_s* data) {
     }
 }
 
-// A blend made or changed: the session ends; a create is kept for Undo.
+// A blend made or changed: the session ends; a create is kept for Undo. The
+// feature stands whatever the host answers from here on, so the session
+// ends best-effort (a host error goes to the system log): OK is not turned
+// into Cancel with the feature left behind.
 void finish_feature(STYBLD_data_s* data, FEATURE_RECORD_p_t feature) {
-    hand_over_blend_face(data, feature);
-    STYBLD_UI__end_session(data);
-    UPDATE_do_update();
+    try {
+        brevel::end_all([data, feature] { hand_over_blend_face(data, feature); },
+                        [data] { STYBLD_UI__end_session(data); }, [] { UPDATE_do_update(); });
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 // The graphics window's gestures on the dialog's selection go to the

@@ -95,13 +95,14 @@ bool create_curve_display(const QF_CURVE_struct_s* curve, int font, std::int32_t
     return true;
 }
 
+// The animation object goes even when the host fails the entity's deletion
+// or its blanking; the first error then leaves.
 void delete_curve_display(std::int32_t& entity, std::int32_t& object) {
-    if (entity != 0) UPDATE_log_entity_to_delete(static_cast<tag_t>(entity));
-    if (object != 0) {
-        ANIM_OBJ_blank(static_cast<tag_t>(object));
-        ANIM_OBJ_delete(static_cast<tag_t>(object));
-    }
-    entity = object = 0;
+    const tag_t made = static_cast<tag_t>(std::exchange(entity, 0));
+    const tag_t anim = static_cast<tag_t>(std::exchange(object, 0));
+    brevel::end_all([made] { if (made != NULL_TAG) UPDATE_log_entity_to_delete(made); },
+                    [anim] { if (anim != NULL_TAG) ANIM_OBJ_blank(anim); },
+                    [anim] { if (anim != NULL_TAG) ANIM_OBJ_delete(anim); });
 }
 
 tag_t first_face(const STYBLD_data_s* data, int wall) {
@@ -363,34 +364,43 @@ void STYBLD_UI__show_tangent_curves(STYBLD_data_s* data, int wall) {
 
 void STYBLD_UI__hide_tangent_curves(STYBLD_data_s* data, int wall, bool free_pieces) {
     const int w = wall - 1;
-    for (int i = 0; i < data->tangent_shown[w]; ++i)
+    // The pieces go even when the host fails a blanking.
+    brevel::ScopeExit free([data, w, free_pieces] {
+        if (!free_pieces) return;
+        QF_CURVE_struct_s** pieces = std::exchange(data->tangent_pieces[w], nullptr);
+        const int count = std::exchange(data->num_tangent_pieces[w], 0);
+        // A tangent curve of one piece is the record's tangent curve itself,
+        // which the host frees: only the array is the display's.
+        if (pieces != nullptr && count >= 2)
+            for (int i = 0; i < count; ++i) evcrvf(pieces[i]);
+        SM_free(pieces);
+    });
+    const int shown = std::exchange(data->tangent_shown[w], 0);
+    for (int i = 0; i < shown; ++i)
         if (data->tangent_objects[w][i] != 0) ANIM_OBJ_blank(static_cast<tag_t>(data->tangent_objects[w][i]));
-    data->tangent_shown[w] = 0;
-    if (!free_pieces) return;
-    QF_CURVE_struct_s** pieces = data->tangent_pieces[w];
-    // A tangent curve of one piece is the record's tangent curve itself,
-    // which the host frees: only the array is the display's.
-    if (pieces != nullptr && data->num_tangent_pieces[w] >= 2)
-        for (int i = 0; i < data->num_tangent_pieces[w]; ++i) evcrvf(pieces[i]);
-    SM_free(pieces);
-    data->tangent_pieces[w] = nullptr;
-    data->num_tangent_pieces[w] = 0;
 }
 
+// Every curve display goes, whichever deletion the host fails; the first
+// error then leaves.
 void STYBLD_UI__delete_curve_displays(STYBLD_data_s* data) {
+    std::vector<std::pair<std::int32_t*, std::int32_t*>> displays;
     for (int s = 0; s < STYBLD_SECTIONS; ++s) {
-        delete_curve_display(data->section_entities[s], data->section_objects[s]);
+        displays.emplace_back(&data->section_entities[s], &data->section_objects[s]);
         data->section_shown[s] = 0;
         data->section_curves[s] = nullptr;
     }
-    for (int wall = 1; wall <= 2; ++wall) {
-        const int w = wall - 1;
-        STYBLD_UI__hide_tangent_curves(data, wall, true);
+    std::vector<int> walls;
+    for (int w = 0; w < 2; ++w) {
+        walls.push_back(w + 1);
         for (int i = 0; i < STYBLD_TANGENT_PIECES; ++i)
-            delete_curve_display(data->tangent_entities[w][i], data->tangent_objects[w][i]);
-        data->tangent_created[w] = 0;
-        data->tangent_shown[w] = 0;
+            displays.emplace_back(&data->tangent_entities[w][i], &data->tangent_objects[w][i]);
     }
+    brevel::end_all(
+        [data, &walls] { brevel::end_each(walls, [data](int wall) { STYBLD_UI__hide_tangent_curves(data, wall, true); }); },
+        [&displays] {
+            brevel::end_each(displays, [](const auto& d) { delete_curve_display(*d.first, *d.second); });
+        });
+    for (int w = 0; w < 2; ++w) data->tangent_created[w] = data->tangent_shown[w] = 0;
 }
 
 void STYBLD_UI__show_depth_curve(STYBLD_data_s* data) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "frame/scope_guards.h"
 #include "handles/handle_client.h"
@@ -102,20 +103,22 @@ STYBLD_handle_set_s* STYBLD_insert_handle_set(STYBLD_data_s* data, STYBLD_handle
     return node;
 }
 
+// Every part of the set goes, whichever deletion the host fails; the first
+// error then leaves.
 void STYBLD_delete_handle_set(STYBLD_handle_set_s* node) {
     if (node == nullptr) return;
-    const int objects = node->num_objects < STYBLD_HANDLE_PARTS ? node->num_objects : STYBLD_HANDLE_PARTS;
-    const int vectors = node->num_vectors < STYBLD_HANDLE_PARTS ? node->num_vectors : STYBLD_HANDLE_PARTS;
+    std::vector<std::uint32_t> objects;
+    for (int i = 0; i < node->num_objects && i < STYBLD_HANDLE_PARTS; ++i)
+        if (node->objects[i] != 0) objects.push_back(std::exchange(node->objects[i], 0u));
+    std::vector<Norvik::DYNVEC*> vectors;
+    for (int i = 0; i < node->num_vectors && i < STYBLD_HANDLE_PARTS; ++i)
+        if (node->vectors[i] != nullptr) vectors.push_back(std::exchange(node->vectors[i], nullptr));
     node->num_objects = node->num_vectors = 0;
     brevel::end_all(
-        [node, objects] {
-            for (int i = 0; i < objects; ++i)
-                if (node->objects[i] != 0) DISP_OBJ_delete_objects(std::exchange(node->objects[i], 0u), true, false);
+        [&objects] {
+            brevel::end_each(objects, [](std::uint32_t object) { DISP_OBJ_delete_objects(object, true, false); });
         },
-        [node, vectors] {
-            for (int i = 0; i < vectors; ++i)
-                if (node->vectors[i] != nullptr) DYNVEC_delete_system(std::exchange(node->vectors[i], nullptr));
-        },
+        [&vectors] { brevel::end_each(vectors, [](Norvik::DYNVEC* vector) { DYNVEC_delete_system(vector); }); },
         [node] {
             if (node->section_entity == 0) return;
             const tag_t entity = static_cast<tag_t>(std::exchange(node->section_entity, 0u));
@@ -142,12 +145,15 @@ void STYBLD_delete_handle_set_system(STYBLD_data_s* data, STYBLD_handle_set_s* n
     STYBLD_delete_handle_set(node);
 }
 
+// Every node goes, whichever deletion the host fails; the first error then
+// leaves.
 void STYBLD_free_handle_list(STYBLD_handle_set_s* first) {
-    while (first != nullptr) {
-        STYBLD_handle_set_s* node = std::exchange(first, first->next);
+    std::vector<STYBLD_handle_set_s*> nodes;
+    for (STYBLD_handle_set_s* node = first; node != nullptr; node = node->next) nodes.push_back(node);
+    brevel::end_each(nodes, [](STYBLD_handle_set_s* node) {
         brevel::ScopeExit free_node([node] { SM_free(node); });
         STYBLD_delete_handle_set(node);
-    }
+    });
 }
 
 void STYBLD_format_value(char* text, double value, std::size_t size) {

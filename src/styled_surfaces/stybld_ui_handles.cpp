@@ -557,8 +557,9 @@ void STYBLD_delete_handles(STYBLD_data_s* data, bool all) {
         [current] { STYBLD_free_handle_list(current); },
         [in] { free_trim_handles(in); },
         [in, all] {
-            if (all)
-                for (STYBLD_handle_set_s& node : in->continuity_sets) STYBLD_delete_handle_set(&node);
+            if (!all) return;
+            STYBLD_handle_set_s* const sets[] = {&in->continuity_sets[0], &in->continuity_sets[1]};
+            brevel::end_each(sets, [](STYBLD_handle_set_s* node) { STYBLD_delete_handle_set(node); });
         },
         [data, all] {
             if (all) STYBLD_delete_g_markers(data);

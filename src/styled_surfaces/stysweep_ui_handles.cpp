@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
@@ -63,8 +64,7 @@ Norvik::DYNCS* create_handle(Preset preset) {
 }
 
 void delete_handle(Norvik::DYNCS*& handle) {
-    if (handle != nullptr) OM_delete_object(handle);
-    handle = nullptr;
+    if (Norvik::DYNCS* gone = std::exchange(handle, nullptr)) DYNCS_delete_system(gone);
 }
 
 // Every handle of a set goes even when the host fails one; the first error

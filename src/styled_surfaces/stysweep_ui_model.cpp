@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -151,19 +153,51 @@ UI_SC_data_s* sc_data() {
 // ---------------------------------------------------------------------------
 // Lists.
 
+// The host calls a list's element destructor for each element while it
+// deletes the list: an error leaving one would stop the list's clean-up, with
+// the elements after it left. The destructors keep the first error here
+// instead, and delete_list reports it once the list is gone. A single
+// element the host drops (FFU_list_remove_at) is out of its list already:
+// its error leaves as it comes.
+struct ListDeletion {
+    bool running = false;
+    std::exception_ptr first;
+};
+ListDeletion& list_deletion() {
+    static ListDeletion deletion;
+    return deletion;
+}
+
+template <typename Free>
+void free_element(Free free) {
+    ListDeletion& deletion = list_deletion();
+    if (!deletion.running) return free();
+    try {
+        free();
+    } catch (...) {
+        if (!deletion.first) deletion.first = std::current_exception();
+    }
+}
+
 void free_string_element(void* element) {
     auto* string = static_cast<STYSWEEP_UI_string_t*>(element);
-    STYSWEEP_UI__free_string(&string);
+    free_element([&string] { STYSWEEP_UI__free_string(&string); });
 }
 
 void free_section_element(void* element) {
     auto* section = static_cast<STYSWEEP_UI_section_t*>(element);
-    STYSWEEP_UI__free_section(&section);
+    free_element([&section] { STYSWEEP_UI__free_section(&section); });
 }
 
 void delete_list(FFU_list_s*& list) {
-    if (list != nullptr) OM_delete_object(list);
-    list = nullptr;
+    FFU_list_s* gone = std::exchange(list, nullptr);
+    if (gone == nullptr) return;
+    ListDeletion& deletion = list_deletion();
+    deletion = ListDeletion{true, nullptr};
+    brevel::ScopeExit done([&deletion] { deletion.running = false; });
+    OM_delete_object(gone);
+    done.end();
+    if (deletion.first) std::rethrow_exception(std::exchange(deletion.first, nullptr));
 }
 // ---------------------------------------------------------------------------
 // Profiles.
