@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -448,8 +449,8 @@ int create_step(Command& c) {
                 CMERR_undo_and_delete_mark(&temporary);
                 ++failures;
                 error = failed;
-            } else if (temporary != 0) {
-                CMERR_delete_to_mark(temporary);
+            } else {
+                SWEEP__delete_temp_mark(temporary);
             }
             // The copy goes once the loop's mark is settled: an undo of a
             // failed loop would bring back a copy deleted under its mark.
@@ -483,26 +484,28 @@ void on_cancel(Command& c) {
 
 // The command's end: what it holds goes, the feature in progress is undone
 // (not after the finishing choice), and the Undo button is put back as the
-// command found it.
+// command found it. Every step runs even when a host error stops another;
+// the first error then passes on.
 void finish_command(Command& c, bool roll_back) {
     SWEEP__ap_s& r = c.record;
-    SWEEP__unselect_strings(SWEEP_CANCEL, &r);
-    SWEEP__release_trim_faces(&r);
-    SWEEP__clear_trim_faces(&r);
-    CMP_select_profile_section_builders_free_data(&c.section_select);
-    CMP_select_profile_section_builders_free_data(&c.guide_select);
-    if (roll_back)
-        SWEEP__release_undo_mark(&c.mark, c.undo_on_exit);
-    c.mark = 0;
-    CMP_free_cmp_profile(&c.section_profile);
-    CMP_free_cmp_profile(&c.guide_profile);
-    SWEEP__free_ap_frec(&r, 1);
-    SWEEP__free_ap_frec(&r, 2);
-    if (c.was_locked)
-        lock_undo_button();
-    else
-        unlock_undo_button();
-    mtClearStatusArea();
+    brevel::end_all([&r] { SWEEP__unselect_strings(SWEEP_CANCEL, &r); }, [&r] { SWEEP__release_trim_faces(&r); },
+                    [&r] { SWEEP__clear_trim_faces(&r); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.section_select); },
+                    [&c] { CMP_select_profile_section_builders_free_data(&c.guide_select); },
+                    [&c, roll_back] {
+                        int mark = std::exchange(c.mark, 0);  // a mark the host refused stays the host's
+                        if (roll_back) SWEEP__release_undo_mark(&mark, c.undo_on_exit);
+                    },
+                    [&c] { CMP_free_cmp_profile(&c.section_profile); },
+                    [&c] { CMP_free_cmp_profile(&c.guide_profile); }, [&r] { SWEEP__free_ap_frec(&r, 1); },
+                    [&r] { SWEEP__free_ap_frec(&r, 2); },
+                    [&c] {
+                        if (c.was_locked)
+                            lock_undo_button();
+                        else
+                            unlock_undo_button();
+                    },
+                    [] { mtClearStatusArea(); });
 }
 
 int run_step(Command& c, int step) {
@@ -537,9 +540,13 @@ void SWEEP__release_undo_mark(int* mark, bool undo) {
     if (*mark == 0) return;
     if (UNDO_QJ_ask_mark_exist(*mark, nullptr)) {
         if (undo) UNDO_QJ_undo_to_mark(*mark, nullptr);
-        UNDO_QJ_delete_to_mark(*mark, nullptr);
+        if (UNDO_QJ_delete_to_mark(*mark, nullptr) != 0) UNDO_QJ_delete_mark(*mark, nullptr);
     }
     *mark = 0;
+}
+
+void SWEEP__delete_temp_mark(int mark) {
+    if (mark != 0 && CMERR_delete_to_mark(mark, nullptr) != 0) UNDO_QJ_delete_mark(mark, nullptr);
 }
 
 void SWEEP__release_trim_faces(SWEEP__ap_s* record) {

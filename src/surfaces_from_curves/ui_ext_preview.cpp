@@ -89,6 +89,7 @@ SURF* reference_surface(UI_EXT_data_t* data) {
     const tag_t kernel_face = ES_solid_ask_keldon_tag(data->reference_faces[0]);
     SURF* surface = nullptr;
     if (ev70u0p(kernel_face, &surface) != 0 || surface == nullptr) return nullptr;
+    brevel::ScopeExit unreturned([surface] { evsrff(surface); });  // a host error on the way frees it
     tag_t kernel_surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(kernel_face, &kernel_surface, &reversed) == 0 && reversed) {
@@ -99,6 +100,7 @@ SURF* reference_surface(UI_EXT_data_t* data) {
         }
         s->normal_reversed = !s->normal_reversed;
     }
+    unreturned.release();
     return surface;
 }
 
