@@ -799,7 +799,10 @@ void UI_EXT__get_profile_entities(UI_EXT_data_t* data, int index, int* count, ta
         if (section && SC_section_ask_entities(section, count, &entities, &senses) != 0) *count = 0;
         if (objects && *count > 0) {
             *objects = static_cast<tag_t*>(SM_alloc(*count * sizeof(tag_t)));
-            std::copy(entities, entities + *count, *objects);
+            if (*objects != nullptr)
+                std::copy(entities, entities + *count, *objects);
+            else
+                *count = 0;  // no memory: as no entities
         }
         SM_free(entities);
         SM_free(senses);
@@ -809,7 +812,10 @@ void UI_EXT__get_profile_entities(UI_EXT_data_t* data, int index, int* count, ta
     *count = static_cast<int>(held.size());
     if (objects && !held.empty()) {
         *objects = static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
-        std::copy(held.begin(), held.end(), *objects);
+        if (*objects != nullptr)
+            std::copy(held.begin(), held.end(), *objects);
+        else
+            *count = 0;  // no memory: as no entities
     }
 }
 
