@@ -5,6 +5,7 @@
 // own body is hidden meanwhile.
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
@@ -199,7 +200,10 @@ int UI_EXT__begin_animation(UI_EXT_data_t* data) {
         return 0;
     }
     set_display(data, data->animation_object, target);
-    if (const tag_t body = feature_body(data); body != NULL_TAG) gt314(body);
+    if (const tag_t body = feature_body(data); body != NULL_TAG) {
+        gt314(body);
+        data->hidden_body = body;
+    }
     return 0;
 }
 
@@ -227,17 +231,24 @@ int UI_EXT__do_animation(UI_EXT_data_t* data) {
     return 0;
 }
 
+// The body hidden at the start is shown again (not asked again: the host
+// may no longer answer it), and every part goes even when a host error
+// stops another; the first error then passes on.
 int UI_EXT__end_animation(UI_EXT_data_t* data) {
     if (data->animation_object == NULL_TAG) return 0;
-    if (const tag_t body = feature_body(data); body != NULL_TAG) gt315s(body);
-    ANIM_OBJ_delete(data->animation_object);
-    if (data->preview_surface) ev4350(data->preview_surface);
-    if (data->preview_wrapper) {
-        data->preview_wrapper->bsurf = nullptr;
-        SM_free(data->preview_wrapper);
-    }
-    data->preview_surface = nullptr;
-    data->preview_wrapper = nullptr;
-    data->animation_object = NULL_TAG;
+    brevel::end_all(
+        [data] {
+            if (const tag_t body = std::exchange(data->hidden_body, NULL_TAG); body != NULL_TAG) gt315s(body);
+        },
+        [data] { ANIM_OBJ_delete(std::exchange(data->animation_object, NULL_TAG)); },
+        [data] {
+            if (data->preview_surface) ev4350(std::exchange(data->preview_surface, nullptr));
+        },
+        [data] {
+            if (data->preview_wrapper) {
+                data->preview_wrapper->bsurf = nullptr;
+                SM_free(std::exchange(data->preview_wrapper, nullptr));
+            }
+        });
     return 0;
 }
