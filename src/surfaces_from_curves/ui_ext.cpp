@@ -348,10 +348,15 @@ int UI_EXT__run_dialog(Norvik::FEATURE_RECORD* frec) {
         brevel::HelpContext help("DSN_fff_lawext");
         UI_EXT__create_dialog(&data, &result);
     } catch (const Norvik::Error::Exception& e) {
-        // Every step of the end runs, whatever another meets.
-        brevel::end_all([&e] { CMERR_print_error(e.askCode()); },
-                        [&data] { MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data)); },
-                        [&data] { UI_EXT__clean_client_data(&data); }, [&data] { undo_command(&data); });
+        // The error is reported and the command cancelled: its end is
+        // best-effort, every step runs, and a second error is logged.
+        try {
+            brevel::end_all([&e] { CMERR_print_error(e.askCode()); },
+                            [&data] { MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data)); },
+                            [&data] { UI_EXT__clean_client_data(&data); }, [&data] { undo_command(&data); });
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         result = MT_CANCEL_RESPONSE;
     } catch (...) {
         // Anything else leaving the dialog still ends what the command
