@@ -193,12 +193,11 @@ int UI_EXT__begin_animation(UI_EXT_data_t* data) {
     if (data->preview_wrapper == nullptr) return 0;
     data->preview_wrapper->type = BSURF_SURFACE_TYPE;
     data->preview_wrapper->bsurf = nullptr;
+    // The record is the preview's only once its animation object exists.
+    brevel::ScopeExit unused_wrapper([data] { SM_free(std::exchange(data->preview_wrapper, nullptr)); });
     data->animation_object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, target, NULL_TAG, data->preview_wrapper);
-    if (data->animation_object == NULL_TAG) {
-        SM_free(data->preview_wrapper);
-        data->preview_wrapper = nullptr;
-        return 0;
-    }
+    if (data->animation_object == NULL_TAG) return 0;
+    unused_wrapper.release();
     set_display(data, data->animation_object, target);
     if (const tag_t body = feature_body(data); body != NULL_TAG) {
         gt314(body);
