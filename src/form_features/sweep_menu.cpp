@@ -431,8 +431,8 @@ void clean_up(SweepMenu& m) {
     brevel::ScopeExit unfinished([&m, record] {
         brevel::end_all(
             [&m] {
-                int mark = std::exchange(m.mark, 0);  // refused, it stays the host's
-                if (mark != 0) CMERR_undo_and_delete_mark(&mark, nullptr);
+                const int mark = std::exchange(m.mark, 0);  // refused, it stays the host's
+                if (mark != 0 && UNDO_QJ_undo_to_mark(mark, nullptr) == 0) UNDO_QJ_delete_mark(mark, nullptr);
             },
             [record] { SWEEP__free_ap(0, 1, nullptr, record); });
     });
