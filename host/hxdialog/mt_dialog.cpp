@@ -678,9 +678,18 @@ struct OpenGuard {
     ~OpenGuard() {
         auto& open = registry().open;
         open.erase(std::remove(open.begin(), open.end(), &d), open.end());
-        // Selection and gesture contexts set up inside the dialog go with it.
-        hx::selection::dialogs_closed_to(open.size());
-        hx::gesture::dialogs_closed_to(open.size());
+        // Selection and gesture contexts set up inside the dialog go with it,
+        // each whatever the other meets. Closing them calls back the library,
+        // whose host error must not leave a destructor: the dialog closes all
+        // the same, and what stays the balance check reports.
+        try {
+            hx::selection::dialogs_closed_to(open.size());
+        } catch (...) {
+        }
+        try {
+            hx::gesture::dialogs_closed_to(open.size());
+        } catch (...) {
+        }
     }
 };
 

@@ -23,6 +23,7 @@
 #include "hxmodel/udf.h"
 #include "hxpartdoc/exp.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -280,6 +281,9 @@ int SWEEP__free_ap(int reserved, int heap, void* unused, SWEEP__ap_s* record) {
     release_record(record, heap);
     return 0;
 }
+// It only gives back the blocks and lists the record holds (the record too
+// with `heap` 1): the host does not fail that.
+const hx::GivesBack SWEEP__free_ap_gives_back{"SWEEP__free_ap"};
 
 int sweep_edit_menu_cleanup(int error, logical flag, Norvik::FEATURE_RECORD* frec, Norvik::SWEEP_based_parms* parms,
                             SWEEP__ap_s* record, int* mark, logical undo) {

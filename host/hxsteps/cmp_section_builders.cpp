@@ -53,15 +53,14 @@ int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data) {
         data->error = CMP_ERR_NO_MEMORY;
         return CMP_SECTION_DIALOG_OK;
     }
-    try {
-        for (std::size_t i = 0; i < strings.size(); ++i)
-            sections[i] = hx::collectors::new_section(part, data->tolerances, strings[i]);
-    } catch (...) {
-        SM_free(sections);  // a section that cannot be made hands nothing out
-        throw;
-    }
+    // The record holds the array from the start: a section that cannot be
+    // made (an error of the object manager) leaves the array to the
+    // record's free, with the sections made before it.
     data->sections = sections;
-    data->n_sections = static_cast<int>(strings.size());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        sections[i] = hx::collectors::new_section(part, data->tolerances, strings[i]);
+        data->n_sections = static_cast<int>(i + 1);
+    }
     return CMP_SECTION_DIALOG_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -446,10 +447,8 @@ int create_step(Command& c) {
                 CMERR_undo_and_delete_mark(&temporary);
                 ++failures;
                 error = failed;
-            } else if (temporary != 0 && CMERR_delete_to_mark(temporary) != 0) {
-                // A mark that cannot be folded into the step before it goes
-                // itself: no hidden mark stays.
-                UNDO_QJ_delete_mark(temporary, nullptr);
+            } else {
+                SWEEP__delete_temp_mark(temporary);
             }
             // The copy goes once the loop's mark is settled: an undo of a
             // failed loop would bring back a copy deleted under its mark.
@@ -531,9 +530,13 @@ void SWEEP__release_undo_mark(int* mark, bool undo) {
     if (*mark == 0) return;
     if (UNDO_QJ_ask_mark_exist(*mark, nullptr)) {
         if (undo) UNDO_QJ_undo_to_mark(*mark, nullptr);
-        UNDO_QJ_delete_to_mark(*mark, nullptr);
+        if (UNDO_QJ_delete_to_mark(*mark, nullptr) != 0) UNDO_QJ_delete_mark(*mark, nullptr);
     }
     *mark = 0;
+}
+
+void SWEEP__delete_temp_mark(int mark) {
+    if (mark != 0 && CMERR_delete_to_mark(mark, nullptr) != 0) UNDO_QJ_delete_mark(mark, nullptr);
 }
 
 void SWEEP__release_trim_faces(SWEEP__ap_s* record) {

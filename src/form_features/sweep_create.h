@@ -32,6 +32,9 @@ void SWEEP__unselect_strings(int response, SWEEP__ap_s* record);
 void SWEEP__report_body_type(bool solid);
 // When *mark is set: undoes to it when `undo`, deletes it; *mark becomes 0.
 void SWEEP__release_undo_mark(int* mark, bool undo);
+// Deletes the mark a finished step was done under (nothing for 0). A
+// deletion the host refuses leaves the mark alone: it then goes by itself.
+void SWEEP__delete_temp_mark(int mark);
 // Lets go of the record's trimming faces; the first also forgets them.
 void SWEEP__clear_trim_faces(SWEEP__ap_s* record);
 void SWEEP__release_trim_faces(SWEEP__ap_s* record);

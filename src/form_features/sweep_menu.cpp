@@ -5,7 +5,9 @@
 // end keeps the changes and hands the feature to the update.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "form_features/sweep_create.h"
 #include "form_features/sweep_edit.h"
 #include "form_features/sweep_replace_dialog.h"
 #include "frame/scope_guards.h"
@@ -421,9 +423,28 @@ void release_lists(SweepMenu& m) {
     m.sketches = nullptr;
 }
 
+// The host's cleanup releases the record last, by a release it does not
+// fail: a cleanup that failed, by its answer or by an exception, stopped
+// before it, and what it left (the mark, the record) goes here instead.
 void clean_up(SweepMenu& m) {
-    sweep_edit_menu_cleanup(m.error, m.record_flag, m.master, m.parms, m.record, &m.mark, true);
-    m.record = nullptr;
+    SWEEP__ap_s* const record = std::exchange(m.record, nullptr);
+    brevel::ScopeExit unfinished([&m, record] {
+        brevel::end_all(
+            [&m] {
+                const int mark = std::exchange(m.mark, 0);  // refused, it stays the host's
+                if (mark != 0 && UNDO_QJ_undo_to_mark(mark, nullptr) == 0) UNDO_QJ_delete_mark(mark, nullptr);
+            },
+            [record] { SWEEP__free_ap(0, 1, nullptr, record); });
+    });
+    if (sweep_edit_menu_cleanup(m.error, m.record_flag, m.master, m.parms, record, &m.mark, true) == 0)
+        unfinished.release();
+    unfinished.end();
+    m.mark = 0;  // a mark the host refused to undo to stays the host's
+}
+
+// The command's mark goes with its finished edit.
+void delete_command_mark(SweepMenu& m) {
+    SWEEP__delete_temp_mark(m.mark);
     m.mark = 0;
 }
 
@@ -487,8 +508,7 @@ bool finish(SweepMenu& m) {
         if (SUP_ask_suppress_frec(m.master) && !SUP_is_edu_suppressed_frec(m.master)) clean_up_suppression(m);
     }
     if (UI_EDITF_get_update_mode() == 2 && (has_sections || has_guide)) clean_up_suppression(m);
-    if (m.mark != 0) CMERR_delete_to_mark(m.mark, nullptr);
-    m.mark = 0;
+    delete_command_mark(m);
     if (m.record != nullptr) SWEEP__free_ap(0, 1, nullptr, m.record);
     m.record = nullptr;
     return true;

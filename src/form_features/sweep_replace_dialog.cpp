@@ -277,27 +277,36 @@ void SWEEP__init_replace_data(SWEEP_replace_data_s* d, SWEEP__ap_s* cached) {
     }
 }
 
+// Every part goes even when a host error stops another; the first error
+// then passes on.
 void SWEEP__free_replace_data(SWEEP_replace_data_s* d) {
-    SWEEP__delete_chain_lists(d);
-    for (int type = 0; type < 2; ++type) {
-        if (d->selections[type]) SEL_free_list(d->selections[type]);
-        d->selections[type] = nullptr;
-        for (Norvik::OM::Set** set : {&d->sleeping[type], &d->blanked[type]}) {
-            if (*set) OM_delete_object(*set);
-            *set = nullptr;
-        }
-    }
-    while (d->snapshots) {
-        SWEEP_snapshot_node_s* next = d->snapshots->next;
-        SM_free(d->snapshots);
-        d->snapshots = next;
-    }
-    d->snapshots_tail = nullptr;
-    d->snapshot_count = 0;
-    SEL_clear_list(&d->selection);
-    if (d->record_loaded && d->record) SWEEP__free_ap(0, 1, nullptr, d->record);
-    d->record = nullptr;
-    d->record_loaded = 0;
+    brevel::end_all(
+        [d] { SWEEP__delete_chain_lists(d); },
+        [d] {
+            for (int type = 0; type < 2; ++type) {
+                if (d->selections[type]) SEL_free_list(d->selections[type]);
+                d->selections[type] = nullptr;
+                for (Norvik::OM::Set** set : {&d->sleeping[type], &d->blanked[type]}) {
+                    if (*set) OM_delete_object(*set);
+                    *set = nullptr;
+                }
+            }
+        },
+        [d] {
+            while (d->snapshots) {
+                SWEEP_snapshot_node_s* next = d->snapshots->next;
+                SM_free(d->snapshots);
+                d->snapshots = next;
+            }
+            d->snapshots_tail = nullptr;
+            d->snapshot_count = 0;
+        },
+        [d] { SEL_clear_list(&d->selection); },
+        [d] {
+            SWEEP__ap_s* const record = std::exchange(d->record, nullptr);
+            const bool loaded = std::exchange(d->record_loaded, 0) != 0;
+            if (loaded && record) SWEEP__free_ap(0, 1, nullptr, record);
+        });
 }
 
 int SWEEP__load_replace_data(SWEEP_replace_data_s* d) {
@@ -495,10 +504,12 @@ int SWEEP__replace_dialog(SWEEP_replace_data_s* d, SWEEP_replace_result_s* resul
 }
 
 void SWEEP_replace_str_object(SWEEP__ap_s** record, int* response) {
-    SWEEP_replace_data_s d;
+    SWEEP_replace_data_s d{};
+    // Owned from the start: a set-up a host error stops half-way gives
+    // back the lists and sets it made.
+    brevel::ScopeExit release{[&d] { SWEEP__free_replace_data(&d); }};
     SWEEP__init_replace_data(&d, *record);
     SWEEP_replace_result_s result{};
-    brevel::ScopeExit release{[&d] { SWEEP__free_replace_data(&d); }};
     *response = SWEEP__replace_dialog(&d, &result);
     if (result.error != 0) {
         CMERR_print_error(result.error);

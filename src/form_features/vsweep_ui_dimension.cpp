@@ -101,9 +101,19 @@ void VSWEEP_ui_dimension::on_change() {
     brevel::vsweep::update_object(static_cast<Norvik::OM::Object*>(update_object));
 }
 
+// A destroy lets no host error out: the object manager goes on with the
+// rest of the chain (the expression element and its field box), and every
+// step here runs even when another fails.
 void VSWEEP_ui_dimension::implement_destroy() {
-    if (dimension != NULL_TAG) UPDATE_log_entity_to_delete(dimension);
-    OM_set_tag(this, dimensionAttId, NULL_TAG);
+    try {
+        brevel::end_all(
+            [this] {
+                if (dimension != NULL_TAG) UPDATE_log_entity_to_delete(dimension);
+            },
+            [this] { OM_set_tag(this, dimensionAttId, NULL_TAG); });
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 }  // namespace Norvik

@@ -311,12 +311,20 @@ void VSWEEP_ui_section::cancel() {
 }
 
 // The curve copies go with the section; a copy that could not be made is a
-// 0 entry and is passed over.
+// 0 entry and is passed over. A destroy lets no host error out, and every
+// copy goes even when another fails.
 void VSWEEP_ui_section::implement_destroy() {
-    for (tag_t copy : ask_curves())
-        if (copy != NULL_TAG) UPDATE_log_entity_to_delete(copy);
-    OM_set_array_length(this, curvesAttId, 0);
-    UPDATE_do_delete_no_update();
+    try {
+        brevel::end_all(
+            [this] {
+                brevel::end_each(ask_curves(), [](tag_t copy) {
+                    if (copy != NULL_TAG) UPDATE_log_entity_to_delete(copy);
+                });
+            },
+            [this] { OM_set_array_length(this, curvesAttId, 0); }, [] { UPDATE_do_delete_no_update(); });
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 }  // namespace Norvik

@@ -168,7 +168,11 @@ void DYNCS::init_create(DYNCS_create_data_t* data, void* client) {
         if (texts[i]) OM_set_string(this, *text_atts[i], texts[i]);
     OM_set_logical(this, prevent_view_scalingAttId, data->prevent_view_scaling);
     OM_set_logical(this, view_scalable_rotate_objAttId, data->view_scalable_rotate_obj);
-    OM_set_pointer(this, client_dataAttId, client);
+    // The client's data leads every callback back to the client (and may be
+    // the client's to free through the handle): a handle that cannot keep it
+    // is not made.
+    if (const int status = OM_set_pointer(this, client_dataAttId, client); status != 0)
+        ERROR_raise("dyncs", __LINE__, status, "the handle did not keep its client data");
 
     DISP_OBJ_object_attr_s root_attr{};
     const bool restrict_view = SKET_ask_active_sketch() != NULL_TAG && DSS_LYT_is_drawing();

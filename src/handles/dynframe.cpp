@@ -10,6 +10,7 @@
 #include "handles/handle_classes.h"
 #include "handles/handle_fields.h"
 #include "handles/handle_geometry.h"
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxdisplay/dss_attr.h"
 #include "hxdisplay/dss_view.h"
@@ -212,7 +213,11 @@ void DYNFRAME::init_create(DYNFRAME_create_data_t* data, void* client) {
     OM_set_logical(this, enable_gwifsAttId, data->enable_gwifs);
     OM_set_logical(this, automate_gwif_val_changeAttId, data->automate_gwif_val_change);
     create_gwifs();
-    OM_set_pointer(this, client_dataAttId, client);
+    // The client's data leads every callback back to the client (and may be
+    // the client's to free through the handle): a handle that cannot keep it
+    // is not made.
+    if (const int status = OM_set_pointer(this, client_dataAttId, client); status != 0)
+        ERROR_raise("dynframe", __LINE__, status, "the handle did not keep its client data");
     update_anchor_display();
 }
 

@@ -12,6 +12,7 @@
 #include "handles/handle_classes.h"
 #include "handles/handle_fields.h"
 #include "handles/handle_geometry.h"
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxdisplay/dss_attr.h"
 #include "hxdisplay/dss_view.h"
@@ -170,7 +171,11 @@ void DYNUV::init_create(DYNUV_create_data_t* data, void* client) {
     OM_set_logical(this, enable_gwifsAttId, data->enable_gwifs);
     create_gwifs();
     OM_set_int(this, m_dragPositionModifierAttId, 0);
-    OM_set_pointer(this, client_dataAttId, client);
+    // The client's data leads every callback back to the client (and may be
+    // the client's to free through the handle): a handle that cannot keep it
+    // is not made.
+    if (const int status = OM_set_pointer(this, client_dataAttId, client); status != 0)
+        ERROR_raise("dynuv", __LINE__, status, "the handle did not keep its client data");
 }
 
 // The frame: X = U, Z = U x V (negated for the reverse sense), Y = Z x X;

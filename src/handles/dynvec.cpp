@@ -111,7 +111,11 @@ void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {
     OM_set_real(this, length_bar_offsetAttId, data->length_bar_offset);
     OM_set_real(this, angle_handle_positionAttId, data->angle_handle_position);
     OM_set_logical(this, unlock_originAttId, data->unlock_origin);
-    OM_set_pointer(this, client_dataAttId, client);
+    // The client's data leads every callback back to the client (and may be
+    // the client's to free through the handle): a handle that cannot keep it
+    // is not made.
+    if (const int status = OM_set_pointer(this, client_dataAttId, client); status != 0)
+        ERROR_raise("dynvec", __LINE__, status, "the handle did not keep its client data");
 
     OM_set_tag(this, rootAttId, DISP_OBJ_create_object(24, CONTEXT_ask_root_part(), DISP_OBJ_KIND_ROOT, 0, nullptr));
     OM_set_int(this, object_maskAttId, data->object_mask);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -44,21 +45,20 @@ GLS* GLSFactory::create(double key, double origin_param, DYNVEC_data_t* data, bo
 
 void GLS::init_create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors) {
     // Both vectors share one block holding the station's key: a display
-    // object's client data leads back to its station.
+    // object's client data leads back to its station. The block is the
+    // station's own until its first vector holds it (a vector is made only
+    // with its client data), from where the station's destroy gives it back.
     auto* shared_key = static_cast<double*>(SM_alloc(sizeof(double)));
     if (shared_key == nullptr) ERROR_raise("gls", __LINE__, OM_ERR_NO_MEMORY, "no memory for a law station's key");
     *shared_key = key;
-    try {
-        SetDynamicVector(DYNVECFactory::create(data, shared_key));
-    } catch (...) {
-        SM_free(shared_key);
-        throw;
-    }
+    brevel::ScopeExit unheld_key([shared_key] { SM_free(shared_key); });
+    keep_vector(dynamic_vectorAttId, DYNVECFactory::create(data, shared_key));
+    unheld_key.release();
     if (two_vectors) {
         DYNVEC_data_t second = *data;
         second.object_mask = kSecondVectorMask;
         second.create_hidden = true;
-        SetDynamicVector2(DYNVECFactory::create(&second, shared_key));
+        keep_vector(m_dynamicVector2AttId, DYNVECFactory::create(&second, shared_key));
         UpdateDynamicVector2(DYNVEC_ANGLE_TEXT);
     }
     SetKey(key);
@@ -66,6 +66,15 @@ void GLS::init_create(double key, double origin_param, DYNVEC_data_t* data, bool
     SetLengthTransitionType(GLS_TRANSITION_UNKNOWN);
     SetAngleTransitionType(GLS_TRANSITION_UNKNOWN);
     SetLength2TransitionType(GLS_TRANSITION_UNKNOWN);
+}
+
+// Keeps a new vector of the station in `att`. A vector the station cannot
+// keep goes again and the station's creation fails: it would have no owner.
+void GLS::keep_vector(const Norvik::OM::AttributeId& att, DYNVEC* vector) {
+    brevel::ScopeExit unkept([vector] { OM_delete_object(vector); });
+    if (const int status = OM_set_pointer(this, att, vector); status != 0)
+        ERROR_raise("gls", __LINE__, status, "a law station did not keep its vector");
+    unkept.release();
 }
 
 void GLS::implement_destroy() {

@@ -196,14 +196,21 @@ void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
 
 void GLS_deactivate(GLS_client_s* client) { GLS__deactivate(client, true); }
 
+// Every part goes even when a host error stops another; the first error
+// then passes on.
 void GLS_delete(GLS_client_s* client) {
-    if (GLS__data_s* in = client->interaction) {
-        GLS__deactivate(client, true);
-        GLS__destroy_gwifs(in);
-        if (in->manager) OM_delete_object(in->manager);
-        SM_free(in);
-    }
-    GLS_reset(client);
+    GLS__data_s* const in = client->interaction;
+    brevel::end_all(
+        [client, in] {
+            if (in) GLS__deactivate(client, true);
+        },
+        [in] {
+            if (in) GLS__destroy_gwifs(in);
+        },
+        [in] {
+            if (in && in->manager) OM_delete_object(in->manager);
+        },
+        [in] { SM_free(in); }, [client] { GLS_reset(client); });
 }
 
 Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* record, GLS__data_s* in, bool end, bool update) {

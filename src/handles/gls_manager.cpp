@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -162,23 +163,18 @@ GLS* GLS_manager::create_system(double key, double origin_param, DYNVEC_data_t* 
     }
     // The set refuses an equal key; checking first spares making display objects for nothing.
     if (query_system(key) != nullptr) return nullptr;
+    // The station goes again until it is set up: a set that refuses it (by
+    // its answer or by an error), or a display the host refuses, leaves
+    // neither a station without its place nor the set holding one.
     GLS* station = GLSFactory::create(key, origin_param, data, m_supportTwoLengthLaws);
-    if (!insert_system(station)) {
-        OM_delete_object(station);
-        return nullptr;
+    brevel::ScopeExit unplaced([station] { OM_delete_object(station); });
+    if (!insert_system(station)) return nullptr;
+    if (!m_length2LawEnabled) station->BlankDynamicVector2(true);
+    if (is_end) {
+        if (start_gls == nullptr) OM_set_pointer(this, start_glsAttId, station);
+        else if (end_gls == nullptr) OM_set_pointer(this, end_glsAttId, station);
     }
-    // A station half set up (its display refused by the host) is taken out
-    // of the set again, so the set never holds a station without its place.
-    try {
-        if (!m_length2LawEnabled) station->BlankDynamicVector2(true);
-        if (is_end) {
-            if (start_gls == nullptr) OM_set_pointer(this, start_glsAttId, station);
-            else if (end_gls == nullptr) OM_set_pointer(this, end_glsAttId, station);
-        }
-    } catch (...) {
-        OM_delete_object(station);
-        throw;
-    }
+    unplaced.release();
     return station;
 }
 

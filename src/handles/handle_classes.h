@@ -848,6 +848,7 @@ public:
     void SetDynamicVector(DYNVEC* vector);
     DYNVEC* GetDynamicVector2() const { return m_dynamicVector2; }
     void SetDynamicVector2(DYNVEC* vector);
+    void keep_vector(const Norvik::OM::AttributeId& att, DYNVEC* vector);
     double GetKey() const { return m_key; }
     void SetKey(double key);
     double GetOriginParameter() const { return origin_parm; }

@@ -328,8 +328,16 @@ void rebuild_strings_from_section(LAW_SURF_s* r) {
     CM_profile* profile = nullptr;
     Overcrown_build_cm_profile_from_section_builder(r->section, r->region.distance_tolerance,
                                                     r->region.angle_tolerance, &profile);
+    // A deletion the host fails leaves the profile stored: it goes by the
+    // feature form of the deletion then, and the first error passes on.
     brevel::ScopeExit delete_profile([profile] {
-        if (profile) CMP_delete_profile(profile);
+        if (profile == nullptr) return;
+        try {
+            CMP_delete_profile(profile);
+        } catch (...) {
+            CMP_delete_profile(1, nullptr, profile);
+            throw;
+        }
     });
     // No profile leaves the strings empty.
     CM_profile* const profiles[] = {profile};

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
@@ -244,42 +245,60 @@ void UI_EXT__init_data(UI_EXT_data_t* data) {
     }
 }
 
+// Every part goes even when a host error stops another (the command's
+// error path runs this too); the first error then passes on.
 void UI_EXT__clean_client_data(UI_EXT_data_t* data) {
     UI_EXT_services_t& services = UI_EXT__services();
-    services.end_animation(data);
-    mtClearStatusArea();
-    data->flags[UI_EXT_FLAG_MISSING_FACE] = 0;
-    free_tags(data->reference_objects, data->reference_object_count);
-    data->reference_direction = NULL_TAG;
-    // Profiles the edited feature keeps (those the feature was loaded with)
-    // are the feature's; only those built for a check are deleted.
-    for (CM_profile* profile : {data->base_profile, data->spine_profile})
-        if (profile && !feature_keeps(data, profile)) CMP_delete_profile(1, data->feature, profile);
-    data->base_profile = nullptr, data->spine_profile = nullptr;
-    if (data->creation_mode) {
-        forget_or_delete_section(data->base_section, false);
-        forget_or_delete_section(data->spine_section, false);
-    } else {
-        const Norvik::SECSRF_feature_parms* parms = hx::secsrf::parms_of(data->feature);
-        forget_or_delete_section(data->base_section, true);
-        forget_or_delete_section(data->spine_section, parms != nullptr && parms->spine_curve != nullptr);
-    }
-    UI_EXT__drop_formed_inputs(data);
-    UI_EXT__sleep_sleepy_entities(0, 0, data);
-    // The current laws belong to the feature or were handed to it.
-    for (Norvik::MODL_law*& law : data->laws) law = nullptr;
-    services.delete_laws(data);
-    data->feature = nullptr;
-    data->inputs_changed = 0;
-    data->spine_changed = 0;
-    if (data->creation_mode) services.cache_start_law_values(data);
-    GLS_delete(&data->law_handles);
-    data->handles_set_up = 0;
-    if (data->rebuild) REBUILD_init_api_data(REBUILD_FREE, &data->rebuild);
-    data->rebuild = nullptr;
-    UPDATE_do_delete_no_update();
-    DSS_REFRSH_refresh_display();
-    if (data->undo_mark) UNDO_QJ_restore_mark_importance(data->undo_mark, mark_name, true);
+    brevel::end_all(
+        [&] { services.end_animation(data); }, [] { mtClearStatusArea(); },
+        [data] {
+            data->flags[UI_EXT_FLAG_MISSING_FACE] = 0;
+            free_tags(data->reference_objects, data->reference_object_count);
+            data->reference_direction = NULL_TAG;
+        },
+        // Profiles the edited feature keeps (those the feature was loaded with)
+        // are the feature's; only those built for a check are deleted.
+        [data] {
+            CM_profile* const profiles[] = {std::exchange(data->base_profile, nullptr),
+                                            std::exchange(data->spine_profile, nullptr)};
+            brevel::end_each(profiles, [data](CM_profile* profile) {
+                if (profile && !feature_keeps(data, profile)) CMP_delete_profile(1, data->feature, profile);
+            });
+        },
+        [data] {
+            if (data->creation_mode) {
+                forget_or_delete_section(data->base_section, false);
+                forget_or_delete_section(data->spine_section, false);
+            } else {
+                const Norvik::SECSRF_feature_parms* parms = hx::secsrf::parms_of(data->feature);
+                forget_or_delete_section(data->base_section, true);
+                forget_or_delete_section(data->spine_section, parms != nullptr && parms->spine_curve != nullptr);
+            }
+        },
+        [data] { UI_EXT__drop_formed_inputs(data); }, [data] { UI_EXT__sleep_sleepy_entities(0, 0, data); },
+        [&] {
+            // The current laws belong to the feature or were handed to it.
+            for (Norvik::MODL_law*& law : data->laws) law = nullptr;
+            services.delete_laws(data);
+        },
+        [&] {
+            data->feature = nullptr;
+            data->inputs_changed = 0;
+            data->spine_changed = 0;
+            if (data->creation_mode) services.cache_start_law_values(data);
+        },
+        [data] {
+            GLS_delete(&data->law_handles);
+            data->handles_set_up = 0;
+        },
+        [data] {
+            if (data->rebuild) REBUILD_init_api_data(REBUILD_FREE, &data->rebuild);
+            data->rebuild = nullptr;
+        },
+        [] { UPDATE_do_delete_no_update(); }, [] { DSS_REFRSH_refresh_display(); },
+        [data] {
+            if (data->undo_mark) UNDO_QJ_restore_mark_importance(data->undo_mark, mark_name, true);
+        });
 }
 
 int UI_EXT__on_apply(UI_EXT_data_t* data, int ok) {
@@ -329,17 +348,25 @@ int UI_EXT__run_dialog(Norvik::FEATURE_RECORD* frec) {
         brevel::HelpContext help("DSN_fff_lawext");
         UI_EXT__create_dialog(&data, &result);
     } catch (const Norvik::Error::Exception& e) {
-        CMERR_print_error(e.askCode());
-        MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data));
-        UI_EXT__clean_client_data(&data);
-        undo_command(&data);
+        // The error is reported and the command cancelled: its end is
+        // best-effort, every step runs, and a second error is logged.
+        try {
+            brevel::end_all([&e] { CMERR_print_error(e.askCode()); },
+                            [&data] { MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data)); },
+                            [&data] { UI_EXT__clean_client_data(&data); }, [&data] { undo_command(&data); });
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         result = MT_CANCEL_RESPONSE;
     } catch (...) {
         // Anything else leaving the dialog still ends what the command
         // began (handles, preview, hidden body, profiles) before it goes on.
-        MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data));
-        UI_EXT__clean_client_data(&data);
-        undo_command(&data);
+        try {
+            brevel::end_all([&data] { MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data)); },
+                            [&data] { UI_EXT__clean_client_data(&data); }, [&data] { undo_command(&data); });
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         throw;
     }
     return result;

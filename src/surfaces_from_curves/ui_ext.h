@@ -117,6 +117,7 @@ struct UI_EXT_data_t {
     BSURF_DATA* preview_surface;
     SURF* preview_wrapper;  // the evaluator surface record that carries the preview surface
     tag_t animation_object;
+    tag_t hidden_body;  // the feature's body, hidden while the preview shows
     REBUILD_data_s* rebuild;
     int rebuild_error;
 };

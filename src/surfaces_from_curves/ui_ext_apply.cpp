@@ -233,8 +233,12 @@ void swap_laws(UI_EXT_data_t* data, P* parms) {
         Norvik::MODL_law* now = data->laws[s.index];
         if (old == now) continue;
         if (old) MODL_law_fix_up_links(2, frec, old);
+        // The feature holds the new law before the swap deletes the old one:
+        // a set the host refuses would leave the feature holding a deleted
+        // law. The edit ends by that error, and its rollback takes it back.
+        if (const int status = OM_set_pointer(parms, *s.att, now); status != 0)
+            ERROR_raise("ui_ext_apply", __LINE__, status, "the feature did not take its new law");
         MODL_law_feat_swap_law(frec, old, now);
-        OM_set_pointer(parms, *s.att, now);
         if (now) MODL_law_fix_up_links(3, frec, now);
     }
 }

@@ -499,7 +499,10 @@ int UI_EXT__create_om_profiles(UI_EXT_data_t* data) {
         int count = 0;
         tag_t* entities = nullptr;
         UI_EXT__get_profile_entities(data, s, &count, &entities);
-        result = CMP_RT_replace_rm_entities(&set, s, count, entities, data->feature);
+        // The host answers an empty list when it has no memory for one: a
+        // base string without curves is no input, not a base to drop.
+        result = s == 0 && count == 0 ? UI_EXT_ERR_PROFILES
+                                      : CMP_RT_replace_rm_entities(&set, s, count, entities, data->feature);
         SM_free(entities);
     }
     if (result == 0) {

@@ -5,6 +5,7 @@
 // own body is hidden meanwhile.
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
@@ -89,6 +90,7 @@ SURF* reference_surface(UI_EXT_data_t* data) {
     const tag_t kernel_face = ES_solid_ask_keldon_tag(data->reference_faces[0]);
     SURF* surface = nullptr;
     if (ev70u0p(kernel_face, &surface) != 0 || surface == nullptr) return nullptr;
+    brevel::ScopeExit unreturned([surface] { evsrff(surface); });  // a host error on the way frees it
     tag_t kernel_surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(kernel_face, &kernel_surface, &reversed) == 0 && reversed) {
@@ -99,6 +101,7 @@ SURF* reference_surface(UI_EXT_data_t* data) {
         }
         s->normal_reversed = !s->normal_reversed;
     }
+    unreturned.release();
     return surface;
 }
 
@@ -190,14 +193,16 @@ int UI_EXT__begin_animation(UI_EXT_data_t* data) {
     if (data->preview_wrapper == nullptr) return 0;
     data->preview_wrapper->type = BSURF_SURFACE_TYPE;
     data->preview_wrapper->bsurf = nullptr;
+    // The record is the preview's only once its animation object exists.
+    brevel::ScopeExit unused_wrapper([data] { SM_free(std::exchange(data->preview_wrapper, nullptr)); });
     data->animation_object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, target, NULL_TAG, data->preview_wrapper);
-    if (data->animation_object == NULL_TAG) {
-        SM_free(data->preview_wrapper);
-        data->preview_wrapper = nullptr;
-        return 0;
-    }
+    if (data->animation_object == NULL_TAG) return 0;
+    unused_wrapper.release();
     set_display(data, data->animation_object, target);
-    if (const tag_t body = feature_body(data); body != NULL_TAG) gt314(body);
+    if (const tag_t body = feature_body(data); body != NULL_TAG) {
+        gt314(body);
+        data->hidden_body = body;
+    }
     return 0;
 }
 
@@ -225,17 +230,24 @@ int UI_EXT__do_animation(UI_EXT_data_t* data) {
     return 0;
 }
 
+// The body hidden at the start is shown again (not asked again: the host
+// may no longer answer it), and every part goes even when a host error
+// stops another; the first error then passes on.
 int UI_EXT__end_animation(UI_EXT_data_t* data) {
     if (data->animation_object == NULL_TAG) return 0;
-    if (const tag_t body = feature_body(data); body != NULL_TAG) gt315s(body);
-    ANIM_OBJ_delete(data->animation_object);
-    if (data->preview_surface) ev4350(data->preview_surface);
-    if (data->preview_wrapper) {
-        data->preview_wrapper->bsurf = nullptr;
-        SM_free(data->preview_wrapper);
-    }
-    data->preview_surface = nullptr;
-    data->preview_wrapper = nullptr;
-    data->animation_object = NULL_TAG;
+    brevel::end_all(
+        [data] {
+            if (const tag_t body = std::exchange(data->hidden_body, NULL_TAG); body != NULL_TAG) gt315s(body);
+        },
+        [data] { ANIM_OBJ_delete(std::exchange(data->animation_object, NULL_TAG)); },
+        [data] {
+            if (data->preview_surface) ev4350(std::exchange(data->preview_surface, nullptr));
+        },
+        [data] {
+            if (data->preview_wrapper) {
+                data->preview_wrapper->bsurf = nullptr;
+                SM_free(std::exchange(data->preview_wrapper, nullptr));
+            }
+        });
     return 0;
 }
