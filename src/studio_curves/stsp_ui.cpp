@@ -225,11 +225,6 @@ void STSP_UI__init_settings(STSP_UI_data_t* data) {
     if (data->mode == 1) m.settings.associative = 1;
 }
 
-namespace {
-// The host refused the run its command mark.
-struct NoCommandMark {};
-}  // namespace
-
 int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
     STSP_UI_data_t data{};
     data.frec = frec;
@@ -242,9 +237,6 @@ int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
     brevel::stsp::CleanupSteps steps;
     try {
         STSP_UI__set_session_mark(&data);
-        // Without its mark the run could not take back what it changes: it
-        // does not start (the host's refusal is shown).
-        if (data.command_mark == 0) throw NoCommandMark{};
         sketch.enter();
         data.settings = &module().settings;
         STSP_UI__init_settings(&data);
@@ -262,8 +254,6 @@ int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
             if (MB_ask_main_menubar() != nullptr) state_entered = smUIenterState(kCommandState) == 0;
             STSP_UI__create_dialog(&data, response);
         }
-    } catch (const NoCommandMark&) {
-        *response = MT_CANCEL_RESPONSE;
     } catch (const Norvik::Error::Exception& e) {
         // Each step on its own: an error while handling this one is held
         // and raised again after the clean-up below.
