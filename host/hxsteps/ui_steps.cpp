@@ -733,19 +733,10 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
     return std::nullopt;
 }
 
-// Ends a run: the free callback once, rollback on Cancel, highlights off,
+// Ends a run: rollback on Cancel, highlights off, the free callback once,
 // the gesture context and the record released. A run that finished keeps
-// what it applied. The application releases its data before the rollback:
-// what it took over from the model (an edited feature's expressions and
-// laws) and deletes on release comes back with the rollback, and what it
-// made during the run is still there to be released.
+// what it applied.
 void end_run(UI_STEPS_data_p d, int response, bool finished) {
-    if (d->initialised && d->fn.free_data_cb) {
-        auto free_cb = d->fn.free_data_cb;
-        void* appl = d->appl_data;
-        d->initialised = false;
-        end_part(d->title, "the free callback", [&] { free_cb(appl); });
-    }
     // Cancel, or a host exception, rolls the model back to the dialog's
     // opening and takes the apply marks with the rollback mark; otherwise
     // only the rollback mark goes and the applied changes stay. The engine's
@@ -764,8 +755,12 @@ void end_run(UI_STEPS_data_p d, int response, bool finished) {
     d->running = false;
     auto& running = engine().running;
     running.erase(std::remove(running.begin(), running.end(), d), running.end());
+    void* appl = d->appl_data;
+    auto free_cb = d->initialised ? d->fn.free_data_cb : nullptr;
+    const std::string title = d->title;
     engine().live.erase(d);
     delete d;
+    if (free_cb) end_part(title, "the free callback", [&] { free_cb(appl); });
 }
 
 // Ends a run on every exit, a host exception included.

@@ -489,7 +489,7 @@ int BLEF_convert_gt_to_qjui(int code) { return code == 5 ? UI_STEPS_OK : code - 
 void BLEF__free_law(Norvik::MODL_law** law, bool delete_expression) {
     if (law == nullptr || *law == nullptr) return;
     Norvik::MODL_law* l = *law;
-    // A law made under a mark the run has undone (a failed apply) is gone already.
+    // A law made during a cancelled run went with the rollback, before the release.
     if (!OM_valid_pointer(l)) {
         *law = nullptr;
         return;
