@@ -229,21 +229,18 @@ int init_soft_blend_data(void* data) {
     return 0;
 }
 
-void free_law_without_spine(Norvik::MODL_law*& law, bool delete_expression) {
-    if (law != nullptr && OM_valid_pointer(law)) OM_set_pointer(law, Norvik::MODL_law::spineAttId, nullptr);
-    BLEF__free_law(&law, delete_expression);
-}
-
 void free_soft_blend_data(void* data) {
     BLEF_UI_soft_blend_data_t& d = *static_cast<BLEF_UI_soft_blend_data_t*>(data);
-    if (d.tolerance_exp != NULL_TAG) EXP_delete_exp(d.tolerance_exp);
+    if (d.tolerance_exp != NULL_TAG && !BLEF_UI__feature_owns(d.frec, d.ui_data, d.tolerance_exp))
+        EXP_delete_exp(d.tolerance_exp);
     d.tolerance_exp = NULL_TAG;
-    if (d.spine != nullptr) CMP_delete_profile_and_collectors(1, d.frec, d.spine);
+    if (d.spine != nullptr && !BLEF_UI__feature_owns(d.frec, d.ui_data, d.spine))
+        CMP_delete_profile_and_collectors(1, d.frec, d.spine);
     d.spine = nullptr;
-    free_law_without_spine(d.skew_curve_law, false);
-    BLEF__free_law(&d.rho_curve_law, false);
-    free_law_without_spine(d.skew_value_law, true);
-    BLEF__free_law(&d.rho_value_law, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.skew_curve_law, false, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.rho_curve_law, false, false);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.skew_value_law, true, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.rho_value_law, true, false);
     init_soft_ui_data(d.ui_data);
 }
 

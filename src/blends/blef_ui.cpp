@@ -264,8 +264,8 @@ int init_face_blend_data(void* data) {
     return 0;
 }
 
-void delete_exp(tag_t& exp) {
-    if (exp != NULL_TAG) EXP_delete_exp(exp);
+void delete_exp(const BLEF_UI_face_blend_data_t& d, tag_t& exp) {
+    if (exp != NULL_TAG && !BLEF_UI__feature_owns(d.frec, d.ui_data, exp)) EXP_delete_exp(exp);
     exp = NULL_TAG;
 }
 
@@ -277,17 +277,18 @@ void free_law_without_spine(Norvik::MODL_law*& law, bool delete_expression) {
 
 void free_face_blend_data(void* data) {
     BLEF_UI_face_blend_data_t& d = *static_cast<BLEF_UI_face_blend_data_t*>(data);
-    delete_exp(d.tolerance_exp);
-    delete_exp(d.radius_exp);
-    if (d.spine != nullptr) CMP_delete_profile_and_collectors(1, d.frec, d.spine);
+    delete_exp(d, d.tolerance_exp);
+    delete_exp(d, d.radius_exp);
+    if (d.spine != nullptr && !BLEF_UI__feature_owns(d.frec, d.ui_data, d.spine))
+        CMP_delete_profile_and_collectors(1, d.frec, d.spine);
     d.spine = nullptr;
-    BLEF__free_law(&d.radius_law, false);
-    free_law_without_spine(d.first_offset_curve_law, false);
-    free_law_without_spine(d.first_offset_value_law, true);
-    BLEF__free_law(&d.second_offset_curve_law, false);
-    BLEF__free_law(&d.second_offset_value_law, true);
-    BLEF__free_law(&d.rho_curve_law, false);
-    BLEF__free_law(&d.rho_value_law, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.radius_law, false, false);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.first_offset_curve_law, false, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.first_offset_value_law, true, true);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.second_offset_curve_law, false, false);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.second_offset_value_law, true, false);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.rho_curve_law, false, false);
+    BLEF_UI__free_law_unless_owned(d.frec, d.ui_data, d.rho_value_law, true, false);
     if (d.preview_count > 0 && d.preview_faces != nullptr) {
         BLEF_delete_preview_blend(d.preview_count, d.preview_faces);
         SM_free(d.preview_faces);
@@ -485,6 +486,33 @@ int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_REC
 }
 
 int BLEF_convert_gt_to_qjui(int code) { return code == 5 ? UI_STEPS_OK : code - 5; }
+
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, tag_t exp) {
+    return frec != nullptr && exp != NULL_TAG && (exp == r.tolerance_exp || exp == r.radius_exp);
+}
+
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, const Norvik::MODL_law* law) {
+    return frec != nullptr && law != nullptr &&
+           (law == r.radius_law || law == r.first_offset_law || law == r.second_offset_law);
+}
+
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, const CM_profile* spine) {
+    Norvik::MODL_law* law = r.first_offset_law;
+    if (frec == nullptr || spine == nullptr || law == nullptr || !OM_valid_pointer(law)) return false;
+    void* held = nullptr;
+    return OM_ask_pointer(law, Norvik::MODL_law::spineAttId, &held) == 0 && held == spine;
+}
+
+void BLEF_UI__free_law_unless_owned(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r,
+                                    Norvik::MODL_law*& law, bool delete_expression, bool keep_spine) {
+    if (law != nullptr && !BLEF_UI__feature_owns(frec, r, law)) {
+        if (keep_spine)
+            free_law_without_spine(law, delete_expression);
+        else
+            BLEF__free_law(&law, delete_expression);
+    }
+    law = nullptr;
+}
 
 void BLEF__free_law(Norvik::MODL_law** law, bool delete_expression) {
     if (law == nullptr || *law == nullptr) return;

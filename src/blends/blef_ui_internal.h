@@ -233,3 +233,14 @@ tag_t BLEF_UI__target_body_of(Norvik::FEATURE_RECORD* frec, int trim_option);
 // Seeds a wall's arrow cache from its first object (a body stands for its
 // first face, the second object becomes the alternative face).
 void BLEF_UI__seed_arrow(int wall, int count, const tag_t* objects, bool reversed);
+
+// In an edit the loaded record `r` holds the feature's own expressions, laws
+// and spine. The engine's rollback has restored them before the command's
+// data is freed, so a free leaves alone what these answer true for.
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, tag_t exp);
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, const Norvik::MODL_law* law);
+bool BLEF_UI__feature_owns(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r, const CM_profile* spine);
+// Frees `law` unless the feature owns it; `keep_spine` first unhooks the
+// spine, which the record's spine owns. `law` is null afterwards.
+void BLEF_UI__free_law_unless_owned(const Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& r,
+                                    Norvik::MODL_law*& law, bool delete_expression, bool keep_spine);
