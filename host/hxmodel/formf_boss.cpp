@@ -12,6 +12,7 @@
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/positioning.h"
 #include "hxmodel/formf.h"
+#include "hxmodel/rpo.h"
 #include "hxmodel/udf.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -119,6 +120,8 @@ int FORMF_create_boss_exp(char* const origin[3], char* const direction[3], const
     if (feature == NULL_TAG) return FORMF_ERR_NO_TARGET;
     hx::feature::set_flags(feature, {false, "BOSS", true});
     FREC_set_global_feature_record(feature);
+    hx::rpo::set_expressions(feature, {{expressions[0], "Diameter"}, {expressions[1], "Height"},
+                                       {expressions[2], "Taper Angle"}});
     // The work part's boss builder places the boss it made.
     if (const unsigned builder = hx::builders::newest_of_kind(hx::builders::Kind::boss, CONTEXT_ask_work_part()))
         hx::builders::set_feature(builder, feature);

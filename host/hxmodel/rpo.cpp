@@ -174,6 +174,15 @@ std::vector<tag_t> features_driven_by(tag_t exp) {
     return found;
 }
 
+std::vector<tag_t> features_positioned_by(tag_t exp) {
+    std::vector<tag_t> found;
+    for (const auto& [feature, all] : rpo_state().constraints)
+        if (hx::feature::record(feature) &&
+            std::any_of(all.begin(), all.end(), [exp](const Constraint& c) { return c.exp == exp; }))
+            found.push_back(feature);
+    return found;
+}
+
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
     rpo_state().expressions[feature] = std::move(expressions);
 }

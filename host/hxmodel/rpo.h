@@ -81,4 +81,6 @@ struct LabelledExp {
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions);
 // The live features driven by the expression, in tag order.
 std::vector<tag_t> features_driven_by(tag_t exp);
+// The live features positioned by a constraint of the expression, in tag order.
+std::vector<tag_t> features_positioned_by(tag_t exp);
 }  // namespace hx::rpo

@@ -22,6 +22,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/rpo.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -36,6 +37,7 @@ struct Expression {
     std::string formula;
     int unit_type = EXP_UNITLESS;
     bool constant = false;
+    bool system = false;  // a system expression under a name the host chose: cleaned up once unused
     hx::exp::Flags flags;
 };
 
@@ -329,20 +331,24 @@ int validate(const Expression& candidate) {
     return status;
 }
 
-int create(tag_t part, const char* text, int unit_type, bool constant, tag_t* exp) {
+int create(tag_t part, const char* text, int unit_type, bool constant, tag_t* exp, bool system = false) {
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
     if (text == nullptr) return EXP_ERR_SYNTAX;
     if (std::strlen(text) > hx::exp::kMaxFormulaLength) return EXP_ERR_TOO_LONG;
     Expression e;
     split_assignment(text, &e.name, &e.formula);
     if (e.name.empty() && std::strchr(text, '=') != nullptr) return EXP_ERR_BAD_NAME;
-    if (e.name.empty()) e.name = next_free_name(part);
+    // Only a name the host chose marks a system expression; one the text
+    // names is the user's.
+    const bool named = !e.name.empty();
+    if (!named) e.name = next_free_name(part);
     if (!hx::exp::is_valid_name(e.name)) return EXP_ERR_BAD_NAME;
     if (find_by_name(part, e.name) != NULL_TAG) return EXP_ERR_NAME_TAKEN;
     e.tag = hx::model::new_tag();
     e.part = part;
     e.unit_type = unit_type;
     e.constant = constant;
+    e.system = system && !named;
     if (int status = validate(e); status != 0) return status;
     store(e, "expression created");
     hx::journal().add_event("expression.created", {e.name, e.formula});
@@ -431,7 +437,7 @@ int EXP_format_value(double value, char* text) {
 int EXP_create_system_exp(tag_t part, const char* text, tag_t* exp) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, text, exp);
     if (call.programmed()) return call.result<int>();
-    return create(part, text, EXP_UNITLESS, false, exp);
+    return create(part, text, EXP_UNITLESS, false, exp, true);
 }
 
 int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_t* exp) {
@@ -439,7 +445,7 @@ int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_
     if (call.programmed()) return call.result<int>();
     const int unit_type = hx::unit::expression_unit_type(unit);
     if (unit_type < 0) return EXP_ERR_NO_UNIT;
-    return create(part, text, unit_type, false, exp);
+    return create(part, text, unit_type, false, exp, true);
 }
 
 int EXP_create_const(tag_t part, const char* text, tag_t* exp) {
@@ -491,6 +497,7 @@ int EXP_rename_exp(tag_t exp, const char* name) {
         }
     Expression changed = *e;
     changed.name = name;
+    changed.system = false;  // the user named it
     store(changed, "expression renamed");
     for (const Expression& f : followers) store(f, "formula follows a rename");
     hx::journal().add_event("expression.renamed", {from, name, std::to_string(followers.size())});
@@ -707,19 +714,44 @@ int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** e
     return answer_tags(users, count, exps);
 }
 
+namespace {
+// What refers to the expression: the expressions whose formulas use it, then
+// the live features it drives or suppresses.
+std::vector<tag_t> refs_of(const Expression& e) {
+    std::vector<tag_t> found;
+    for (tag_t t : mentioning(e.part, e.name))
+        if (t != e.tag && uses_name(*find(t), e.name)) found.push_back(t);
+    std::vector<tag_t> features = hx::rpo::features_driven_by(e.tag);
+    for (tag_t f : hx::feature::features_using_expression(e.tag)) features.push_back(f);
+    for (tag_t f : features)
+        if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
+    return found;
+}
+}  // namespace
+
 int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs) {
     hx::HostCall call(HX_CALL_SITE(__func__), exp, count, refs);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return answer_tags({}, count, refs), EXP_ERR_NO_EXP;
-    std::vector<tag_t> found;
-    for (tag_t t : mentioning(e->part, e->name))
-        if (t != exp && uses_name(*find(t), e->name)) found.push_back(t);
-    std::vector<tag_t> features = hx::rpo::features_driven_by(exp);
-    for (tag_t f : hx::feature::features_using_expression(exp)) features.push_back(f);
-    for (tag_t f : features)
-        if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
-    return answer_tags(found, count, refs);
+    return answer_tags(refs_of(*e), count, refs);
+}
+
+// A tidy-up of what nothing holds: the host does not fail it.
+const hx::GivesBack EXP_cleanup_unused_system_exp_gives_back{"EXP_cleanup_unused_system_exp"};
+int EXP_cleanup_unused_system_exp(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return call.result<int>();
+    if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
+    std::vector<tag_t> unused;
+    for (const auto& [tag, e] : exp_state().table.rows())
+        if (e.part == part && e.system && refs_of(e).empty() && hx::rpo::features_positioned_by(tag).empty())
+            unused.push_back(tag);
+    for (tag_t exp : unused) {
+        hx::journal().add_event("expression.deleted", find(exp)->name);
+        remove(exp, "expression deleted");
+    }
+    return 0;
 }
 
 char* EXP_generate_foreign_name(const char* part_name, const char* exp_name) {

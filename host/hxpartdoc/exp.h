@@ -159,8 +159,10 @@ struct Flags {
 bool set_flags(tag_t exp, Flags flags);
 }  // namespace hx::exp
 
-// Deletes the part's system expressions that nothing uses (recorded: the
-// stand-in keeps them; 0).
+// Deletes the part's system expressions (those the library made with
+// EXP_create_system_exp or EXP_create_sys_exp_with_units) that nothing
+// uses: no formula, no feature they drive, position or suppress. 0, or
+// EXP_ERR_NO_PART.
 int EXP_cleanup_unused_system_exp(tag_t part);
 // Gives the expression a new formula of `type` ("Number") in the unit named
 // `unit_name` (the stand-in keeps the expression's unit); as EXP_edit_exp.

@@ -12,8 +12,6 @@ int EXP_display_error(int code) {
     return 0;
 }
 
-int EXP_cleanup_unused_system_exp(tag_t part) { return hx::recorded<int>(HX_CALL_SITE(__func__), part); }
-
 int EXP_zv_edit_exp(tag_t exp, const char* text, const char* type, const char* unit_name) {
     hx::HostCall call(HX_CALL_SITE(__func__), exp, text, type, unit_name);
     if (call.programmed()) return call.result<int>();

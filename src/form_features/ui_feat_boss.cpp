@@ -574,6 +574,9 @@ int run_dialog(int mode) {
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
     // The record first: an engine that is never run cannot be given back.
+    // The dialog's expressions that nothing came to use go however the run
+    // ends, a failed set-up or a host error included.
+    brevel::ScopeExit clean_up_expressions([] { EXP_cleanup_unused_system_exp(work_part()); });
     if (!init_record(mode)) return UI_STEPS_CANCEL;
     if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
                               "Creating Boss ...", module().confirm, &d, &engine) != 0)
@@ -591,7 +594,6 @@ int run_dialog(int mode) {
     const int response = UI_STEPS_run_application(engine);
     d.engine = nullptr;
     if (response == UI_STEPS_CANCEL) copy_texts(module().backups, module().texts);
-    EXP_cleanup_unused_system_exp(work_part());
     return response;
 }
 

@@ -667,6 +667,9 @@ int run_dialog(int mode) {
     if (!brevel::expression_field_available("ui_feat_hole", __LINE__)) return UI_STEPS_CANCEL;
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
+    // The dialog's expressions that nothing came to use go however the run
+    // ends, a failed set-up or a host error included.
+    brevel::ScopeExit clean_up_expressions([] { EXP_cleanup_unused_system_exp(work_part()); });
     if (!init_record(true)) return UI_STEPS_CANCEL;
     d.mode = mode;
     if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
@@ -692,7 +695,6 @@ int run_dialog(int mode) {
     d.engine = nullptr;
     if (response == UI_STEPS_CANCEL)
         for (int i = 0; i < kTexts; ++i) std::snprintf(module().texts[i], kTextSize, "%s", module().backups[i]);
-    EXP_cleanup_unused_system_exp(work_part());
     return response;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "hxcore/sm.h"
+#include "hxfeaturebuilders/positioning.h"
+#include "hxmodel/rpo.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/unit.h"
 #include "hxundo/undo.h"
@@ -154,6 +156,31 @@ TEST_F(ExpTest, BareFormulaGetsTheNextFreeNameAndTextsAreCopies) {
     ASSERT_EQ(count, 3);
     EXPECT_EQ(all[2], exp);
     SM_free(all);
+}
+
+// The clean-up deletes only system expressions under a name the host chose
+// that nothing refers to; what a formula, a feature or the user's name
+// holds stays, and the clean-up is undoable.
+TEST_F(ExpTest, CleanupDeletesOnlyUnusedSystemExpressions) {
+    tag_t unused = NULL_TAG, mentioned = NULL_TAG, named = NULL_TAG, driving = NULL_TAG, user = NULL_TAG;
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "4", &unused), 0);
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "5", &mentioned), 0);
+    char* mentioned_name = EXP_ask_var_name_of_exp(mentioned);
+    part.expression("depth", std::string(mentioned_name) + "*2");
+    SM_free(mentioned_name);
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "d=6", &named), 0);
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "7", &driving), 0);
+    const tag_t feature = part.feature(Norvik::BOSS_PARMSClassId, "Boss");
+    hx::rpo::set_expressions(feature, {{driving, "Diameter"}});
+    user = EXP_ask_exp_of_var(part.tag(), "width");
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Clean-up");
+    ASSERT_EQ(EXP_cleanup_unused_system_exp(part.tag()), 0);
+    EXPECT_FALSE(EXP_is_exp_valid(unused));
+    for (tag_t kept : {mentioned, named, driving, user}) EXPECT_TRUE(EXP_is_exp_valid(kept)) << kept;
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_TRUE(EXP_is_exp_valid(unused));
+    EXPECT_EQ(EXP_cleanup_unused_system_exp(NULL_TAG), EXP_ERR_NO_PART);
 }
 
 TEST_F(ExpTest, FormattedValuesReadBackExactly) {
