@@ -17,6 +17,7 @@
 #include "form_features/ui_rpo.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
@@ -572,15 +573,19 @@ int run_dialog(int mode) {
     });
     UI_RPO_set_feature_builder(d.builder);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
     // The record first: an engine that is never run cannot be given back.
     // The dialog's expressions that nothing came to use go however the run
     // ends, a failed set-up or a host error included.
     brevel::ScopeExit clean_up_expressions([] { EXP_cleanup_unused_system_exp(work_part()); });
     if (!init_record(mode)) return UI_STEPS_CANCEL;
+    // An engine made and never run is run to its end all the same, so that its
+    // free callback gives the dialog's data back while this frame is alive.
+    brevel::ScopeExit forget_engine([&d] { d.engine = nullptr; });
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
-                              "Creating Boss ...", module().confirm, &d, &engine) != 0)
+                              "Creating Boss ...", module().confirm, &d, &setup.engine) != 0)
         return UI_STEPS_CANCEL;
+    UI_STEPS_data_p engine = setup.engine;
     d.engine = engine;
     UI_STEPS_set_dialog_id(engine, kDialogId);
     static const UI_STEPS_sel_step_s steps[] = {
@@ -591,8 +596,7 @@ int run_dialog(int mode) {
     UI_STEPS_set_confirm_vis(engine, false);
     UI_STEPS_set_allow_undo(engine, true);
     UI_STEPS_set_rollback_if_cancel(engine, true);
-    const int response = UI_STEPS_run_application(engine);
-    d.engine = nullptr;
+    const int response = UI_STEPS_run_application(setup.run());
     if (response == UI_STEPS_CANCEL) copy_texts(module().backups, module().texts);
     return response;
 }

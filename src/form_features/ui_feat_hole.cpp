@@ -18,6 +18,7 @@
 #include "form_features/ui_rpo.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
@@ -666,15 +667,19 @@ int run_dialog(int mode) {
     // The values are typed into the host's expression fields.
     if (!brevel::expression_field_available("ui_feat_hole", __LINE__)) return UI_STEPS_CANCEL;
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
     // The dialog's expressions that nothing came to use go however the run
     // ends, a failed set-up or a host error included.
     brevel::ScopeExit clean_up_expressions([] { EXP_cleanup_unused_system_exp(work_part()); });
     if (!init_record(true)) return UI_STEPS_CANCEL;
+    // An engine made and never run is run to its end all the same, so that its
+    // free callback gives the dialog's data back while this frame is alive.
+    brevel::ScopeExit forget_engine([&d] { d.engine = nullptr; });
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     d.mode = mode;
     if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
-                              "Creating Hole ...", module().confirm, &d, &engine) != 0)
+                              "Creating Hole ...", module().confirm, &d, &setup.engine) != 0)
         return UI_STEPS_CANCEL;
+    UI_STEPS_data_p engine = setup.engine;
     d.engine = engine;
     UI_STEPS_set_dialog_id(engine, kDialogId);
     static const UI_STEPS_sel_step_s steps[] = {
@@ -691,8 +696,7 @@ int run_dialog(int mode) {
     else
         UI_STEPS_set_item_focus(engine, kFirstField + first_text());
     UI_STEPS_set_rollback_if_cancel(engine, true);
-    const int response = UI_STEPS_run_application(engine);
-    d.engine = nullptr;
+    const int response = UI_STEPS_run_application(setup.run());
     if (response == UI_STEPS_CANCEL)
         for (int i = 0; i < kTexts; ++i) std::snprintf(module().texts[i], kTextSize, "%s", module().backups[i]);
     return response;

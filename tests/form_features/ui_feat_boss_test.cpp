@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form_features/ui_rpo.h"
+#include "hxcore/error.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
@@ -206,6 +207,16 @@ TEST_F(BossTest, AFailedUnionTakesTheBossBack) {
     hx::user().inspect([this] { EXPECT_EQ(hx::feature::record(newest("boss.created")), nullptr); }).press("Cancel");
     EXPECT_EQ(run(), -3);
     EXPECT_TRUE(printed(670045));
+}
+
+// A host error while the steps are set up passes on, and the dialog's
+// expressions, which nothing came to use, go with the command.
+TEST_F(BossTest, AHostErrorInTheSetUpTakesTheDialogsExpressionsAway) {
+    hx::program_next("UI_STEPS_setup_steps").throws(81);
+    hx::user().answer(kSuppressWarning);
+    EXPECT_THROW(run(), Norvik::Error::Exception);
+    EXPECT_EQ(journal().named("expression.created").size(), 3u);
+    EXPECT_EQ(journal().named("expression.deleted").size(), 3u);
 }
 
 // Reverse Side turns the arrow and rebuilds the preview the other way.
