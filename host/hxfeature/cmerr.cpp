@@ -44,6 +44,8 @@ int CMERR_delete_to_mark(int mark, const char* name) {
 }
 
 int CMERR_undo_and_delete_mark(int* mark, const char* name) {
+    // Asked for before the call can fail: a refused undo gets no verdict.
+    if (mark != nullptr && *mark != 0) hx::rollback::undo_asked();
     hx::undo::CallOnMark on_mark(mark != nullptr ? *mark : 0);
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return on_mark.answered(call.result<int>());
