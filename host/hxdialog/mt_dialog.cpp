@@ -712,6 +712,7 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
         std::string& result;
         ~CloseEvent() {
             registry().last = view_of(d);
+            registry().last_by_title[d.title] = registry().last;
             hx::journal().add_event("dialog.close", std::vector<std::string>{d.title, result});
         }
     } close_event{d, result_text};
@@ -734,6 +735,7 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
     call_entries(d, MT_ROLE25_CB_ITEM, 0, result, true);
     call_entries(d, MT_EXIT_HOOK_CB_ITEM, result == MT_OK_RESPONSE ? 0 : 1, result, true);
     registry().last.result = result;
+    registry().last_by_title[d.title].result = result;
     result_text = std::to_string(result);
     return result;
 }
@@ -749,7 +751,10 @@ int run_and_refocus(const char* cue, const char* title, int count, MT_item_s* it
     return result;
 }
 
-const hx::StateRegistrar reset_dialogs{"item dialogs", [] { registry().last = {}; }};
+const hx::StateRegistrar reset_dialogs{"item dialogs", [] {
+    registry().last = {};
+    registry().last_by_title.clear();
+}};
 
 const hx::BalanceRegistrar dialog_balance{{
     "item dialogs",
@@ -956,6 +961,10 @@ DialogView current() {
 std::size_t open_count() { return registry().open.size(); }
 
 DialogView last_closed() { return registry().last; }
+DialogView last_closed(const std::string& title) {
+    auto it = registry().last_by_title.find(title);
+    return it != registry().last_by_title.end() ? it->second : DialogView{};
+}
 
 }  // namespace hx::dialog
 

@@ -53,5 +53,8 @@ DialogView current();
 std::size_t open_count();
 // The state of the dialog that closed last, as it was when it closed.
 DialogView last_closed();
+// The dialog of that title as it was when it closed last; an empty view
+// (no title) when none has closed.
+DialogView last_closed(const std::string& title);
 
 }  // namespace hx::dialog

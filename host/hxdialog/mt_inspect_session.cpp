@@ -1,7 +1,7 @@
 // Session expectation on what an item dialog showed: `expect dialog-item
 // "TITLE" ITEM value|sensitive|visible "STATE"` holds when the item (its
 // label, or @N for its position) of the open dialog TITLE, or else of the
-// dialog TITLE that closed last, showed STATE as it was then (its value as
+// dialog TITLE as it was when it closed last, showed STATE as it was then (its value as
 // the toolkit shows it, or "true"/"false").
 #include <cstdlib>
 #include <string>
@@ -22,7 +22,7 @@ bool find_dialog(const std::string& title, hx::dialog::DialogView& view) {
         view = hx::dialog::current();
         if (view.title == title) return true;
     }
-    view = hx::dialog::last_closed();
+    view = hx::dialog::last_closed(title);
     return view.title == title;
 }
 
@@ -35,7 +35,7 @@ const ExpectationRegistrar dialog_item_kind{{
     "dialog-item", "dialog-item \"TITLE\" ITEM value|sensitive|visible \"STATE\"", 4, 4,
     [](Replay&, const Line& line) -> std::string {
         hx::dialog::DialogView view;
-        if (!find_dialog(line.arg(0), view)) return "no dialog \"" + line.arg(0) + "\" is open or closed last";
+        if (!find_dialog(line.arg(0), view)) return "no dialog \"" + line.arg(0) + "\" is open or has closed";
         const hx::dialog::ItemView* item = nullptr;
         try {
             item = &item_of(view, line.arg(1));

@@ -2,6 +2,7 @@
 // files of the dialog toolkit (not a host interface).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,7 @@ struct DialogRegistry {
     std::vector<Dialog*> open;  // innermost last
     std::vector<Dialog*> windows;  // graphics-window field boxes (not modal)
     hx::dialog::DialogView last;
+    std::map<std::string, hx::dialog::DialogView> last_by_title;  // each title as it closed last
 };
 
 DialogRegistry& registry();

@@ -123,8 +123,9 @@ int law_step(Cycle& cycle, double low, double high, const char* cue, double defa
 
 // The working record of the item dialogs.
 struct Working {
-    double radius = 0;
+    double radius = 0;  // bound to the dialog's item
     double angle = 0;
+    double accepted_radius = 0, accepted_angle = 0;  // the values shown before a refused one
     Norvik::MODL_law* radius_law = nullptr;
     Norvik::MODL_law* angle_law = nullptr;
     int confirm = 0;
@@ -137,6 +138,8 @@ struct Working {
     Working(const Working&) = delete;
     Working& operator=(const Working&) = delete;
     Working() = default;
+    // The dialog shows again: what it shows now is accepted.
+    void shown() { accepted_radius = radius, accepted_angle = angle; }
     // Laws not handed out and the arrow go on every exit (see GuardEnd).
     ~Working() noexcept(false) {
         end_.run([this] {
@@ -165,16 +168,18 @@ void write_back(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, double shown) {
 }
 
 // A typed value gets the checks of the law steps; refused, the item shows
-// the value before and the law stays.
+// the value before and the law stays. The dialog has already written the
+// typed value into the bound variable, so the value before is kept apart.
 int radius_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     auto* w = static_cast<Working*>(client);
     if (!radius_in_range(value->real, value->real)) {
         show_message(radius_message);
+        w->radius = w->accepted_radius;
         write_back(dialog, value, w->radius);
         return 1;
     }
     free_law(w->radius_law);
-    w->radius = value->real;
+    w->radius = w->accepted_radius = value->real;
     parameter_memory().radius_law[0] = w->radius;
     w->radius_law = constant_law(w->radius);
     return 1;
@@ -184,11 +189,12 @@ int angle_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     auto* w = static_cast<Working*>(client);
     if (!angle_in_range(value->real, value->real) || !SECSRF_is_valid_angle(value->real, value->real)) {
         show_message(angle_message);
+        w->angle = w->accepted_angle;
         write_back(dialog, value, w->angle);
         return 1;
     }
     free_law(w->angle_law);
-    w->angle = value->real;
+    w->angle = w->accepted_angle = value->real;
     parameter_memory().angle_law[0] = w->angle;
     w->angle_law = constant_law(w->angle);
     return 1;
@@ -340,6 +346,7 @@ void ask_radius_data(Cycle& cycle) {
     for (;;) {
         MT_item_s items[2];
         for (auto& item : items) MT_initialize_item(&item);
+        w.shown();
         mtVaAddItems(MT_REAL_ITEM, &items[0], &w.radius, "Radius", MT_BUTTON_ITEM, &items[1], "Use Radius Law",
                      static_cast<const char*>(nullptr), 0);
         on_change(items[0], MT_REASON_VALUE_CHANGED, radius_value_cb, &w);
@@ -371,6 +378,7 @@ void ask_radius_angle_options(Cycle& cycle) {
     for (;;) {
         MT_item_s items[7];
         for (auto& item : items) MT_initialize_item(&item);
+        w.shown();
         mtVaAddItems(MT_REAL_ITEM, &items[0], &w.radius, "Radius", MT_BUTTON_ITEM, &items[1], "Use Radius Law",
                      static_cast<const char*>(nullptr), MT_SEPARATOR_ITEM, &items[2], MT_REAL_ITEM, &items[3], &w.angle,
                      "Angle", MT_BUTTON_ITEM, &items[4], "Use Angle Law", static_cast<const char*>(nullptr),
@@ -404,6 +412,7 @@ void ask_circular_tangent_options(Cycle& cycle) {
     for (;;) {
         MT_item_s items[5];
         for (auto& item : items) MT_initialize_item(&item);
+        w.shown();
         mtVaAddItems(MT_OPTION_MENU_ITEM, &items[0], &w.circle_type, "Circle Creation Type", 2, types,
                      MT_SEPARATOR_ITEM, &items[1], MT_REAL_ITEM, &items[2], &w.radius, "Radius", MT_BUTTON_ITEM,
                      &items[3], "Use Radius Law", static_cast<const char*>(nullptr), MT_TOGGLE_ITEM, &items[4],
@@ -436,6 +445,7 @@ void ask_linear_tangent_options(Cycle& cycle) {
     for (;;) {
         MT_item_s items[3];
         for (auto& item : items) MT_initialize_item(&item);
+        w.shown();
         mtVaAddItems(MT_REAL_ITEM, &items[0], &w.angle, "Angle", MT_BUTTON_ITEM, &items[1], "Use Angle Law",
                      static_cast<const char*>(nullptr), MT_TOGGLE_ITEM, &items[2], &w.confirm,
                      "Confirm - if multiple solutions", 0);

@@ -89,13 +89,16 @@ TEST_F(SecsrfParametersTest, ARadiusOfZeroIsRefusedTypedOrAsALaw) {
     // The law from 0 is refused and the dialog shows again; a typed 0 keeps
     // the radius before.
     hx::user().press("Use Radius Law").type({"0", "5"}).answer(1);
-    hx::user().set("Radius", "0").answer(1).press("OK");
+    hx::user().set("Radius", "0").answer(1);
+    std::string shown_after_refusal;
+    hx::user().inspect([&] { shown_after_refusal = hx::dialog::current().items.at(0).value; }).press("OK");
     Cycle cycle;
     ask_radius_data(cycle);
     EXPECT_EQ(cycle.response, response_ok);
     EXPECT_EQ(journal().count("message"), 2u);
     EXPECT_TRUE(message_shown("Radius must be greater than zero"));
     EXPECT_EQ(values_of(cycle.radius_law), (std::vector<double>{1, 1}));
+    EXPECT_EQ(std::stod(shown_after_refusal), 1);
     release(cycle);
 }
 
