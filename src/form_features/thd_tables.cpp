@@ -81,15 +81,26 @@ void copy_bounded(char* target, std::size_t size, const char* text) {
     std::snprintf(target, size, "%.*s", static_cast<int>(size - 1), text);
 }
 
-void table_error(const char* message, const char* detail) {
-    const char* lines[] = {message, detail};
-    mtErrorDialog(kErrorTitle, lines, detail != nullptr ? 2 : 1, false, nullptr);
+void table_error(const char* message, const char* detail, const char* where = nullptr) {
+    const char* lines[] = {message, detail, where};
+    mtErrorDialog(kErrorTitle, lines, where != nullptr ? 3 : detail != nullptr ? 2 : 1, false, nullptr);
 }
+
+// Which file is read: the last line of an error about a line of it.
+std::string in_file() { return std::string(nat110("in file ")) + scan().current_path; }
 
 void syntax_error() {
     char detail[THD_LINE_LENGTH + 1];
     std::snprintf(detail, sizeof detail, nat110("Missing thread fields at line %d"), scan().line_count);
-    table_error("Thread table file syntax error:", detail);
+    table_error("Thread table file syntax error:", detail, in_file().c_str());
+}
+
+// A row whose pitch is 0 would make a thread without a pitch: it is told,
+// with its line and file, and never taken.
+void zero_pitch_error() {
+    char detail[THD_LINE_LENGTH + 1];
+    std::snprintf(detail, sizeof detail, nat110("Row at line %d skipped"), scan().line_count);
+    table_error("Illegal value of 0 for pitch", detail, in_file().c_str());
 }
 
 void status_with_path(const char* text, const char* path) {
@@ -162,7 +173,6 @@ void remember_match(const THD_table_entry_t& entry, double distance) {
     m.size = entry.size;
     m.length = entry.length;
     m.pitch = entry.pitch;
-    if (entry.pitch == 0.0) table_error("Illegal value of 0 for pitch", nullptr);
     m.tapered = s.tapered;
     m.angle = std::strstr(entry.callout, "ACME") != nullptr ? kAcmeAngle : s.angle;
     s.matched = true;
@@ -292,14 +302,23 @@ int THD__read_table_files(thread* record, THD_line_fn per_line) {
         table_error("Environment variables QJOV_ENGLISH_THREADS\nand QJOV_METRIC_THREADS not defined.", nullptr);
         return 1;
     }
+    bool opened = false;
     for (const char* path : s.paths) {
         if (path[0] == '\0') continue;
         std::FILE* file = std::fopen(path, "r");
         if (file == nullptr) continue;
+        opened = true;
         brevel::ScopeExit close_file([file] { std::fclose(file); });
         copy_bounded(s.current_path, sizeof s.current_path, path);
         status_with_path("Scanning thread table file ", path);
         if (const int result = read_file(file, record, per_line); result != 0) return result;
+    }
+    if (!opened) {
+        // Neither table could be read: say so, naming both, rather than
+        // that the form has no entry.
+        const std::string named = std::string(s.paths[0]) + (s.paths[1][0] != '\0' ? "\n" : "") + s.paths[1];
+        table_error("No thread table file could be opened:", named.c_str());
+        return 1;
     }
     return 0;
 }
@@ -314,7 +333,11 @@ int THD__close_fit_cb(thread* record, char* /*stop*/) {
         return 1;
     }
     const double distance = std::fabs(entry.size - record->size.value);
-    if (distance < s.best_distance) remember_match(entry, distance);  // a tie keeps the earlier entry
+    if (distance >= s.best_distance) return 0;  // a tie keeps the earlier entry
+    if (entry.pitch == 0.0)
+        zero_pitch_error();
+    else
+        remember_match(entry, distance);
     return 0;
 }
 

@@ -142,17 +142,37 @@ TEST_F(ThreadTablesTest, SyntaxErrorNamesTheLineCountingCommentsAndWritesNothing
     EXPECT_STREQ(record.callout, " ");
     EXPECT_EQ(record.major_diameter.value, 3.0);
     EXPECT_THAT(messages(), ElementsAre(ElementsAre("error", "Create Thread", "Thread table file syntax error:",
-                                                    "Missing thread fields at line 8")));
+                                                    "Missing thread fields at line 8",
+                                                    "in file " + hx::files::root() + "/english.thd")));
 }
 
-TEST_F(ThreadTablesTest, ZeroPitchIsToldAndTheScanGoesOn) {
-    write_table("english.thd", {"FORM Unified", "INTERNAL", "FLAT 6 5 0 5.2 10"});
+// A row of pitch 0 would make a thread without a pitch: it is told with
+// its line and file and passed over, and the nearest other row is taken.
+TEST_F(ThreadTablesTest, ZeroPitchRowIsToldAndSkipped) {
+    write_table("english.thd", {"FORM Unified", "INTERNAL", "NEAR 6 5 1 4.0 10", "FLAT 6 5 0 5.2 10"});
+    hx::unset_environment("QJOV_METRIC_THREADS");
     record.size.value = 5.2;
     hx::user().answer(1);
     EXPECT_EQ(THD__scan_tables(&record, 0), 0);
-    EXPECT_STREQ(record.callout, "FLAT");
-    EXPECT_EQ(record.pitch.value, 0.0);
-    EXPECT_THAT(messages(), ElementsAre(ElementsAre("error", "Create Thread", "Illegal value of 0 for pitch")));
+    EXPECT_STREQ(record.callout, "NEAR");
+    EXPECT_EQ(record.pitch.value, 1.0);
+    EXPECT_THAT(messages(), ElementsAre(ElementsAre("error", "Create Thread", "Illegal value of 0 for pitch",
+                                                    "Row at line 4 skipped",
+                                                    "in file " + hx::files::root() + "/english.thd")));
+}
+
+TEST_F(ThreadTablesTest, NoReadableTableStopsTheLookupNamingBothFiles) {
+    hx::set_environment("QJOV_ENGLISH_THREADS", "no_such.thd");
+    hx::set_environment("QJOV_METRIC_THREADS", "nor_this.thd");
+    record.size.value = 17.0;
+    record.major_diameter.value = 3.0;
+    hx::user().answer(1);
+    EXPECT_EQ(THD__scan_tables(&record, 0), 1);
+    EXPECT_EQ(record.major_diameter.value, 3.0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].at(2), "No thread table file could be opened:");
+    EXPECT_THAT(messages()[0].at(3), ::testing::HasSubstr("no_such.thd"));
+    EXPECT_THAT(messages()[0].at(3), ::testing::HasSubstr("nor_this.thd"));
 }
 
 TEST_F(ThreadTablesTest, MissingVariablesStopTheLookup) {
