@@ -85,6 +85,7 @@ namespace hx {
 struct FieldAction : Action {
     int field_id = 0;
     int item = 0;
+    std::string item_name;  // when not empty, the item of that name rather than `item`
     bool press = false;
     std::string text;
     std::string describe() const override;

@@ -194,6 +194,7 @@ struct MT_item_s {
     int attachments[MT_max_attachments][2];  // (side, item index or -1 for the dialog)
     int layout_count;
     int layout[MT_max_layout_attributes][2];  // layout attributes (code, value) as given, such as a list's (19, rows)
+    const char* name;  // the item's name, by which the host addresses it apart from its label; null for none
 };
 
 // Codes of mtVaAddExtendedAttributes that take one int: an item's width and

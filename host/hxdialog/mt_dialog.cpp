@@ -161,6 +161,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.position = static_cast<int>(i);
         iv.kind = s.item->kind;
         iv.label = s.label;
+        iv.name = s.name;
         iv.sensitive = s.sensitive;
         iv.visible = s.visible;
         if (has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
@@ -201,6 +202,7 @@ void build(Dialog& d, int count, MT_item_s* items) {
         MT_item_s* it = &items[i];
         s.item = it;
         s.label = it->label ? it->label : "";
+        s.name = it->name ? it->name : "";
         s.sensitive = !it->insensitive;
         s.visible = !it->hidden;
         if (is_choice(it->kind) || it->kind == MT_BUTTON_ROW_ITEM)

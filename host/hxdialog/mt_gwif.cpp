@@ -84,6 +84,7 @@ hx::gwif::BoxView view_of(const Box& b) {
         iv.position = static_cast<int>(i);
         iv.kind = s.item->kind;
         iv.label = s.label;
+        iv.name = s.name;
         iv.visible = s.visible;
         iv.sensitive = s.sensitive;
         if (hx::mt_detail::has_text_value(iv.kind)) iv.value = s.shown_text;
@@ -138,12 +139,14 @@ DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_a
         ItemState s;
         s.item = &it;
         s.label = it.label ? it.label : "";
+        s.name = it.name ? it.name : "";
         s.visible = !it.hidden;
         s.sensitive = !it.insensitive;
         hx::mt_detail::read_bound(s);
         // The caller's buffers are read once: the box keeps its own texts.
         it.value = nullptr;
         it.label = nullptr;
+        it.name = nullptr;
         box->dialog.items.push_back(std::move(s));
     }
     registry().windows.push_back(&box->dialog);
@@ -227,7 +230,8 @@ int MT_change_item_label(DLG_cb_data_s* dialog, int item, const char* label) {
 
 namespace hx {
 std::string FieldAction::describe() const {
-    return (press ? "press-field " : "type-field ") + std::to_string(field_id) + " " + std::to_string(item) +
+    return (press ? "press-field " : "type-field ") + std::to_string(field_id) + " " +
+           (item_name.empty() ? std::to_string(item) : item_name) +
            (press ? "" : " \"" + text + "\"");
 }
 }  // namespace hx
@@ -309,21 +313,32 @@ bool press(int field_id, int item) {
     return true;
 }
 
+// The position of the action's item in the box: its number, or the item of
+// its name (refused when the box has none of that name).
+int item_of(const FieldAction& a, const Box& b) {
+    if (a.item_name.empty()) return a.item;
+    for (std::size_t i = 0; i < b.dialog.items.size(); ++i)
+        if (b.dialog.items[i].name == a.item_name) return static_cast<int>(i);
+    hx::user().refuse(a, "field box " + std::to_string(a.field_id) + " has no item named \"" + a.item_name + "\"");
+    return -1;
+}
+
 bool perform(const FieldAction& a, const void** item_application_data) {
     Box* b = find_box(a.field_id);
     if (b == nullptr) hx::user().refuse(a, "no field box " + std::to_string(a.field_id));
+    const int item = item_of(a, *b);
     if (a.press) {
-        if (!press(a.field_id, a.item)) hx::user().refuse(a, "the box cannot take the press");
+        if (!press(a.field_id, item)) hx::user().refuse(a, "the box cannot take the press");
         return true;
     }
     if (!a.press && b->client_data != nullptr && b->shown && item_application_data != nullptr && *item_application_data == nullptr) {
         *item_application_data = b->client_data;
-        if (a.item >= 0 && a.item < static_cast<int>(b->dialog.items.size()))
-            b->dialog.items[static_cast<std::size_t>(a.item)].shown_text = a.text;
-        hx::journal().add_event("gwif.typed", std::vector<std::string>{std::to_string(a.field_id), std::to_string(a.item), a.text});
+        if (item >= 0 && item < static_cast<int>(b->dialog.items.size()))
+            b->dialog.items[static_cast<std::size_t>(item)].shown_text = a.text;
+        hx::journal().add_event("gwif.typed", std::vector<std::string>{std::to_string(a.field_id), std::to_string(item), a.text});
         return false;
     }
-    if (!type(a.field_id, a.item, a.text)) hx::user().refuse(a, "the box cannot take the text");
+    if (!type(a.field_id, item, a.text)) hx::user().refuse(a, "the box cannot take the text");
     return true;
 }
 

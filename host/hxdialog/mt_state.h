@@ -37,6 +37,7 @@ namespace hx::mt_detail {
 struct ItemState {
     MT_item_s* item = nullptr;
     std::string label;
+    std::string name;
     bool sensitive = true;
     bool visible = true;
     int shown_int = 0;

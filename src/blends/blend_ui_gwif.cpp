@@ -83,9 +83,11 @@ DLG_cb_data_s* UI_BLEND__create_static_gwif(BLEND_dialog_data_s* d, DLG_cb_data_
     toggle_value = toggle;
     MT_item_s items[3];
     const char* labels[3] = {"Blend Dialog", "OK", "Cancel"};
+    const char* names[3] = {"blend_dialog", "ok", "cancel"};
     for (int i = 0; i < 3; ++i) {
         MT_initialize_item(&items[i]);
         items[i].label = labels[i];
+        items[i].name = names[i];
         items[i].kind = i == kToggleItem ? MT_TOGGLE_ITEM : MT_BUTTON_ITEM;
         items[i].callback_count = 1;
         if (i == kToggleItem)
