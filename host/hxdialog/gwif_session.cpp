@@ -14,8 +14,12 @@
 namespace hx::session {
 namespace {
 
-// An item given by its position (a number) or by its name.
-bool named_item(const Line& line) { return !line.arg(1).empty() && !std::isdigit(static_cast<unsigned char>(line.arg(1)[0])); }
+// An item given by its name (a word that begins with a letter or "_"), or
+// else by its position.
+bool named_item(const Line& line) {
+    const std::string& word = line.arg(1);
+    return !word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_');
+}
 
 void queue_field(const Line& line, bool press) {
     auto a = std::make_unique<FieldAction>();

@@ -1,5 +1,6 @@
 // The session lines of graphics-window field boxes: `type-field` with a
-// quoted text, and `expect field`, which reads what an item shows.
+// quoted text, and `expect field`, which reads what an item (by position or
+// by name) shows.
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ protected:
         MT_initialize_item(&items[1]);
         items[1].kind = MT_TOGGLE_ITEM;
         items[1].label = "Infer G1";
+        items[1].name = "infer_g1";
         items[1].value = &toggle;
         MT_gwif_attributes_s attributes{};
         MT_gwif_init_attributes(&attributes, kBox);
@@ -56,6 +58,9 @@ TEST_F(GwifSessionTest, AFieldShowsItsTextOrTheReportSaysWhatItShows) {
         {"expect field 990001 1 \"1\"", nullptr},
         {"expect field 990001 0 \"12\"", "the item shows \"10\""},
         {"expect field 990001 2 \"1\"", "the box has 2 items"},
+        {"expect field 990001 infer_g1 \"1\"", nullptr},
+        {"expect field 990001 infer_g1 \"0\"", "the item shows \"1\""},
+        {"expect field 990001 XC \"10\"", "the box has no item named \"XC\""},
         {"expect field 990002 0 \"10\"", "no field box 990002"},
     };
     for (const Case& k : cases) {
@@ -70,7 +75,7 @@ TEST_F(GwifSessionTest, AFieldShowsItsTextOrTheReportSaysWhatItShows) {
     }
 }
 
-TEST_F(GwifSessionTest, AFieldLineNeedsANumberedItem) {
+TEST_F(GwifSessionTest, AFieldLineNeedsAnItemFromZeroOrAName) {
     EXPECT_THROW(hx::session::parse_file(write_session_file("expect field 990001 -1 \"10\"\n")),
                  hx::session::SessionError);
     EXPECT_THROW(hx::session::parse_file(write_session_file("expect field 990001 0\n")), hx::session::SessionError);
