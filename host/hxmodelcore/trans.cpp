@@ -2,6 +2,7 @@
 #include "hxmodelcore/trans.h"
 
 #include <cmath>
+#include <memory>
 
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -56,13 +57,11 @@ int TRANS_pp_edit(tag_t from, tag_t to, Norvik::TRANS_P_TO_P_parm* parm) {
 Norvik::TRANS_DIST_parm* TRANS_dist_create(tag_t direction, const char* displacement) {
     hx::HostCall call(HX_CALL_SITE(__func__), direction, displacement);
     if (call.programmed() || direction == NULL_TAG) return nullptr;
-    auto* parm = new Norvik::TRANS_DIST_parm;
-    if (set_value(&parm->displacement, displacement) != 0) {
-        delete parm;
-        return nullptr;
-    }
+    // Owned here until handed out: making its expression may raise.
+    auto parm = std::make_unique<Norvik::TRANS_DIST_parm>();
+    if (set_value(&parm->displacement, displacement) != 0) return nullptr;
     parm->direction = direction;
-    return parm;
+    return parm.release();
 }
 
 int TRANS_dist_edit(tag_t direction, const char* displacement, Norvik::TRANS_DIST_parm* parm) {
@@ -78,13 +77,11 @@ int TRANS_dist_edit_during_parent_creation(tag_t direction, const char* displace
 Norvik::TRANS_ANGLE_parm* TRANS_angle_create(tag_t axis, tag_t point, const char* angle) {
     hx::HostCall call(HX_CALL_SITE(__func__), axis, point, angle);
     if (call.programmed() || axis == NULL_TAG) return nullptr;
-    auto* parm = new Norvik::TRANS_ANGLE_parm;
-    if (set_value(&parm->angle, angle) != 0) {
-        delete parm;
-        return nullptr;
-    }
+    // Owned here until handed out: making its expression may raise.
+    auto parm = std::make_unique<Norvik::TRANS_ANGLE_parm>();
+    if (set_value(&parm->angle, angle) != 0) return nullptr;
     parm->axis = axis, parm->point = point;
-    return parm;
+    return parm.release();
 }
 
 int TRANS_angle_edit(tag_t axis, tag_t point, const char* angle, Norvik::TRANS_ANGLE_parm* parm) {
