@@ -6,6 +6,7 @@
 
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -115,6 +116,10 @@ int TRANS_ask_type(const Norvik::TRANS_parm* parm) {
     if (call.programmed()) return call.result<int>();
     return parm ? parm->type : -1;
 }
+
+// Deleting a parameter object only gives it back (its expressions stay the
+// model's): the host does not fail it.
+const hx::GivesBack TRANS_delete_gives_back{"TRANS_delete"};
 
 void TRANS_delete(Norvik::TRANS_parm* parm) {
     hx::HostCall call(HX_CALL_SITE(__func__), parm);
