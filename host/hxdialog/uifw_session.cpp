@@ -5,10 +5,17 @@
 //   command-bind Norvik::ModlFeatureUI::Probe PROBE_dialog component,response create
 //   start-command UICOMP_wrap              # create
 //   start-command UICOMP_wrap wrap1        # edit the feature wrap1
+//   start-command UICOMP_wrap throws 81    # a command the host exception ends
+#include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "hxdialog/uifw.h"
+#include "hxcore/error.h"
 #include "hxfeature/frec.h"
+#include "standin/host_exception.h"
+#include "standin/journal.h"
 #include "standin/rollback_check.h"
 #include "standin/session.h"
 
@@ -72,26 +79,55 @@ bool bound_for(const std::string& class_name, CommandMode mode, const std::vecto
     return false;
 }
 
+// `throws CODE` last says the command ends by a host exception with that code.
+bool start_throws(const Line& line) {
+    return line.arg_count() >= 3 && line.arg(line.arg_count() - 2) == "throws";
+}
+std::size_t start_words(const Line& line) { return start_throws(line) ? line.arg_count() - 2 : line.arg_count(); }
+
+// Starts the command; an expected host exception ends it at this line, as at
+// the host's command boundary (event `command.thrown` {class, code, where}).
+void start(Replay& replay, const Line& line, const std::function<int()>& run) {
+    const std::string command = "start-command " + line.arg(0) + " (" + line.where() + ")";
+    if (!start_throws(line)) {
+        hx::rollback::watch(command, [&] { return hx::rollback::failing_response(run()); });
+        return;
+    }
+    const long long code = line.integer(line.arg_count() - 1);
+    try {
+        hx::rollback::watch(command, [&] {
+            run();
+            return false;
+        });
+    } catch (const Norvik::Error::Exception& e) {
+        if (e.askCode() != code) throw;
+        hx::after_host_exception();
+        hx::journal().add_event("command.thrown",
+                                std::vector<std::string>{line.arg(0), std::to_string(e.askCode()), e.askLocations()});
+        return;
+    }
+    replay.failures.push_back(line.where() + ": expected: start-command " + line.arg(0) + " throws " +
+                              std::to_string(code) + "\n  found: the command ended without a host exception\n" +
+                              "  nearest journal entries:\n" + hx::journal().tail(6));
+}
+
 const KeywordRegistrar start_command_kw{{
-    "start-command", "start-command CLASS [FEATURE]", 1, 2,
+    "start-command", "start-command CLASS [FEATURE] [throws CODE]", 1, 4,
     [](Replay& replay, const Line& line) {
-        const std::string command = "start-command " + line.arg(0) + " (" + line.where() + ")";
-        if (line.arg_count() == 1) {
-            hx::rollback::watch(command, [&] {
-                return hx::rollback::failing_response(UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr));
-            });
+        if (start_words(line) == 1) {
+            start(replay, line, [&] { return UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr); });
             return;
         }
         auto feature = static_cast<tag_t>(replay.lookup(line.arg(1), "feature"));
         Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
         if (frec == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
-        hx::rollback::watch(command, [&] {
-            return hx::rollback::failing_response(UIFW_edit_command(line.arg(0).c_str(), frec, nullptr));
-        });
+        start(replay, line, [&] { return UIFW_edit_command(line.arg(0).c_str(), frec, nullptr); });
     },
     {},
     [](const Line& line, const std::vector<Line>& earlier) {
-        const bool edit = line.arg_count() == 2;
+        if (start_words(line) > 2 || (line.arg_count() >= 3 && !start_throws(line)))
+            throw SessionError("start-command CLASS [FEATURE] [throws CODE]");
+        const bool edit = start_words(line) == 2;
         if (!bound_for(line.arg(0), edit ? CommandMode::edit : CommandMode::create, earlier))
             throw SessionError("no library entry is bound to " + std::string(edit ? "edit" : "create") +
                                " with command \"" + line.arg(0) + "\"; bind one with command-bind");

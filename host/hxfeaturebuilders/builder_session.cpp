@@ -118,7 +118,14 @@ void parameters_line(Replay& replay, const Line& line) {
         report(line.arg(0), "parameters", status);
         return;
     }
-    const int status = SKIN_journal_feature_parameters(builder, block, feature_type, words);
+    int status = 0;
+    try {
+        status = SKIN_journal_feature_parameters(builder, block, feature_type, words);
+    } catch (...) {
+        // A fault injected into the journaling raises: the block goes all the same.
+        JA_MESH_PARAMETER_DATA_dispose(block);
+        throw;
+    }
     JA_MESH_PARAMETER_DATA_dispose(block);
     report(line.arg(0), "parameters", status);
 }

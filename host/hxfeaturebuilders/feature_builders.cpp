@@ -316,12 +316,19 @@ int create_booleans(const hx::HostCall& call, int operation, const char* name, t
         if (block == nullptr) return FREC_ERR_NO_MEMORY;
     }
     std::vector<tag_t> made;
-    for (int i = 0; i < n_tools; ++i) {
-        if (tools[i] == target || !is_body(tools[i])) continue;
-        const tag_t f = hx::feature::create_feature(part, {Norvik::META_PARMSClassId, name, {target, tools[i]}});
-        if (f == NULL_TAG) continue;
-        hx::boolean::set(f, {operation, false});
-        made.push_back(f);
+    try {
+        for (int i = 0; i < n_tools; ++i) {
+            if (tools[i] == target || !is_body(tools[i])) continue;
+            const tag_t f = hx::feature::create_feature(part, {Norvik::META_PARMSClassId, name, {target, tools[i]}});
+            if (f == NULL_TAG) continue;
+            hx::boolean::set(f, {operation, false});
+            made.push_back(f);
+        }
+    } catch (...) {
+        // A fault injected into making a feature raises here: the answer's
+        // block was never handed out, so it goes with the exception.
+        SM_free(block);
+        throw;
     }
     if (outs.made) *outs.made = static_cast<int>(made.size());
     if (outs.features && !made.empty()) {

@@ -15,6 +15,7 @@
 #include "hxmodel/dfo_feature_queries.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -113,6 +114,9 @@ void REBLEND_init_ui_data(REBLEND_ui_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) std::memset(static_cast<void*>(data), 0, sizeof *data);
 }
+
+// Cleaning a record only gives its arrays back: the host does not fail it.
+const hx::GivesBack REBLEND_clean_ui_data_gives_back{"REBLEND_clean_ui_data"};
 
 void REBLEND_clean_ui_data(REBLEND_ui_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);

@@ -19,6 +19,7 @@
 #include "hxmath/wcs.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -173,6 +174,9 @@ void RSO_init_data(Norvik::FEATURE_RECORD* feature, int mode, RSO_data_t* data, 
     data->u_patches = p->u_patches;
     data->trimming = p->trimming;
 }
+
+// Resetting a record only gives its arrays back: the host does not fail it.
+const hx::GivesBack RSO_reset_data_gives_back{"RSO_reset_data"};
 
 void RSO_reset_data(RSO_data_t* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);

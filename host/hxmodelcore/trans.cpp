@@ -2,9 +2,11 @@
 #include "hxmodelcore/trans.h"
 
 #include <cmath>
+#include <memory>
 
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -56,13 +58,11 @@ int TRANS_pp_edit(tag_t from, tag_t to, Norvik::TRANS_P_TO_P_parm* parm) {
 Norvik::TRANS_DIST_parm* TRANS_dist_create(tag_t direction, const char* displacement) {
     hx::HostCall call(HX_CALL_SITE(__func__), direction, displacement);
     if (call.programmed() || direction == NULL_TAG) return nullptr;
-    auto* parm = new Norvik::TRANS_DIST_parm;
-    if (set_value(&parm->displacement, displacement) != 0) {
-        delete parm;
-        return nullptr;
-    }
+    // Owned here until handed out: making its expression may raise.
+    auto parm = std::make_unique<Norvik::TRANS_DIST_parm>();
+    if (set_value(&parm->displacement, displacement) != 0) return nullptr;
     parm->direction = direction;
-    return parm;
+    return parm.release();
 }
 
 int TRANS_dist_edit(tag_t direction, const char* displacement, Norvik::TRANS_DIST_parm* parm) {
@@ -78,13 +78,11 @@ int TRANS_dist_edit_during_parent_creation(tag_t direction, const char* displace
 Norvik::TRANS_ANGLE_parm* TRANS_angle_create(tag_t axis, tag_t point, const char* angle) {
     hx::HostCall call(HX_CALL_SITE(__func__), axis, point, angle);
     if (call.programmed() || axis == NULL_TAG) return nullptr;
-    auto* parm = new Norvik::TRANS_ANGLE_parm;
-    if (set_value(&parm->angle, angle) != 0) {
-        delete parm;
-        return nullptr;
-    }
+    // Owned here until handed out: making its expression may raise.
+    auto parm = std::make_unique<Norvik::TRANS_ANGLE_parm>();
+    if (set_value(&parm->angle, angle) != 0) return nullptr;
     parm->axis = axis, parm->point = point;
-    return parm;
+    return parm.release();
 }
 
 int TRANS_angle_edit(tag_t axis, tag_t point, const char* angle, Norvik::TRANS_ANGLE_parm* parm) {
@@ -118,6 +116,10 @@ int TRANS_ask_type(const Norvik::TRANS_parm* parm) {
     if (call.programmed()) return call.result<int>();
     return parm ? parm->type : -1;
 }
+
+// Deleting a parameter object only gives it back (its expressions stay the
+// model's): the host does not fail it.
+const hx::GivesBack TRANS_delete_gives_back{"TRANS_delete"};
 
 void TRANS_delete(Norvik::TRANS_parm* parm) {
     hx::HostCall call(HX_CALL_SITE(__func__), parm);

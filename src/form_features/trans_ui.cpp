@@ -369,6 +369,13 @@ int run(Kind kind, TRANS_mode_t mode, TRANS_parm* parm, UIFW_expression_s* item_
     brevel::ScopeExit end_displays([&d] {
         while (!d.shown.empty()) hide(d, d.shown.back());
     });
+    // A transformation this dialog makes is the caller's only once handed
+    // out: one made by a run whose answer is dropped (the engine's record
+    // given back unrun after a failed set-up) or left by a host error goes.
+    brevel::ScopeExit drop_made([&d, mode] {
+        if (mode == TRANS_MODE_CREATE && d.parm != nullptr) TRANS_delete(d.parm);
+        if (mode == TRANS_MODE_CREATE) d.parm = nullptr;
+    });
     const char* names[3] = {row.steps[0].name, row.steps[1].name, row.steps[2].name};
     const UI_STEPS_functions_s functions = callbacks(kind);
     brevel::StepsSetup steps([] {});  // the dialog's data lives on this frame
@@ -384,6 +391,7 @@ int run(Kind kind, TRANS_mode_t mode, TRANS_parm* parm, UIFW_expression_s* item_
     DSS_TEMP_erase_temp_display(0);
     DSS_update_ws_immediate();
     if (out) *out = d.parm;
+    drop_made.release();
     return response;
 }
 

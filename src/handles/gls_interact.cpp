@@ -455,8 +455,15 @@ void GLS__deactivate(GLS_client_s* client, bool pop) {
     let_go();
 }
 
+// The host calls this while it pops the context (a dialog closing): a host
+// error must not leave it, or the host's pop would stop half-way and keep
+// the context pushed.
 void GLS__selection_pop_cb(QJUI_selection_s*, void* client) {
-    GLS__deactivate(static_cast<GLS_client_s*>(client), false);
+    try {
+        GLS__deactivate(static_cast<GLS_client_s*>(client), false);
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 void GLS__snap_point_dialog_cb(QJUI_selection_s* sel, void* data, void*) {

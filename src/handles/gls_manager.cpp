@@ -128,10 +128,11 @@ bool GLS_manager::query_par_limits(tag_t object, double out[2]) {
 void GLS_manager::refresh() {
     if (gls_systems == nullptr) return;
     std::vector<OM::Object*> members(gls_systems->begin(), gls_systems->end());
-    for (OM::Object* m : members) {
-        OM_remove_from_set(gls_systems, m);
-        OM_delete_object(m);
-    }
+    // Every station goes even when the host fails one: a station left over
+    // keeps its key block, which only its own destroy gives back.
+    brevel::end_each(members, [this](OM::Object* m) {
+        brevel::end_all([this, m] { OM_remove_from_set(gls_systems, m); }, [m] { OM_delete_object(m); });
+    });
     OM_set_pointer(this, start_glsAttId, nullptr);
     OM_set_pointer(this, end_glsAttId, nullptr);
     SetCurrentGLS(nullptr);

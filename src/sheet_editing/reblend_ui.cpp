@@ -860,8 +860,9 @@ int REBLEND_ui_create(Norvik::UICOMP_reblend* component) {
     start(component);
     initialise();
     set_selection_defaults();
-    SEL_disable_toolbar_items(&run().selection, 16);
+    // Owns the highlighted list from here: disabling the toolbar items may fail.
     brevel::ScopeExit clean([] { cleanup(); });
+    SEL_disable_toolbar_items(&run().selection, 16);
     return dialog_loop(nullptr);
 }
 
