@@ -671,8 +671,8 @@ int run_dialog(int mode) {
     // ends, a failed set-up or a host error included.
     brevel::ScopeExit clean_up_expressions([] { EXP_cleanup_unused_system_exp(work_part()); });
     if (!init_record(true)) return UI_STEPS_CANCEL;
-    // An engine made and never run is run to its end all the same, so that its
-    // free callback gives the dialog's data back while this frame is alive.
+    // An engine made whose steps could not be set is run to its end all the
+    // same, so that its free callback gives the dialog's data back at once.
     brevel::ScopeExit forget_engine([&d] { d.engine = nullptr; });
     brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     d.mode = mode;
@@ -688,6 +688,11 @@ int run_dialog(int mode) {
         {"Thru Face", "Select thru face", "Any", 1032, nullptr}};
     UI_STEPS_setup_steps(engine, 0, steps, 3, nullptr, "hole.zbm", form_feature_placement_filters, 3,
                          form_feature_solid_filters, 1, form_feature_placement_filters, 3);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, which gives
+    // the dialog's data back through the free callback (the data is the
+    // module's own and outlives the command).
+    setup.run();
     UI_STEPS_opt_set_item_offset(engine, 2);
     UI_STEPS_set_confirm_vis(engine, false);
     UI_STEPS_set_allow_undo(engine, true);
@@ -696,7 +701,7 @@ int run_dialog(int mode) {
     else
         UI_STEPS_set_item_focus(engine, kFirstField + first_text());
     UI_STEPS_set_rollback_if_cancel(engine, true);
-    const int response = UI_STEPS_run_application(setup.run());
+    const int response = UI_STEPS_run_application(engine);
     if (response == UI_STEPS_CANCEL)
         for (int i = 0; i < kTexts; ++i) std::snprintf(module().texts[i], kTextSize, "%s", module().backups[i]);
     return response;
