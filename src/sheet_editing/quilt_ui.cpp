@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
@@ -463,18 +464,20 @@ int run_dialog(Norvik::FEATURE_RECORD* feature) {
         return UI_STEPS_CANCEL;
     }
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    // A host error between the engine's set-up and its run gives the engine
+    // back while the dialog's data is alive.
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Quilt Surface", steps_of(d.driver_type).item_count,
                                            kFilterLabels, 2, &functions, "Updating Quilt Surface . . .",
-                                           m.confirm_upon_apply, &d, &engine);
-    if (code != 0 || engine == nullptr) {
+                                           m.confirm_upon_apply, &d, &setup.engine);
+    if (code != 0 || setup.engine == nullptr) {
         CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
         return UI_STEPS_CANCEL;
     }
-    set_up(engine, d);
+    set_up(setup.engine, d);
     free_selections(d);
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(setup.run());
     if (response == UI_STEPS_OK) UPDATE_log_object_to_update(feature->Tag());
     return response;
 }
