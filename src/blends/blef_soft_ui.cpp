@@ -528,10 +528,15 @@ int BLEF_UI_create_soft_blend(Norvik::UICOMP_soft_blend* component) {
     UI_STEPS_data_p engine = setup.engine;
     UI_STEPS_set_rollback_if_cancel(engine, true);
     setup_steps(engine, BLEF_SOFT_STEP_FIRST_SET);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, which
+    // gives the record back through the free callback; the record is the
+    // module's own and outlives the command.
+    setup.run();
     d.frec = nullptr;
     attach_collectors(d, engine);
     UI_STEPS_setup_appl_actions(engine, kActions, kActionCount);
-    return UI_STEPS_run_application(setup.run());
+    return UI_STEPS_run_application(engine);
 }
 
 int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATURE_RECORD* frec, int* status) {
@@ -545,7 +550,7 @@ int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATUR
     BLEF_UI_soft_statics_t& s = BLEF_UI__soft_statics();
     s.component = component;
     BLEF_UI_soft_blend_data_t& d = BLEF_UI__soft_record();
-    // As for create; the pending load is forgotten before the record is given back.
+    // As for create.
     brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Soft Blend", BLEF_SOFT_ITEMS, kFilterNames, kFilterCount,
                                            &kEditFunctions, "", 0, &d, &setup.engine);
@@ -554,6 +559,7 @@ int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATUR
     UI_STEPS_set_rollback_if_cancel(engine, true);
     const bool editable = BLEF__is_face_editable(frec);
     setup_steps(engine, editable ? BLEF_SOFT_STEP_FIRST_SET : -1);
+    setup.run();  // as for create: with its steps set, the host's boundary frees it
     // The rules each collector suggests for a new pick (1 without a collector).
     const tag_t collectors[] = {parms->face_set_collectors[0], parms->face_set_collectors[1],
                                 parms->tangency_collectors[0], parms->tangency_collectors[1]};
@@ -576,7 +582,7 @@ int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATUR
         brevel::ScopeExit pop_scope([pushed] {
             if (pushed) SEL_pop_default_scope();
         });
-        result = UI_STEPS_run_application(setup.run());
+        result = UI_STEPS_run_application(engine);
     }
     if (result == UI_STEPS_OK && d.modified) UPDATE_log_object_to_update(frec->Tag());
     if (status != nullptr) *status = result + 5;

@@ -417,7 +417,7 @@ void select_initial(UI_STEPS_data_p engine, const QuiltEditData& d) {
     if (d.driver_type == kBSurface) UI_STEPS_set_selected_array(engine, 1, d.targets, d.n_targets);
 }
 
-int set_up(UI_STEPS_data_p engine, const QuiltEditData& d) {
+int set_steps(UI_STEPS_data_p engine, const QuiltEditData& d) {
     const StepTable& table = steps_of(d.driver_type);
     int code = 0;
     switch (d.driver_type) {
@@ -433,9 +433,12 @@ int set_up(UI_STEPS_data_p engine, const QuiltEditData& d) {
             code = UI_STEPS_setup_steps(engine, 0, table.steps, table.count, table.group_label, table.bitmap,
                                         kFaceFilter, 1);
     }
-    if (code == 0 && has_projection(d)) code = UI_STEPS_setup_appl_actions(engine, kActions, 1);
-    if (code == 0) select_initial(engine, d);
     return code;
+}
+
+void set_actions_and_selection(UI_STEPS_data_p engine, const QuiltEditData& d) {
+    if (has_projection(d) && UI_STEPS_setup_appl_actions(engine, kActions, 1) != 0) return;
+    select_initial(engine, d);
 }
 
 // One engine run on the feature: the engine's response.
@@ -474,10 +477,16 @@ int run_dialog(Norvik::FEATURE_RECORD* feature) {
         CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
         return UI_STEPS_CANCEL;
     }
-    set_up(setup.engine, d);
+    UI_STEPS_data_p engine = setup.engine;
+    const int steps = set_steps(engine, d);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, which
+    // frees it; the dialog's data is the module's own and outlives the edit.
+    setup.run();
+    if (steps == 0) set_actions_and_selection(engine, d);
     free_selections(d);
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(setup.run());
+    const int response = UI_STEPS_run_application(engine);
     if (response == UI_STEPS_OK) UPDATE_log_object_to_update(feature->Tag());
     return response;
 }
