@@ -10,6 +10,7 @@
 #include "blends/blef_soft_ui_internal.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
@@ -517,12 +518,21 @@ int BLEF_UI_create_soft_blend(Norvik::UICOMP_soft_blend* component) {
     }
     s.component = component;
     BLEF_UI_soft_blend_data_t& d = BLEF_UI__soft_record();
-    UI_STEPS_data_p engine = nullptr;
+    // A host error between the engine's set-up and its run gives the record
+    // back through the engine's free callback.
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     const int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Soft Blend", BLEF_SOFT_ITEMS, kFilterNames, kFilterCount,
-                                           &kCreateFunctions, "Blending...", s.confirm_upon_apply ? 1 : 0, &d, &engine);
-    if (code != 0 || engine == nullptr) return code;
+                                           &kCreateFunctions, "Blending...", s.confirm_upon_apply ? 1 : 0, &d,
+                                           &setup.engine);
+    if (code != 0 || setup.engine == nullptr) return code;
+    UI_STEPS_data_p engine = setup.engine;
     UI_STEPS_set_rollback_if_cancel(engine, true);
     setup_steps(engine, BLEF_SOFT_STEP_FIRST_SET);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, which
+    // gives the record back through the free callback; the record is the
+    // module's own and outlives the command.
+    setup.run();
     d.frec = nullptr;
     attach_collectors(d, engine);
     UI_STEPS_setup_appl_actions(engine, kActions, kActionCount);
@@ -540,13 +550,16 @@ int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATUR
     BLEF_UI_soft_statics_t& s = BLEF_UI__soft_statics();
     s.component = component;
     BLEF_UI_soft_blend_data_t& d = BLEF_UI__soft_record();
-    UI_STEPS_data_p engine = nullptr;
+    // As for create.
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Soft Blend", BLEF_SOFT_ITEMS, kFilterNames, kFilterCount,
-                                           &kEditFunctions, "", 0, &d, &engine);
-    if (code != 0 || engine == nullptr) return code;
+                                           &kEditFunctions, "", 0, &d, &setup.engine);
+    if (code != 0 || setup.engine == nullptr) return code;
+    UI_STEPS_data_p engine = setup.engine;
     UI_STEPS_set_rollback_if_cancel(engine, true);
     const bool editable = BLEF__is_face_editable(frec);
     setup_steps(engine, editable ? BLEF_SOFT_STEP_FIRST_SET : -1);
+    setup.run();  // as for create: with its steps set, the host's boundary frees it
     // The rules each collector suggests for a new pick (1 without a collector).
     const tag_t collectors[] = {parms->face_set_collectors[0], parms->face_set_collectors[1],
                                 parms->tangency_collectors[0], parms->tangency_collectors[1]};

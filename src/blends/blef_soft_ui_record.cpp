@@ -94,6 +94,12 @@ void fill_laws(BLEF_UI_soft_blend_data_t& d, BLEF_ui_data_t& r) {
     rho = nullptr;
 }
 
+bool law_holds_spine(MODL_law* law, const CM_profile* spine) {
+    void* held = nullptr;
+    return law != nullptr && spine != nullptr && OM_valid_pointer(law) &&
+           OM_ask_pointer(law, MODL_law::spineAttId, &held) == 0 && held == spine;
+}
+
 void load_step(UI_STEPS_data_p engine, int step, tag_t collector, tag_t* remembered, int count, const tag_t* objects) {
     if (collector != NULL_TAG) {
         UI_STEPS_set_step_data_from_collector(engine, step, collector);
@@ -167,8 +173,11 @@ int BLEF_UI__fill_soft_ui_data(UI_STEPS_data_p engine, BLEF_ui_data_t* record) {
     r.tolerance_exp = d.tolerance_exp;
     UI_STEPS_set_pointer_ref(engine, &d.tolerance_exp, NULL_TAG);
     r.trim_option = BLEF_UI__soft_trim_option_of(d.attach_method);
-    d.spine = nullptr;  // the laws hand it over
     fill_laws(d, r);
+    // The laws hand the spine over. One that no handed law holds (the host
+    // did not set it on the law) stays the dialog's, deleted when it ends.
+    if (law_holds_spine(r.first_offset_law, d.spine) || law_holds_spine(r.second_offset_law, d.spine))
+        d.spine = nullptr;
     r.has_limit_start = d.has_limit_start, r.has_limit_end = d.has_limit_end;
     std::memcpy(r.limit_start_point, d.limit_start_point, sizeof r.limit_start_point);
     std::memcpy(r.limit_start_dir, d.limit_start_dir, sizeof r.limit_start_dir);

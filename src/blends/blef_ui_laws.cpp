@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "blends/blef_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxdialog/gt.h"
@@ -297,6 +298,8 @@ int BLEF_UI__select_spine_into(Norvik::FEATURE_RECORD* frec, UI_SC_data_s* colle
                                CM_profile** spine, int* result) {
     CMP_profile_s profile{};
     int error = CMP_create_cmp_profile(&profile);
+    // The profile's lists go however the selection ends, a host error included.
+    brevel::ScopeExit free_profile([&profile] { CMP_free_cmp_profile(&profile); });
     SELECT_PROFILE_UI_data_s selection{};
     selection.title = "Spine";
     selection.cue = "Select spine string";
@@ -307,13 +310,14 @@ int BLEF_UI__select_spine_into(Norvik::FEATURE_RECORD* frec, UI_SC_data_s* colle
     int answer = UI_STEPS_CANCEL;
     if (error == 0) {
         CMP_select_profile_section_builders_init_data(1, &selection);
+        brevel::ScopeExit free_selection([&selection] { CMP_select_profile_section_builders_free_data(&selection); });
         answer = CMP_select_profile_section_builders_dialog(&selection);
         if (answer > 0) error = answer, answer = UI_STEPS_CANCEL;
         if (error == 0 && selection.error != 0) error = selection.error;
         if (answer == UI_STEPS_OK && error == 0)
             error = CMP_build_cmp_profile_from_sections(false, false, frec, 22, 5, selection.n_sections,
                                                         selection.sections, nullptr, &profile);
-        CMP_select_profile_section_builders_free_data(&selection);
+        free_selection.end();
     }
     *result = answer + 5;
     if (*result == BLEF_GT_OK && error == 0) {
@@ -321,7 +325,7 @@ int BLEF_UI__select_spine_into(Norvik::FEATURE_RECORD* frec, UI_SC_data_s* colle
         if (made != nullptr) *spine = made;
         if (made == nullptr) error = CMP_ERR_BAD_SELECTION;
     }
-    CMP_free_cmp_profile(&profile);
+    free_profile.end();
     if (error != 0) *result = BLEF_GT_BACK;
     return error;
 }

@@ -111,7 +111,10 @@ public:
     TemporaryMark& operator=(const TemporaryMark&) = delete;
     ~TemporaryMark() noexcept(false) {
         end_.run([this] {
-            if (mark_ != 0 && UNDO_QJ_ask_mark_exist(mark_, nullptr)) UNDO_QJ_delete_mark(mark_, nullptr);
+            // Deleted without asking first: an ask the host fails would keep
+            // it. A mark the edit's own undo already took answers
+            // UNDO_QJ_ERR_NO_MARK, which leaves nothing to do.
+            if (mark_ != 0) UNDO_QJ_delete_mark(mark_, nullptr);
         });
     }
     void go_back() {

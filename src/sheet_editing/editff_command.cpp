@@ -148,7 +148,7 @@ void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& sele
         if (close == EditffPassClose::kept &&
             !create_features(pass_option, choice, kernel_face, sheet_face, changed, piece)) {
             delete_temporary(&temp_body);
-            cmtemp(&pass_word);
+            editff_take_back_pass(&pass_word);
             *ended = true;
             return;
         }
@@ -239,6 +239,10 @@ int editff_set_pass_mark() {
     return pass_word;
 }
 
+void editff_take_back_pass(int* pass_word) {
+    if (*pass_word != 0) cmtemp(pass_word);
+}
+
 void editff_take_back_on_error(const std::function<void()>& passes) {
     brevel::undo_on_error(passes, [] {
         if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
@@ -260,14 +264,14 @@ EditffPassClose editff_close_pass(int option, int result, int changed, tag_t tem
                                   bool* ended, const std::function<void()>& drop) {
     if (temp_body == NULL_TAG) {
         drop();
-        cmtemp(pass_word);
+        editff_take_back_pass(pass_word);
         *ended = true;
         return EditffPassClose::ended;
     }
     DSS_HILT_unhighlight_object(face);
     if (result == EDITFF_PASS_ACCEPTED || (option == UI_EDITF_CHANGE_EDGE && changed)) return EditffPassClose::kept;
     drop();
-    cmtemp(pass_word);
+    editff_take_back_pass(pass_word);
     if (result == EDITFF_PASS_BACK) return EditffPassClose::dropped;
     *ended = true;
     if (const tag_t original = get_editff_original_face()) ANIMBB_notify_end_animation(original);

@@ -43,6 +43,9 @@ int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_f
 // command's others: they stay for the calling menu, an error leaving the
 // command deletes them. Answers the pass's mark word.
 int editff_set_pass_mark();
+// Takes a pass back to its mark, which stays for the next pass. A pass the
+// host gave no mark has none to go back to: cmtemp would set one instead.
+void editff_take_back_pass(int* pass_word);
 // Runs the passes of a loop; an error leaving them takes the last pass back
 // to its mark.
 void editff_take_back_on_error(const std::function<void()>& passes);

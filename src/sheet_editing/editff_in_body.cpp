@@ -278,21 +278,19 @@ bool replace_in_body(tag_t temp_body, tag_t sheet_face, const InBodyTarget& t) {
 }
 
 // The temporary body of a pass: a new body of the part with "Edit a Copy",
-// else deleted.
-void settle_temporary(int choice, tag_t* temp_body) {
-    if (*temp_body == NULL_TAG || !RM_is_entity(*temp_body)) {
-        *temp_body = NULL_TAG;
-        return;
-    }
+// else deleted. 0, or the host's code when it could not delete the body.
+int settle_temporary(int choice, tag_t* temp_body) {
+    const tag_t body = *temp_body;
+    *temp_body = NULL_TAG;
+    if (body == NULL_TAG || !RM_is_entity(body)) return 0;
     if (choice == 1) {
         int error = 0;
-        ui_add_cmod_data(ES_solid_ask_keldon_tag(*temp_body), &error);
+        ui_add_cmod_data(ES_solid_ask_keldon_tag(body), &error);
         if (error != 0) cmerr(error);
-        DSS_REGEN_regen_object(*temp_body);
-    } else {
-        CM_update_add_unattached_body_to_delete(*temp_body);
+        DSS_REGEN_regen_object(body);
+        return 0;
     }
-    *temp_body = NULL_TAG;
+    return CM_update_add_unattached_body_to_delete(body);
 }
 
 }  // namespace
@@ -339,6 +337,8 @@ void replace_passes(int option, int* selected, bool* ended) {
         InBodyTarget target;
         const Found found = find_target(face, choice, true, target);
         if (found == Found::end) {
+            // What preparing the feature made before it failed goes with the pass.
+            editff_take_back_pass(&pass_word);
             *ended = true;
             return;
         }
@@ -358,13 +358,20 @@ void replace_passes(int option, int* selected, bool* ended) {
                 temp_body = NULL_TAG;
             });
         if (close == EditffPassClose::ended) return;
+        // A pass the host could not finish goes back whole to its mark: the
+        // half-replaced face, the feature's prepared body and the temporary.
         if (close == EditffPassClose::kept && choice == 0 && changed &&
             !replace_in_body(temp_body, sheet_face, target)) {
-            CM_update_add_unattached_body_to_delete(temp_body);
+            editff_take_back_pass(&pass_word);
             *ended = true;
             return;
         }
-        settle_temporary(choice, &temp_body);
+        if (const int error = settle_temporary(choice, &temp_body)) {
+            cmerr(error);
+            editff_take_back_pass(&pass_word);
+            *ended = true;
+            return;
+        }
         if (result == EDITFF_PASS_CANCEL) return;
         pass_flag = 1;
         if (result == EDITFF_PASS_ACCEPTED) {
@@ -497,7 +504,7 @@ TrimLoop trim_divide_passes(int option, bool divide, int* result, int* selected,
         const int mode = 1;
         const tag_t kernel_face = ES_solid_ask_keldon_tag(target.face);
         if (j4300c(&kernel_face, &mode, &temp_body, &sheet_face) != 0 || temp_body == NULL_TAG) {
-            cmtemp(&pass_word);
+            editff_take_back_pass(&pass_word);
             *ended = true;
             return TrimLoop::done;
         }
@@ -514,7 +521,7 @@ TrimLoop trim_divide_passes(int option, bool divide, int* result, int* selected,
         DSS_HILT_unhighlight_object(face);
         if (pass != EDITFF_PASS_ACCEPTED && !changed) {
             UPDATE_log_entity_to_delete(temp_body);
-            cmtemp(&pass_word);
+            editff_take_back_pass(&pass_word);
             if (pass == EDITFF_PASS_BACK) continue;
             *selected = 0;
             *ended = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
@@ -416,7 +417,7 @@ void select_initial(UI_STEPS_data_p engine, const QuiltEditData& d) {
     if (d.driver_type == kBSurface) UI_STEPS_set_selected_array(engine, 1, d.targets, d.n_targets);
 }
 
-int set_up(UI_STEPS_data_p engine, const QuiltEditData& d) {
+int set_steps(UI_STEPS_data_p engine, const QuiltEditData& d) {
     const StepTable& table = steps_of(d.driver_type);
     int code = 0;
     switch (d.driver_type) {
@@ -432,9 +433,12 @@ int set_up(UI_STEPS_data_p engine, const QuiltEditData& d) {
             code = UI_STEPS_setup_steps(engine, 0, table.steps, table.count, table.group_label, table.bitmap,
                                         kFaceFilter, 1);
     }
-    if (code == 0 && has_projection(d)) code = UI_STEPS_setup_appl_actions(engine, kActions, 1);
-    if (code == 0) select_initial(engine, d);
     return code;
+}
+
+void set_actions_and_selection(UI_STEPS_data_p engine, const QuiltEditData& d) {
+    if (has_projection(d) && UI_STEPS_setup_appl_actions(engine, kActions, 1) != 0) return;
+    select_initial(engine, d);
 }
 
 // One engine run on the feature: the engine's response.
@@ -463,15 +467,23 @@ int run_dialog(Norvik::FEATURE_RECORD* feature) {
         return UI_STEPS_CANCEL;
     }
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    // A host error between the engine's set-up and its run gives the engine
+    // back while the dialog's data is alive.
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Quilt Surface", steps_of(d.driver_type).item_count,
                                            kFilterLabels, 2, &functions, "Updating Quilt Surface . . .",
-                                           m.confirm_upon_apply, &d, &engine);
-    if (code != 0 || engine == nullptr) {
+                                           m.confirm_upon_apply, &d, &setup.engine);
+    if (code != 0 || setup.engine == nullptr) {
         CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
         return UI_STEPS_CANCEL;
     }
-    set_up(engine, d);
+    UI_STEPS_data_p engine = setup.engine;
+    const int steps = set_steps(engine, d);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, which
+    // frees it; the dialog's data is the module's own and outlives the edit.
+    setup.run();
+    if (steps == 0) set_actions_and_selection(engine, d);
     free_selections(d);
     // A run set up is always run, so the engine releases it.
     const int response = UI_STEPS_run_application(engine);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/undo_on_error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
@@ -259,11 +260,8 @@ void profile_of(const std::vector<tag_t>& curves, CMP_profile_s& profile) {
     CMP_set_cmp_from_tags(1, 2, static_cast<int>(curves.size()), curves.data(), senses.data(), &profile);
 }
 
-void create_quilt(QuiltRun& run) {
-    const QuiltOptions& o = remembered();
-    mtPromptArea("");
-    mtStatusArea("Creating Quilt");
-    const int mark = CMERR_set_undo_mark("Quilt");
+// Makes the quilt, reports it and sets the next options mark.
+void attempt_quilt(QuiltRun& run, const QuiltOptions& o, int mark) {
     CMP_profile_s primary{}, cross{};
     int error = 0, achieved = 0, u_poles = 0, v_poles = 0;
     {
@@ -295,7 +293,6 @@ void create_quilt(QuiltRun& run) {
             if (mark != 0) UNDO_QJ_undo_to_mark(mark, nullptr);
         }
     }
-    if (mark != 0) UNDO_QJ_delete_to_mark(mark, nullptr);
     run.primary.clear(), run.cross.clear(), run.targets.clear();
     run.driver = NULL_TAG;
     BSRF_quilt_report(error, achieved);
@@ -306,6 +303,27 @@ void create_quilt(QuiltRun& run) {
         std::snprintf(text, sizeof text, "Surface created: %d U Poles, %d V Poles", u_poles, v_poles);
         mtStatusArea(nat110(text));
     }
+    run.options_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Quilt");
+}
+
+// One attempt under a visible mark of its own. A host error before the
+// attempt is settled takes it back to that mark, the quilt included: the
+// attempt failed. It is settled once the next options mark holds its
+// result; only then does its own mark go, so that leaving the options
+// later keeps the quilt.
+void create_quilt(QuiltRun& run) {
+    const QuiltOptions& o = remembered();
+    mtPromptArea("");
+    mtStatusArea("Creating Quilt");
+    const int mark = CMERR_set_undo_mark("Quilt");
+    brevel::undo_on_error([&] { attempt_quilt(run, o, mark); },
+                          [&] {
+                              if (mark == 0) return;
+                              run.options_mark = 0;  // the undo takes a newer mark with it
+                              brevel::end_all([mark] { UNDO_QJ_undo_to_mark(mark, nullptr); },
+                                              [mark] { UNDO_QJ_delete_mark(mark, nullptr); });
+                          });
+    if (mark != 0) UNDO_QJ_delete_mark(mark, nullptr);
 }
 
 // The options dialog until it is accepted with usable values.

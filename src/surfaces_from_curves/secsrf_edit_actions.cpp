@@ -65,11 +65,14 @@ double value_of(Norvik::EXP_expression* object) {
 bool drag_method(const P& p) { return p.creation_method == 21 || (p.creation_method == 16 && p.version > 3); }
 
 // The profile no longer held by the feature goes even when its links
-// cannot be undone.
-void release_profile(Norvik::FEATURE_RECORD* frec, CM_profile* profile) {
-    if (profile == nullptr) return;
-    ScopeExit remove([frec, profile] { CMP_delete_profile(1, frec, profile); });
+// cannot be undone. 0, or the host's code when it kept the profile.
+int release_profile(Norvik::FEATURE_RECORD* frec, CM_profile* profile) {
+    if (profile == nullptr) return 0;
+    int kept = 0;
+    ScopeExit remove([frec, profile, &kept] { kept = CMP_delete_profile(1, frec, profile); });
     CMP_fix_up_links(CMP_UNLINK, frec, profile);
+    remove.end();
+    return kept;
 }
 
 // Picks a string (optional or not) with `old` highlighted for the pick:
@@ -287,8 +290,15 @@ void SECSRF_replace_control_string(Norvik::FEATURE_RECORD* frec, int index, int*
     drop_picked.release();
     // The feature keeps the new string whatever letting go of the old one meets.
     ScopeExit link([frec, old, picked] { CMP_fix_up_links(old == nullptr ? CMP_LINK : CMP_RELINK, frec, picked); });
-    release_profile(frec, old);
+    const int kept = release_profile(frec, old);
     link.end();
+    if (kept == 0) return;
+    // The host kept the old string: it goes back in its place and the picked
+    // one goes, as when the host cannot make the picked string.
+    OM_set_pointer_elem(p, P::control_curvesAttId, old, 1, &index);
+    CMP_fix_up_links(CMP_LINK, frec, old);
+    CMP_delete_profile(1, frec, picked);
+    *status = response_cancel;
 }
 
 void SECSRF_replace_face_set_1(Norvik::FEATURE_RECORD* frec, tag_t** faces, int* count, int* status) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/undo_on_error.h"
 #include "handles/swoop_drag.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
@@ -205,9 +206,17 @@ int edit_loop(Norvik::FEATURE_RECORD* frec, int* response) {
         if (loop.mark != 0) UNDO_QJ_delete_mark(loop.mark, nullptr);
     });
     cmtemp(&loop.mark);
-    open_middle_slot(frec, *p);
-    while (pass(loop) == Next::show_again) {
-    }
+    // A host error is a failed edit: the feature goes back to the mark, its
+    // strings relinked and the ones picked meanwhile gone, before the mark goes.
+    brevel::undo_on_error(
+        [&] {
+            open_middle_slot(frec, *p);
+            while (pass(loop) == Next::show_again) {
+            }
+        },
+        [&loop] {
+            if (loop.mark != 0) cmtemp(&loop.mark);
+        });
     if (response) *response = loop.response;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxfeature/cmp_profile.h"
@@ -14,6 +15,7 @@
 #include "hxmodel/quilt.h"
 #include "hxsteps/ui_steps.h"
 #include "sheet_editing/quilt_ui.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -254,6 +256,18 @@ TEST_F(QuiltEditTest, AFeatureThatIsNoQuiltOpensNothing) {
     EXPECT_EQ(response, 2);
     EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(QUILT_ERR_NOT_A_QUILT)));
     EXPECT_EQ(journal().count("UI_STEPS_run_application"), 0u);
+}
+
+// A host error as the engine's steps are set up ends the edit with it, and
+// the engine is given back (run without steps, so nothing is shown) before
+// the edit returns, not later by the host.
+TEST_F(QuiltEditTest, AHostErrorSettingUpTheStepsGivesTheEngineBackAtOnce) {
+    keep(1);
+    hx::fail_nth_call("UI_STEPS_setup_steps", 1, 81, hx::FailMode::throw_exception);
+    int response = 0;
+    EXPECT_THROW(edit(&response), Norvik::Error::Exception);
+    EXPECT_EQ(journal().count("UI_STEPS_run_application"), 1u);
+    EXPECT_EQ(journal().count("QUILT_update_frec"), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -245,6 +246,21 @@ TEST_F(SecsrfEditLoopTest, CancelAfterReplacingAStringLeavesTheFeatureAsItWas) {
     });
     hx::user().press("Cancel");
     EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
+    ASSERT_EQ(p->control_curves.length, 3);
+    EXPECT_EQ(static_cast<CM_profile* const*>(p->control_curves.elements)[0], first);
+}
+
+// A host error as the replaced string is deleted fails the edit: the feature
+// goes back to its own string and the picked one goes (the fixture's
+// balance checks find no stored string that no feature keeps).
+TEST_F(SecsrfEditLoopTest, AHostErrorReplacingAStringTakesTheEditBack) {
+    section(24, 1, 3);
+    CM_profile* const first = static_cast<CM_profile* const*>(p->control_curves.elements)[0];
+    hx::user().press("Start Edge");
+    hx::user().select({curves[7]});
+    hx::fail_nth_call("CMP_delete_profile", 1, 81, hx::FailMode::throw_exception);
+    int response = 0;
+    EXPECT_THROW(edit_loop(frec, &response), Norvik::Error::Exception);
     ASSERT_EQ(p->control_curves.length, 3);
     EXPECT_EQ(static_cast<CM_profile* const*>(p->control_curves.elements)[0], first);
 }
