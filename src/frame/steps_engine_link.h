@@ -73,6 +73,12 @@ inline void give_back_unrun(UI_STEPS_data_p engine) {
 //   int status = UI_STEPS_init_ui_data(..., &setup.engine);
 //   if (status != 0) return;
 //   return UI_STEPS_run_application(setup.run());
+//
+// An engine whose steps are set would show its dialog when given back, so a
+// command with set-up calls after its steps hands over there (`run()` right
+// after setting the steps): a later host error leaves the engine to the
+// host's command boundary, which frees it through the free callback. The
+// data must then outlive the command: the module's own, or a StepsEngineLink.
 template <typename Release>
 class StepsSetup {
 public:
