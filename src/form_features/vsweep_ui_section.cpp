@@ -312,10 +312,20 @@ void VSWEEP_ui_section::cancel() {
 
 // The curve copies go with the section; a copy that could not be made is a
 // 0 entry and is passed over. A destroy lets no host error out, and every
-// copy goes even when another fails.
+// copy goes even when another fails. The section deletes its datum and
+// dimension elements itself, each on its own (see delete_element): once
+// its list no longer holds them, the cascade does not see them again.
 void VSWEEP_ui_section::implement_destroy() {
     try {
         brevel::end_all(
+            [this] { brevel::vsweep::delete_element(this, datumAttId, datum); },
+            [this] {
+                const std::vector<VSWEEP_ui_dimension*> elements = ask_dimensions();
+                if (elements.empty() || OM_set_array_length(this, dimensionsAttId, 0) != 0) return;
+                brevel::end_each(elements, [](VSWEEP_ui_dimension* element) {
+                    if (element != nullptr) OM_delete_object(element);
+                });
+            },
             [this] {
                 brevel::end_each(ask_curves(), [](tag_t copy) {
                     if (copy != NULL_TAG) UPDATE_log_entity_to_delete(copy);

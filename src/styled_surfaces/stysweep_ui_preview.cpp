@@ -93,16 +93,16 @@ bool show_preview_body(STYSWEEP_UI_data_t* data, BSURF_DATA* surface) {
     brevel::ScopeExit restore([partition] { UNDO_KELD_set_current_partition(partition); });
     tag_t kernel = NULL_TAG;
     if (qxbsby_a(surface, &kernel) != 0 || kernel == NULL_TAG) return false;
+    // The new body is deleted again until the preview shows it.
+    brevel::ScopeExit unkept([&kernel] { JQ_ENTITY_delete(1, &kernel); });
     JAX_UI_VISUAL_set_translucency(1);
     const tag_t old_kernel = data->preview_kernel_body;
     const bool replaced = data->preview_body != NULL_TAG;
-    if (ASSO_reassign_priview_body(old_kernel, kernel, &data->preview_body) != 0) {
-        JQ_ENTITY_delete(1, &kernel);
-        return false;
-    }
+    if (ASSO_reassign_priview_body(old_kernel, kernel, &data->preview_body) != 0) return false;
     // The preview shows the new body from now on: the session owns it before
     // anything else may fail.
     data->preview_kernel_body = kernel;
+    unkept.release();
     if (replaced) ASSO_blank_or_unblank_preview_body(data->preview_body, false);
     if (old_kernel != NULL_TAG && old_kernel != kernel) JQ_ENTITY_delete(1, &old_kernel);
     return true;
@@ -224,10 +224,14 @@ bool STYSWEEP_UI_do_animation(STYSWEEP_UI_data_t* data, BSURF_DATA** holder) {
         STYSWEEP_UI_end_animation(data, false);
         return false;
     }
+    // The surface is the holder's or freed, however the preview ends.
+    brevel::ScopeExit free_surface([surface] { ev4350(surface); });
     bool shown = data->settings->body_type == STYSWEEP_SURFACE ? animate_surface(data, surface)
                                                                : show_preview_body(data, surface);
-    if (holder) *holder = surface;
-    else ev4350(surface);
+    if (holder) {
+        *holder = surface;
+        free_surface.release();
+    }
     return shown;
 }
 
