@@ -215,14 +215,13 @@ tag_t VSWEEP_parms::ask_path() {
 }
 
 void VSWEEP_parms::add_section(VSWEEP_section* section, int flag) {
+    // The section is the host's from the call on, also when the call fails.
+    std::shared_ptr<VSWEEP_section> taken(section);
     hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::add_section"), section, flag);
     Sweep* s = sweep_of(this);
-    if (s == nullptr || section == nullptr) {
-        delete section;
-        return;
-    }
+    if (s == nullptr || section == nullptr) return;
     const tag_t key = OM_ask_object_tag(this);
-    s->sections.emplace_back(section);
+    s->sections.push_back(std::move(taken));
     hx::undo::log_change("variational sweep section added", [key] {
         if (auto it = vsweep_state().sweeps.find(key); it != vsweep_state().sweeps.end()) it->second.sections.pop_back();
     });
