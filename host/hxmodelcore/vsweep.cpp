@@ -192,11 +192,12 @@ VSWEEP_section* VSWEEP_sectionFactory::Create(const tag_t* sketch, const tag_t* 
                                               EXP_expression* position) {
     hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_sectionFactory::Create"), count, position);
     if (position == nullptr || count < 0 || (count > 0 && (sketch == nullptr || own == nullptr))) return nullptr;
-    auto* section = new VSWEEP_section{};
+    // Held until returned: a failure of the expression query frees it.
+    auto section = std::make_unique<VSWEEP_section>();
     section->position = EXP_ask_exp_of_object(position);
     section->sketch_exps.assign(sketch, sketch + count);
     section->section_exps.assign(own, own + count);
-    return section;
+    return section.release();
 }
 
 OM::Object* VSWEEP_parms::CreateCallback(void* memory, int memoryType, void* context) {
