@@ -5,6 +5,7 @@
 // changed at Apply, and the command body that runs all of it.
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "frame/host_exceptions.h"
@@ -427,21 +428,26 @@ bool STYSWEEP_UI__handle_value_cb(STYSWEEP_UI_data_t* data, int reason, void*, v
 // ---------------------------------------------------------------------------
 // The command.
 
+// Every step runs even when the host fails one, the undo to the command's
+// mark last; the first error then leaves.
 void STYSWEEP_UI__cancel_session(STYSWEEP_UI_data_t* data) {
-    STYSWEEP_UI_end_animation(data, true);
-    if (STYSWEEP_data_t* host = data->host)
-        for (int i = 0; i < host->n_sections; ++i)
-            if (host->sections[i].inserted && host->sections[i].profile) {
-                CMP_delete_profile_and_collectors(1, nullptr, host->sections[i].profile);
-                host->sections[i].profile = nullptr;
-            }
-    STYSWEEP_UI_clean_client_data(data);
-    DSS_TEMP_erase_temp_display(0);
-    if (data->undo_mark != 0) {
-        UNDO_QJ_undo_to_mark(data->undo_mark, kTitle);
-        UNDO_QJ_delete_to_mark(data->undo_mark, kTitle);
-    }
-    data->undo_mark = 0;
+    brevel::end_all(
+        [data] { STYSWEEP_UI_end_animation(data, true); },
+        [data] {
+            if (STYSWEEP_data_t* host = data->host)
+                for (int i = 0; i < host->n_sections; ++i)
+                    if (host->sections[i].inserted && host->sections[i].profile) {
+                        CMP_delete_profile_and_collectors(1, nullptr, host->sections[i].profile);
+                        host->sections[i].profile = nullptr;
+                    }
+        },
+        [data] { STYSWEEP_UI_clean_client_data(data); }, [] { DSS_TEMP_erase_temp_display(0); },
+        [data] {
+            const int mark = std::exchange(data->undo_mark, 0);
+            if (mark == 0) return;
+            UNDO_QJ_undo_to_mark(mark, kTitle);
+            UNDO_QJ_delete_to_mark(mark, kTitle);
+        });
 }
 
 namespace {
