@@ -332,8 +332,15 @@ void TaggedObject::cascade_destroy() { MethodicObject::cascade_destroy(); }
 SubObject::SubObject(int memoryType, void* context)
     : MethodicObject(memoryType, context), owner_(static_cast<Object*>(context)) {}
 void SubObject::cascade_destroy() {
-    OM__log(this);
-    owner_ = nullptr;
+    // Part of the object manager's deletion, after the class's own clean-up:
+    // no host error leaves a destroy chain. A log the host fails keeps the
+    // owner as it was (undo finds it unchanged) and the deletion goes on, so
+    // the sub-object's own sub-objects still go with it.
+    try {
+        OM__log(this);
+        owner_ = nullptr;
+    } catch (const Norvik::Error::Exception&) {
+    }
     MethodicObject::cascade_destroy();
 }
 

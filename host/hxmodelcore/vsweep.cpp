@@ -192,11 +192,12 @@ VSWEEP_section* VSWEEP_sectionFactory::Create(const tag_t* sketch, const tag_t* 
                                               EXP_expression* position) {
     hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_sectionFactory::Create"), count, position);
     if (position == nullptr || count < 0 || (count > 0 && (sketch == nullptr || own == nullptr))) return nullptr;
-    auto* section = new VSWEEP_section{};
+    // Held until returned: a failure of the expression query frees it.
+    auto section = std::make_unique<VSWEEP_section>();
     section->position = EXP_ask_exp_of_object(position);
     section->sketch_exps.assign(sketch, sketch + count);
     section->section_exps.assign(own, own + count);
-    return section;
+    return section.release();
 }
 
 OM::Object* VSWEEP_parms::CreateCallback(void* memory, int memoryType, void* context) {
@@ -215,14 +216,13 @@ tag_t VSWEEP_parms::ask_path() {
 }
 
 void VSWEEP_parms::add_section(VSWEEP_section* section, int flag) {
+    // The section is the host's from the call on, also when the call fails.
+    std::shared_ptr<VSWEEP_section> taken(section);
     hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::add_section"), section, flag);
     Sweep* s = sweep_of(this);
-    if (s == nullptr || section == nullptr) {
-        delete section;
-        return;
-    }
+    if (s == nullptr || section == nullptr) return;
     const tag_t key = OM_ask_object_tag(this);
-    s->sections.emplace_back(section);
+    s->sections.push_back(std::move(taken));
     hx::undo::log_change("variational sweep section added", [key] {
         if (auto it = vsweep_state().sweeps.find(key); it != vsweep_state().sweeps.end()) it->second.sections.pop_back();
     });

@@ -267,12 +267,18 @@ std::vector<VSWEEP_ui_section*> VSWEEP_ui_parms::ask_sections() {
     return out;
 }
 
+// Until the dialog's list holds the new section, nothing else deletes it (and
+// its field boxes and records): a list the host does not grow, by its answer
+// or by an exception, takes it away again here.
 void VSWEEP_ui_parms::append_section(VSWEEP_ui_section* section) {
+    brevel::ScopeExit unkept([section] {
+        if (section != nullptr) OM_delete_object(section);
+    });
     OM_set_int(this, indexAttId, index + 1);
     int count = 0;
     OM_ask_array_length(this, sectionsAttId, &count);
-    OM_set_array_length(this, sectionsAttId, count + 1);
-    OM_set_pointer_elem(this, sectionsAttId, section, 1, &count);
+    if (OM_set_array_length(this, sectionsAttId, count + 1) != 0) return;
+    if (OM_set_pointer_elem(this, sectionsAttId, section, 1, &count) == 0) unkept.release();
 }
 
 void VSWEEP_ui_parms::sel_filter(QJUI_selection_s* selection) {
@@ -318,7 +324,7 @@ void VSWEEP_ui_parms::post_constructor(DLG_cb_data_s* dialog) {
     auto* plane_record = static_cast<CONSTR_MNGMT_data_t*>(plane_constr_data);
     if (plane_record == nullptr) {
         plane_record = brevel::vsweep::new_constraint_record(1);
-        OM_set_pointer(this, plane_constr_dataAttId, plane_record);
+        if (brevel::vsweep::keep_pointer(this, plane_constr_dataAttId, plane_record, SM_free) != 0) return;
     }
     DATUM_CONSTR_get_constraint_data_ui(FREC_ask_parms_of_frec(sweep->ask_plane_feature()), plane_record);
     VSWEEP_section** all = nullptr;
@@ -336,16 +342,17 @@ void VSWEEP_ui_parms::post_constructor(DLG_cb_data_s* dialog) {
     auto* axis_record = static_cast<CONSTR_MNGMT_data_t*>(axis_constr_data);
     if (axis_record == nullptr) {
         axis_record = brevel::vsweep::new_constraint_record(3);
-        OM_set_pointer(this, axis_constr_dataAttId, axis_record);
+        if (brevel::vsweep::keep_pointer(this, axis_constr_dataAttId, axis_record, SM_free) != 0) return;
     }
     FEATURE_RECORD* axis_feature = sweep->ask_axis_feature();
     DATUM_CONSTR_get_constraint_data_ui(FREC_ask_parms_of_frec(axis_feature), axis_record);
     if (axis_record->kind == 2) add_and_highlight(context, axis_record->through);
     add_and_highlight(context, axis_record->curve);
-    OM_set_pointer(this, axisAttId,
-                   VSWEEP_ui_axisFactory::Create(FREC_ask_body_eid_p(axis_feature),
-                                                 EXP_ask_object_of_exp(axis_record->created_exp), axis_record->curve,
-                                                 0, this, axis_record, true));
+    brevel::vsweep::keep_pointer(this, axisAttId,
+                                 VSWEEP_ui_axisFactory::Create(FREC_ask_body_eid_p(axis_feature),
+                                                               EXP_ask_object_of_exp(axis_record->created_exp),
+                                                               axis_record->curve, 0, this, axis_record, true),
+                                 [](void* element) { OM_delete_object(static_cast<Norvik::OM::Object*>(element)); });
     OM_set_tag(this, pathAttId, MOD_UI_disp_entity_of_ref(axis_record->curve));
     if (path == NULL_TAG) OM_set_tag(this, pathAttId, axis_record->curve);
     if (parms_of_feature()) UPDATE_unlog_object(OM_ask_object_tag(OM_ask_subobject_owner(sweep)), 0);

@@ -129,7 +129,7 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
 
     char unit_label[] = "%";
     keep_param(VSWEEP_ui_expressionFactory::Create(expression, index, unit_label, this, true));
-    if (path_tag != NULL_TAG) param->show_gwif();
+    if (path_tag != NULL_TAG && param != nullptr) param->show_gwif();  // none when the host refused to keep it
 
     DISP_OBJ_object_attr_s handle{};
     handle.mask = DISP_OBJ_ATTR_APPL_DATA | DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_FLAG |
@@ -457,7 +457,7 @@ void VSWEEP_ui_axis::InitCreate(tag_t datum_tag, EXP_expression* expression, tag
     CONSTR_MNGMT_init_qj_solver();
     keep_record(given, 3);
     keep_param(VSWEEP_ui_expressionFactory::Create(expression, index, nullptr, this, !shared_parameter));
-    if (path_tag != NULL_TAG) param->show_gwif();
+    if (path_tag != NULL_TAG && param != nullptr) param->show_gwif();  // none when the host refused to keep it
     if (datum_tag == NULL_TAG) {
         const double origin[3] = {0, 0, 0}, direction[3] = {1, 0, 0};
         datum_tag = DAXIS_create_doubles(CONTEXT_ask_work_part(), 1, origin, direction);

@@ -121,12 +121,21 @@ void VSWEEP_ui_section::InitCreate(EXP_expression* expression, int section_index
         ERROR_raise("vsweep_ui_section", __LINE__, status, "the section cannot keep its sweep");
     OM_set_int(this, indexAttId, section_index);
     const int k = section_index * (static_cast<int>(sketch_dimensions.size()) + 1);
-    OM_set_pointer(this, datumAttId, VSWEEP_ui_planeFactory::Create(reuse, expression, path, 2 * k, this, record));
+    brevel::vsweep::keep_pointer(this, datumAttId,
+                                 VSWEEP_ui_planeFactory::Create(reuse, expression, path, 2 * k, this, record),
+                                 [](void* element) { OM_delete_object(static_cast<Norvik::OM::Object*>(element)); });
 
     evaluate_into_curves(value_of(expression), false);
     const std::vector<tag_t> copies = brevel::vsweep::copy_dimensions(sketch_body, sketch_dimensions);
     const SectionExpressions own = expressions_of(sweep->ask_section_of_exp(expression));
     std::vector<void*> elements(sketch_dimensions.size(), nullptr);
+    // Until the section's list holds them, the elements made go again on an
+    // error, with their field boxes.
+    brevel::ScopeExit unkept([&elements] {
+        brevel::end_each(elements, [](void* element) {
+            if (element != nullptr) OM_delete_object(static_cast<Norvik::OM::Object*>(element));
+        });
+    });
     int widget_index = 2 * k + 2;
     for (std::size_t j = 0; j < sketch_dimensions.size(); ++j) {
         const tag_t section_exp = own.own_for(SKET_ask_exp_of_dim(sketch_dimensions[j]));
@@ -138,7 +147,8 @@ void VSWEEP_ui_section::InitCreate(EXP_expression* expression, int section_index
                                                          this);
         widget_index += 2;
     }
-    OM_set_pointers(this, dimensionsAttId, static_cast<int>(elements.size()), elements.data());
+    if (OM_set_pointers(this, dimensionsAttId, static_cast<int>(elements.size()), elements.data()) == 0)
+        unkept.release();
     evaluate_and_drop(sweep, default_position);
 }
 
@@ -312,10 +322,20 @@ void VSWEEP_ui_section::cancel() {
 
 // The curve copies go with the section; a copy that could not be made is a
 // 0 entry and is passed over. A destroy lets no host error out, and every
-// copy goes even when another fails.
+// copy goes even when another fails. The section deletes its datum and
+// dimension elements itself, each on its own (see delete_element): once
+// its list no longer holds them, the cascade does not see them again.
 void VSWEEP_ui_section::implement_destroy() {
     try {
         brevel::end_all(
+            [this] { brevel::vsweep::delete_element(this, datumAttId, datum); },
+            [this] {
+                const std::vector<VSWEEP_ui_dimension*> elements = ask_dimensions();
+                if (elements.empty() || OM_set_array_length(this, dimensionsAttId, 0) != 0) return;
+                brevel::end_each(elements, [](VSWEEP_ui_dimension* element) {
+                    if (element != nullptr) OM_delete_object(element);
+                });
+            },
             [this] {
                 brevel::end_each(ask_curves(), [](tag_t copy) {
                     if (copy != NULL_TAG) UPDATE_log_entity_to_delete(copy);

@@ -401,7 +401,6 @@ public:
     virtual int get_tool_type(tag_t handle);
     virtual bool is_uv_translation_type(tag_t handle);
     virtual void create_gwifs();
-    virtual void destroy_gwifs();
     virtual void unmanage_gwifs();
     virtual void manage_gwifs(STSP_cnstr* position);
     virtual void set_suppress_so_error(bool value);

@@ -17,6 +17,7 @@
 #include "hxcore/sm.h"
 #include "hxmath/bcdf.h"
 #include "hxeval/evcrv.h"
+#include "hxdialog/gwif.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxfeature/fmi.h"
 #include "hxfeaturebuilders/builder.h"
@@ -192,6 +193,10 @@ void STSP::implement_destroy() {
     auto* held = static_cast<STSP_UI_sel_data_t*>(cached_data);
     void* blocks[] = {drag_data, held ? held->snap : nullptr, cached_data, m_sketchSnapData};
     drag_data = cached_data = guide_curve = m_sketchSnapData = nullptr;
+    // So is the box of the inference toggles: a log of the spline that the
+    // host fails later must not keep the box from going.
+    auto* toggles = static_cast<DLG_cb_data_s*>(gwifs_dlg_data);
+    gwifs_dlg_data = nullptr;
     if (guide != nullptr) evcrvf(guide);
     brevel::stsp::CleanupSteps steps;
     steps.run([&] { OM_set_tag(this, spline_tagAttId, NULL_TAG); });
@@ -222,7 +227,7 @@ void STSP::implement_destroy() {
         if (tool == nullptr) break;
         steps.run([&] { brevel::handles::delete_handle(tool); });
     }
-    steps.run([&] { destroy_gwifs(); });
+    if (toggles != nullptr) steps.run([&] { MT_gwif_delete(toggles); });
     steps.finish();
 }
 

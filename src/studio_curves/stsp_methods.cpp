@@ -336,13 +336,6 @@ void STSP::create_gwifs() {
     }
 }
 
-void STSP::destroy_gwifs() {
-    auto* box = static_cast<DLG_cb_data_s*>(gwifs_dlg_data);
-    if (box == nullptr) return;
-    write_pointer(gwifs_dlg_data, nullptr);
-    MT_gwif_delete(box);
-}
-
 void STSP::unmanage_gwifs() {
     if (auto* box = static_cast<DLG_cb_data_s*>(gwifs_dlg_data)) MT_gwif_manage(box, false, 0);
     OM_set_tag(this, gwif_handleAttId, NULL_TAG);

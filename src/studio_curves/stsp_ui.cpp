@@ -186,16 +186,22 @@ void STSP_UI__delete_command_marks(int mark) {
 // The run ends without a result: the spline ends and everything since the
 // command mark is taken back. Without a command mark (the host refused it)
 // the spline's own marks are taken back instead, so nothing stays behind.
+// Those marks are younger than the run's manager and its builder: they are
+// undone before the manager goes, else the undo would bring the deleted
+// manager and builder back to life.
 void STSP_UI__undo_run(STSP_UI_data_t* data) {
     const int oldest = data->mark_count > 0 ? data->marks[0] : 0;
     brevel::stsp::CleanupSteps steps;
-    steps.run([&] { STSP_UI__clean_ui_data(data); });
     if (data->command_mark != 0) {
+        steps.run([&] { STSP_UI__clean_ui_data(data); });
         steps.run([&] { JA_SESSION_undo_to_mark(data->command_mark, kTitle); });
         steps.run([&] { STSP_UI__delete_command_marks(data->command_mark); });
-    } else if (oldest != 0) {
-        steps.run([&] { UNDO_QJ_undo_to_mark(oldest, nullptr); });
-        steps.run([&] { UNDO_QJ_delete_to_mark(oldest, nullptr); });
+    } else {
+        if (oldest != 0) {
+            steps.run([&] { UNDO_QJ_undo_to_mark(oldest, nullptr); });
+            steps.run([&] { UNDO_QJ_delete_to_mark(oldest, nullptr); });
+        }
+        steps.run([&] { STSP_UI__clean_ui_data(data); });
     }
     data->command_mark = 0;
     steps.finish();

@@ -123,6 +123,9 @@ bool status_is_one(tag_t face) {
 // What the preview changed of the host's state for the time it is shown.
 struct PreviewState {
     bool undo_locked = false;  // the Undo button was locked by the first preview object
+    // The model face the blend preview hid: shown again at the clean-up
+    // exactly when hidden here, not by asking the host's status again.
+    tag_t hidden_face = NULL_TAG;
 };
 
 PreviewState& preview_state() {
@@ -171,7 +174,10 @@ tag_t create_temp_object(STYBLD_data_s* data, int index) {
         ANIM_OBJ_set_display(object, std::max(0, ES_read_face_color(face)), ES_read_shaded(face),
                              ES_ask_face_analysis_with_inheritance(face) == 1, QX_face_ask_normdir(face) == 0 ? -1 : 1,
                              kDisplayMode);
-        if (status_is_one(face)) gt314(face);
+        if (status_is_one(face)) {
+            gt314(face);
+            preview_state().hidden_face = face;
+        }
         unkept.release();
         return object;
     }
@@ -256,7 +262,8 @@ void STYBLD__cleanup_temp_surf(STYBLD_data_s* data, int index) {
     if (index == 0 && object != NULL_TAG) {
         // The face analysis the user switched on the preview stays on the model.
         const tag_t face = static_cast<tag_t>(data->blend_face);
-        if (status_is_one(face)) gt315s(face);
+        const tag_t hidden = std::exchange(preview_state().hidden_face, NULL_TAG);
+        if (hidden != NULL_TAG) gt315s(hidden);
         const tag_t body = face != NULL_TAG ? ES_solid_ask_parent_body(face) : NULL_TAG;
         if (body != NULL_TAG) {
             const bool shown = ANIM_OBJ_ask_face_analysis(object);

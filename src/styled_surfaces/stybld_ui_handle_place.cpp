@@ -329,7 +329,12 @@ Norvik::DYNVEC* STYBLD_create_handle_vector(int mask) {
     DYNVEC_reset_data(&d);
     d.object_mask = mask;
     Norvik::DYNVEC* vector = DYNVEC_create_system(&d, nullptr);
-    if (vector != nullptr) DYNVEC_set_client_data(vector, vector);
+    if (vector == nullptr) return nullptr;
+    // The vector is the caller's once returned; until then a host error
+    // deletes it.
+    brevel::ScopeExit unkept([vector] { DYNVEC_delete_system(vector); });
+    DYNVEC_set_client_data(vector, vector);
+    unkept.release();
     return vector;
 }
 

@@ -59,7 +59,12 @@ Norvik::DYNCS* create_handle(Preset preset) {
     if (row.short_axis == 1) data.y_length = row.length;
     if (row.short_axis == 2) data.z_length = row.length;
     Norvik::DYNCS* handle = DYNCS_create_system(&data, nullptr);
-    if (handle != nullptr) DYNCS_set_client_data(handle, handle);
+    if (handle == nullptr) return nullptr;
+    // The handle is the caller's once returned; until then a host error
+    // deletes it with its field boxes.
+    brevel::ScopeExit unkept([handle] { DYNCS_delete_system(handle); });
+    DYNCS_set_client_data(handle, handle);
+    unkept.release();
     return handle;
 }
 

@@ -5,6 +5,7 @@
 // changed at Apply, and the command body that runs all of it.
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "frame/host_exceptions.h"
@@ -93,16 +94,16 @@ bool show_preview_body(STYSWEEP_UI_data_t* data, BSURF_DATA* surface) {
     brevel::ScopeExit restore([partition] { UNDO_KELD_set_current_partition(partition); });
     tag_t kernel = NULL_TAG;
     if (qxbsby_a(surface, &kernel) != 0 || kernel == NULL_TAG) return false;
+    // The new body is deleted again until the preview shows it.
+    brevel::ScopeExit unkept([&kernel] { JQ_ENTITY_delete(1, &kernel); });
     JAX_UI_VISUAL_set_translucency(1);
     const tag_t old_kernel = data->preview_kernel_body;
     const bool replaced = data->preview_body != NULL_TAG;
-    if (ASSO_reassign_priview_body(old_kernel, kernel, &data->preview_body) != 0) {
-        JQ_ENTITY_delete(1, &kernel);
-        return false;
-    }
+    if (ASSO_reassign_priview_body(old_kernel, kernel, &data->preview_body) != 0) return false;
     // The preview shows the new body from now on: the session owns it before
     // anything else may fail.
     data->preview_kernel_body = kernel;
+    unkept.release();
     if (replaced) ASSO_blank_or_unblank_preview_body(data->preview_body, false);
     if (old_kernel != NULL_TAG && old_kernel != kernel) JQ_ENTITY_delete(1, &old_kernel);
     return true;
@@ -224,10 +225,14 @@ bool STYSWEEP_UI_do_animation(STYSWEEP_UI_data_t* data, BSURF_DATA** holder) {
         STYSWEEP_UI_end_animation(data, false);
         return false;
     }
+    // The surface is the holder's or freed, however the preview ends.
+    brevel::ScopeExit free_surface([surface] { ev4350(surface); });
     bool shown = data->settings->body_type == STYSWEEP_SURFACE ? animate_surface(data, surface)
                                                                : show_preview_body(data, surface);
-    if (holder) *holder = surface;
-    else ev4350(surface);
+    if (holder) {
+        *holder = surface;
+        free_surface.release();
+    }
     return shown;
 }
 
@@ -423,21 +428,26 @@ bool STYSWEEP_UI__handle_value_cb(STYSWEEP_UI_data_t* data, int reason, void*, v
 // ---------------------------------------------------------------------------
 // The command.
 
+// Every step runs even when the host fails one, the undo to the command's
+// mark last; the first error then leaves.
 void STYSWEEP_UI__cancel_session(STYSWEEP_UI_data_t* data) {
-    STYSWEEP_UI_end_animation(data, true);
-    if (STYSWEEP_data_t* host = data->host)
-        for (int i = 0; i < host->n_sections; ++i)
-            if (host->sections[i].inserted && host->sections[i].profile) {
-                CMP_delete_profile_and_collectors(1, nullptr, host->sections[i].profile);
-                host->sections[i].profile = nullptr;
-            }
-    STYSWEEP_UI_clean_client_data(data);
-    DSS_TEMP_erase_temp_display(0);
-    if (data->undo_mark != 0) {
-        UNDO_QJ_undo_to_mark(data->undo_mark, kTitle);
-        UNDO_QJ_delete_to_mark(data->undo_mark, kTitle);
-    }
-    data->undo_mark = 0;
+    brevel::end_all(
+        [data] { STYSWEEP_UI_end_animation(data, true); },
+        [data] {
+            if (STYSWEEP_data_t* host = data->host)
+                for (int i = 0; i < host->n_sections; ++i)
+                    if (host->sections[i].inserted && host->sections[i].profile) {
+                        CMP_delete_profile_and_collectors(1, nullptr, host->sections[i].profile);
+                        host->sections[i].profile = nullptr;
+                    }
+        },
+        [data] { STYSWEEP_UI_clean_client_data(data); }, [] { DSS_TEMP_erase_temp_display(0); },
+        [data] {
+            const int mark = std::exchange(data->undo_mark, 0);
+            if (mark == 0) return;
+            UNDO_QJ_undo_to_mark(mark, kTitle);
+            UNDO_QJ_delete_to_mark(mark, kTitle);
+        });
 }
 
 namespace {
