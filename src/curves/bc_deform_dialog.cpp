@@ -193,7 +193,7 @@ int run(DialogData& d) {
     // `d` is alive; should the host free it later all the same, the link
     // outlives `d`.
     EngineLink link(d);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kItemCount, kFilterNames, 1, &kFunctions,
                                      "Changing curve shape...", 0, link.data(), &engine);

@@ -660,7 +660,7 @@ int run_create(CPROJ_UI_data_t& d) {
     }
     // A host error before the run gives the engine back while `d` is alive.
     EngineLink link(d);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kCreateTitle, kCreateItemCount, kCreateFilterNames, 7,
                                      &kCreateFunctions, "Performing curve projection . . .", kept.confirm ? 1 : 0,
@@ -741,7 +741,7 @@ const UI_STEPS_appl_action_s kEditActions[] = {{kEditItems.direction, nullptr, &
 int run_edit(CPROJ_UI_data_t& d) {
     const bool with_section = d.section != NULL_TAG && d.face_collector != NULL_TAG;
     EngineLink link(d);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kEditTitle, kEditItems.count,
                                      with_section ? kCreateFilterNames : kEditFilterNames, with_section ? 7 : 10,

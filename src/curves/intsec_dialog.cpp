@@ -574,7 +574,7 @@ int INTSEC_UI_run(INTSEC_data_s* data) {
     }
     // A host error before the run gives the engine back while `run` is alive.
     intsec::EngineLink link(run);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& engine = setup.engine;
     const char* const* filters = intsec::kFilterNames;
     int code = edit ? UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Section Curve Feature", intsec::kItemCount, filters,

@@ -228,7 +228,7 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
         ui->dialog = nullptr;
     });
     GEN_PKTPAD_engine_link link(*ui);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& steps = setup.engine;
     int status = UI_STEPS_init_ui_data(mode, pocket ? "General Pocket" : "General Pad",
                                        mode == UI_STEPS_CREATE ? GEN_PKTPAD_ITEM_COUNT_CREATE : GEN_PKTPAD_ITEM_COUNT_EDIT,
@@ -271,6 +271,7 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
             ui->steps = nullptr;
             try {
                 brevel::give_back_unrun(setup.run());
+                link.given_back();
             } catch (...) {
                 brevel::log_dropped_host_error();
             }

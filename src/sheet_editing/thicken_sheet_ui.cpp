@@ -542,7 +542,7 @@ int run_once(Dialog& d) {
     const bool edit = editing(d);
     // A host error before the run gives the engine back while `d` is alive.
     EngineLink link(d);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, kTitle, kItemCount, kFilterNames, 2,
                                      edit ? &kEditFunctions : &kCreateFunctions, "Creating Thicken",

@@ -78,7 +78,7 @@ int run_expansion_page(LAW_SURF_s* r) {
     functions.apply_cb = apply;
     functions.create_dialog_cb = build_items;
     EngineLink link(*r);
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Membrane Expansion", kItemCount,
                                            filter_menu(r->version >= 3), kFilterMenuSize, &functions,
                                            "Creating surface(s)", memory().confirm_upon_apply, link.data(), &setup.engine);

@@ -439,7 +439,7 @@ int run_by_function_page(LAW_SURF_s* r) {
     EngineLink link(*r);
     // A set-up that stops before the run gives the engine back while the
     // record is alive; the page's own release then does the rest.
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
                                      "Creating surface(s)", memory().confirm_upon_apply, link.data(), &setup.engine);

@@ -540,7 +540,7 @@ int run_by_surface_page(LAW_SURF_s* r) {
     EngineLink link(*r);
     // A set-up that stops before the run gives the engine back while the
     // record is alive; the page's own release then does the rest.
-    brevel::StepsSetup setup([] {});
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                            filter_menu(r->version >= 3 || variable_offset(r)), kFilterMenuSize,
                                            &functions, "Creating law surface by control",

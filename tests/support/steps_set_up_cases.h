@@ -28,6 +28,7 @@ inline void expect_each_gives_the_engine_back(const std::vector<StepsSetUpCase>&
     for (const StepsSetUpCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.answered ? ", answered" : ", thrown"));
         const std::size_t engines = hx::journal().count("UI_STEPS_init_ui_data");
+        const std::vector<std::string> left_before = hx::check_balance();
         if (c.answered)
             hx::program_next(c.failing).returns(c.answered);
         else
@@ -40,6 +41,6 @@ inline void expect_each_gives_the_engine_back(const std::vector<StepsSetUpCase>&
         }
         EXPECT_EQ(thrown, c.answered ? 0 : kHostError);
         EXPECT_GT(hx::journal().count("UI_STEPS_init_ui_data"), engines) << "an engine was made";
-        EXPECT_EQ(hx::check_balance(), std::vector<std::string>{});
+        EXPECT_EQ(hx::check_balance(), left_before);
     }
 }

@@ -142,13 +142,17 @@ TEST_F(LawSurfaceTest, WithoutTheExpressionFieldTheFunctionPageEndsCancelled) {
 // A host error while a page's steps are set up passes on: the page's engine
 // goes back while the record is alive, and the page releases what it holds.
 TEST_F(LawSurfaceTest, AHostErrorInAPagesSetUpGivesItsEngineBack) {
-    Record by_function(faces, LAW_SURF_OVERCROWN, LAW_SURF_BY_FUNCTION);
-    Record by_surface(faces, LAW_SURF_OVERCROWN, LAW_SURF_BY_SURFACE);
-    Record expansion(faces, LAW_SURF_OVERCROWN, LAW_SURF_EXPANSION);
+    // The caller frees the record's strings as the command returns or fails.
+    const auto dialog_of_page = [this](int page) {
+        return [this, page] {
+            Record rec(faces, LAW_SURF_OVERCROWN, page);
+            LAW_SURF_dialog(&rec.r);
+        };
+    };
     expect_each_gives_the_engine_back({
-        {"By Function", [&by_function] { LAW_SURF_dialog(&by_function.r); }},
-        {"By Surface", [&by_surface] { LAW_SURF_dialog(&by_surface.r); }},
-        {"Membrane Expansion", [&expansion] { LAW_SURF_dialog(&expansion.r); }},
+        {"By Function", dialog_of_page(LAW_SURF_BY_FUNCTION)},
+        {"By Surface", dialog_of_page(LAW_SURF_BY_SURFACE)},
+        {"Membrane Expansion", dialog_of_page(LAW_SURF_EXPANSION)},
     });
 }
 
