@@ -479,6 +479,8 @@ int apply(UI_STEPS_data_p engine) {
 const UI_STEPS_functions_s kCreateFunctions = [] {
     UI_STEPS_functions_s f{};
     f.apply_cb = &apply;
+    // Creating frees nothing of the dialog; the engine still lets go of its link.
+    f.free_data_cb = [](void* appl) { EngineLink::freeing(appl); };
     f.create_dialog_cb = &build_items;
     f.step_sensitivity_cb = &step_allowed;
     f.item_sensitivity_cb = &item_sensitive;

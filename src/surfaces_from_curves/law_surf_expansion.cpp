@@ -77,6 +77,8 @@ int run_expansion_page(LAW_SURF_s* r) {
     UI_STEPS_functions_s functions{};
     functions.apply_cb = apply;
     functions.create_dialog_cb = build_items;
+    // The page frees nothing of the record; the engine still lets go of its link.
+    functions.free_data_cb = [](void* appl) { EngineLink::freeing(appl); };
     EngineLink link(*r);
     brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Membrane Expansion", kItemCount,
