@@ -19,6 +19,7 @@
 #include "hxmath/wcs.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -182,6 +183,9 @@ void RSO_reset_data(RSO_data_t* data) {
     data->offset_entities = data->offset_references = nullptr;
     data->n_offset_entities = 0;
 }
+
+// Only frees the record's arrays: the host does not fail it.
+const hx::GivesBack RSO_reset_data_gives_back{"RSO_reset_data"};
 
 void RSO_create_feature(RSO_data_t* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);

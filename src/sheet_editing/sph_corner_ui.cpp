@@ -530,6 +530,12 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
     } else {
         cdUIaskConfirmUponApply(&confirm);
     }
+    // A cancelled run, or one a host error ends, leaves no preview or cone;
+    // so does an engine given back by a run of it.
+    brevel::ScopeExit clean_up([&d] {
+        corner::delete_cone(d);
+        corner::delete_preview(d);
+    });
     // The engine has no free callback: a set-up that stops before the run
     // only gives the engine back.
     brevel::StepsSetup setup([] {});
@@ -569,11 +575,6 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
         corner::show_normal(d, engine);
     }
     for (UI_SC_data_s& data : d.collector_data) data.filter_data = engine;
-    // A cancelled run, or one a host error ends, leaves no preview or cone.
-    brevel::ScopeExit clean_up([&d] {
-        corner::delete_cone(d);
-        corner::delete_preview(d);
-    });
     const int result = UI_STEPS_run_application(setup.run());
     clean_up.end();
     pop_scope.end();
