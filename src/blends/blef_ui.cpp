@@ -12,6 +12,7 @@
 #include "form_features/ui_feat_default.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -433,7 +434,8 @@ int BLEF_UI_create_blend(Norvik::UICOMP_face_blend* component) {
     }
     s.component = component;
     BLEF_UI_face_blend_data_t& d = BLEF_UI__record();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     const int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Face Blend", kCreateItems, kFilterNames, kFilterCount,
                                            &kCreateFunctions, "Blending...", s.confirm_upon_apply ? 1 : 0, &d, &engine);
     if (code != 0 || engine == nullptr) return code;
@@ -444,7 +446,7 @@ int BLEF_UI_create_blend(Norvik::UICOMP_face_blend* component) {
     BLEF_UI__sync_first_set_filter(engine);
     UI_STEPS_setup_appl_actions(engine, kActions, kActionCount);
     BREF_set_current_bref(CM__ask_current_part_ptr(), NULL_TAG);
-    return UI_STEPS_run_application(engine);
+    return UI_STEPS_run_application(setup.run());
 }
 
 int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_RECORD* frec, int* status) {
@@ -457,7 +459,8 @@ int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_REC
     BLEF_UI_statics_t& s = BLEF_UI__statics();
     s.component = component;
     BLEF_UI_face_blend_data_t& d = BLEF_UI__record();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Face Blend", kEditItems, kFilterNames, kFilterCount,
                                            &kEditFunctions, "", 0, &d, &engine);
     if (code != 0 || engine == nullptr) return code;
@@ -477,7 +480,7 @@ int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_REC
         brevel::ScopeExit pop_scope([pushed] {
             if (pushed) SEL_pop_default_scope();
         });
-        result = UI_STEPS_run_application(engine);
+        result = UI_STEPS_run_application(setup.run());
     }
     if (result == UI_STEPS_OK && d.modified) UPDATE_log_object_to_update(frec->Tag());
     if (status != nullptr) *status = result + 5;

@@ -189,21 +189,20 @@ UI_STEPS_functions_s dialog_functions() {
 const UI_STEPS_functions_s kFunctions = dialog_functions();
 
 int run(DialogData& d) {
-    UI_STEPS_data_p engine = nullptr;
-    // A host error between the set-up and the run leaves the engine to the
-    // host, which frees it after this command: the link outlives `d`.
+    // A host error between the set-up and the run gives the engine back while
+    // `d` is alive; should the host free it later all the same, the link
+    // outlives `d`.
     EngineLink link(d);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kItemCount, kFilterNames, 1, &kFunctions,
                                      "Changing curve shape...", 0, link.data(), &engine);
     if (engine != nullptr) link.held_by_engine();
-    if (code != 0 || engine == nullptr) {
-        brevel::give_back_unrun(engine);
-        return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
-    }
+    if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kSplineStep, kSteps, 2, nullptr, "bc_deform.zbm", kFilters, 1, kFilters, 1);
     if (code == 0) UI_STEPS_set_rollback_if_cancel(engine, true);
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(setup.run());
     return code != 0 ? code : response;
 }
 

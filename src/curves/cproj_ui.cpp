@@ -11,6 +11,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -99,7 +100,10 @@ ItemCells& cells() {
     return c;
 }
 
-CPROJ_UI_data_t& data_of(UI_STEPS_data_p engine) { return *static_cast<CPROJ_UI_data_t*>(UI_STEPS_ask_appl_data(engine)); }
+// The dialog's data is the caller's: the engine holds it through a link.
+using EngineLink = brevel::StepsEngineLink<CPROJ_UI_data_t>;
+
+CPROJ_UI_data_t& data_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 bool creating(UI_STEPS_data_p engine) { return UI_STEPS_ask_mode(engine) == UI_STEPS_CREATE; }
 UI_STEPS_data_p engine_of(void* client) { return static_cast<UI_STEPS_data_p>(client); }
 
@@ -537,7 +541,7 @@ void refresh(DLG_cb_data_s* dialog, UI_STEPS_data_p engine) {
 }
 
 int start_create(void* appl) {
-    auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
+    auto& d = EngineLink::record(appl);
     if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
     d.temp_plane_list = NULL_TAG;
     d.temp_plane_count = 0;
@@ -560,7 +564,9 @@ int start_create(void* appl) {
 // run included: nothing may be thrown out of here, so hiding the section is
 // best-effort and its host error is dropped.
 void end_dialog(void* appl) {
-    auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
+    CPROJ_UI_data_t* data = EngineLink::freeing(appl);
+    if (data == nullptr) return;  // the command is gone
+    auto& d = *data;
     try {
         if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
         d.temp_plane_list = NULL_TAG;
@@ -652,10 +658,14 @@ int run_create(CPROJ_UI_data_t& d) {
         kept.confirm_read = true;
         cdUIaskConfirmUponApply(&kept.confirm);
     }
-    UI_STEPS_data_p engine = nullptr;
+    // A host error before the run gives the engine back while `d` is alive.
+    EngineLink link(d);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kCreateTitle, kCreateItemCount, kCreateFilterNames, 7,
-                                     &kCreateFunctions, "Performing curve projection . . .", kept.confirm ? 1 : 0, &d,
-                                     &engine);
+                                     &kCreateFunctions, "Performing curve projection . . .", kept.confirm ? 1 : 0,
+                                     link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kCurveStep, kCreateSteps, 2, nullptr, "mui_crv_projection.zbm",
                                 kSectionFilters, 1, kTargetFilters, 5);
@@ -672,7 +682,7 @@ int run_create(CPROJ_UI_data_t& d) {
         UI_STEPS_hide_back_button(engine);
     }
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(setup.run());
     mtClearStatusArea();
     keep_toolbar(kept);
     return code != 0 ? code : response;
@@ -681,7 +691,7 @@ int run_create(CPROJ_UI_data_t& d) {
 // The edit dialog starts with the temporary plane list empty; an "Equal
 // Arclength" feature must still have its reference point on its face.
 int start_edit(void* appl) {
-    auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
+    auto& d = EngineLink::record(appl);
     if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
     d.temp_plane_list = NULL_TAG;
     d.temp_plane_count = 0;
@@ -730,11 +740,14 @@ const UI_STEPS_appl_action_s kEditActions[] = {{kEditItems.direction, nullptr, &
 
 int run_edit(CPROJ_UI_data_t& d) {
     const bool with_section = d.section != NULL_TAG && d.face_collector != NULL_TAG;
-    UI_STEPS_data_p engine = nullptr;
+    EngineLink link(d);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kEditTitle, kEditItems.count,
                                      with_section ? kCreateFilterNames : kEditFilterNames, with_section ? 7 : 10,
                                      &kEditFunctions, "Updating curve projection feature. . .",
-                                     remembered().confirm ? 1 : 0, &d, &engine);
+                                     remembered().confirm ? 1 : 0, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     if (with_section) {
         code = UI_STEPS_setup_steps(engine, kCurveStep, kCreateSteps, 2, nullptr, "mui_crv_projection.zbm",
@@ -761,7 +774,7 @@ int run_edit(CPROJ_UI_data_t& d) {
     }
     SC_section* section = d.section_data.section;
     if (with_section) UI_SC_section_prepare_mapping_data(1, section);
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(setup.run());
     mtClearStatusArea();
     if (with_section) {
         if (response == UI_STEPS_OK || response == -5)

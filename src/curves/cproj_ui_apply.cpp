@@ -8,6 +8,7 @@
 #include "curves/cproj_ui.h"
 #include "frame/scope_guards.h"
 #include "frame/step_objects.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
@@ -282,7 +283,7 @@ void report_refit(const CPROJ_UI_data_t& d) {
 }  // namespace
 
 int apply(UI_STEPS_data_p engine) {
-    CPROJ_UI_data_t& d = *static_cast<CPROJ_UI_data_t*>(UI_STEPS_ask_appl_data(engine));
+    CPROJ_UI_data_t& d = brevel::StepsEngineLink<CPROJ_UI_data_t>::record(UI_STEPS_ask_appl_data(engine));
     const tag_t angle_unit = UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE);
     CPROJ_data_s data{};
     if (const int code = CPROJ_init_data(&data); code != 0) return code;

@@ -282,7 +282,7 @@ int build_items(UI_STEPS_data_p engine) {
 }
 
 int init_create(void* appl) {
-    auto* run = static_cast<Run*>(appl);
+    Run* run = &EngineLink::record(appl);
     INTSEC_data_s& d = *run->data;
     d.plane_list = NULL_TAG;
     if (const int code = KI_crlist(KI_LIST_TYPE_REALS, &d.plane_list); code != 0) return code;
@@ -298,7 +298,7 @@ int init_create(void* appl) {
 // Planes the feature uses that are condemned (hidden with it) show while
 // the feature is edited.
 int init_edit(void* appl) {
-    auto* run = static_cast<Run*>(appl);
+    Run* run = &EngineLink::record(appl);
     INTSEC_data_s& d = *run->data;
     d.plane_list = NULL_TAG;
     d.n_plane_list = 0;
@@ -315,7 +315,8 @@ int init_edit(void* appl) {
 }
 
 void term(void* appl) {
-    auto* run = static_cast<Run*>(appl);
+    Run* run = EngineLink::freeing(appl);
+    if (run == nullptr) return;  // the command is gone
     INTSEC_data_s& d = *run->data;
     int entries = 0;
     if (d.plane_list != NULL_TAG && KI_colist(d.plane_list, &entries) == 0) KI_delist(d.plane_list);
@@ -484,7 +485,7 @@ int count_planes(const INTSEC_data_s& d) {
 
 }  // namespace
 
-Run& run_of(UI_STEPS_data_p engine) { return *static_cast<Run*>(UI_STEPS_ask_appl_data(engine)); }
+Run& run_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 bool editing(UI_STEPS_data_p engine) { return UI_STEPS_ask_mode(engine) == UI_STEPS_EDIT; }
 
 int NamedLists::make() {
@@ -571,14 +572,18 @@ int INTSEC_UI_run(INTSEC_data_s* data) {
         run.replacements = std::make_unique<intsec::Replacements>(
             parms ? parms->objects.length : data->n_objects, parms ? parms->planes.length : data->n_planes);
     }
-    UI_STEPS_data_p engine = nullptr;
+    // A host error before the run gives the engine back while `run` is alive.
+    intsec::EngineLink link(run);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& engine = setup.engine;
     const char* const* filters = intsec::kFilterNames;
     int code = edit ? UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Section Curve Feature", intsec::kItemCount, filters,
                                             13, &intsec::kEditFunctions, "Updating section curves feature. . .", 0,
-                                            &run, &engine)
+                                            link.data(), &engine)
                     : UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Section Curve", intsec::kItemCount, filters, 13,
-                                            &intsec::kCreateFunctions, "Sectioning . . .", m.confirm ? 1 : 0, &run,
-                                            &engine);
+                                            &intsec::kCreateFunctions, "Sectioning . . .", m.confirm ? 1 : 0,
+                                            link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     const auto filters_of = [](int step) { return intsec::filters_of(step); };
     code = UI_STEPS_setup_steps(engine, intsec::kObjectsStep, intsec::kSteps, intsec::kStepCount, nullptr,
@@ -610,7 +615,7 @@ int INTSEC_UI_run(INTSEC_data_s* data) {
     SEL_push_default_scope(SEL_scope_across_parts);
     brevel::ScopeExit scope([] { SEL_pop_default_scope(); });
     // A run set up is always run, so the engine releases it.
-    const int result = UI_STEPS_run_application(engine);
+    const int result = UI_STEPS_run_application(setup.run());
     return code != 0 ? code : result;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/intsec_replacements.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/types.h"
 #include "hxmodelgeom/intsec_data.h"
 #include "hxsteps/ui_steps.h"
@@ -41,6 +42,8 @@ struct Run {
     // The item cells of the fit settings.
     int fit_method = 0, max_degree = 7, max_segments = 1;
 };
+// The run lives on the command's stack: the engine holds it through a link.
+using EngineLink = brevel::StepsEngineLink<Run>;
 
 Run& run_of(UI_STEPS_data_p engine);
 bool editing(UI_STEPS_data_p engine);

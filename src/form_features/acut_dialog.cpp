@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -256,7 +257,10 @@ int ACUT_run_dialog(Norvik::FEATURE_RECORD* feature) {
         m.confirm_read = true;
         cdUIaskConfirmUponApply(&m.confirm);
     }
-    UI_STEPS_data_p engine = nullptr;
+    // The engine has no free callback: a set-up that stops before the run
+    // only gives the engine back.
+    brevel::StepsSetup setup([] {});
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(data.mode, "Assembly Cut", kItemCount, kFilterNames, 3, &kFunctions,
                                      "Create Assembly Cut feature ...", m.confirm ? 1 : 0, &data, &engine);
     if (code != 0 || engine == nullptr) return code;
@@ -270,7 +274,7 @@ int ACUT_run_dialog(Norvik::FEATURE_RECORD* feature) {
         data.hide_tools = before.hide_tools ? 1 : 0;
     }
     // A run set up is always run: the engine releases its data only there.
-    const int result = UI_STEPS_run_application(engine);
+    const int result = UI_STEPS_run_application(setup.run());
     if (feature && (result == UI_STEPS_CANCEL || result == UI_STEPS_BACK)) {
         const std::vector<tag_t> tools_now = parts_of(feature).tools;
         for (tag_t tool : hidden_tools)

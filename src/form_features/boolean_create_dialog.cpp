@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
@@ -329,7 +330,8 @@ int BOOLEAN__run_dialog(int operation) {
     state().operation = operation;
     state().just_picked = false;
     const bool unite = operation == UNITE;
-    UI_STEPS_data_p run = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& run = setup.engine;
     if (const int status = UI_STEPS_init_ui_data(UI_STEPS_CREATE, title_of(operation), kItemCount, kFilterNames, 3,
                                                  &functions(), "Create boolean feature ...", 0, &state(), &run);
         status != 0)
@@ -342,7 +344,7 @@ int BOOLEAN__run_dialog(int operation) {
         UI_STEPS_setup_steps(run, TARGET, kOtherSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kOtherFilters, 3,
                              kOtherFilters, 3);
     UI_STEPS_set_rollback_if_cancel(run, false);
-    const int result = UI_STEPS_run_application(run);
+    const int result = UI_STEPS_run_application(setup.run());
     DSS_TEMP_erase_temp_display(0);
     return result;
 }

@@ -729,7 +729,10 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
     }
     data().option_flag = m.kept_option;
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    // A record the engine took is given back by a run of it, however the
+    // set-up stops.
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     int status = UI_STEPS_init_ui_data(mode, kTitle, kItemCount, kStepLabels, kStepCount, &functions,
                                        "Constrain Face ...", static_cast<char>(data().option_flag), &data(), &engine);
     if (status == 0) status = setup_steps(engine, mode == UI_STEPS_EDIT);
@@ -740,14 +743,10 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
         status = UI_STEPS_opt_set_dirr_options(engine, kReferenceStep, 6, kDirectionMethods, &m.direction);
     if (status == 0) status = UI_STEPS_opt_set_item_offset(engine, kEngineItemOffset);
     if (status == 0 && mode == UI_STEPS_EDIT) preset_edit_steps(engine);
-    if (status != 0) {
-        // A record the engine took is given back by a run of it.
-        brevel::give_back_unrun(engine);
-        return status;
-    }
+    if (status != 0) return status;
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit restore_preselection([preselection] { SEL_set_preselection_mode(preselection); });
-    *response = UI_STEPS_run_application(engine);
+    *response = UI_STEPS_run_application(setup.run());
     return *response;
 }
 

@@ -227,8 +227,9 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
         GEN_PKTPAD_erase_snapshots();
         ui->dialog = nullptr;
     });
-    UI_STEPS_data_p steps = nullptr;
     GEN_PKTPAD_engine_link link(*ui);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& steps = setup.engine;
     int status = UI_STEPS_init_ui_data(mode, pocket ? "General Pocket" : "General Pad",
                                        mode == UI_STEPS_CREATE ? GEN_PKTPAD_ITEM_COUNT_CREATE : GEN_PKTPAD_ITEM_COUNT_EDIT,
                                        kFilterNames, kFilterNameCount, &kFunctions,
@@ -236,9 +237,9 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
                                        m.confirm_upon_apply, link.data(), &steps);
     if (steps != nullptr) link.held_by_engine();
     if (status != 0) return status;
-    // Until its run the engine holds a set-up record that only a run or the
-    // command boundary gives back: a host error before the run leaves the
-    // command (the boundary then frees the engine, its link detached).
+    // Until its run the engine holds a set-up record that only a run gives
+    // back: a host error before the run gives it back here, while `ui` is
+    // whole, then the command ends what it began.
     bool run_started = false;
     const bool section_form = mode == UI_STEPS_CREATE || GEN_PKTPAD_uses_outline_sections(record->feature);
     try {
@@ -258,16 +259,22 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
             UI_STEPS_opt_set_num_columns(steps, 4);
             UI_STEPS_set_dialog_resize_policy(steps, true);
             run_started = true;
-            engine_answer = UI_STEPS_run_application(steps);
+            engine_answer = UI_STEPS_run_application(setup.run());
         } else {
             // A run that never started still gives back its data.
             run_started = true;
-            UI_STEPS_run_application(steps);
+            UI_STEPS_run_application(setup.run());
             result = status;
         }
     } catch (...) {
         if (!run_started) {
             ui->steps = nullptr;
+            try {
+                brevel::give_back_unrun(setup.run());
+                link.given_back();
+            } catch (...) {
+                brevel::log_dropped_host_error();
+            }
             try {
                 GEN_PKTPAD_delete_new_references(ui);
                 GEN_PKTPAD_exit_cb(ui);

@@ -367,18 +367,17 @@ void META_EDIT__run_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
     // The engine is made last, its steps set just before its run: a host
     // error of its set-up, which the edit's loop catches, leaves a record
     // without steps, given back at once.
-    UI_STEPS_data_p run = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& run = setup.engine;
     if (const int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Boolean", kItemCount, kFilterNames, 3,
                                                  &functions(), "Processing ...", 0, &s.data, &run);
         status != 0) {
         *response = status;
         return;
     }
-    brevel::ScopeExit give_back([&run] { brevel::give_back_unrun(run); });
     UI_STEPS_hide_back_button(run);
     UI_STEPS_setup_steps(run, TARGET, kSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
-    give_back.release();
-    *response = UI_STEPS_run_application(run);
+    *response = UI_STEPS_run_application(setup.run());
 }
 
 #endif

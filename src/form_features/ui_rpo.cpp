@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "frame/expression_field.h"
+#include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
@@ -677,7 +679,11 @@ void UI_RPO_create_dialog(Norvik::UICOMP_position* component, int* response) {
 
     static const char* const filters[] = {"Edge"};
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    // A set-up that stops before the run gives the engine back, and the
+    // module forgets it.
+    brevel::ScopeExit forget_engine([&p] { p.engine = nullptr; });
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     if (UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kItemCount, filters, 1, &functions,
                               "Adding positioning dimension ...", p.confirm, &p, &engine) != 0) {
         *response = UI_STEPS_CANCEL;
@@ -697,7 +703,7 @@ void UI_RPO_create_dialog(Norvik::UICOMP_position* component, int* response) {
     UI_STEPS_opt_add_back(engine);
     UI_STEPS_set_dialog_resize_policy(engine, true);
 
-    int answer = UI_STEPS_run_application(engine);
+    int answer = UI_STEPS_run_application(setup.run());
     p.engine = nullptr;
     if (answer == 1 || answer == UI_STEPS_BACK) {
         if (p.dimensions_added > 0) {

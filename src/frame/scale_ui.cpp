@@ -8,6 +8,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxdefaults/cd.h"
@@ -284,7 +285,8 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
         data.n_bodies = 0;
     });
 
-    UI_STEPS_data_p steps = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& steps = setup.engine;
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, title, kItemCount, kStepNames, kStepCount,
                                      &kStepFunctions, "Creating Scale ...", data.confirm_upon_apply, &data, &steps);
     if (code != 0) return code;
@@ -301,7 +303,7 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
     tag_t shown_point = NULL_TAG;
     if (edit) shown_point = preselect_feature_objects(steps, data);
 
-    const int result = UI_STEPS_run_application(steps);
+    const int result = UI_STEPS_run_application(setup.run());
     if (edit && result == UI_STEPS_OK) {
         hide_smart_object(data.point);
         if (shown_point != data.point) hide_smart_object(shown_point);

@@ -7,7 +7,9 @@
 // callback deletes it.
 #pragma once
 
+#include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "frame/scope_guards.h"
@@ -32,6 +34,9 @@ public:
     void* data() const { return link_; }
     // The set-up gave an engine: it holds the link from now on.
     void held_by_engine() { engine_holds_ = true; }
+    // The engine was given back unrun (StepsSetup): it holds the link no
+    // more, whether its end called the free callback or not.
+    void given_back() { engine_holds_ = false; }
 
     // The record of the application data the engine answers.
     static Record& record(void* data) { return *static_cast<Link*>(data)->record; }
@@ -68,29 +73,37 @@ inline void give_back_unrun(UI_STEPS_data_p engine) {
 // whatever stops it (an error answered, by return, or thrown) gives the
 // command's data back, through the engine's free callback once the engine
 // holds it (give_back_unrun), else by `release`. The run takes over.
+// `given_back` runs once an engine was given back: a StepsEngineLink the
+// engine held hears of it there.
 //
 //   StepsSetup setup([] { release(nullptr); });
 //   int status = UI_STEPS_init_ui_data(..., &setup.engine);
 //   if (status != 0) return;
 //   return UI_STEPS_run_application(setup.run());
 //
+//   StepsEngineLink link(record);
+//   StepsSetup setup([] {}, [&link] { link.given_back(); });
+//
 // An engine whose steps are set would show its dialog when given back, so a
 // command with set-up calls after its steps hands over there (`run()` right
 // after setting the steps): a later host error leaves the engine to the
 // host's command boundary, which frees it through the free callback. The
 // data must then outlive the command: the module's own, or a StepsEngineLink.
-template <typename Release>
+template <typename Release, typename GivenBack = std::nullptr_t>
 class StepsSetup {
 public:
-    explicit StepsSetup(Release release) : release_(std::move(release)) {}
+    explicit StepsSetup(Release release, GivenBack given_back = nullptr)
+        : release_(std::move(release)), given_back_(std::move(given_back)) {}
     StepsSetup(const StepsSetup&) = delete;
     StepsSetup& operator=(const StepsSetup&) = delete;
     ~StepsSetup() noexcept(false) {
         end_.run([this] {
-            if (engine != nullptr)
+            if (engine != nullptr) {
                 give_back_unrun(engine);
-            else
+                if constexpr (!std::is_null_pointer_v<GivenBack>) given_back_();
+            } else {
                 release_();
+            }
         });
     }
     // The engine the run is handed; nothing is given back here any more.
@@ -103,6 +116,7 @@ public:
 
 private:
     Release release_;
+    GivenBack given_back_;
     GuardEnd end_;
 };
 

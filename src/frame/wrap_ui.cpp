@@ -11,6 +11,7 @@
 #include "frame/expression_field.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
@@ -305,7 +306,10 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
         free_arrays(r);
     });
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p data = nullptr;
+    // The engine frees nothing of the dialog's (it has no free callback): a
+    // set-up that stops before the run only gives the engine back.
+    brevel::StepsSetup setup([] {});
+    UI_STEPS_data_p& data = setup.engine;
     int status = 0;
     if (r.frec != nullptr) {
         dialog.mode = UI_STEPS_EDIT;
@@ -331,7 +335,7 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
     }
     if (status != 0) return status;
     UI_STEPS_set_allow_undo(data, true);
-    return UI_STEPS_run_application(data) + kResponseOffset;
+    return UI_STEPS_run_application(setup.run()) + kResponseOffset;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/cmp_profile.h"
@@ -263,7 +264,8 @@ int run_engine(UI_SURF_NSIDED_data_t& r) {
     set_up_options(r);
     const UI_STEPS_functions_s functions = callbacks();
     static const char confirm_upon_apply = 0;
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     const int error = UI_STEPS_init_ui_data(r.mode, "N-Sided Surface", NSIDED_ITEM_COUNT, kFilterNames,
                                             static_cast<int>(std::size(kFilterNames)), &functions,
                                             "Creating N-Sided Surface", confirm_upon_apply, &m.ui, &engine);
@@ -282,7 +284,7 @@ int run_engine(UI_SURF_NSIDED_data_t& r) {
     brevel::ScopeExit unbind([&m] { CMP_RT_ui_term(&m.ui); });
     if (r.n_faces > 0) UI_STEPS_set_selected_array(engine, NSIDED_FACES_STEP, r.faces, r.n_faces);
     if (r.vector != NULL_TAG) UI_STEPS_set_selected_array(engine, NSIDED_VECTOR_STEP, &r.vector, 1);
-    return UI_STEPS_run_application(engine);
+    return UI_STEPS_run_application(setup.run());
 }
 
 // The Drag button: the crown drag under its own mark, kept when accepted.

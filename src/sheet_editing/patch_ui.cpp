@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/gt.h"
@@ -551,7 +552,8 @@ int patch_run(Norvik::FEATURE_RECORD* feature) {
     brevel::ScopeExit restore_scope([old_scope] { SEL_set_default_scope(old_scope); });
 
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = steps.engine;
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, edit ? "Edit Patch" : "Patch", kItemCount,
                                      kFilterLabels, 3, &functions, "Performing patching operation . . .",
                                      m.confirm_upon_apply, &m.record, &engine);
@@ -565,7 +567,7 @@ int patch_run(Norvik::FEATURE_RECORD* feature) {
     // whose steps could not be set up ends at once.
     const int setup = set_up(engine, edit);
     if (setup != 0) CMERR_print_error(setup);
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(steps.run());
     mtClearStatusArea();
     if (setup != 0) return 2;
     return response == UI_STEPS_CANCEL ? 2 : 3;

@@ -14,6 +14,7 @@
 #include "feature_editing/ui_util_do_nothing.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -547,7 +548,8 @@ int run(Norvik::UICOMP_rough_offset* component, Norvik::FEATURE_RECORD* feature,
         DSS_TEMP_erase_temp_display(0);
     });
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup setup([] {});  // the dialog's data is the module's own
+    UI_STEPS_data_p& engine = setup.engine;
     const int code = UI_STEPS_init_ui_data(m.editing ? UI_STEPS_EDIT : UI_STEPS_CREATE,
                                            m.editing ? "Edit Rough Offset" : "Rough Offset", kItemCount, kFilterLabels,
                                            4, &functions, "Creating Rough Offset ...", d.confirm_upon_apply, &d,
@@ -558,7 +560,7 @@ int run(Norvik::UICOMP_rough_offset* component, Norvik::FEATURE_RECORD* feature,
     }
     set_up(engine);
     // A run set up is always run, so the engine releases it.
-    const int answer = UI_STEPS_run_application(engine);
+    const int answer = UI_STEPS_run_application(setup.run());
     if (response) *response = answer;
     // The coordinate system stays shown only while a dialog is left by Cancel.
     if (answer != UI_STEPS_CANCEL && d.csys != NULL_TAG) hide_csys(d.csys);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
@@ -665,7 +666,10 @@ int run_once(SewEditRecord& r, int first_step) {
     MODL_feature_attention(1, r.feature);
     r.preset = false;
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    // The engine's free callback reads nothing of `r`: a set-up that stops
+    // before the run only gives the engine back.
+    brevel::StepsSetup steps([] {});
+    UI_STEPS_data_p& engine = steps.engine;
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Sew", kItemCount, kFilterLabels, 3, &functions, "Sewing...",
                                            m.confirm_upon_apply, &r, &engine);
     if (code != 0 || engine == nullptr) {
@@ -677,7 +681,7 @@ int run_once(SewEditRecord& r, int first_step) {
     const int setup = UI_STEPS_setup_steps(engine, first_step, kSteps, kStepCount, nullptr, "sew.zbm", kBodyFilter, 1,
                                            kSheetFilter, 1, kFaceFilter, 1, kFaceFilter, 1);
     if (setup == 0) UI_STEPS_hide_back_button(engine);
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(steps.run());
     if (setup != 0) {
         CMERR_print_error(setup);
         return UI_STEPS_CANCEL;

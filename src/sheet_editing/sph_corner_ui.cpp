@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -529,7 +530,16 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
     } else {
         cdUIaskConfirmUponApply(&confirm);
     }
-    UI_STEPS_data_p engine = nullptr;
+    // A cancelled run, or one a host error ends, leaves no preview or cone;
+    // so does an engine given back by a run of it.
+    brevel::ScopeExit clean_up([&d] {
+        corner::delete_cone(d);
+        corner::delete_preview(d);
+    });
+    // The engine has no free callback: a set-up that stops before the run
+    // only gives the engine back.
+    brevel::StepsSetup setup([] {});
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, "Spherical Corner", 9,
                                      corner::kFilterNames, 2, &corner::kFunctions, "...", confirm ? 1 : 0, &d, &engine);
     if (code != 0 || engine == nullptr) return code;
@@ -565,12 +575,7 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
         corner::show_normal(d, engine);
     }
     for (UI_SC_data_s& data : d.collector_data) data.filter_data = engine;
-    // A cancelled run, or one a host error ends, leaves no preview or cone.
-    brevel::ScopeExit clean_up([&d] {
-        corner::delete_cone(d);
-        corner::delete_preview(d);
-    });
-    const int result = UI_STEPS_run_application(engine);
+    const int result = UI_STEPS_run_application(setup.run());
     clean_up.end();
     pop_scope.end();
     return result;

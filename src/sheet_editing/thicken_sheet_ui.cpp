@@ -13,6 +13,7 @@
 #include "form_features/thd_dialogs.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -76,7 +77,10 @@ Remembered& remembered() {
     return kept;
 }
 
-Dialog& dialog_of(UI_STEPS_data_p engine) { return *static_cast<Dialog*>(UI_STEPS_ask_appl_data(engine)); }
+// The dialog lives on the command's stack: the engine holds it through a link.
+using EngineLink = brevel::StepsEngineLink<Dialog>;
+
+Dialog& dialog_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 bool editing(const Dialog& d) { return d.feature != nullptr; }
 tag_t feature_tag(const Dialog& d) { return d.feature ? d.feature->Tag() : NULL_TAG; }
 
@@ -301,7 +305,9 @@ void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p) {
 
 void step_entered(UI_STEPS_data_p engine) { show_arrow(dialog_of(engine), engine); }
 
-void free_data(void* appl) { delete_arrow(*static_cast<Dialog*>(appl)); }
+void free_data(void* appl) {
+    if (Dialog* d = EngineLink::freeing(appl)) delete_arrow(*d);  // else the command is gone and deleted it
+}
 
 int show_failure_data(UI_STEPS_data_p) {
     UI_FAILURE_menu_action();
@@ -473,6 +479,8 @@ int apply(UI_STEPS_data_p engine) {
 const UI_STEPS_functions_s kCreateFunctions = [] {
     UI_STEPS_functions_s f{};
     f.apply_cb = &apply;
+    // Creating frees nothing of the dialog; the engine still lets go of its link.
+    f.free_data_cb = [](void* appl) { EngineLink::freeing(appl); };
     f.create_dialog_cb = &build_items;
     f.step_sensitivity_cb = &step_allowed;
     f.item_sensitivity_cb = &item_sensitive;
@@ -508,7 +516,7 @@ const UI_STEPS_appl_action_s kActions[] = {
 // Only objects older than the edited feature may join its collector.
 int collector_filter(tag_t object, void*, void*, void* engine_data) {
     auto* engine = static_cast<UI_STEPS_data_p>(engine_data);
-    const Dialog* d = engine ? static_cast<Dialog*>(UI_STEPS_ask_appl_data(engine)) : nullptr;
+    const Dialog* d = engine ? &dialog_of(engine) : nullptr;
     if (d == nullptr || !editing(*d)) return 1;
     return MODL_check_eid_time_stamp(d->feature, object, 0) ? 1 : 0;
 }
@@ -534,10 +542,14 @@ void set_up_selection_intent(Dialog& d, UI_STEPS_data_p engine) {
 // One set-up and run of the engine; its response, or its error code.
 int run_once(Dialog& d) {
     const bool edit = editing(d);
-    UI_STEPS_data_p engine = nullptr;
+    // A host error before the run gives the engine back while `d` is alive.
+    EngineLink link(d);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
+    UI_STEPS_data_p& engine = setup.engine;
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, kTitle, kItemCount, kFilterNames, 2,
                                      edit ? &kEditFunctions : &kCreateFunctions, "Creating Thicken",
-                                     remembered().confirm ? 1 : 0, &d, &engine);
+                                     remembered().confirm ? 1 : 0, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kFaceStep, edit ? kEditSteps : kCreateSteps, 2, nullptr, "thicken_sheet.zbm",
                                 kFaceFilter, 1, kBodyFilter, 1);
@@ -552,7 +564,7 @@ int run_once(Dialog& d) {
         UI_STEPS_set_allow_undo(engine, true);
     }
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(engine);
+    const int response = UI_STEPS_run_application(setup.run());
     return code != 0 ? code : response;
 }
 

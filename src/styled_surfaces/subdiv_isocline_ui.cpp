@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
@@ -215,7 +216,10 @@ int SUBDIV_ISOCLINE_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     brevel::ScopeExit free_record([&d] { SUBDIV_ISOCLINE_UI_free_data(&d); });
     SUBDIV_ISOCLINE_UI_load_data(&d);
     static char confirm_upon_apply = 0;
-    UI_STEPS_data_p engine = nullptr;
+    // The engine has no free callback: a set-up that stops before the run
+    // only gives the engine back, then the record is freed.
+    brevel::StepsSetup setup([] {});
+    UI_STEPS_data_p& engine = setup.engine;
     if (const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitle, SUBDIV_ISOCLINE_UI_ITEM_COUNT, kFilterNames, 2,
                                                &kFunctions, kProgress, confirm_upon_apply, &d, &engine);
         code != 0 || engine == nullptr)
@@ -232,7 +236,7 @@ int SUBDIV_ISOCLINE_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     if (d.body != NULL_TAG) UI_STEPS_set_selected_array(engine, kBodyStep, &d.body, 1);
     UI_STEPS_set_selected_array(engine, kFaceStep, d.excluded, d.n_excluded);
     UI_STEPS_setup_appl_actions(engine, kActions, 2);
-    const int answer = UI_STEPS_run_application(engine);
+    const int answer = UI_STEPS_run_application(setup.run());
     if (response) *response = answer;
     return 0;
 }

@@ -77,11 +77,14 @@ int run_expansion_page(LAW_SURF_s* r) {
     UI_STEPS_functions_s functions{};
     functions.apply_cb = apply;
     functions.create_dialog_cb = build_items;
-    UI_STEPS_data_p steps = nullptr;
+    // The page frees nothing of the record; the engine still lets go of its link.
+    functions.free_data_cb = [](void* appl) { EngineLink::freeing(appl); };
     EngineLink link(*r);
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Membrane Expansion", kItemCount,
                                            filter_menu(r->version >= 3), kFilterMenuSize, &functions,
-                                           "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
+                                           "Creating surface(s)", memory().confirm_upon_apply, link.data(), &setup.engine);
+    UI_STEPS_data_p steps = setup.engine;
     if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kPointOnlyStep, kSteps, 1, nullptr, "law_surf_curve.zbm", kPointFilters, 1);
@@ -93,7 +96,7 @@ int run_expansion_page(LAW_SURF_s* r) {
     // material's (the user's own factor is not overwritten at every opening).
     if (!memory().editing) set_factor(r);
     UI_STEPS_suppress_steps(steps, true);
-    return run_page(steps, "DSN_law_surf_curve");
+    return run_page(setup.engine, "DSN_law_surf_curve", [&setup] { setup.run(); });
 }
 
 }  // namespace law_surf

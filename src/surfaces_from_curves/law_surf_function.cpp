@@ -436,11 +436,14 @@ int run_by_function_page(LAW_SURF_s* r) {
     const bool collector_filters = collector_version(r) || variable_offset(r);
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
-    UI_STEPS_data_p steps = nullptr;
     EngineLink link(*r);
+    // A set-up that stops before the run gives the engine back while the
+    // record is alive; the page's own release then does the rest.
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
-                                     "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
+                                     "Creating surface(s)", memory().confirm_upon_apply, link.data(), &setup.engine);
+    UI_STEPS_data_p steps = setup.engine;
     if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);
@@ -484,7 +487,10 @@ int run_by_function_page(LAW_SURF_s* r) {
         draw_cones(r);
     }
     // The engine runs what was set up, and releases it, whatever the result.
-    const int result = run_page(steps, "DSN_law_surf_curve", [&release_unrun] { release_unrun.release(); });
+    const int result = run_page(setup.engine, "DSN_law_surf_curve", [&release_unrun, &setup] {
+        release_unrun.release();
+        setup.run();
+    });
     end_strings_ui.end();
     if (collector_version(r)) keep_toolbar_method();
     return result;

@@ -60,11 +60,9 @@ int step_count(UI_STEPS_data_p steps, int step);
 std::vector<tag_t> region_curves(const LAW_SURF_s* record, int string);
 // Facet topology and shaped facet bodies, all discarded.
 void free_facets(LAW_SURF_s* record);
-// Runs the engine under the help context; deletes the preview label when
-// the user leaves without accepting.
-// Runs a page's engine under its help context. `handed_over` runs just
-// before the run: from then on the engine's free callback releases what the
-// page holds, before that the page releases it itself.
+// Runs a page's engine under its help context; deletes the preview label
+// when the user leaves without accepting. `handed_over` runs just before the
+// run: the page's set-up guard hands the engine over to it there.
 int run_page(UI_STEPS_data_p steps, const char* help_context, const std::function<void()>& handed_over = {});
 // The host parameters from the record; a failure is noted as "populate
 // parms failed \n" and its code returned.

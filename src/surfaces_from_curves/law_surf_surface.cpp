@@ -537,12 +537,15 @@ int run_by_surface_page(LAW_SURF_s* r) {
     read_confirm_setting();
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
-    UI_STEPS_data_p steps = nullptr;
     EngineLink link(*r);
+    // A set-up that stops before the run gives the engine back while the
+    // record is alive; the page's own release then does the rest.
+    brevel::StepsSetup setup([] {}, [&link] { link.given_back(); });
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                            filter_menu(r->version >= 3 || variable_offset(r)), kFilterMenuSize,
                                            &functions, "Creating law surface by control",
-                                           memory().confirm_upon_apply, link.data(), &steps);
+                                           memory().confirm_upon_apply, link.data(), &setup.engine);
+    UI_STEPS_data_p steps = setup.engine;
     if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
@@ -560,7 +563,10 @@ int run_by_surface_page(LAW_SURF_s* r) {
         delete_cones();
         draw_cones(r);
     }
-    return run_page(steps, "DSN_law_surf_surf", [&release_unrun] { release_unrun.release(); });
+    return run_page(setup.engine, "DSN_law_surf_surf", [&release_unrun, &setup] {
+        release_unrun.release();
+        setup.run();
+    });
 }
 
 }  // namespace law_surf

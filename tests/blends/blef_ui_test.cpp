@@ -26,6 +26,7 @@
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "support/steps_set_up_cases.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ protected:
         return out;
     }
 };
+
+// A host error while the steps are set up passes on, and the engine goes back.
+TEST_F(FaceBlendTest, AHostErrorInTheSetUpGivesTheEngineBack) {
+    expect_each_gives_the_engine_back({{"Face Blend", [this] { create(); }}});
+}
 
 TEST_F(FaceBlendTest, EditCommandByBlendTypeAndNewerCommandFlag) {
     struct Case {

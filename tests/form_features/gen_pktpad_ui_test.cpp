@@ -28,6 +28,7 @@
 #include "standin/scripted_user.h"
 #include "form_features/gen_pktpad_fixture.h"
 #include "support/host_fixture.h"
+#include "support/steps_set_up_cases.h"
 #include "support/model_builder.h"
 
 namespace {
@@ -73,6 +74,15 @@ protected:
     }
     static bool visible(int item) { return hx::dialog::current().at(item).visible; }
 };
+
+// A host error while the steps are set up passes on: the engine goes back
+// while the dialog's record is alive, and the record is ended.
+TEST_F(GenPktpadTest, AHostErrorInTheSetUpGivesTheEngineBack) {
+    expect_each_gives_the_engine_back({
+        {"General Pad", [] { create(GEN_PKTPAD_PAD); }},
+        {"General Pocket", [] { create(GEN_PKTPAD_POCKET); }},
+    });
+}
 
 TEST_F(GenPktpadTest, ASecondPadKeepsTheFirstsVectorOptionsAndFollowsTheWorkCoordinateSystem) {
     hx::user().press("Cancel");

@@ -19,6 +19,7 @@
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/steps_set_up_cases.h"
 #include "support/model_builder.h"
 
 namespace {
@@ -76,6 +77,12 @@ protected:
         return feature;
     }
 };
+
+// A host error while the steps are set up: the dialog's engine goes back,
+// and the module forgets it.
+TEST_F(PositioningTest, AHostErrorInTheSetUpGivesTheEngineBack) {
+    expect_each_gives_the_engine_back({{"Positioning", [this] { position(); }}});
+}
 
 TEST_F(PositioningTest, AFeatureFullySpecifiedFromTheStartIsAppliedWithoutTheDialog) {
     hx::program("rpo_ask_constrained").out("rpo_ask_constrained", "status", 0);

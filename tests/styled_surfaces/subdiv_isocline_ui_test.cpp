@@ -19,6 +19,7 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/steps_set_up_cases.h"
 #include "support/model_builder.h"
 
 namespace {
@@ -78,6 +79,15 @@ TEST_F(SubdivIsoclineTest, TheEditShowsTheBodyAndTheExcludedFaces) {
         })
         .press("Cancel");
     EXPECT_EQ(edit(), -3);
+}
+
+// A host error while the steps are set up passes on, and the engine goes back.
+TEST_F(SubdivIsoclineTest, AHostErrorInTheSetUpGivesTheEngineBack) {
+    give({"30", {0, 0, 1}, std::nullopt, {faces[1]}, {}});
+    expect_each_gives_the_engine_back({{"Subdivide Isocline", [this] {
+        int response = 0;
+        FMI_invoke_do_edit_dialog(hx::feature::record(feature), &response);
+    }}});
 }
 
 TEST_F(SubdivIsoclineTest, ReorderingTheSameFacesIsNoChangeAddingOneIs) {

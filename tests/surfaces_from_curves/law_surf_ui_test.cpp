@@ -21,6 +21,7 @@
 #include "hxsteps/ui_steps.h"
 #include "standin/scripted_user.h"
 #include "support/expression_field_cases.h"
+#include "support/steps_set_up_cases.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -136,6 +137,23 @@ TEST_F(LawSurfaceTest, WithoutTheExpressionFieldTheFunctionPageEndsCancelled) {
         {"Global Shaping by function", [&rec] { return LAW_SURF_dialog(&rec.r); }, UI_STEPS_CANCEL},
     });
     EXPECT_EQ(journal().count("LAW_SURF_populate_parms"), 0u);
+}
+
+// A host error while a page's steps are set up passes on: the page's engine
+// goes back while the record is alive, and the page releases what it holds.
+TEST_F(LawSurfaceTest, AHostErrorInAPagesSetUpGivesItsEngineBack) {
+    // The caller frees the record's strings as the command returns or fails.
+    const auto dialog_of_page = [this](int page) {
+        return [this, page] {
+            Record rec(faces, LAW_SURF_OVERCROWN, page);
+            LAW_SURF_dialog(&rec.r);
+        };
+    };
+    expect_each_gives_the_engine_back({
+        {"By Function", dialog_of_page(LAW_SURF_BY_FUNCTION)},
+        {"By Surface", dialog_of_page(LAW_SURF_BY_SURFACE)},
+        {"Membrane Expansion", dialog_of_page(LAW_SURF_EXPANSION)},
+    });
 }
 
 TEST_F(LawSurfaceTest, AnOpenBoundaryIsRefusedAndTheUserReturnsToTheBoundaryStep) {
