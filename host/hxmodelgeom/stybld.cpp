@@ -188,7 +188,10 @@ StybldRow row_from(const STYBLD_data_s* data, tag_t blend_face) {
 }
 
 // The feature takes the row's laws as its own (undoably).
+// The host's own step of making or editing the feature, no call the library
+// makes: no fault point.
 void give_laws(const StybldRow& row, Norvik::FEATURE_RECORD* feature) {
+    const hx::FaultsSuspended host_step;
     for (Norvik::MODL_law* law : row.laws)
         if (law != nullptr) OM_set_pointer(law, Norvik::MODL_law::featureAttId, feature);
 }

@@ -2,6 +2,7 @@
 // from the user's curves, reversed as the user asks, extended and measured),
 // the spine, the radius law of adjacent blends, the shape and profile
 // cylinders with their laws, and the tangent curves on the walls.
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity_display.h"
@@ -123,12 +124,9 @@ int constant_law(QF_CURVE_struct_s* curve, double t0, double t1, double value) {
     const int types[2] = {1, 3};
     int error = 0;
     MODL_law_r_data* record = STYBLD_make_type_8_rd(2, positions, values, 1.0, types, curve, &error);
-    if (record == nullptr || error != 0) {
-        SM_free(record);
-        return 0;
-    }
+    brevel::ScopeExit free_record([record] { SM_free(record); });
+    if (record == nullptr || error != 0) return 0;
     const int id = MODL_law_rd_ini(record, &error);
-    SM_free(record);
     return error == 0 ? id : 0;
 }
 

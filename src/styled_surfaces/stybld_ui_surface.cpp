@@ -3,6 +3,7 @@
 // depth curve) and constrained.
 #include <algorithm>
 
+#include "frame/scope_guards.h"
 #include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxentity/bsurf_sheet.h"
@@ -117,12 +118,9 @@ int STYBLD_UI__make_constant_law(STYBLD_data_s* data, bool half, int* law_id) {
     const int types[2] = {1, 3};
     int error = 0;
     MODL_law_r_data* record = STYBLD_make_type_8_rd(2, range, values, 1.0, types, data->dynamic_law_curve, &error);
-    if (record == nullptr || error != 0) {
-        SM_free(record);
-        return 0;
-    }
+    brevel::ScopeExit free_record([record] { SM_free(record); });
+    if (record == nullptr || error != 0) return 0;
     *law_id = MODL_law_rd_ini(record, &error);
-    SM_free(record);
     return *law_id != 0 && error == 0 ? 1 : 0;
 }
 
