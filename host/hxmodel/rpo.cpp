@@ -165,23 +165,19 @@ void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref) {
 
 void add_constraint(tag_t feature, Constraint constraint) { rpo_state().constraints[feature].push_back(constraint); }
 bool shown(tag_t feature) { return rpo_state().shown.count(feature) > 0; }
-std::vector<tag_t> features_driven_by(tag_t exp) {
+// The live features of `rows` (feature to its rows) with a row of `exp`.
+template <typename Rows>
+std::vector<tag_t> live_features_with(const Rows& rows, tag_t exp) {
     std::vector<tag_t> found;
-    for (const auto& [feature, all] : rpo_state().expressions)
+    for (const auto& [feature, all] : rows)
         if (hx::feature::record(feature) &&
-            std::any_of(all.begin(), all.end(), [exp](const LabelledExp& l) { return l.exp == exp; }))
+            std::any_of(all.begin(), all.end(), [exp](const auto& row) { return row.exp == exp; }))
             found.push_back(feature);
     return found;
 }
 
-std::vector<tag_t> features_positioned_by(tag_t exp) {
-    std::vector<tag_t> found;
-    for (const auto& [feature, all] : rpo_state().constraints)
-        if (hx::feature::record(feature) &&
-            std::any_of(all.begin(), all.end(), [exp](const Constraint& c) { return c.exp == exp; }))
-            found.push_back(feature);
-    return found;
-}
+std::vector<tag_t> features_driven_by(tag_t exp) { return live_features_with(rpo_state().expressions, exp); }
+std::vector<tag_t> features_positioned_by(tag_t exp) { return live_features_with(rpo_state().constraints, exp); }
 
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
     rpo_state().expressions[feature] = std::move(expressions);
