@@ -11,6 +11,7 @@
 #   scripts/sweep.sh --sample 50 [SESSION...]   # 50 evenly spaced points of each kind per session
 #   scripts/sweep.sh --attribute ...      # name the innermost library or stand-in frame of a crash
 #   scripts/sweep.sh --time-limit S ...   # a replay longer than S seconds is a hang (default 60)
+#   scripts/sweep.sh --no-model-check ... # no "model changed" verdicts
 #   scripts/sweep.sh --build DIR ...      # use an already configured sanitized current build
 #   scripts/sweep.sh --jobs N ...         # N sessions at once (default: one per core)
 set -euo pipefail
@@ -24,9 +25,9 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) current="$2"; shift 2 ;;
     --sample|--time-limit) options+=("$1" "$2"); shift 2 ;;
-    --attribute) options+=("$1"); shift ;;
+    --attribute|--no-model-check) options+=("$1"); shift ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -*) echo "usage: scripts/sweep.sh [--build DIR] [--sample N] [--time-limit S] [--attribute] [--jobs N] [SESSION...]" >&2; exit 64 ;;
+    -*) echo "usage: scripts/sweep.sh [--build DIR] [--sample N] [--time-limit S] [--attribute] [--no-model-check] [--jobs N] [SESSION...]" >&2; exit 64 ;;
     *) sessions+=("$1"); shift ;;
   esac
 done

@@ -441,6 +441,9 @@ int BLEF_UI_create_blend(Norvik::UICOMP_face_blend* component) {
     if (code != 0 || engine == nullptr) return code;
     UI_STEPS_set_rollback_if_cancel(engine, true);
     setup_steps(engine, BLEF_STEP_FIRST_SET, false);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (the dialog's data is the module's own).
+    setup.run();
     d.frec = nullptr;
     BLEF_UI__attach_face_blend_collectors(&d, engine);
     BLEF_UI__sync_first_set_filter(engine);
@@ -467,6 +470,7 @@ int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_REC
     UI_STEPS_set_rollback_if_cancel(engine, true);
     const bool editable = BLEF__is_face_editable(frec);
     setup_steps(engine, editable ? BLEF_STEP_FIRST_SET : -1, true);
+    setup.run();  // steps set: a later host error leaves it to the command boundary
     d.frec = frec;
     BLEF_UI__attach_face_blend_collectors(&d, engine);
     UI_STEPS_setup_appl_actions(engine, kActions, kActionCount);

@@ -200,9 +200,12 @@ int run(DialogData& d) {
     if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kSplineStep, kSteps, 2, nullptr, "bc_deform.zbm", kFilters, 1, kFilters, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached.
+    setup.run();
     if (code == 0) UI_STEPS_set_rollback_if_cancel(engine, true);
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(setup.run());
+    const int response = UI_STEPS_run_application(engine);
     return code != 0 ? code : response;
 }
 

@@ -669,6 +669,9 @@ int run_create(CPROJ_UI_data_t& d) {
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kCurveStep, kCreateSteps, 2, nullptr, "mui_crv_projection.zbm",
                                 kSectionFilters, 1, kTargetFilters, 5);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached.
+    setup.run();
     if (code == 0) {
         if (d.face_collector != NULL_TAG) UI_STEPS_set_step_data_from_collector(engine, kFaceStep, d.face_collector);
         else if (d.face_count > 0) UI_STEPS_set_selected_array(engine, kFaceStep, d.faces, d.face_count);
@@ -682,7 +685,7 @@ int run_create(CPROJ_UI_data_t& d) {
         UI_STEPS_hide_back_button(engine);
     }
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(setup.run());
+    const int response = UI_STEPS_run_application(engine);
     mtClearStatusArea();
     keep_toolbar(kept);
     return code != 0 ? code : response;

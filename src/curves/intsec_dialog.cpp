@@ -591,6 +591,9 @@ int INTSEC_UI_run(INTSEC_data_s* data) {
                                 filters_of(1).count, filters_of(2).filters, filters_of(2).count,
                                 filters_of(3).filters, filters_of(3).count, filters_of(4).filters,
                                 filters_of(4).count, filters_of(5).filters, filters_of(5).count);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached.
+    setup.run();
     if (code == 0 && data->objects && data->n_objects > 0)
         code = UI_STEPS_set_selected_array(engine, intsec::kObjectsStep, data->objects, data->n_objects);
     if (code == 0 && data->planes && data->n_planes > 0)
@@ -615,7 +618,7 @@ int INTSEC_UI_run(INTSEC_data_s* data) {
     SEL_push_default_scope(SEL_scope_across_parts);
     brevel::ScopeExit scope([] { SEL_pop_default_scope(); });
     // A run set up is always run, so the engine releases it.
-    const int result = UI_STEPS_run_application(setup.run());
+    const int result = UI_STEPS_run_application(engine);
     return code != 0 ? code : result;
 }
 

@@ -267,6 +267,9 @@ int ACUT_run_dialog(Norvik::FEATURE_RECORD* feature) {
     SEL_push_default_scope(kSelectionScope);
     brevel::ScopeExit pop_scope([] { SEL_pop_default_scope(); });
     code = UI_STEPS_setup_steps(engine, kTargetStep, kSteps, 2, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (it has no free callback to call).
+    setup.run();
     if (code == 0) code = UI_STEPS_set_rollback_if_cancel(engine, false);
     if (code == 0 && feature) {
         preselect(engine, kTargetStep, before.targets);

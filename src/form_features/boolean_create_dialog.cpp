@@ -343,8 +343,11 @@ int BOOLEAN__run_dialog(int operation) {
     else
         UI_STEPS_setup_steps(run, TARGET, kOtherSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kOtherFilters, 3,
                              kOtherFilters, 3);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (the dialog's data is the module's own).
+    setup.run();
     UI_STEPS_set_rollback_if_cancel(run, false);
-    const int result = UI_STEPS_run_application(setup.run());
+    const int result = UI_STEPS_run_application(run);
     DSS_TEMP_erase_temp_display(0);
     return result;
 }

@@ -736,6 +736,11 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
     int status = UI_STEPS_init_ui_data(mode, kTitle, kItemCount, kStepLabels, kStepCount, &functions,
                                        "Constrain Face ...", static_cast<char>(data().option_flag), &data(), &engine);
     if (status == 0) status = setup_steps(engine, mode == UI_STEPS_EDIT);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (the dialog's data is the module's own); a set-up
+    // call that answers an error still gives it back by a run.
+    const bool handed_over = status == 0;
+    if (handed_over) setup.run();
     if (status == 0) status = UI_STEPS_setup_appl_actions(engine, nullptr, 0);
     if (status == 0)
         status = UI_STEPS_opt_set_point_options(engine, kPointStep, 11, kPointMethods, &m.point);
@@ -743,7 +748,10 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
         status = UI_STEPS_opt_set_dirr_options(engine, kReferenceStep, 6, kDirectionMethods, &m.direction);
     if (status == 0) status = UI_STEPS_opt_set_item_offset(engine, kEngineItemOffset);
     if (status == 0 && mode == UI_STEPS_EDIT) preset_edit_steps(engine);
-    if (status != 0) return status;
+    if (status != 0) {
+        if (handed_over) UI_STEPS_run_application(engine);
+        return status;
+    }
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit restore_preselection([preselection] { SEL_set_preselection_mode(preselection); });
     *response = UI_STEPS_run_application(setup.run());

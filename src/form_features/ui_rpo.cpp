@@ -694,6 +694,9 @@ void UI_RPO_create_dialog(Norvik::UICOMP_position* component, int* response) {
     static const UI_STEPS_sel_step_s steps[] = {{"##05Target Edge", kCue, "Edge", kStepFlags, nullptr}};
     static const UI_STEPS_sel_filter_s edge_filter[] = {{"Edge", UI_STEPS_MASK_EDGES, nullptr, nullptr}};
     UI_STEPS_setup_steps(engine, 0, steps, 1, nullptr, nullptr, edge_filter, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (the dialog's data is the module's own).
+    setup.run();
     static const UI_STEPS_appl_action_s actions[] = {
         {kMethodItem, nullptr, method_action}, {UI_STEPS_OK, nullptr, nullptr}, {kValueItem, nullptr, end_with_value_code}};
     UI_STEPS_setup_appl_actions(engine, actions, 3);

@@ -293,6 +293,9 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
     m.steps[kBodyStep].options = edit ? kBodyFilterEdit : kBodyFilterCreate;
     UI_STEPS_setup_steps(steps, first_step, m.steps, kStepCount, nullptr, "scale_steps.zbm", kBodyFilter, 1,
                          kPointFilter, 1, kAxisFilter, 1, kCsysFilter, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback gives the module's data back.
+    setup.run();
     UI_STEPS_setup_appl_actions(steps, kActions, 1);
     UI_STEPS_opt_set_point_options(steps, kPointStep, std::size(kPointMethods), kPointMethods, &point_options);
     UI_STEPS_opt_set_dirr_options(steps, kAxisStep, std::size(kVectorMethods), kVectorMethods, &vector_options);
@@ -303,7 +306,7 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
     tag_t shown_point = NULL_TAG;
     if (edit) shown_point = preselect_feature_objects(steps, data);
 
-    const int result = UI_STEPS_run_application(setup.run());
+    const int result = UI_STEPS_run_application(steps);
     if (edit && result == UI_STEPS_OK) {
         hide_smart_object(data.point);
         if (shown_point != data.point) hide_smart_object(shown_point);

@@ -325,6 +325,9 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
         status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitle, kEditItemCount, kFilterLabels, 5, &functions,
                                        "Updating Wrap/Unwrap Curve...", false, &dialog, &data);
         if (status == 0) status = setup_steps(data, true);
+        // Steps set: from here a host error leaves the engine to the host's
+        // command boundary (it has no free callback to call).
+        if (status == 0) setup.run();
         if (status == 0) preset_edit_steps(data, r);
     } else {
         status = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kCreateItemCount, kFilterLabels, 5,
@@ -332,10 +335,11 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
         std::strcpy(r.cut_line_angle, "180.");
         r.distance_tolerance = srfc1.distance_tolerance;
         if (status == 0) status = setup_steps(data, false);
+        if (status == 0) setup.run();
     }
     if (status != 0) return status;
     UI_STEPS_set_allow_undo(data, true);
-    return UI_STEPS_run_application(setup.run()) + kResponseOffset;
+    return UI_STEPS_run_application(data) + kResponseOffset;
 }
 
 namespace {

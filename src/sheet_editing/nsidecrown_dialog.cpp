@@ -272,6 +272,9 @@ int run_engine(UI_SURF_NSIDED_data_t& r) {
     if (error != 0 || engine == nullptr) return error != 0 ? error : UI_STEPS_ERR_BAD_DATA;
     UI_STEPS_setup_steps(engine, 0, kSteps, 5, "Selection Steps", "nsided_steps.zbm", kCurveFilters, 5, kFaceFilters,
                          1, kCurveFilters, 5, kVectorFilters, 1, kPointFilters, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (the dialog's data is the module's own).
+    setup.run();
     UI_STEPS_opt_set_dirr_options(engine, NSIDED_VECTOR_STEP, static_cast<int>(std::size(kDirectionMethods)),
                                   kDirectionMethods, &r.direction_options);
     UI_STEPS_opt_set_point_options(engine, NSIDED_AREA_STEP, static_cast<int>(std::size(kPointMethods)),
@@ -284,7 +287,7 @@ int run_engine(UI_SURF_NSIDED_data_t& r) {
     brevel::ScopeExit unbind([&m] { CMP_RT_ui_term(&m.ui); });
     if (r.n_faces > 0) UI_STEPS_set_selected_array(engine, NSIDED_FACES_STEP, r.faces, r.n_faces);
     if (r.vector != NULL_TAG) UI_STEPS_set_selected_array(engine, NSIDED_VECTOR_STEP, &r.vector, 1);
-    return UI_STEPS_run_application(setup.run());
+    return UI_STEPS_run_application(engine);
 }
 
 // The Drag button: the crown drag under its own mark, kept when accepted.

@@ -7,6 +7,7 @@
 #include "brevel_release.h"
 
 #include <cmath>
+#include <functional>
 
 #include "frame/scope_guards.h"
 #include "frame/steps_engine_link.h"
@@ -508,13 +509,15 @@ int prepare_edit(Norvik::FEATURE_RECORD* feature) {
 }
 
 // Sets up the engine's run; 0 or the engine's code (the run is then released).
-int set_up(UI_STEPS_data_p engine, bool edit) {
+// `steps_set` hands the engine over once its steps are set.
+int set_up(UI_STEPS_data_p engine, bool edit, const std::function<void()>& steps_set) {
     UI_STEPS_sel_step_s steps[kStepCount];
     steps_for(edit, steps);
     int code = UI_STEPS_set_allow_undo(engine, true);
     if (code == 0)
         code = UI_STEPS_setup_steps(engine, kTargetStep, steps, kStepCount, nullptr, "patch_select.zbm", kTargetFilter,
                                     1, kToolFilter, 1, kFaceFilter, 1);
+    if (code == 0) steps_set();
     if (code == 0) code = UI_STEPS_setup_appl_actions(engine, kActions, 2);
     if (code != 0 || !edit) return code;
     const PatchRecord& r = record();
@@ -564,8 +567,9 @@ int patch_run(Norvik::FEATURE_RECORD* feature) {
         return 2;
     }
     // A run the engine made is always run, so the engine releases it; one
-    // whose steps could not be set up ends at once.
-    const int setup = set_up(engine, edit);
+    // whose steps could not be set up ends at once. Steps set, a host error
+    // leaves the engine to the host's command boundary.
+    const int setup = set_up(engine, edit, [&steps] { steps.run(); });
     if (setup != 0) CMERR_print_error(setup);
     const int response = UI_STEPS_run_application(steps.run());
     mtClearStatusArea();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -503,12 +504,14 @@ UI_STEPS_functions_s callbacks() {
     return f;
 }
 
-int set_up(UI_STEPS_data_p engine) {
+// `steps_set` hands the engine over once its steps are set.
+int set_up(UI_STEPS_data_p engine, const std::function<void()>& steps_set) {
     RSO_data_t& d = data();
     int code = UI_STEPS_set_rollback_if_cancel(engine, true);
     if (code == 0)
         code = UI_STEPS_setup_steps(engine, editing() ? kCsysStep : kOffsetStep, editing() ? kEditSteps : kCreateSteps,
                                     kStepCount, nullptr, "rso_steps.zbm", kOffsetFilters, 3, kCsysFilters, 1);
+    if (code == 0) steps_set();
     if (code == 0) code = UI_STEPS_setup_appl_actions(engine, kActions, 1);
     if (code == 0 && editing()) {
         if (d.n_offset_entities > 0)
@@ -558,7 +561,9 @@ int run(Norvik::UICOMP_rough_offset* component, Norvik::FEATURE_RECORD* feature,
         CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
         return code;
     }
-    set_up(engine);
+    // Steps set, a host error leaves the engine to the host's command
+    // boundary (the dialog's data is the module's own).
+    set_up(engine, [&setup] { setup.run(); });
     // A run set up is always run, so the engine releases it.
     const int answer = UI_STEPS_run_application(setup.run());
     if (response) *response = answer;

@@ -680,6 +680,9 @@ int run_once(SewEditRecord& r, int first_step) {
     // whose steps could not be set up ends at once.
     const int setup = UI_STEPS_setup_steps(engine, first_step, kSteps, kStepCount, nullptr, "sew.zbm", kBodyFilter, 1,
                                            kSheetFilter, 1, kFaceFilter, 1, kFaceFilter, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary.
+    if (setup == 0) steps.run();
     if (setup == 0) UI_STEPS_hide_back_button(engine);
     const int response = UI_STEPS_run_application(steps.run());
     if (setup != 0) {

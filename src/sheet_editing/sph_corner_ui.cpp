@@ -550,6 +550,9 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
     };
     UI_STEPS_setup_steps(engine, 0, steps, 3, nullptr, "sph_corner.zbm", corner::kFaces, 1, corner::kFaces, 1,
                          corner::kFaces, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (it has no free callback to call).
+    setup.run();
     for (int wall = 0; wall < 3; ++wall) UI_STEPS_set_collector_data(engine, wall, &d.collector_data[wall]);
     SEL_push_default_sel_scope(1, nullptr, nullptr);
     brevel::ScopeExit pop_scope([] { SEL_pop_default_scope(); });
@@ -575,7 +578,7 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
         corner::show_normal(d, engine);
     }
     for (UI_SC_data_s& data : d.collector_data) data.filter_data = engine;
-    const int result = UI_STEPS_run_application(setup.run());
+    const int result = UI_STEPS_run_application(engine);
     clean_up.end();
     pop_scope.end();
     return result;

@@ -553,6 +553,9 @@ int run_once(Dialog& d) {
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     code = UI_STEPS_setup_steps(engine, kFaceStep, edit ? kEditSteps : kCreateSteps, 2, nullptr, "thicken_sheet.zbm",
                                 kFaceFilter, 1, kBodyFilter, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached.
+    setup.run();
     if (code == 0 && edit) {
         UI_STEPS_hide_back_button(engine);
         if (d.record->target != NULL_TAG) UI_STEPS_set_selected_array(engine, kTargetStep, &d.record->target, 1);
@@ -564,7 +567,7 @@ int run_once(Dialog& d) {
         UI_STEPS_set_allow_undo(engine, true);
     }
     // A run set up is always run, so the engine releases it.
-    const int response = UI_STEPS_run_application(setup.run());
+    const int response = UI_STEPS_run_application(engine);
     return code != 0 ? code : response;
 }
 

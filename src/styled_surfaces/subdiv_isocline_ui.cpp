@@ -226,6 +226,9 @@ int SUBDIV_ISOCLINE_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
         return code;
     UI_STEPS_setup_steps(engine, kBodyStep, kSteps, 2, nullptr, "surf_reg_sel_steps.zbm", kBodyFilter, 1,
                          kFaceFilter, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary (it has no free callback to call).
+    setup.run();
     UI_STEPS_set_dialog_id(engine, kDialogId);
     const bool pushed = SEL_push_default_sel_scope(
                             kDefaultScope, reinterpret_cast<const void*>(&MODL_edit_simple_solid_filter), frec) == 0;

@@ -88,6 +88,9 @@ int run_expansion_page(LAW_SURF_s* r) {
     if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kPointOnlyStep, kSteps, 1, nullptr, "law_surf_curve.zbm", kPointFilters, 1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached.
+    setup.run();
     UI_STEPS_opt_set_point_options(steps, kPointOnlyStep, std::size(kPointMethods), kPointMethods, &points);
     UI_STEPS_set_allow_undo(steps, false);
     UI_STEPS_set_dialog_id(steps, kDialogId);
@@ -96,7 +99,7 @@ int run_expansion_page(LAW_SURF_s* r) {
     // material's (the user's own factor is not overwritten at every opening).
     if (!memory().editing) set_factor(r);
     UI_STEPS_suppress_steps(steps, true);
-    return run_page(setup.engine, "DSN_law_surf_curve", [&setup] { setup.run(); });
+    return run_page(steps, "DSN_law_surf_curve");
 }
 
 }  // namespace law_surf

@@ -452,6 +452,10 @@ int run_by_function_page(LAW_SURF_s* r) {
     UI_STEPS_setup_steps(steps, kRegionStep, kSteps[collector_version(r) ? 1 : 0], stretch(r) ? 4 : 3, nullptr,
                          "law_surf_curve.zbm", boundary, boundary_count, kPointFilters, 2, kVectorFilters, 1,
                          kVectorFilters, 1);
+    // Given back with its steps set, the engine would show its dialog: from
+    // here a host error leaves it to the host's command boundary, whose free
+    // callback finds the link detached (the page releases the record).
+    setup.run();
     const UI_STEPS_appl_action_s actions[] = {{-999, nullptr, CMP_RT_ui_get_feature},
                                               {0, nullptr, nullptr},
                                               {kTransitionAction, nullptr, transition_action}};
@@ -487,10 +491,7 @@ int run_by_function_page(LAW_SURF_s* r) {
         draw_cones(r);
     }
     // The engine runs what was set up, and releases it, whatever the result.
-    const int result = run_page(setup.engine, "DSN_law_surf_curve", [&release_unrun, &setup] {
-        release_unrun.release();
-        setup.run();
-    });
+    const int result = run_page(steps, "DSN_law_surf_curve", [&release_unrun] { release_unrun.release(); });
     end_strings_ui.end();
     if (collector_version(r)) keep_toolbar_method();
     return result;

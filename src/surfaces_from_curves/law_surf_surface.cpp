@@ -550,6 +550,10 @@ int run_by_surface_page(LAW_SURF_s* r) {
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
                          1);
+    // Steps set: from here a host error leaves the engine to the host's
+    // command boundary, whose free callback finds the link detached (the
+    // page releases the record).
+    setup.run();
     const UI_STEPS_appl_action_s actions[] = {{kMovePoleAction, nullptr, move_pole}, {0, nullptr, nullptr}};
     UI_STEPS_setup_appl_actions(steps, actions, 2);
     UI_STEPS_opt_set_item_offset(steps, kEngineItemOffset);
@@ -563,10 +567,7 @@ int run_by_surface_page(LAW_SURF_s* r) {
         delete_cones();
         draw_cones(r);
     }
-    return run_page(setup.engine, "DSN_law_surf_surf", [&release_unrun, &setup] {
-        release_unrun.release();
-        setup.run();
-    });
+    return run_page(steps, "DSN_law_surf_surf", [&release_unrun] { release_unrun.release(); });
 }
 
 }  // namespace law_surf

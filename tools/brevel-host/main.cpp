@@ -58,7 +58,7 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
-                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] [--model-check] DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] [--no-model-check] DIR|SESSION...\n"
                  "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
@@ -69,8 +69,8 @@ void print_usage() {
                  "  in a replay of its own and prints one line per defect and a closing count;\n"
                  "  --sample N fails N evenly spaced points of each kind per session; --time-limit S\n"
                  "  ends a replay after S seconds as a hang (default 60, 0: none); --attribute\n"
-                 "  names the innermost library or stand-in frame of each crash; --model-check\n"
-                 "  reports a failing command that left the model changed.\n");
+                 "  names the innermost library or stand-in frame of each crash; a failing\n"
+                 "  command that left the model changed is reported unless --no-model-check.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {

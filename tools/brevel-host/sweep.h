@@ -12,8 +12,7 @@ struct SweepOptions {
     int time_limit = 60;  // seconds a replay may take before it counts as a hang; 0: none
     bool attribute = false;  // name the innermost library or stand-in frame of a crash
     // Report a failing command that left the model changed (hx::rollback).
-    // Off by default until the library defects it finds are mended.
-    bool model_check = false;
+    bool model_check = true;
 };
 
 // Replays each file once clean, counting its host calls and allocations,
