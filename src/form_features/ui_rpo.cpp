@@ -396,15 +396,14 @@ int method_action(UI_STEPS_data_p) {
         }
         if (result != 3) return result - 5;
         load_expression();
-        if (p.method == kPointOntoLine) {
+        if (p.method == kPointOntoLine || p.method == kPointOntoPoint) {
             send_expression();
-            create_pending();
-            p.pending = false;
-            return UI_STEPS_OK;
-        }
-        if (p.method == kPointOntoPoint) {
-            send_expression();
-            create_pending();
+            // A creation the host refused was shown and taken back: nothing
+            // is pending, and the dialog stays for another method or pick.
+            if (create_pending() != 0 || p.method == kPointOntoLine) {
+                p.pending = false;
+                return UI_STEPS_OK;
+            }
             p.editable = false;
             report_status();
             p.finish = true;

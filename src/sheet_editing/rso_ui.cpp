@@ -175,6 +175,13 @@ RSO_expression_t* expression_of_item(int item) {
     }
 }
 
+// A typed text the host evaluates to a value above 0 in the work part: a
+// formula or a name ("d1*2") counts as well as a plain number.
+bool evaluates_positive(const char* text) {
+    double value = 0;
+    return EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &value) == 0 && value > 0;
+}
+
 int expression_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     RSO_data_t& d = data();
     UI_STEPS_data_p engine = engine_of(client);
@@ -183,7 +190,7 @@ int expression_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* val
         if (RSO_expression_t* e = expression_of_item(value->item_index)) {
             std::snprintf(e->text, RSO_TEXT_SIZE, "%s", value->text ? value->text : "");
             const bool evaluates = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), e->text, &e->value) == 0;
-            available = evaluates && std::atof(d.offset_deviation.text) > 0 && std::atof(d.stepover.text) > 0 &&
+            available = evaluates && evaluates_positive(d.offset_deviation.text) && evaluates_positive(d.stepover.text) &&
                         d.csys != NULL_TAG && method_previews(d.method);
         }
     }

@@ -41,6 +41,7 @@
 #include "hxsteps/sc_collector.h"
 #include "hxundo/undo.h"
 #include "styled_surfaces/stybld_ui.h"
+#include "styled_surfaces/stybld_ui_interact.h"
 
 namespace {
 
@@ -300,6 +301,9 @@ void STYBLD__regen_display(STYBLD_data_s* data) {
     if (!both_walls(data)) return;
     DSS_TEMP_erase_temp_display(0);
     const STYBLD_parms_s* p = data->parms;
+    // The erase took the center curve's arrow with it: the handles of the
+    // preview step draw it again with the face normals.
+    if (p->method != 0) STYBLD_show_direction_handles(data);
     if (p->show_blend != 0 && data->preview_valid != 0) {
         show_or_refresh(data, 0);
         if (p->radius_constraint != 0) STYBLD_UI__show_min_radius(data);
@@ -337,6 +341,7 @@ void STYBLD__regen_display(STYBLD_data_s* data) {
 void STYBLD_UI__blank_temp_display(STYBLD_data_s* data) {
     DSS_TEMP_erase_temp_display(0);
     for (int index = 0; index < 3; ++index) hide_temp_surface(data, index);
+    STYBLD_delete_dynamic_snap_curves(data);
     if (data->parms->method != 0)
         for (int wall = 1; wall <= 2; ++wall) STYBLD_UI__hide_tangent_curves(data, wall, false);
     STYBLD_UI__hide_depth_curve(data);

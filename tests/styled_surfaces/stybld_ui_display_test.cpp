@@ -3,12 +3,14 @@
 // cylinders a redraw shows per method and control, and the input walls
 // replaced by their trimmed previews once.
 #include <string>
+#include <utility>
 
 #include "hxcore/error.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity_display.h"
+#include "hxentity/rm_state.h"
 #include "hxeval/bc_min_radius.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/anim_obj.h"
@@ -20,6 +22,7 @@
 #include "hxundo/undo.h"
 #include "hxuihelp/edit_list_state.h"
 #include "standin/host_call.h"
+#include "styled_surfaces/stybld_ui_interact.h"
 #include "stybld_fixture.h"
 
 namespace {
@@ -139,6 +142,27 @@ TEST_F(StybldDisplayTest, ATangentCurveOfOnePieceIsNeverFreedByTheHide) {
     ASSERT_NE(data_.tangent_curve2, nullptr);
     double range[2];
     EXPECT_EQ(evcrvp(data_.tangent_curve2, range), 0);
+}
+
+TEST_F(StybldDisplayTest, HidingThePreviewDeletesTheSnapCurvesOfADynamicLaw) {
+    // Two curves of the dynamic law, shown as the curves a double click snaps to.
+    for (QF_CURVE_struct_s*& law : data_.law_curves) {
+        ASSERT_EQ(STYBLD__create_center_curve(&data_), 0);
+        law = std::exchange(data_.center_curve, nullptr);
+    }
+    STYBLD_create_dynamic_snap_curves(&data_);
+    const tag_t shown[2] = {static_cast<tag_t>(data_.law_curve_entities[0]),
+                            static_cast<tag_t>(data_.law_curve_entities[1])};
+    ASSERT_NE(shown[0], NULL_TAG);
+    ASSERT_NE(shown[1], NULL_TAG);
+
+    STYBLD_UI__blank_temp_display(&data_);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("law curve " + std::to_string(k));
+        EXPECT_EQ(data_.law_curve_entities[k], 0);
+        EXPECT_TRUE(RM_ask_sleep_state(shown[k]));
+        EXPECT_TRUE(journal().contains_fields("UPDATE_log_entity_to_delete", {std::to_string(shown[k])}));
+    }
 }
 
 TEST_F(StybldDisplayTest, ARedrawShowsTheCylindersOfTheMethodAndControl) {
