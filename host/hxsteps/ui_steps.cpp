@@ -664,10 +664,25 @@ bool check_and_apply(UI_STEPS_data_p d) {
 
 int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) { return check_and_apply(data_of(dialog, client)) ? 1 : 0; }
 
-// Apply keeps the dialog for the next one: in create mode the steps start empty again.
+void drop_rollback_mark(UI_STEPS_data_p d) {
+    const int mark = d->rollback_mark;
+    d->rollback_mark = 0;
+    if (mark) hx::undo::delete_one(mark);
+}
+
+// What an accepted Apply made stays: the rollback point of Cancel moves past
+// it. The old rollback mark goes at once, through the undo service directly
+// as at the end of a run; the new one, set like the one of the dialog's
+// opening, comes once the dialog is ready for the next object, so that the
+// command's own clean-up of the applied object (a preview deleted as the
+// steps start again) is not undone by a later Cancel. Until then, and when
+// the set fails or raises, nothing is rolled back: nothing unapplied is
+// there to lose.
 int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UI_STEPS_data_p d = data_of(dialog, client);
     if (!check_and_apply(d)) return 0;
+    drop_rollback_mark(d);
+    // Apply keeps the dialog for the next one: in create mode the steps start empty again.
     if (d->mode == UI_STEPS_CREATE) {
         for (auto& s : d->steps) {
             for (tag_t t : s.selected) darken(d, t);
@@ -678,6 +693,8 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         while (d->valid_step(first + 1) && !step_in_use(d, first)) ++first;
         change_step(d, first);
     }
+    if (d->rollback_if_cancel && !d->rollback_mark)
+        d->rollback_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, d->title.c_str());
     return 1;
 }
 
@@ -734,14 +751,14 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
 }
 
 // Ends a run: rollback on Cancel, highlights off, the free callback once,
-// the gesture context and the record released. A run that finished keeps
-// what it applied.
+// the gesture context and the record released. What an accepted Apply made
+// stays on every exit.
 void end_run(UI_STEPS_data_p d, int response, bool finished) {
-    // Cancel, or a host exception, rolls the model back to the dialog's
-    // opening and takes the apply marks with the rollback mark; otherwise
-    // only the rollback mark goes and the applied changes stay. The engine's
-    // own rollback is the host's, not a call the application made: it goes
-    // through the undo service directly.
+    // Cancel, or a host exception, rolls the model back to the rollback mark:
+    // the dialog's opening, or the end of the last accepted Apply (see
+    // apply_cb), so only what was not applied goes; otherwise only the
+    // rollback mark goes. The engine's own rollback is the host's, not a call
+    // the application made: it goes through the undo service directly.
     if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
         end_part(d->title, "the rollback", [&] { hx::undo::undo_to(d->rollback_mark); });
         end_part(d->title, "the rollback", [&] { hx::undo::delete_to(d->rollback_mark); });
@@ -945,8 +962,17 @@ int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t 
 int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback) {
     hx::HostCall call(HX_CALL_SITE(__func__), data, rollback);
     if (call.programmed()) return call.result<int>();
-    if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->rollback_if_cancel = rollback != 0;
+    // During a run (a create Apply may ask for it): switched off, Cancel takes
+    // nothing back from now on; switched on, it takes back what follows, from
+    // now or, inside an Apply, from the end of that Apply (apply_cb).
+    if (!data->running || data->applying) return 0;
+    if (!data->rollback_if_cancel) {
+        drop_rollback_mark(data);
+    } else if (!data->rollback_mark) {
+        data->rollback_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, data->title.c_str());
+    }
     return 0;
 }
 

@@ -12,7 +12,9 @@
 // a one-object step replaces its object), step changes, OK / Apply (input
 // check, apply under a visible undo mark named after the title,
 // confirm-upon-apply), Back, Cancel (with rollback, undo to the mark set
-// when the dialog opened); and the free callback once, on every exit.
+// when the dialog opened or, after an accepted Apply, when that Apply ended:
+// what Apply made stays, as it does when a host exception ends the run); and
+// the free callback once, on every exit.
 #pragma once
 
 #include "hxuihelp/ui_dirr.h"
@@ -210,6 +212,10 @@ int UI_STEPS_set_collector_data(UI_STEPS_data_p data, int step, UI_SC_data_s* se
 int UI_STEPS_set_section_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings, UI_SC_section_data_s* section);
 // The step holds the collector's members (as UI_STEPS_set_selected_array).
 int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t collector);
+// Cancel (and a host exception that ends the run) rolls the model back to
+// the dialog's opening or to the end of the last accepted Apply: what Apply
+// made stays. Also during a run: switched on inside an Apply, it rolls back
+// what follows that Apply.
 int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback);
 int UI_STEPS_set_allow_undo(UI_STEPS_data_p data, logical allow);
 int UI_STEPS_hide_back_button(UI_STEPS_data_p data);

@@ -218,27 +218,6 @@ const Case cases[] = {
          EXPECT_TRUE(hx::journal().contains_fields("error.print", {std::to_string(kApplyFailed)}));
          EXPECT_TRUE(hx::undo::marks().empty());
      }},
-    {"Cancel with rollback takes back what Apply changed",
-     [](const Model&) { return RunSetup{{}, true}; },
-     [](const Model& m, TwoStep&) {
-         hx::user().select({m.face(0)});
-         choose_step(1);
-         hx::user().select({m.solid});
-         hx::user().press("Apply");
-         hx::user().inspect([&m] {
-             EXPECT_EQ(width_of(m.width), 30);
-             auto view = hx::steps::current();
-             EXPECT_EQ(view.step, 0) << "after Apply a new object starts at the first step";
-             EXPECT_TRUE(view.selected.at(0).empty());
-         });
-         hx::user().press("Cancel");
-     },
-     UI_STEPS_CANCEL,
-     [](const Model& m, const TwoStep& c) {
-         EXPECT_EQ(c.apply_calls, 1);
-         EXPECT_EQ(width_of(m.width), 20);
-         EXPECT_TRUE(hx::undo::marks().empty()) << "the rollback takes the apply's mark with it";
-     }},
     {"OK applies under a visible mark named after the command",
      [](const Model&) { return RunSetup{{}, true}; },
      [](const Model& m, TwoStep&) {
@@ -330,6 +309,103 @@ TEST_F(StepsEngineTest, AHostExceptionInApplyEndsTheRunCleanly) {
     EXPECT_EQ(hx::highlight::count(m.solid), 0);
     EXPECT_EQ(hx::dialog::open_count(), 0u);
 }
+
+// The rollback rule of a run that rolls back on Cancel: what an accepted
+// Apply made stays on every exit; Cancel and a host exception take back only
+// what came after it. Each Apply sets the width to 30, 40, ...; each pick
+// counts in a second expression, a change that no Apply takes over.
+struct RollbackCase {
+    const char* name;
+    std::vector<const char*> presses;  // a face is picked before each
+    int raise_on_apply = 0;            // the apply of this number raises the host error
+    bool rollback_from_apply = false;  // the Apply switches the rollback on, not the set-up
+    int response;                      // the run's answer, when no error leaves it
+    int width, picks;                  // what the model keeps
+    std::size_t visible_marks;         // one per accepted Apply, the user's to undo
+};
+
+struct Counting {
+    tag_t width = NULL_TAG, picks = NULL_TAG;
+    int applies = 0, pick_count = 0, raise_on_apply = 0, free_calls = 0;
+    bool rollback_from_apply = false;
+};
+
+Counting* counting(UI_STEPS_data_p d) { return static_cast<Counting*>(UI_STEPS_ask_appl_data(d)); }
+
+int counting_apply(UI_STEPS_data_p d) {
+    Counting* c = counting(d);
+    ++c->applies;
+    if (c->rollback_from_apply) EXPECT_EQ(UI_STEPS_set_rollback_if_cancel(d, true), 0);
+    EXP_edit_exp(c->width, std::to_string(20 + 10 * c->applies).c_str());
+    if (c->applies == c->raise_on_apply) ERROR_raise(__FILE__, __LINE__, 670400, "apply failed");
+    return 0;
+}
+void counting_picked(UI_STEPS_data_p d, tag_t) {
+    Counting* c = counting(d);
+    EXP_edit_exp(c->picks, std::to_string(++c->pick_count).c_str());
+}
+void counting_free(void* a) { ++static_cast<Counting*>(a)->free_calls; }
+
+const RollbackCase rollback_cases[] = {
+    {"OK keeps everything", {"OK"}, 0, false, UI_STEPS_OK, 30, 1, 1},
+    {"Cancel without Apply takes back every change", {"Cancel"}, 0, false, UI_STEPS_CANCEL, 20, 0, 0},
+    {"Apply then Cancel keeps what Apply made", {"Apply", "Cancel"}, 0, false, UI_STEPS_CANCEL, 30, 1, 1},
+    {"two Applies then Cancel keep both", {"Apply", "Apply", "Cancel"}, 0, false, UI_STEPS_CANCEL, 40, 2, 2},
+    {"a host error after an Apply takes back only what followed it", {"Apply", "OK"}, 2, false, 0, 30, 1, 1},
+    {"a host error in the first Apply takes back everything", {"Apply"}, 1, false, 0, 20, 0, 0},
+    {"a rollback switched on by an Apply takes back what follows it", {"Apply", "Cancel"}, 0, true, UI_STEPS_CANCEL,
+     30, 1, 1},
+};
+
+void PrintTo(const RollbackCase& c, std::ostream* os) { *os << c.name; }
+
+class StepsRollbackTest : public HostTest, public ::testing::WithParamInterface<RollbackCase> {};
+
+TEST_P(StepsRollbackTest, ApplyStaysAndTheRestRollsBack) {
+    const RollbackCase& k = GetParam();
+    Model m;
+    Counting c;
+    c.width = m.width;
+    c.picks = m.part.expression("picks", "0");
+    c.raise_on_apply = k.raise_on_apply;
+    c.rollback_from_apply = k.rollback_from_apply;
+    UI_STEPS_functions_s f{};
+    f.apply_cb = counting_apply;
+    f.select_cb = counting_picked;
+    f.free_data_cb = counting_free;
+    UI_STEPS_data_p data = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 7, filter_labels, 2, &f, nullptr, 0, &c, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
+    if (!k.rollback_from_apply) ASSERT_EQ(UI_STEPS_set_rollback_if_cancel(data, true), 0);
+    int face = 0;
+    for (const char* press : k.presses) {
+        hx::user().select({m.face(face++)});
+        hx::user().press(press);
+    }
+    if (k.raise_on_apply) {
+        EXPECT_THROW(UI_STEPS_run_application(data), Norvik::Error::Exception);
+    } else {
+        EXPECT_EQ(UI_STEPS_run_application(data), k.response);
+    }
+    EXPECT_EQ(width_of(m.width), k.width);
+    EXPECT_EQ(width_of(c.picks), k.picks);
+    EXPECT_EQ(c.free_calls, 1);
+    const auto marks = hx::undo::marks();
+    EXPECT_EQ(marks.size(), k.visible_marks) << "the rollback mark goes on every exit";
+    for (const auto& mark : marks) {
+        EXPECT_EQ(mark.visibility, 1);
+        EXPECT_EQ(mark.name, "Two Step");
+    }
+    EXPECT_EQ(hx::highlight::count(m.face(0)), 0);
+}
+
+std::string rollback_case_name(const ::testing::TestParamInfo<RollbackCase>& info) {
+    std::string out;
+    for (const char* p = info.param.name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepsRollbackTest, ::testing::ValuesIn(rollback_cases), rollback_case_name);
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
     std::string out;
