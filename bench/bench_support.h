@@ -5,18 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "standin/journal.h"
 
 namespace brevel::bench {
 
-// Host calls in the journal since it was last emptied.
+// Host calls in the journal since it was last emptied (those it spilled
+// in a long run included).
 inline double host_calls() {
-    const auto& entries = hx::journal().entries();
-    return static_cast<double>(
-        std::count_if(entries.begin(), entries.end(), [](const hx::JournalEntry& e) { return e.kind == hx::EntryKind::call; }));
+    double calls = 0;
+    hx::journal().visit([&](const hx::JournalEntry& e) {
+        calls += e.kind == hx::EntryKind::call ? 1 : 0;
+        return true;
+    });
+    return calls;
 }
 
 // Emptying the journal frees thousands of small blocks. The C library's

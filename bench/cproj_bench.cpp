@@ -1,5 +1,7 @@
-// Project Curve: an OK of the Copy method on 1,000 picked lines onto one
-// face, the whole dialog run from start to the last new curve; and an edit
+// Project Curve: an OK of the Copy method on 100, 300 and 1,000 picked lines
+// onto one face, the whole dialog run from start to the last new curve (each
+// pick adds a curve to the section, so the run grows with the square of the
+// lines when a pick works out the section's order whole); and an edit
 // whose lookup table follows a swapped input. The Copy apply
 // calls the projection once per curve and makes each copy's display and
 // view dependency; nothing in it walks the picked curves per curve.
@@ -54,7 +56,7 @@ void BM_CprojCopyOfCurves(benchmark::State& state) {
     }
     hx::reset_host();
 }
-BENCHMARK(BM_CprojCopyOfCurves)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CprojCopyOfCurves)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Project Curve edit: an older feature whose lookup table holds N entries,
 // one input curve swapped for another, OK; the apply copies every entry with

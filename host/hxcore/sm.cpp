@@ -65,11 +65,14 @@ Heap& heap() {
     return *h;
 }
 
-// A freed block is held back for a while, filled with a pattern and (under
-// the address sanitizer) poisoned: its address is not handed out again, so a
-// pointer to it that undo brings back is known to dangle, and any use of it
-// is still caught.
-constexpr std::size_t kHeldBackBytes = 64u << 20;
+// A freed block is held back for a while and (under the address sanitizer)
+// poisoned: its address is not handed out again, so a pointer to it that undo
+// brings back is known to dangle, and any use of it is caught. It is not
+// filled with a pattern: the sanitizer reports a use, and writing every freed
+// byte was a third of a large drag event. The hold is short, so that a long
+// session of large blocks (a surface answered at every drag event) keeps its
+// memory flat.
+constexpr std::size_t kHeldBackBytes = 8u << 20;
 
 void Heap::release_oldest_freed() {
     const void* block = freed_order.front();
@@ -137,7 +140,6 @@ void give_back(std::map<const void*, Block>::iterator it) {
     const void* block = it->first;
     const std::size_t size = it->second.size;
     h.live.erase(it);
-    std::memset(const_cast<void*>(block), 0xDD, size);
     ASAN_POISON_MEMORY_REGION(block, size ? size : 1);
     h.freed[block] = size;
     h.freed_order.push_back(block);

@@ -187,6 +187,8 @@ bool set_name(tag_t entity, const std::string& name) {
 
 const Entity* find(tag_t entity) { return entity_state().entities.find(entity); }
 
+std::uint64_t revision() { return entity_state().entities.revision(); }
+
 tag_t host_of_kernel(tag_t kernel) {
     const tag_t* host = entity_state().kernel_to_host.find(kernel);
     return host ? *host : NULL_TAG;

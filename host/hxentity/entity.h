@@ -4,6 +4,7 @@
 // kernel tags map both ways. Creating and deleting entities is undoable.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,9 @@ bool move(tag_t entity, Vec3 position, Vec3 direction = {});
 bool set_name(tag_t entity, const std::string& name);
 
 const Entity* find(tag_t entity);
+// Grows with every change of any entity, undo included: what was worked out
+// from the entities stays good while it is the same.
+std::uint64_t revision();
 // A curve (line, arc, conic, spline) or an edge: what a section string holds.
 bool is_curve_or_edge(tag_t entity);
 // A face of a body.

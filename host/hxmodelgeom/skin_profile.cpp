@@ -50,6 +50,8 @@ bool curves_meet(tag_t a, tag_t b, double tolerance) {
     return near(as, bs) || near(as, be) || near(ae, bs) || near(ae, be);
 }
 
+std::uint64_t geometry_revision() { return geometry().revision(); }
+
 std::vector<tag_t> curves_with_points() {
     std::vector<tag_t> curves;
     for (const auto& [curve, points] : geometry().rows()) curves.push_back(curve);

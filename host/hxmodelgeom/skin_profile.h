@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -32,6 +33,9 @@ std::vector<tag_t> curves_with_points();
 // curves share an end within the tolerance.
 bool curve_ends(tag_t curve, std::array<double, 3>* start, std::array<double, 3>* end);
 bool curves_meet(tag_t a, tag_t b, double tolerance);
+// Grows with every change of any curve's geometry, undo included: what was
+// worked out from the curves' ends stays good while it is the same.
+std::uint64_t geometry_revision();
 }  // namespace hx::skin
 // The entities (curves and edges) of the profile's strings, a copy from the
 // host allocator in *entities (caller frees). SKIN_ERR_NO_GEOMETRY for an

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "hxcore/om_object.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -29,11 +31,53 @@ std::vector<tag_t> logged() {
     return row ? *row : std::vector<tag_t>{};
 }
 
-// The objects logged for deletion (key 2 of the same table).
-std::vector<tag_t> logged_deletions() {
-    const auto* row = pending().find(2);
-    return row ? *row : std::vector<tag_t>{};
+// The objects logged for deletion, in the order they were logged: the order
+// a flush deletes them in. A long interactive run logs a preview's objects at
+// every event, so logging one is a lookup and an append, and undo takes back
+// only that append, never a copy of the whole list.
+class DeletionLog {
+public:
+    bool empty() const { return order_.empty(); }
+
+    void add(tag_t object) {
+        if (!members_.insert(object).second) return;
+        order_.push_back(object);
+        hx::undo::log_change("logged for deletion", [this] {
+            if (order_.empty()) return;  // the session was reset since
+            members_.erase(order_.back());
+            order_.pop_back();
+        });
+    }
+
+    // Hands over the whole list for a flush; undo brings it back.
+    std::vector<tag_t> take_all() {
+        std::vector<tag_t> taken = std::move(order_);
+        order_.clear();
+        members_.clear();
+        hx::undo::log_change("deletions done", [this, taken] {
+            order_ = taken;
+            members_.insert(taken.begin(), taken.end());
+        });
+        return taken;
+    }
+
+    // Session reset: no logging.
+    void clear() {
+        order_.clear();
+        members_.clear();
+    }
+
+private:
+    std::vector<tag_t> order_;
+    std::unordered_set<tag_t> members_;
+};
+
+DeletionLog& logged_deletions() {
+    static DeletionLog log;
+    return log;
 }
+
+const hx::StateRegistrar reset_deletions{"update deletions", [] { logged_deletions().clear(); }};
 
 std::vector<std::function<bool(tag_t)>>& deleters() {
     static std::vector<std::function<bool(tag_t)>> d;
@@ -50,9 +94,8 @@ bool deleted_by_a_service(tag_t object) {
 // through OM_delete_object, a service's own object through its deleter, a
 // model entity through the entity service.
 void run_deletions() {
-    const auto doomed = logged_deletions();
-    if (doomed.empty()) return;
-    pending().put(2, {}, "deletions done");
+    if (logged_deletions().empty()) return;
+    const std::vector<tag_t> doomed = logged_deletions().take_all();
     for (tag_t object : doomed) {
         if (hx::feature::record(object) != nullptr)
             hx::feature::delete_feature(object);
@@ -268,11 +311,7 @@ int log_for_deletion(const char* name, tag_t object) {
     hx::HostCall call(HX_CALL_SITE(name), object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
-    auto doomed = logged_deletions();
-    if (std::find(doomed.begin(), doomed.end(), object) == doomed.end()) {
-        doomed.push_back(object);
-        pending().put(2, doomed, "logged for deletion");
-    }
+    logged_deletions().add(object);
     return 0;
 }
 }  // namespace

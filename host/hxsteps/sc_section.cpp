@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "hxcore/om_object.h"
@@ -36,6 +37,7 @@ namespace {
 struct SectionRule {
     int type = SC_RULE_SINGLE;
     tag_t seed = NULL_TAG;
+    bool operator==(const SectionRule& other) const { return type == other.type && seed == other.seed; }
 };
 
 struct SectionRow {
@@ -133,7 +135,7 @@ std::vector<std::pair<tag_t, int>> walk(const std::vector<tag_t>& members, std::
 // The members in chain order: the curves behind the seed (walking back from
 // its start), the seed, the curves ahead of it; members joined to none of
 // them follow in rule order.
-std::vector<std::pair<tag_t, int>> ordered(const SectionRow& row) {
+std::vector<std::pair<tag_t, int>> chain_order(const SectionRow& row) {
     std::vector<tag_t> members;
     std::unordered_set<tag_t> seen;
     for (const SectionRule& rule : row.rules)
@@ -159,6 +161,88 @@ std::vector<std::pair<tag_t, int>> ordered(const SectionRow& row) {
         for (auto& entry : out) entry.second = -entry.second;
     }
     return out;
+}
+
+// A section's chain order as last worked out, with what it was worked out
+// from. A pick asks for it several times (the step item, the command's
+// callback, its preview), so it is worked out again only when the section's
+// rules, a curve's geometry or an entity changed since; a pick that adds one
+// curve touching no end of the section's curves only puts it after the
+// others, as working it out again would.
+struct OrderedSection {
+    std::vector<SectionRule> rules;
+    bool reversed = false;
+    double chaining = 0;
+    std::uint64_t geometry = 0, entities = 0;
+    std::vector<std::pair<tag_t, int>> list;
+    std::unordered_set<tag_t> members;
+    std::vector<Point> ends;  // both ends of each member that has them
+};
+
+std::unordered_map<tag_t, OrderedSection>& ordered_sections() {
+    static std::unordered_map<tag_t, OrderedSection> cache;
+    return cache;
+}
+
+const hx::StateRegistrar reset_ordered_sections{"section orders", [] { ordered_sections().clear(); }};
+
+void remember_members(OrderedSection& cached) {
+    cached.members.clear();
+    cached.ends.clear();
+    for (const auto& entry : cached.list) {
+        cached.members.insert(entry.first);
+        Point s, e;
+        if (!hx::skin::curve_ends(entry.first, &s, &e)) continue;
+        cached.ends.push_back(s);
+        cached.ends.push_back(e);
+    }
+}
+
+// Puts the added rule's curve after the others; false when it may join
+// them, so that the order must be worked out whole.
+bool append_loose(OrderedSection& cached, const SectionRule& added) {
+    if (added.type != SC_RULE_SINGLE || cached.list.empty()) return false;
+    if (!hx::entity::is_curve_or_edge(added.seed) || cached.members.count(added.seed)) return true;  // nothing new
+    Point s, e;
+    if (hx::skin::curve_ends(added.seed, &s, &e)) {
+        for (const Point& end : cached.ends)
+            if (near(end, s, cached.chaining) || near(end, e, cached.chaining)) return false;
+        cached.ends.push_back(s);
+        cached.ends.push_back(e);
+    }
+    if (cached.reversed)
+        cached.list.insert(cached.list.begin(), {added.seed, -1});
+    else
+        cached.list.emplace_back(added.seed, 1);
+    cached.members.insert(added.seed);
+    return true;
+}
+
+const std::vector<std::pair<tag_t, int>>& ordered(tag_t section, const SectionRow& row) {
+    OrderedSection& cached = ordered_sections()[section];
+    const std::uint64_t geometry = hx::skin::geometry_revision(), entities = hx::entity::revision();
+    const bool same_inputs = cached.geometry == geometry && cached.entities == entities &&
+                             cached.reversed == row.reversed && cached.chaining == row.chaining &&
+                             !cached.rules.empty() && row.rules.size() >= cached.rules.size() &&
+                             std::equal(cached.rules.begin(), cached.rules.end(), row.rules.begin());
+    if (same_inputs && row.rules.size() == cached.rules.size()) return cached.list;
+    if (same_inputs && row.rules.size() == cached.rules.size() + 1 && append_loose(cached, row.rules.back())) {
+        cached.rules.push_back(row.rules.back());
+        return cached.list;
+    }
+    cached.rules = row.rules;
+    cached.reversed = row.reversed;
+    cached.chaining = row.chaining;
+    cached.geometry = geometry;
+    cached.entities = entities;
+    cached.list = chain_order(row);
+    remember_members(cached);
+    return cached.list;
+}
+
+bool is_member(tag_t section, const SectionRow& row, tag_t object) {
+    ordered(section, row);
+    return ordered_sections()[section].members.count(object) > 0;
 }
 
 SC_section* make_section(tag_t part, double distance, double chaining, double angle) {
@@ -370,7 +454,7 @@ int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entiti
     if (senses) *senses = nullptr;
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
-    const auto list = ordered(*row);
+    const auto& list = ordered(tag_of(section), *row);
     if (list.empty()) return 0;
     tag_t* made_entities = entities ? static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t))) : nullptr;
     int* made_senses = senses ? static_cast<int*>(SM_alloc(list.size() * sizeof(int))) : nullptr;
@@ -415,7 +499,7 @@ int section_entities(tag_t section, std::vector<tag_t>* out) {
     const auto* object = static_cast<const SC_section*>(TAG_ask_pointer_of_tag(section));
     const SectionRow* row = row_of(object);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
-    for (const auto& entry : ordered(*row)) out->push_back(entry.first);
+    for (const auto& entry : ordered(section, *row)) out->push_back(entry.first);
     return 0;
 }
 }  // namespace hx::collectors
@@ -483,13 +567,14 @@ namespace hx::collectors {
 bool section_pick(SC_section* section, tag_t object, int rule, bool add) {
     const SectionRow* found = row_of(section);
     if (found == nullptr) return false;
+    // Some rule holds the object exactly when it is one of the section's members.
+    if (add && is_member(tag_of(section), *found, object)) return false;
     SectionRow row = *found;
     auto holds = [&](const SectionRule& r) {
         const std::vector<tag_t> m = rule_members(row, r);
         return std::find(m.begin(), m.end(), object) != m.end();
     };
     if (add) {
-        if (std::any_of(row.rules.begin(), row.rules.end(), holds)) return false;
         row.rules.push_back({rule, object});
         set_last_seed(object);
     } else {
@@ -513,7 +598,7 @@ int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATUR
     for (int i = 0; i < n_sections; ++i) {
         const SectionRow* row = row_of(sections[i]);
         if (row == nullptr) return CMP_ERR_BAD_STRINGS;
-        auto list = ordered(*row);
+        auto list = ordered(tag_of(sections[i]), *row);
         if (list.empty()) return CMP_ERR_BAD_STRINGS;
         if (directions && directions[i] != 1) std::reverse(list.begin(), list.end());
         for (const auto& entry : list) tags.push_back(entry.first);
@@ -606,7 +691,7 @@ int SC_section_ask_start(SC_section* section, double point[3], double direction[
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
-    const auto list = ordered(*row);
+    const auto& list = ordered(tag_of(section), *row);
     if (list.empty()) return SC_ERR_NOT_A_COLLECTOR;
     const auto* points = hx::skin::curve_points(list.front().first);
     if (points == nullptr || points->size() < 2) return SC_ERR_NOT_A_COLLECTOR;

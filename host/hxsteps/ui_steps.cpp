@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "hxdialog/sel_scope.h"
@@ -240,9 +241,11 @@ void mirror(UI_STEPS_data_p d, int step) {
     std::vector<tag_t> shown = s.selected;
     std::vector<tag_t> curves;
     if (s.section && s.section->section &&
-        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) == 0)
+        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) == 0) {
+        std::unordered_set<tag_t> listed(shown.begin(), shown.end());
         for (tag_t c : curves)
-            if (std::find(shown.begin(), shown.end(), c) == shown.end()) shown.push_back(c);
+            if (listed.insert(c).second) shown.push_back(c);
+    }
     MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
 }
 

@@ -1,9 +1,16 @@
 // The stand-in's journal: every host call the library makes and every
 // user-visible event the stateful services see, in order. Tests and session
 // files assert on it through the queries below, never on a whole dump.
+//
+// A long session (thousands of drag events) would hold every entry in
+// memory; past a fixed number of entries the oldest go to a temporary file
+// instead, and every query below still reads the whole journal, the spilled
+// entries first. Only `entries()` is limited to the entries held in memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +34,26 @@ struct JournalEntry {
 
 class Journal {
 public:
+    Journal() = default;
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
     void add_call(std::string name, std::vector<std::string> rendered_args);
     void add_event(std::string name, std::vector<std::string> fields);
     void add_event(std::string name, std::string field) { add_event(std::move(name), std::vector<std::string>{std::move(field)}); }
     void clear();
 
+    // The entries held in memory, the newest last: all of them unless the
+    // journal spilled (`first_held()` > 0). Entry i of the journal is
+    // entries()[i - first_held()].
     const std::vector<JournalEntry>& entries() const { return entries_; }
-    std::size_t size() const { return entries_.size(); }
+    // Every entry since the journal was last emptied, spilled ones included.
+    std::size_t size() const { return spilled_ + entries_.size(); }
+    std::size_t first_held() const { return spilled_; }
+    // Visits every entry, oldest first, spilled ones included; `visit`
+    // answers false to stop.
+    void visit(const std::function<bool(const JournalEntry&)>& visit) const;
 
     // Entries whose name is `name` (calls and events alike).
     std::vector<JournalEntry> named(const std::string& name) const;
@@ -55,8 +75,16 @@ public:
     // The last `n` entries rendered one per line.
     std::string tail(std::size_t n) const;
 
+    // Entries held in memory before the oldest half of them is spilled.
+    static constexpr std::size_t kHeldEntries = 1u << 16;
+
 private:
+    void spill_oldest();
+    std::string lines(std::size_t first, std::size_t last) const;
+
     std::vector<JournalEntry> entries_;
+    std::FILE* spill_ = nullptr;  // the spilled entries, made at the first spill
+    std::size_t spilled_ = 0;
 };
 
 Journal& journal();

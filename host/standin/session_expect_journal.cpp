@@ -20,8 +20,10 @@ std::vector<std::string> args_from(const Line& line, std::size_t first) {
 template <typename Keep>
 std::string seen(const std::string& name, Keep keep, const std::string& none) {
     std::vector<std::string> texts;
-    for (const auto& e : journal().entries())
+    journal().visit([&](const JournalEntry& e) {
         if (e.name == name && keep(e)) texts.push_back(e.text());
+        return true;
+    });
     if (texts.empty()) return none;
     const std::size_t shown = 3;
     std::string out = texts.size() > shown ? "..., " : "";
@@ -33,19 +35,33 @@ std::string seen(const std::string& name, Keep keep, const std::string& none) {
 bool is_call(const JournalEntry& e) { return e.kind == EntryKind::call; }
 bool is_event(const JournalEntry& e) { return e.kind == EntryKind::event; }
 
-// Host calls of `function` whose rendered arguments contain `fragment`.
-std::vector<const JournalEntry*> calls_of(const std::string& function, const std::string& fragment) {
-    std::vector<const JournalEntry*> found;
-    for (const auto& e : journal().entries())
-        if (is_call(e) && e.name == function && e.args().find(fragment) != std::string::npos) found.push_back(&e);
+// How many entries pass `match`, and the text of the first of them.
+struct Found {
+    std::size_t count = 0;
+    std::string first;
+    bool empty() const { return count == 0; }
+};
+
+template <typename Match>
+Found entries_where(Match match) {
+    Found found;
+    journal().visit([&](const JournalEntry& e) {
+        if (match(e) && found.count++ == 0) found.first = e.text();
+        return true;
+    });
     return found;
 }
 
-std::vector<const JournalEntry*> events_with(const std::string& name, const std::vector<std::string>& fields) {
-    std::vector<const JournalEntry*> found;
-    for (const auto& e : journal().entries())
-        if (is_event(e) && e.name == name && e.has_leading_fields(fields)) found.push_back(&e);
-    return found;
+// Host calls of `function` whose rendered arguments contain `fragment`.
+Found calls_of(const std::string& function, const std::string& fragment) {
+    return entries_where([&](const JournalEntry& e) {
+        return is_call(e) && e.name == function && e.args().find(fragment) != std::string::npos;
+    });
+}
+
+Found events_with(const std::string& name, const std::vector<std::string>& fields) {
+    return entries_where(
+        [&](const JournalEntry& e) { return is_event(e) && e.name == name && e.has_leading_fields(fields); });
 }
 
 std::string with_fields(const std::vector<std::string>& fields) {
@@ -71,7 +87,7 @@ const ExpectationRegistrar no_call_kind{{
     [](Replay&, const Line& line) -> std::string {
         auto found = calls_of(line.arg(0), line.arg_count() > 1 ? line.arg(1) : "");
         if (found.empty()) return "";
-        return std::to_string(found.size()) + " call(s), the first " + found.front()->text();
+        return std::to_string(found.count) + " call(s), the first " + found.first;
     },
 }};
 
@@ -90,7 +106,7 @@ const ExpectationRegistrar no_event_kind{{
     [](Replay&, const Line& line) -> std::string {
         auto found = events_with(line.arg(0), args_from(line, 1));
         if (found.empty()) return "";
-        return std::to_string(found.size()) + " event(s), the first " + found.front()->text();
+        return std::to_string(found.count) + " event(s), the first " + found.first;
     },
 }};
 
@@ -126,11 +142,11 @@ const ExpectationRegistrar message_kind{{
     "message", "message \"TITLE\" [\"LINE\"]", 1, 2,
     [](Replay&, const Line& line) -> std::string {
         const std::string& title = line.arg(0);
-        for (const auto& e : journal().entries()) {
-            if (!is_event(e) || e.name != "message" || e.fields.size() < 2 || e.fields[1] != title) continue;
-            if (line.arg_count() == 1 || std::find(e.fields.begin() + 2, e.fields.end(), line.arg(1)) != e.fields.end())
-                return "";
-        }
+        const Found shown = entries_where([&](const JournalEntry& e) {
+            if (!is_event(e) || e.name != "message" || e.fields.size() < 2 || e.fields[1] != title) return false;
+            return line.arg_count() == 1 || std::find(e.fields.begin() + 2, e.fields.end(), line.arg(1)) != e.fields.end();
+        });
+        if (!shown.empty()) return "";
         return "messages shown: " + seen("message", is_event, "none");
     },
     {"message"},

@@ -21,6 +21,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_section_query.h"
 #include "hxsteps/ui_steps.h"
 #include "standin/scripted_user.h"
 #include "hxundo/undo.h"
@@ -316,6 +317,57 @@ TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(section_completions, 1);
     UI_SC_disable_collectors(nullptr);
+}
+
+// Curves picked one at a time into a section: each pick lists the section in
+// chain order, a curve that joins the chain taking its place in it and a
+// curve apart from it following in pick order; a release and a change of a
+// curve's geometry list it anew.
+TEST_F(SelectionIntentTest, PicksOneAtATimeListTheSectionInChainOrder) {
+    const auto line = [&](double from, double to) {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
+        return c;
+    };
+    const tag_t a = line(0, 1), b = line(1, 2), c = line(3, 2), d = line(3, 4), f = line(7, 8);
+    const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+    auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+    ASSERT_NE(section, nullptr);
+    const auto listed = [&] {
+        std::vector<tag_t> out;
+        EXPECT_EQ(hx::collectors::section_entities(tag, &out), 0);
+        return out;
+    };
+    struct Step {
+        tag_t object;
+        bool add;
+        std::vector<tag_t> order;
+    } steps[] = {
+        {b, true, {b}},
+        {f, true, {b, f}},
+        {d, true, {b, f, d}},        // apart from b: after the others
+        {a, true, {a, b, f, d}},     // joins b's start
+        {c, true, {a, b, c, d, f}},  // joins b to d
+        {a, false, {b, c, d, f}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(hx::collectors::section_pick(section, step.object, SC_RULE_SINGLE, step.add));
+        EXPECT_EQ(listed(), step.order) << "after the pick of " << step.object;
+    }
+    EXPECT_FALSE(hx::collectors::section_pick(section, b, SC_RULE_SINGLE, true)) << "b is a member already";
+
+    // f moved to run back from d's end: it joins the chain, drawn backwards.
+    hx::skin::set_curve_points(f, {{5, 0, 0}, {4, 0, 0}});
+    int n = 0;
+    tag_t* curves = nullptr;
+    int* senses = nullptr;
+    ASSERT_EQ(SC_section_ask_entities(section, &n, &curves, &senses), 0);
+    EXPECT_THAT(std::vector<tag_t>(curves, curves + n), ElementsAre(b, c, d, f));
+    EXPECT_THAT(std::vector<int>(senses, senses + n), ElementsAre(1, -1, 1, -1));
+    SM_free(curves);
+    SM_free(senses);
+    EXPECT_EQ(SC_section_reverse(section), 0);
+    EXPECT_THAT(listed(), ElementsAre(f, d, c, b));
 }
 
 // A collection started inside an item dialog: the call returns before the

@@ -54,9 +54,12 @@ protected:
         j.add_event("mark.undone", {"1", "Reverse Normal", "visible"});
         j.add_event("mark.deleted", {"2", "Reverse Normal attempt", "invisible"});
     }
+
+    // Replays each case against the journal as it stands.
+    void check_journal_cases();
 };
 
-TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
+void ExpectTest::check_journal_cases() {
     struct Case {
         const char* line;
         const char* found;  // empty when the expectation holds; else a fragment of what is reported
@@ -96,7 +99,6 @@ TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
         {"expect mark deleted \"Reverse Normal\"", "marks deleted: \"Reverse Normal attempt\" invisible"},
         {"expect dialog-open \"Reverse Normal\"", "no such dialog"},
     };
-    small_journal();
     for (const auto& c : cases) {
         auto failures = replay(c.line);
         if (*c.found == '\0') {
@@ -106,6 +108,42 @@ TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
             EXPECT_NE(failures[0].find(c.found), std::string::npos) << c.line << "\n" << failures[0];
         }
     }
+}
+
+TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
+    small_journal();
+    check_journal_cases();
+}
+
+// A long session moves its oldest entries out of memory: expectations still
+// read them, and positions still count from the first entry.
+TEST_F(ExpectTest, KindsReadEntriesALongSessionMovedOutOfMemory) {
+    small_journal();
+    for (std::size_t i = 0; i < hx::Journal::kHeldEntries; ++i) journal().add_call("DSS_refresh_view", {std::to_string(i)});
+    ASSERT_GT(journal().first_held(), 8u) << "the small journal's entries left memory";
+    check_journal_cases();
+}
+
+TEST_F(ExpectTest, TheJournalHoldsABoundedPartInMemoryAndLosesNoEntry) {
+    const std::size_t total = 3 * hx::Journal::kHeldEntries + 5;
+    for (std::size_t i = 0; i < total; ++i) journal().add_call("DSS_refresh_view", {std::to_string(i)});
+    journal().add_event("status", "Select the sheet");
+    EXPECT_LE(journal().entries().size(), hx::Journal::kHeldEntries);
+    EXPECT_EQ(journal().size(), total + 1);
+    EXPECT_EQ(journal().count("DSS_refresh_view"), total);
+    EXPECT_TRUE(journal().contains_fields("DSS_refresh_view", {"0"})) << "the oldest entry, out of memory";
+    EXPECT_TRUE(journal().contains_fields("DSS_refresh_view", {std::to_string(total - 1)}));
+    EXPECT_TRUE(journal().contains("status", "sheet"));
+    EXPECT_EQ(journal().named("DSS_refresh_view").front().fields, std::vector<std::string>{"0"});
+    EXPECT_EQ(journal().last_named({"DSS_refresh_view"}), total - 1);
+    EXPECT_EQ(journal().last_named({"no.such"}), journal().size());
+    EXPECT_EQ(journal().excerpt(0, 1), "  #0 DSS_refresh_view(0)\n  #1 DSS_refresh_view(1)\n");
+    EXPECT_EQ(journal().tail(1), "  #" + std::to_string(total) + " status: \"Select the sheet\"\n");
+    EXPECT_TRUE(journal().has_subsequence({"DSS_refresh_view", "status"}));
+    journal().clear();
+    EXPECT_EQ(journal().size(), 0u);
+    EXPECT_EQ(journal().first_held(), 0u);
+    EXPECT_EQ(journal().count("DSS_refresh_view"), 0u) << "emptied, the moved entries are gone too";
 }
 
 TEST_F(ExpectTest, MalformedExpectationsAreRefusedBeforeAnythingRuns) {

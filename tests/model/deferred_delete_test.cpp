@@ -44,6 +44,37 @@ TEST_F(DeferredDeleteTest, LoggedObjectsVanishAtTheFlushAndReturnAfterUndo) {
     OM_delete_object(section);
 }
 
+// Undo takes back the logs made after its mark, one by one, and leaves the
+// earlier ones (a drag logs its preview's objects at every event).
+TEST_F(DeferredDeleteTest, UndoTakesBackOnlyTheLogsAfterItsMark) {
+    FixturePart part("plate");
+    const tag_t kept = hx::entity::create_point(part.tag(), {0, 0, 0});
+    const tag_t first = hx::entity::create_point(part.tag(), {1, 0, 0});
+    const tag_t second = hx::entity::create_point(part.tag(), {2, 0, 0});
+    const int outer = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Law Surface");
+    EXPECT_EQ(UPDATE_log_entity_to_delete(first), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Drag");
+    EXPECT_EQ(UPDATE_log_entity_to_delete(second), 0);
+    EXPECT_EQ(UPDATE_log_entity_to_delete(first), 0);  // logged before the mark: stays after the undo
+    EXPECT_EQ(UPDATE_log_entity_to_delete(kept), 0);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    ASSERT_EQ(UPDATE_do_delete_no_update(), 0);
+    EXPECT_EQ(hx::entity::find(first), nullptr);
+    EXPECT_NE(hx::entity::find(second), nullptr);
+    EXPECT_NE(hx::entity::find(kept), nullptr);
+    EXPECT_TRUE(journal().contains_fields("model.deleted", {"1"}));
+    // Logged again after the flush, an object goes at the next one.
+    EXPECT_EQ(UPDATE_log_entity_to_delete(second), 0);
+    ASSERT_EQ(UPDATE_do_delete_no_update(), 0);
+    EXPECT_EQ(hx::entity::find(second), nullptr);
+    UNDO_QJ_undo_to_mark(outer, nullptr);
+    EXPECT_NE(hx::entity::find(first), nullptr) << "the flushes are undone with their logs";
+    EXPECT_NE(hx::entity::find(second), nullptr);
+    ASSERT_EQ(UPDATE_do_delete_no_update(), 0);
+    EXPECT_NE(hx::entity::find(first), nullptr) << "nothing is left logged";
+    UNDO_QJ_delete_mark(outer, nullptr);
+}
+
 TEST_F(DeferredDeleteTest, TheUpdateFlushesTooAndGoneObjectsAreSkipped) {
     FixturePart part("plate");
     const tag_t point = hx::entity::create_point(part.tag(), {0, 0, 0});

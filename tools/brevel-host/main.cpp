@@ -153,7 +153,10 @@ void print_registrations(std::size_t known_before) {
 }
 
 void print_journal() {
-    for (const auto& entry : hx::journal().entries()) std::printf("%s\n", entry.text().c_str());
+    hx::journal().visit([](const hx::JournalEntry& entry) {
+        std::printf("%s\n", entry.text().c_str());
+        return true;
+    });
 }
 
 // What one session file came to: its exit code, the message of a malformed
