@@ -31,6 +31,9 @@ int SC_sort_wireframes(int count, const tag_t* objects, double tolerance, int* n
     if (roots.empty()) return 0;
     auto* block = static_cast<tag_t*>(SM_calloc(roots.size(), sizeof(tag_t)));
     if (block == nullptr) return SC_ERR_BAD_WIREFRAMES;
+    // The loops are the host's own answer, made whole or not at all: the
+    // lists that hold them are no fault points of the caller's.
+    const hx::FaultsSuspended answering;
     for (std::size_t r = 0; r < roots.size(); ++r) {
         KI_crlist(KI_LIST_TYPE_TAGS, &block[r]);
         for (int i = 0; i < count; ++i)
