@@ -420,6 +420,11 @@ void refocus_after_button(BLEND_dialog_data_s* d) {
         if (d->n_selected_setbacks > 0) {
             mtSelectListItems(dialog, UI_BLEND_ITEM_LIST, d->n_selected_setbacks, d->selected_setbacks);
             mtSetListTopItem(dialog, UI_BLEND_ITEM_LIST, d->selected_setbacks[0]);
+            if (char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0])) {
+                QJUI_value_cb_s value{};
+                value.text = distance;
+                mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+            }
             mtSetFocusToItem(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS);
         } else {
             mtSetFocusToItem(dialog, UI_BLEND_ITEM_DEFAULT_RADIUS);

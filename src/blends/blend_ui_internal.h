@@ -98,6 +98,9 @@ void UI_BLEND__set_point_labels(BLEND_dialog_data_s* d);
 int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data);
 int UI_BLEND__load_point(BLEND_dialog_data_s* d, tag_t edge, double parameter, double stored_parameter, const char* radius);
 int UI_BLEND__load_setback(BLEND_dialog_data_s* d, tag_t edge, bool at_start, const char* distance);
+// The distance text of a setback row (vertex by vertex, edge by edge); null
+// for a row past the last setback.
+char* UI_BLEND__setback_row_distance(BLEND_dialog_data_s* d, int row);
 void UI_BLEND__delete_all_markers(BLEND_dialog_data_s* d);
 void UI_BLEND__create_all_markers(BLEND_dialog_data_s* d);
 void UI_BLEND__clear_point_selection(BLEND_dialog_data_s* d);

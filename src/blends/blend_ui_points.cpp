@@ -289,6 +289,13 @@ void UI_BLEND__display_setback_labels(BLEND_dialog_data_s* d) {
     }
 }
 
+char* UI_BLEND__setback_row_distance(BLEND_dialog_data_s* d, int row) {
+    if (row < 0) return nullptr;
+    for (int v = 0; v < d->n_setback_vertices; row -= d->setback_vertices[v++].n)
+        if (row < d->setback_vertices[v].n) return d->setback_vertices[v].distances[row];
+    return nullptr;
+}
+
 int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data) {
     for (const std::string& row : rows_of(record_of(client_data))) loader(descriptor, row.c_str());
     return 0;
@@ -540,12 +547,8 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     if (d->setback_mode) {
         d->changed = true;
         if (d->n_selected_setbacks != 1) return 1;
-        int row = d->selected_setbacks[0];
-        for (int v = 0; v < d->n_setback_vertices; row -= d->setback_vertices[v++].n)
-            if (row < d->setback_vertices[v].n) {
-                copy_text(d->setback_vertices[v].distances[row], typed, UI_BLEND_TEXT_SIZE);
-                break;
-            }
+        if (char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0]))
+            copy_text(distance, typed, UI_BLEND_TEXT_SIZE);
         if (d->dialog != nullptr) {
             const int selected = d->selected_setbacks[0];
             reload_list(d);
@@ -590,6 +593,16 @@ int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb
         } else if (d->n_selected_points > 1) {
             mtPromptArea("Remove all highlighted points");
         }
+    } else if (d->n_selected_setbacks == 1) {
+        if (const char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0])) {
+            copy_text(d->setback_distance_text, distance, UI_BLEND_TEXT_SIZE);
+            QJUI_value_cb_s value{};
+            value.text = d->setback_distance_text;
+            mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+        }
+        mtPromptArea("Change the setback distance value or remove setbacks");
+    } else if (d->n_selected_setbacks > 1) {
+        mtPromptArea("Remove all highlighted setbacks");
     }
     const int one = d->setback_mode ? d->n_selected_setbacks : d->n_selected_points;
     mtSetFocusToItem(dialog, one == 1 ? UI_BLEND_ITEM_VARIABLE_RADIUS : UI_BLEND_ITEM_DEFAULT_RADIUS);
