@@ -260,8 +260,10 @@ void UI_BLEND__add_object(BLEND_dialog_data_s* d, const Pick& p) {
 void remove_edge_at(BLEND_dialog_data_s* d, int j) {
     const tag_t edge = d->edges[j];
     if (d->blend_type == BLEND_TYPE_EDGE) {
-        if (d->setback_mode && d->n_setback_vertices > 0) UI_BLEND__remove_edge_setbacks(d, edge);
-        if (!d->setback_mode && d->n_points > 0) UI_BLEND__remove_edge_points(d, edge);
+        // Both kinds go: rows of the mode not shown would otherwise stay on
+        // an edge that is no longer picked and reach the host at apply.
+        if (d->n_setback_vertices > 0) UI_BLEND__remove_edge_setbacks(d, edge);
+        if (d->n_points > 0) UI_BLEND__remove_edge_points(d, edge);
     }
     remove_from_selection(d, edge);
     if (d->blend_type == BLEND_TYPE_CLIFF) {
