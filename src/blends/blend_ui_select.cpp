@@ -10,8 +10,11 @@
 
 #include "blends/blend_ui_internal.h"
 #include "hxassemblyref/occ.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/git.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/pscm.h"
@@ -297,9 +300,26 @@ void UI_BLEND__remove_object(BLEND_dialog_data_s* d, const Pick& p) {
     close_gap(d, j);
 }
 
+// The reference of an edge among those loaded with the edited feature,
+// NULL_TAG for none.
+tag_t find_loaded_eref(tag_t edge) {
+    auto* set = static_cast<Norvik::OM::Set*>(TAG_ask_pointer_of_tag(UI_BLEND__statics().loaded_erefs));
+    if (set == nullptr) return NULL_TAG;
+    int count = 0;
+    Norvik::OM::Object** references = nullptr;
+    brevel::ScopeExit free_references([&references] { SM_free(references); });
+    if (OM_flatten_set(set, &count, &references) != 0) return NULL_TAG;
+    for (int i = 0; i < count; ++i) {
+        const tag_t eref = OM_ask_object_tag(references[i]);
+        if (EREF_ask_qj_eid_of_eref(eref) == edge) return eref;
+    }
+    return NULL_TAG;
+}
+
 // The snapshot curve of an edge of the edited feature, NULL_TAG for none.
 tag_t snapshot_of(BLEND_dialog_data_s* d, tag_t edge) {
-    const tag_t eref = ASSO_lookup_into_eid_ref_map(edge);
+    tag_t eref = find_loaded_eref(edge);
+    if (eref == NULL_TAG) eref = ASSO_lookup_into_eid_ref_map(edge);
     if (eref == NULL_TAG || !EREF_is_snapshot_alive(eref, d->frec)) return NULL_TAG;
     return EREF_find_curve_snapshot(eref, d->frec);
 }
