@@ -488,9 +488,8 @@ logical snap_filter(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
     if (!UI_BLEND__is_valid_pick(d, p)) return false;
     if (p.type == ENTITY_TYPE_POINT) return true;
     SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    const bool selected = list != nullptr && SEL_find_in_list(list, p.object) >= 0;
-    SEL_free_list(list);
-    return selected;
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    return list != nullptr && SEL_find_in_list(list, p.object) >= 0;
 }
 
 int snap_filter_mask_cb(QJUI_selection_s* selection, void*) {
