@@ -406,6 +406,12 @@ int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int*
         *orientations = nullptr;
         if (!senses.empty()) {
             *orientations = static_cast<int*>(SM_alloc(senses.size() * sizeof(int)));
+            // No memory: no edges either, never edges without their senses.
+            if (*orientations == nullptr) {
+                if (edges != nullptr) SM_free(*edges), *edges = nullptr;
+                if (n_edges != nullptr) *n_edges = 0;
+                return 0;
+            }
             std::copy(senses.begin(), senses.end(), *orientations);
         }
     }

@@ -12,6 +12,7 @@
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
+#include "hxfeature/eref.h"
 #include "hxundo/undo_log.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -148,6 +149,26 @@ int CMP_select_profiles(int mode, int submode, C_MSG_PTR title, const double tol
     if (call.programmed()) return call.result<int>();
     return select(hx::classic::title_text(title), selection, response);
 }
+
+int CMP_ask_data(CM_profile* profile, int item, void* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, item, data);
+    if (call.programmed()) return call.result<int>();
+    if (profile == nullptr || data == nullptr || !stored().live.count(profile)) return CMP_ERR_BAD_SELECTION;
+    if (item != CMP_DATA_OBJECTS) return CMP_ERR_BAD_MODE;
+    tag_t list = NULL_TAG;
+    if (int status = KI_crlist(KI_LIST_TYPE_ENTITIES, &list); status != 0) return status;
+    for (int i = 0; i < profile->n_curves; ++i) {
+        const tag_t object = profile->curves[i];
+        const tag_t eref = hx::feature::reference_of_entity(object);
+        if (int status = KI_ptinli(list, eref != NULL_TAG ? eref : object); status != 0) {
+            KI_delist(list);
+            return status;
+        }
+    }
+    *static_cast<tag_t*>(data) = list;
+    return 0;
+}
+const hx::ParameterNames ask_data_names{"CMP_ask_data", {"profile", "item", "data"}};
 
 namespace hx::profile {
 // The blocks belong to the model (a feature keeps the profile); a profile

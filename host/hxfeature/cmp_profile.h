@@ -176,8 +176,18 @@ int CMP_delete_profile(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
 int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
 int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors);
 
+// What a stored profile holds, by item. Item 10 (CMP_DATA_OBJECTS): `data`
+// is a tag_t* given a new kernel list (KI_delist) of the profile's objects
+// in order, an edge by its edge reference when it has one. 0, or
+// CMP_ERR_BAD_SELECTION for a profile that is not live or a null `data`,
+// CMP_ERR_BAD_MODE for another item, nothing made.
+inline constexpr int CMP_DATA_OBJECTS = 10;
+int CMP_ask_data(CM_profile* profile, int item, void* data);
+
 // Curve snapshots: a sleeping curve copy of an edge, kept per edge reference
-// and feature, that outlives the edge (undoable).
+// and feature, that outlives the edge (undoable). Each is a CURVE_SNAPSHOT in
+// its edge reference's chain (hxfeature/eref.h), whose
+// `referencing_feature` is the feature it is kept for.
 // `object`: an edge reference (or an edge, through its reference): its
 // snapshot for the feature, made while the edge lives; any other curve
 // answers itself. NULL_TAG with *error CMP_ERR_NO_SNAPSHOT when the edge is

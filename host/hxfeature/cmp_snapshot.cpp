@@ -1,8 +1,8 @@
 // Curve snapshots of edges: a feature that uses an edge keeps a sleeping
 // curve copy of it, per edge reference, that stays when a later change of
 // the model removes the edge.
-#include <cstdint>
-
+#include "hxcore/om_object.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/cmp_profile.h"
@@ -14,12 +14,15 @@
 
 namespace {
 
+// A snapshot curve's reference and the snapshot object in the reference's
+// chain; the object's `referencing_feature` says which feature the curve is
+// kept for, so that moving a snapshot to another feature moves its curve.
 struct Snapshot {
     tag_t eref = NULL_TAG;
-    std::uintptr_t feature = 0;
+    tag_t snapshot = NULL_TAG;
 };
 
-// Snapshot curve -> the reference and feature it serves.
+// Snapshot curve -> its reference and snapshot object.
 hx::model::LoggedTable<Snapshot>& snapshots() {
     static hx::model::LoggedTable<Snapshot> table;
     return table;
@@ -27,12 +30,58 @@ hx::model::LoggedTable<Snapshot>& snapshots() {
 
 const hx::StateRegistrar reset_snapshots{"curve snapshots", [] { snapshots().clear(); }};
 
-std::uintptr_t key(FEATURE_RECORD_p_t frec) { return reinterpret_cast<std::uintptr_t>(frec); }
+Norvik::EDGE_REFERENCE* edge_reference_object(tag_t eref) {
+    auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(eref));
+    if (object == nullptr || Norvik::EDGE_REFERENCEClassId == 0 ||
+        !Norvik::OM::IsSubClass(object->askClassId(), Norvik::EDGE_REFERENCEClassId))
+        return nullptr;
+    return static_cast<Norvik::EDGE_REFERENCE*>(object);
+}
+
+Norvik::CURVE_SNAPSHOT* snapshot_object(const Snapshot& row) {
+    return static_cast<Norvik::CURVE_SNAPSHOT*>(TAG_ask_pointer_of_tag(row.snapshot));
+}
 
 tag_t find_snapshot(tag_t eref, FEATURE_RECORD_p_t frec) {
-    for (const auto& [curve, row] : snapshots().rows())
-        if (row.eref == eref && row.feature == key(frec)) return curve;
+    for (const auto& [curve, row] : snapshots().rows()) {
+        if (row.eref != eref) continue;
+        const Norvik::CURVE_SNAPSHOT* snapshot = snapshot_object(row);
+        if (snapshot != nullptr && snapshot->referencing_feature == frec) return curve;
+    }
     return NULL_TAG;
+}
+
+// A new snapshot object for the feature, first in the reference's chain.
+tag_t link_snapshot(Norvik::EDGE_REFERENCE* reference, FEATURE_RECORD_p_t frec) {
+    auto* snapshot = static_cast<Norvik::CURVE_SNAPSHOT*>(
+        Norvik::OM::ObjectFactory::CreateObject(Norvik::CURVE_SNAPSHOTClassId, 0, nullptr));
+    // A fresh object's members need no log.
+    snapshot->referencing_feature = frec;
+    snapshot->next_snapshot = reference->snapshot;
+    Norvik::OM::OM__log(reference);
+    reference->snapshot = snapshot;
+    return OM_ask_object_tag(snapshot);
+}
+
+// Takes the snapshot object out of its reference's chain and deletes it.
+void unlink_snapshot(const Snapshot& row) {
+    Norvik::CURVE_SNAPSHOT* snapshot = snapshot_object(row);
+    if (snapshot == nullptr) return;
+    if (Norvik::EDGE_REFERENCE* reference = edge_reference_object(row.eref); reference != nullptr) {
+        if (reference->snapshot == snapshot) {
+            Norvik::OM::OM__log(reference);
+            reference->snapshot = snapshot->next_snapshot;
+        } else {
+            for (auto* before = static_cast<Norvik::CURVE_SNAPSHOT*>(reference->snapshot); before != nullptr;
+                 before = static_cast<Norvik::CURVE_SNAPSHOT*>(before->next_snapshot)) {
+                if (before->next_snapshot != snapshot) continue;
+                Norvik::OM::OM__log(before);
+                before->next_snapshot = snapshot->next_snapshot;
+                break;
+            }
+        }
+    }
+    OM_delete_object(snapshot);
 }
 
 bool is_edge(tag_t tag) {
@@ -91,9 +140,14 @@ tag_t CMP_ask_curve_snapshot(tag_t object, FEATURE_RECORD_p_t frec, int option, 
         if (error) *error = CMP_ERR_NO_SNAPSHOT;
         return NULL_TAG;
     }
+    Norvik::EDGE_REFERENCE* reference = edge_reference_object(eref);
+    if (reference == nullptr) {
+        if (error) *error = RM_ERR_NO_ENTITY;
+        return NULL_TAG;
+    }
     const tag_t curve = hx::entity::create_curve(live->part, ENTITY_TYPE_LINE);
     RM_set_sleep_state(curve, true);
-    snapshots().put(curve, Snapshot{eref, key(frec)}, "curve snapshot made");
+    snapshots().put(curve, Snapshot{eref, link_snapshot(reference, frec)}, "curve snapshot made");
     return curve;
 }
 
@@ -102,6 +156,7 @@ int CMP_delete_snapshot(tag_t eref, FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return call.result<int>();
     const tag_t curve = find_snapshot(eref, frec);
     if (curve == NULL_TAG) return CMP_ERR_NO_SNAPSHOT;
+    unlink_snapshot(*snapshots().find(curve));
     snapshots().erase(curve, "curve snapshot deleted");
     hx::entity::delete_entity(curve);
     return 0;

@@ -4,12 +4,18 @@
 
 #include "hxfeature/topology_refs.h"
 
+#include <cstddef>
+
 #include "hxcore/om_object.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
+
+// The attribute descriptors place members of the object classes by offset.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace {
 
@@ -23,14 +29,81 @@ hx::model::LoggedTable<tag_t>& references() {
 
 const hx::StateRegistrar reset_references{"entity references", [] { references().clear(); }};
 
+ClassAttributeStruct pointer_attribute(Norvik::OM::ClassId* cls, Norvik::OM::AttributeId* att,
+                                                      const char* name, std::uint32_t code, std::size_t offset) {
+    return {cls, att, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, code, 0, static_cast<std::int32_t>(offset),
+            Norvik::OM::OM_ATT_PLAIN, Norvik::OM::OM_TYPE_POINTER, 0, 0, 0, 0, {}};
+}
+
 }  // namespace
 
+namespace Norvik {
+
+OM::ClassId EDGE_REFERENCEClassId = 0;
+OM::ClassId CURVE_SNAPSHOTClassId = 0;
+OM::AttributeId EDGE_REFERENCE::snapshotAttId = {0, -1, -1};
+OM::AttributeId CURVE_SNAPSHOT::next_snapshotAttId = {0, -1, -1};
+OM::AttributeId CURVE_SNAPSHOT::referencing_featureAttId = {0, -1, -1};
+
+OM::Object* EDGE_REFERENCE::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) EDGE_REFERENCE(memoryType, context) : nullptr;
+}
+
+OM::Object* CURVE_SNAPSHOT::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) CURVE_SNAPSHOT(memoryType, context) : nullptr;
+}
+
+}  // namespace Norvik
+
 namespace hx::feature {
+
+void register_reference_classes() {
+    static bool done = false;
+    if (done) return;
+    using namespace Norvik;
+    static const ClassAttributeStruct reference_attributes[] = {
+        pointer_attribute(&EDGE_REFERENCEClassId, &EDGE_REFERENCE::snapshotAttId, "snapshot", 0x80000001,
+                          offsetof(EDGE_REFERENCE, snapshot)),
+    };
+    static const ClassAttributeStruct snapshot_attributes[] = {
+        pointer_attribute(&CURVE_SNAPSHOTClassId, &CURVE_SNAPSHOT::next_snapshotAttId, "next_snapshot", 0x80000002,
+                          offsetof(CURVE_SNAPSHOT, next_snapshot)),
+        pointer_attribute(&CURVE_SNAPSHOTClassId, &CURVE_SNAPSHOT::referencing_featureAttId, "referencing_feature",
+                          0x80000003, offsetof(CURVE_SNAPSHOT, referencing_feature)),
+    };
+    const auto spec_of = [](const char* name, const char* alias, OM::ClassId* cell, std::uint32_t code,
+                            OM::ConstructCallback construct, OM::SizeCallback size) {
+        hx::om::ClassSpec spec;
+        spec.name = name;
+        spec.aliases = {alias};
+        spec.id_cell = cell;
+        spec.code = code;
+        spec.parent = "Norvik::OM::TaggedObject";
+        spec.schema = "Norvik::EREF";
+        spec.construct = construct;
+        spec.size = size;
+        return spec;
+    };
+    hx::om::ClassSpec reference = spec_of("Norvik::EDGE_REFERENCE", "EDGE_REFERENCE", &EDGE_REFERENCEClassId,
+                                          0x80000001, &EDGE_REFERENCE::CreateCallback,
+                                          [](void*) -> std::uint64_t { return sizeof(EDGE_REFERENCE); });
+    for (const auto& d : reference_attributes) reference.attributes.push_back(&d);
+    hx::om::register_class(std::move(reference));
+    hx::om::ClassSpec snapshot = spec_of("Norvik::CURVE_SNAPSHOT", "CURVE_SNAPSHOT", &CURVE_SNAPSHOTClassId,
+                                         0x80000002, &CURVE_SNAPSHOT::CreateCallback,
+                                         [](void*) -> std::uint64_t { return sizeof(CURVE_SNAPSHOT); });
+    for (const auto& d : snapshot_attributes) snapshot.attributes.push_back(&d);
+    hx::om::register_class(std::move(snapshot));
+    done = true;
+}
 
 tag_t entity_reference(tag_t entity) {
     const hx::entity::Entity* e = hx::entity::find(entity);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;
-    auto* object = Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TaggedObjectClassId, 0, nullptr);
+    register_reference_classes();
+    const Norvik::OM::ClassId cls =
+        e->subtype == ENTITY_SUBTYPE_EDGE ? Norvik::EDGE_REFERENCEClassId : Norvik::OM::TaggedObjectClassId;
+    auto* object = Norvik::OM::ObjectFactory::CreateObject(cls, 0, nullptr);
     const tag_t tag = OM_ask_object_tag(object);
     references().put(tag, entity, "entity reference created");
     return tag;

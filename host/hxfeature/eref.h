@@ -5,8 +5,47 @@
 // answer the referenced entity of such a reference of their kind.
 #pragma once
 
+#include "hxcore/om_object.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
+
+namespace Norvik {
+
+extern OM::ClassId EDGE_REFERENCEClassId;
+extern OM::ClassId CURVE_SNAPSHOTClassId;
+
+// The reference object of an edge. The curve snapshots kept of its edge, one
+// per feature that uses it, hang from it in a chain: `snapshot` is the first,
+// each one's `next_snapshot` the one after it. Write the attributes through
+// the object manager's attribute calls, which undo restores.
+class EDGE_REFERENCE : public OM::TaggedObject {
+public:
+    static OM::AttributeId snapshotAttId;  // "snapshot": the first CURVE_SNAPSHOT, or null
+
+    OM::Object* snapshot;
+
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    EDGE_REFERENCE(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+// One curve snapshot of an edge reference: the feature it is kept for.
+class CURVE_SNAPSHOT : public OM::TaggedObject {
+public:
+    static OM::AttributeId next_snapshotAttId;         // "next_snapshot": the next in the chain, or null
+    static OM::AttributeId referencing_featureAttId;  // "referencing_feature": a FEATURE_RECORD*, or null
+
+    OM::Object* next_snapshot;
+    FEATURE_RECORD* referencing_feature;
+
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    CURVE_SNAPSHOT(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+}  // namespace Norvik
 
 // The referenced edge, NULL_TAG when the tag is no edge reference or the
 // edge is gone.
@@ -45,8 +84,12 @@ tag_t ASSO_ask_keld_tag_of_fref(tag_t fref);
 tag_t ASSO_ask_keld_tag_of_eref(tag_t eref);
 
 namespace hx::feature {
+// Registers the classes of edge references and their snapshots (once per
+// process); their identifiers are 0 before.
+void register_reference_classes();
 // A new reference object to a body, face or edge (undoable); NULL_TAG for a
-// tag that is none of these. Callers put it into sets like any object.
+// tag that is none of these. Callers put it into sets like any object. An
+// edge's reference is an EDGE_REFERENCE.
 tag_t entity_reference(tag_t entity);
 // The live entity a reference object names when the entity has `subtype`
 // (ENTITY_SUBTYPE_*); NULL_TAG otherwise.

@@ -10,11 +10,14 @@
 #include <optional>
 
 #include "hxcore/om_object.h"
+#include "hxcore/om_set.h"
+#include "hxcore/tag.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/fmi.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
@@ -133,6 +136,23 @@ void copy_text(char* to, const std::string& from, std::size_t size) {
 
 // The record's copy of what a feature holds; false when memory runs out
 // (the record then holds what it could take, for BLEND_clean_ui_data).
+// The references of the feature's edges (its snapshot curves have none),
+// in a set of the object manager that the record holds.
+bool fill_edge_references(const hx::blend::Stored& s, BLEND_ui_data_s* data) {
+    Norvik::OM::Set* set = OM_create_set();
+    if (set == nullptr) return false;
+    data->edge_references = OM_ask_object_tag(set);
+    for (const hx::blend::StoredEdge& e : s.edges) {
+        const hx::entity::Entity* entity = hx::entity::find(e.edge);
+        if (entity == nullptr || entity->type != ENTITY_TYPE_SOLID || entity->subtype != ENTITY_SUBTYPE_EDGE) continue;
+        tag_t eref = hx::feature::reference_of_entity(e.edge);
+        if (eref == NULL_TAG) eref = hx::feature::entity_reference(e.edge);
+        if (auto* member = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(eref)))
+            OM_insert_into_set(set, member);
+    }
+    return true;
+}
+
 bool fill_record(const hx::blend::Stored& s, BLEND_ui_data_s* data) {
     data->blend_type = s.blend_type;
     copy_text(data->radius, s.radius, BLEND_RADIUS_TEXT_SIZE);
@@ -144,6 +164,7 @@ bool fill_record(const hx::blend::Stored& s, BLEND_ui_data_s* data) {
     data->angle_tolerance = s.angle_tolerance;
     data->collect_tangent = s.collect_tangent;
     data->collector = s.collector;
+    if (s.blend_type == BLEND_TYPE_EDGE && !fill_edge_references(s, data)) return false;
     if (s.edges.empty()) return true;
     data->edges = static_cast<BLEND_ui_edge_s*>(SM_calloc(s.edges.size(), sizeof(BLEND_ui_edge_s)));
     if (data->edges == nullptr) return false;
@@ -214,6 +235,8 @@ void BLEND_clean_ui_data(BLEND_ui_data_s* data) {
     if (call.programmed() || data == nullptr) return;
     for (int i = 0; i < data->n_edges && data->edges != nullptr; ++i) SM_free(data->edges[i].points);
     SM_free(data->edges);
+    // A set of edge references the caller did not take goes with the record.
+    if (auto* set = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(data->edge_references))) OM_delete_object(set);
     *data = BLEND_ui_data_s{};
 }
 

@@ -110,7 +110,7 @@ struct BLEND_ui_data_s {
     double angle_tolerance;                // degrees
     logical collect_tangent;               // picks took tangent chains
     tag_t collector;                       // the edges' smart collector, NULL_TAG for none
-    tag_t edge_references;                 // filled by the host when loading (unused by the stand-in)
+    tag_t edge_references;                 // set of the edges' references, made by the load; the clean deletes it unless taken
 };
 
 // A cleared record.

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "hxcore/om_object.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
@@ -76,6 +77,7 @@
 #include "hxmodelcore/taper.h"
 #include "hxgeom/smart_direction.h"
 #include "hxpartdoc/exp.h"
+#include "standin/host_call.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -281,12 +283,27 @@ const FieldForm field_forms[] = {
              throw SessionError("the feature is no taper");
          hx::taper::set_reblended(f, true);
      }},
-    {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
+    {"blend", nullptr, "blend RADIUS EDGE|snapshot:EDGE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::BLEND_feature_parmsClassId, "edge blend");
          hx::blend::Stored stored;
          stored.radius = w[0];
-         for (std::size_t i = 1; i < w.size(); ++i) stored.edges.emplace_back(tag_word(r, w[i]), NULL_TAG);
+         // `snapshot:EDGE`: the feature holds the edge's sleeping curve
+         // snapshot in its place, as after the edge was consumed.
+         static const std::string kSnapshot = "snapshot:";
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             tag_t edge = NULL_TAG;
+             if (w[i].rfind(kSnapshot, 0) == 0) {
+                 const hx::FaultsSuspended set_up;  // the session's set-up, not the library's call
+                 int error = 0;
+                 edge = CMP_ask_curve_snapshot(tag_word(r, w[i].substr(kSnapshot.size())), FREC_ask_frec_of_tag(f), 0, 0,
+                                               &error);
+                 if (edge == NULL_TAG) throw SessionError("no curve snapshot of the edge can be made");
+             } else {
+                 edge = tag_word(r, w[i]);
+             }
+             stored.edges.emplace_back(edge, NULL_TAG);
+         }
          hx::blend::set(f, stored);
      }},
     {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed [trim OPTION]", 3, 5,

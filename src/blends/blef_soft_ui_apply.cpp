@@ -274,11 +274,7 @@ void take_law_spine(MODL_law* law, CM_profile* spine) {
 // A law along the spine, the spine's snapshots detached from the edited feature while the dialog runs.
 MODL_law* create_along_spine(BLEF_UI_soft_blend_data_t& d, const BLEF_UI_law_texts& texts, double start[2], int* raw) {
     const Tolerances tol(d);
-    if (editing(d)) BLEF__replace_spine_link(d.spine, d.frec, nullptr);
-    MODL_law* law = MODL_law_ui_c_sp_pm(true, texts.pointers, d.spine, start, nullptr, tol.block, raw);
-    if (law != nullptr) BLEF_UI__adopt_law(law, d.frec);
-    if (editing(d)) BLEF__replace_spine_link(d.spine, nullptr, d.frec);
-    return law;
+    return BLEF_UI__create_law_along_spine(d.spine, d.frec, editing(d), texts, start, tol.block, raw);
 }
 
 // A constant-value law along the spine made or brought up to the text.

@@ -114,7 +114,8 @@ BREVEL_API bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_dat
 // else a new one; NULL_TAG in *collector when no object was picked by a rule.
 // In every edge reference of the spine, moves the snapshots that name
 // `old_feature` as their referencing feature to `new_feature` (either may
-// be null). Not in the library yet: answers FMI_ERR_NO_METHOD.
+// be null). 0 (also for a null spine), or the host's error code with no
+// snapshot moved.
 BREVEL_API int BLEF__replace_spine_link(CM_profile* spine, Norvik::FEATURE_RECORD* old_feature,
                                         Norvik::FEATURE_RECORD* new_feature);
 BREVEL_API int BLEF_UI__collector_of_step(UI_STEPS_data_p engine, int step, tag_t existing, tag_t* collector);

@@ -179,6 +179,12 @@ struct BLEF_UI_law_texts {
 int BLEF_UI__classic_law_response(int response);
 // A law made for a command: logged and tied to the edited feature.
 void BLEF_UI__adopt_law(Norvik::MODL_law* law, Norvik::FEATURE_RECORD* frec);
+// A new law along the spine (MODL_law_ui_c_sp_pm), adopted for the feature
+// when one comes back. With an edited feature, the spine's snapshots are
+// moved off it while the dialog runs and back after it, however it ends.
+Norvik::MODL_law* BLEF_UI__create_law_along_spine(CM_profile* spine, Norvik::FEATURE_RECORD* frec, bool editing,
+                                                  const BLEF_UI_law_texts& texts, double start[2],
+                                                  const double tolerances[4], int* raw);
 // A law's type (0 without a law).
 int BLEF_UI__law_kind(const Norvik::MODL_law* law);
 void BLEF_UI__show_spine(CM_profile* spine, Norvik::FEATURE_RECORD* frec, bool show);

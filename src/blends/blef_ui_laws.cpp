@@ -99,10 +99,7 @@ MODL_law* create_along_spine(BLEF_UI_face_blend_data_t& d, LawValue value, doubl
     DialogTexts texts(value);
     const Tolerances tol(d);
     int raw = 0;
-    if (editing(d)) BLEF__replace_spine_link(d.spine, d.frec, nullptr);
-    MODL_law* law = MODL_law_ui_c_sp_pm(true, texts.pointers, d.spine, start, nullptr, tol.block, &raw);
-    if (law != nullptr) adopt(law, d);
-    if (editing(d)) BLEF__replace_spine_link(d.spine, nullptr, d.frec);
+    MODL_law* law = BLEF_UI__create_law_along_spine(d.spine, d.frec, editing(d), texts, start, tol.block, &raw);
     *response = classic(raw);
     return law;
 }
@@ -370,12 +367,6 @@ void BLEF_UI__make_value_laws(UI_STEPS_data_p engine) {
         make_value_law(engine, d, d.second_offset_value_law, d.second_offset_text, d.second_offset, true, false);
     if (d.rho_method == BLEF_CONSTANT)
         make_value_law(engine, d, d.rho_value_law, d.rho_text, d.rho, false, false);
-}
-
-int BLEF__replace_spine_link(CM_profile*, Norvik::FEATURE_RECORD*, Norvik::FEATURE_RECORD*) {
-    // The walk of the profile's edge references and their snapshots is not
-    // in the library yet.
-    return FMI_ERR_NO_METHOD;
 }
 
 BLEF_UI_law_texts::BLEF_UI_law_texts(const char* choose, const char* define, const char* curve, const char* point,

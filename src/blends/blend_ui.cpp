@@ -17,14 +17,21 @@
 #include "form_features/ui_feat_default.h"
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_components.h"
 #include "hxdialog/mt_dialog_vis.h"
 #include "hxdialog/sel_gesture_lists.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_attr.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_object.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/topology_refs.h"
 #include "hxmath/math_records.h"
@@ -350,6 +357,38 @@ void UI_BLEND__free_dialog_data(BLEND_dialog_data_s* d) {
         [] { DSS_REFRSH_refresh_display(); });
 }
 
+// The snapshot curves and points the edit load showed go back to sleep;
+// each is put back even when another fails.
+void hide_non_solid_inputs(BLEND_dialog_data_s* d) {
+    std::vector<SEL_selected_object_s> shown;
+    for (int i = 0; i < d->feature_inputs.count; ++i)
+        if (RM_ask_entity_type(d->feature_inputs.objects[i].object) != ENTITY_TYPE_SOLID)
+            shown.push_back(d->feature_inputs.objects[i]);
+    if (shown.empty()) return;
+    bool series = false;
+    brevel::end_all(
+        [&] {
+            DSS_ATTR_begin_series_of_changes(static_cast<int>(shown.size()));
+            series = true;
+        },
+        [&] {
+            brevel::end_each(shown, [](SEL_selected_object_s o) {
+                brevel::end_all([&] { SEL_unhighlight_single(&o); }, [&] { gt316(o.object); },
+                                [&] { RM_set_sleep_state(o.object, true); },
+                                [&] { DSS_regenerate_object(o.object); });
+            });
+        },
+        [&] {
+            if (series) DSS_ATTR_end_series_of_changes();
+        });
+}
+
+void delete_loaded_erefs() {
+    tag_t& loaded = UI_BLEND__statics().loaded_erefs;
+    const tag_t set = std::exchange(loaded, NULL_TAG);
+    if (auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(set))) OM_delete_object(object);
+}
+
 void free_feature_lists(BLEND_dialog_data_s* d) {
     SM_free(d->feature_inputs.objects);
     SM_free(d->removed_edges.objects);
@@ -363,8 +402,9 @@ void UI_BLEND__close(BLEND_dialog_data_s* d) {
     if (!s.run_open) return;
     s.run_open = false;
     // Every part runs whichever fails; the first error then leaves.
-    brevel::end_all([d] { free_feature_lists(d); }, [] { UI_BLEND__destroy_gwifs(); },
-                    [d] { UI_BLEND__free_dialog_data(d); }, [] { SEL_pop_default_scope(); });
+    brevel::end_all([d] { hide_non_solid_inputs(d); }, [d] { free_feature_lists(d); }, [] { UI_BLEND__destroy_gwifs(); },
+                    [d] { UI_BLEND__free_dialog_data(d); }, [] { delete_loaded_erefs(); },
+                    [] { SEL_pop_default_scope(); });
 }
 
 int end_loop_cb(DLG_cb_data_s* dialog, int code, void* data) {
@@ -420,6 +460,11 @@ void refocus_after_button(BLEND_dialog_data_s* d) {
         if (d->n_selected_setbacks > 0) {
             mtSelectListItems(dialog, UI_BLEND_ITEM_LIST, d->n_selected_setbacks, d->selected_setbacks);
             mtSetListTopItem(dialog, UI_BLEND_ITEM_LIST, d->selected_setbacks[0]);
+            if (char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0])) {
+                QJUI_value_cb_s value{};
+                value.text = distance;
+                mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+            }
             mtSetFocusToItem(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS);
         } else {
             mtSetFocusToItem(dialog, UI_BLEND_ITEM_DEFAULT_RADIUS);

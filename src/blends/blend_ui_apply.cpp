@@ -13,12 +13,19 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
+#include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/uifw.h"
+#include "hxdisplay/dss_attr.h"
+#include "hxdisplay/dss_object.h"
+#include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/cm_error_feature.h"
 #include "hxfeature/cmerr.h"
+#include "hxfeature/eref.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -447,7 +454,52 @@ int UI_BLEND__apply(BLEND_dialog_data_s* d) {
     return result;
 }
 
-int UI_BLEND__load_dialog_from_ui_data(const BLEND_ui_data_s* ui, BLEND_dialog_data_s* d) {
+// A snapshot curve or point of the feature sleeps while the feature does
+// not need it shown; the edit shows it so that the user can pick it.
+static void show_non_solid_input(tag_t object) {
+    if (RM_ask_entity_type(object) == ENTITY_TYPE_SOLID) return;
+    DSS_ATTR_begin_series_of_changes(1);
+    brevel::ScopeExit series([] { DSS_ATTR_end_series_of_changes(); });
+    gt315s(object);
+    series.end();
+    RM_set_sleep_state(object, false);
+    DSS_regenerate_object(object);
+}
+
+static void select_highlighted(BLEND_dialog_data_s* d, tag_t object) {
+    if (SEL_add_to_list(&d->selection, object) != 0) return;
+    SEL_selected_object_s o{};
+    SEL_initialize_selected_object(&o, object, 0, 0);
+    SEL_highlight_single(&o);
+}
+
+// The edges of an edge blend's solids come from its collector's rules, as
+// they give them on the model now, or else from its edge references.
+static void select_feature_edges(BLEND_dialog_data_s* d, tag_t collector, tag_t erefs) {
+    if (collector != NULL_TAG) {
+        int n_rules = 0;
+        SC_rule_s* rules = nullptr;
+        brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
+        if (SC_collector_ask_rules(collector, &n_rules, &rules) != 0) return;
+        SEL_list_s members{0, nullptr};
+        brevel::ScopeExit free_members([&members] { SM_free(members.objects); });
+        if (UI_SC_ask_selection_list_from_rules(n_rules, rules, &members) != 0) return;
+        for (int i = 0; i < members.count; ++i) select_highlighted(d, members.objects[i].object);
+        return;
+    }
+    auto* set = static_cast<Norvik::OM::Set*>(TAG_ask_pointer_of_tag(erefs));
+    if (set == nullptr) return;
+    int count = 0;
+    Norvik::OM::Object** references = nullptr;
+    brevel::ScopeExit free_references([&references] { SM_free(references); });
+    if (OM_flatten_set(set, &count, &references) != 0) return;
+    for (int i = 0; i < count; ++i) {
+        const tag_t edge = EREF_ask_qj_eid_of_eref(OM_ask_object_tag(references[i]));
+        if (edge != NULL_TAG) select_highlighted(d, edge);
+    }
+}
+
+int UI_BLEND__load_dialog_from_ui_data(BLEND_ui_data_s* ui, BLEND_dialog_data_s* d) {
     d->confirm = false;
     d->blend_type = ui->blend_type == BLEND_TYPE_CLIFF ? BLEND_TYPE_CLIFF : BLEND_TYPE_EDGE;
     d->all_instances = ui->all_instances ? 1 : 0;
@@ -462,6 +514,12 @@ int UI_BLEND__load_dialog_from_ui_data(const BLEND_ui_data_s* ui, BLEND_dialog_d
         EXP_format_value(ui->distance_tolerance, d->distance_tolerance_text);
     }
     d->collector = ui->collector;
+    if (d->blend_type == BLEND_TYPE_EDGE) {
+        // The set leaves the record, so that its clean does not delete it.
+        UI_BLEND__statics().loaded_erefs = ui->edge_references;
+        ui->edge_references = NULL_TAG;
+        select_feature_edges(d, ui->collector, UI_BLEND__statics().loaded_erefs);
+    }
     if (ui->n_edges > 0) {
         const std::size_t size = sizeof(tag_t) * static_cast<std::size_t>(ui->n_edges);
         d->edges = static_cast<tag_t*>(SM_alloc(size));
@@ -469,14 +527,14 @@ int UI_BLEND__load_dialog_from_ui_data(const BLEND_ui_data_s* ui, BLEND_dialog_d
         if (d->edges == nullptr || d->cliff_edges == nullptr) return BLEND_ERR_NO_MEMORY;
     }
     auto take = [d](tag_t object) {
-        if (SEL_add_to_list(&d->selection, object) == 0) {
-            SEL_selected_object_s o{};
-            SEL_initialize_selected_object(&o, object, 0, 0);
-            SEL_highlight_single(&o);
-        }
+        // An input is listed before it is woken, so that the close puts back
+        // to sleep whatever a failing load woke.
         SEL_selected_object_s input{};
         SEL_initialize_selected_object(&input, object, 0, 0);
         SEL_add_to_list(&d->feature_inputs, &input);
+        show_non_solid_input(object);
+        // An edge blend's edges of solids came from its collector or references.
+        if (d->blend_type == BLEND_TYPE_CLIFF || RM_ask_entity_type(object) != ENTITY_TYPE_SOLID) select_highlighted(d, object);
     };
     for (int i = 0; i < ui->n_edges; ++i) {
         const BLEND_ui_edge_s& entry = ui->edges[i];

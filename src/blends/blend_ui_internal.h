@@ -66,6 +66,7 @@ struct UI_BLEND_statics_s {
     int list_row = 0;             // value of the point or setback list
     int remembered_rule = SC_RULE_TANGENT;  // the collectors' rule type to go back to
     bool run_open = false;        // between the initialisation and the close of a run
+    tag_t loaded_erefs = NULL_TAG;  // set of the edited feature's edge references; the close deletes it
     char item_texts[UI_BLEND_ITEM_COUNT][UI_BLEND_TEXT_SIZE] = {};  // what the text items show
     int item_ints[UI_BLEND_ITEM_COUNT] = {};                          // what the mode toggles show
 };
@@ -98,6 +99,9 @@ void UI_BLEND__set_point_labels(BLEND_dialog_data_s* d);
 int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data);
 int UI_BLEND__load_point(BLEND_dialog_data_s* d, tag_t edge, double parameter, double stored_parameter, const char* radius);
 int UI_BLEND__load_setback(BLEND_dialog_data_s* d, tag_t edge, bool at_start, const char* distance);
+// The distance text of a setback row (vertex by vertex, edge by edge); null
+// for a row past the last setback.
+char* UI_BLEND__setback_row_distance(BLEND_dialog_data_s* d, int row);
 void UI_BLEND__delete_all_markers(BLEND_dialog_data_s* d);
 void UI_BLEND__create_all_markers(BLEND_dialog_data_s* d);
 void UI_BLEND__clear_point_selection(BLEND_dialog_data_s* d);
@@ -134,7 +138,8 @@ void UI_BLEND__delete_previews(BLEND_dialog_data_s* d);
 int UI_BLEND__overflow_options(BLEND_dialog_data_s* d);
 bool UI_BLEND__check_values(BLEND_dialog_data_s* d);
 int UI_BLEND__load_ui_data_from_dialog(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui);
-int UI_BLEND__load_dialog_from_ui_data(const BLEND_ui_data_s* ui, BLEND_dialog_data_s* d);
+// Takes the record's edge-reference set out of it (the close deletes it).
+int UI_BLEND__load_dialog_from_ui_data(BLEND_ui_data_s* ui, BLEND_dialog_data_s* d);
 int UI_BLEND__confirm_result(BLEND_dialog_data_s* d);
 // 0 accepted, -1 confirmation cancelled, -2 rejected, else a host error code.
 int UI_BLEND__apply(BLEND_dialog_data_s* d);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blends/blend_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
@@ -107,6 +108,7 @@ std::vector<KernelVertex> vertices_of(tag_t edge) {
     if (type != ENTITY_TYPE_SOLID || subtype != ENTITY_SUBTYPE_EDGE) return out;
     int n = 0;
     tag_t* vertices = nullptr;
+    brevel::ScopeExit free_vertices([&vertices] { JQ_MEMORY_free(vertices); });
     if (JQ_EDGE_ask_vertices(ES_solid_ask_keldon_tag(edge), &n, &vertices) != 0) return out;
     for (int i = 0; i < n; ++i) {
         KernelVertex v{vertices[i]};
@@ -117,7 +119,22 @@ std::vector<KernelVertex> vertices_of(tag_t edge) {
         v.precision *= qxsfac.kernel_to_part;
         out.push_back(v);
     }
-    JQ_MEMORY_free(vertices);
+    return out;
+}
+
+// The host edges meeting at a kernel vertex, each with the kernel's
+// orientation flag there; empty when the kernel cannot say.
+std::vector<std::pair<tag_t, int>> oriented_edges_of(tag_t vertex) {
+    std::vector<std::pair<tag_t, int>> out;
+    int n = 0;
+    tag_t* kernel_edges = nullptr;
+    int* orientations = nullptr;
+    brevel::ScopeExit free_arrays([&kernel_edges, &orientations] {
+        JQ_MEMORY_free(kernel_edges);
+        SM_free(orientations);
+    });
+    if (JQ_VERTEX_ask_oriented_edges(vertex, &n, &kernel_edges, &orientations) != 0) return out;
+    for (int i = 0; i < n; ++i) out.emplace_back(qxlook(kernel_edges[i]), orientations != nullptr ? orientations[i] : 0);
     return out;
 }
 
@@ -212,15 +229,8 @@ bool check_vertex_pick(BLEND_dialog_data_s* d, tag_t edge, const double foot[3],
     for (const KernelVertex& v : vertices)
         if (squared_distance(foot, v.position) <= kSameVertex) at = &v;
     int selected = 0;
-    if (at != nullptr) {
-        int n = 0;
-        tag_t* edges = nullptr;
-        int* orientations = nullptr;
-        if (JQ_VERTEX_ask_oriented_edges(at->vertex, &n, &edges, &orientations) == 0)
-            for (int i = 0; i < n; ++i) selected += is_selected_edge(d, qxlook(edges[i])) ? 1 : 0;
-        JQ_MEMORY_free(edges);
-        SM_free(orientations);
-    }
+    if (at != nullptr)
+        for (const auto& [meeting, orientation] : oriented_edges_of(at->vertex)) selected += is_selected_edge(d, meeting) ? 1 : 0;
     if (at == nullptr || selected <= 2) {
         mtPromptArea("Vertex cannot be selected");
         return false;
@@ -231,16 +241,11 @@ bool check_vertex_pick(BLEND_dialog_data_s* d, tag_t edge, const double foot[3],
 
 // A setback vertex with every selected edge meeting at the kernel vertex.
 int add_edge_setback_vertex(BLEND_dialog_data_s* d, const KernelVertex& at) {
-    int n = 0;
-    tag_t* kernel_edges = nullptr;
-    int* orientations = nullptr;
-    if (JQ_VERTEX_ask_oriented_edges(at.vertex, &n, &kernel_edges, &orientations) != 0) return 0;
+    const std::vector<std::pair<tag_t, int>> at_vertex = oriented_edges_of(at.vertex);
     std::vector<std::pair<tag_t, bool>> meeting;  // host edge, at start
     for (int j = 0; j < d->n_edges; ++j)
-        for (int i = 0; i < n; ++i)
-            if (qxlook(kernel_edges[i]) == d->edges[j]) meeting.emplace_back(d->edges[j], orientations[i] == 0);
-    JQ_MEMORY_free(kernel_edges);
-    SM_free(orientations);
+        for (const auto& [edge, orientation] : at_vertex)
+            if (edge == d->edges[j]) meeting.emplace_back(d->edges[j], orientation == 0);
     for (const auto& [edge, at_start] : meeting)
         if (UI_BLEND__load_setback(d, edge, at_start, d->setback_distance_text) != 0) return BLEND_ERR_NO_MEMORY;
     return 0;
@@ -287,6 +292,13 @@ void UI_BLEND__display_setback_labels(BLEND_dialog_data_s* d) {
             DSS_TEMP_display_text(&spec, 0, 0, at, text, kLabelSize, 0);
         }
     }
+}
+
+char* UI_BLEND__setback_row_distance(BLEND_dialog_data_s* d, int row) {
+    if (row < 0) return nullptr;
+    for (int v = 0; v < d->n_setback_vertices; row -= d->setback_vertices[v++].n)
+        if (row < d->setback_vertices[v].n) return d->setback_vertices[v].distances[row];
+    return nullptr;
 }
 
 int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data) {
@@ -540,12 +552,8 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     if (d->setback_mode) {
         d->changed = true;
         if (d->n_selected_setbacks != 1) return 1;
-        int row = d->selected_setbacks[0];
-        for (int v = 0; v < d->n_setback_vertices; row -= d->setback_vertices[v++].n)
-            if (row < d->setback_vertices[v].n) {
-                copy_text(d->setback_vertices[v].distances[row], typed, UI_BLEND_TEXT_SIZE);
-                break;
-            }
+        if (char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0]))
+            copy_text(distance, typed, UI_BLEND_TEXT_SIZE);
         if (d->dialog != nullptr) {
             const int selected = d->selected_setbacks[0];
             reload_list(d);
@@ -570,14 +578,14 @@ int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb
     d->last_action = UI_BLEND_ACTION_LIST;
     if (!d->setback_mode) unhighlight_selected_markers(d);
     MT_list_query_s query{};
+    brevel::ScopeExit free_query([&query] { mtFreeListQuery(&query); });
     mtQueryList(dialog, UI_BLEND_ITEM_LIST, &query);
-    if (d->setback_mode) {
+    if (d->setback_mode)
         set_selected_rows(d->selected_setbacks, d->n_selected_setbacks, query.selected, query.selected_count);
-        UI_BLEND__display_setback_labels(d);
-    } else {
+    else
         set_selected_rows(d->selected_points, d->n_selected_points, query.selected, query.selected_count);
-    }
-    mtFreeListQuery(&query);
+    free_query.end();
+    if (d->setback_mode) UI_BLEND__display_setback_labels(d);
     UI_BLEND__update_sensitivity(d);
     if (!d->setback_mode) {
         for (int i = 0; i < d->n_selected_points; ++i) highlight_marker(d->points[d->selected_points[i]].marker, true);
@@ -590,6 +598,16 @@ int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb
         } else if (d->n_selected_points > 1) {
             mtPromptArea("Remove all highlighted points");
         }
+    } else if (d->n_selected_setbacks == 1) {
+        if (const char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0])) {
+            copy_text(d->setback_distance_text, distance, UI_BLEND_TEXT_SIZE);
+            QJUI_value_cb_s value{};
+            value.text = d->setback_distance_text;
+            mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+        }
+        mtPromptArea("Change the setback distance value or remove setbacks");
+    } else if (d->n_selected_setbacks > 1) {
+        mtPromptArea("Remove all highlighted setbacks");
     }
     const int one = d->setback_mode ? d->n_selected_setbacks : d->n_selected_points;
     mtSetFocusToItem(dialog, one == 1 ? UI_BLEND_ITEM_VARIABLE_RADIUS : UI_BLEND_ITEM_DEFAULT_RADIUS);

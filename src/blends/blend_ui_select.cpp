@@ -10,8 +10,11 @@
 
 #include "blends/blend_ui_internal.h"
 #include "hxassemblyref/occ.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/git.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/pscm.h"
@@ -260,8 +263,10 @@ void UI_BLEND__add_object(BLEND_dialog_data_s* d, const Pick& p) {
 void remove_edge_at(BLEND_dialog_data_s* d, int j) {
     const tag_t edge = d->edges[j];
     if (d->blend_type == BLEND_TYPE_EDGE) {
-        if (d->setback_mode && d->n_setback_vertices > 0) UI_BLEND__remove_edge_setbacks(d, edge);
-        if (!d->setback_mode && d->n_points > 0) UI_BLEND__remove_edge_points(d, edge);
+        // Both kinds go: rows of the mode not shown would otherwise stay on
+        // an edge that is no longer picked and reach the host at apply.
+        if (d->n_setback_vertices > 0) UI_BLEND__remove_edge_setbacks(d, edge);
+        if (d->n_points > 0) UI_BLEND__remove_edge_points(d, edge);
     }
     remove_from_selection(d, edge);
     if (d->blend_type == BLEND_TYPE_CLIFF) {
@@ -295,9 +300,26 @@ void UI_BLEND__remove_object(BLEND_dialog_data_s* d, const Pick& p) {
     close_gap(d, j);
 }
 
+// The reference of an edge among those loaded with the edited feature,
+// NULL_TAG for none.
+tag_t find_loaded_eref(tag_t edge) {
+    auto* set = static_cast<Norvik::OM::Set*>(TAG_ask_pointer_of_tag(UI_BLEND__statics().loaded_erefs));
+    if (set == nullptr) return NULL_TAG;
+    int count = 0;
+    Norvik::OM::Object** references = nullptr;
+    brevel::ScopeExit free_references([&references] { SM_free(references); });
+    if (OM_flatten_set(set, &count, &references) != 0) return NULL_TAG;
+    for (int i = 0; i < count; ++i) {
+        const tag_t eref = OM_ask_object_tag(references[i]);
+        if (EREF_ask_qj_eid_of_eref(eref) == edge) return eref;
+    }
+    return NULL_TAG;
+}
+
 // The snapshot curve of an edge of the edited feature, NULL_TAG for none.
 tag_t snapshot_of(BLEND_dialog_data_s* d, tag_t edge) {
-    const tag_t eref = ASSO_lookup_into_eid_ref_map(edge);
+    tag_t eref = find_loaded_eref(edge);
+    if (eref == NULL_TAG) eref = ASSO_lookup_into_eid_ref_map(edge);
     if (eref == NULL_TAG || !EREF_is_snapshot_alive(eref, d->frec)) return NULL_TAG;
     return EREF_find_curve_snapshot(eref, d->frec);
 }
@@ -466,9 +488,8 @@ logical snap_filter(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
     if (!UI_BLEND__is_valid_pick(d, p)) return false;
     if (p.type == ENTITY_TYPE_POINT) return true;
     SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    const bool selected = list != nullptr && SEL_find_in_list(list, p.object) >= 0;
-    SEL_free_list(list);
-    return selected;
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    return list != nullptr && SEL_find_in_list(list, p.object) >= 0;
 }
 
 int snap_filter_mask_cb(QJUI_selection_s* selection, void*) {

@@ -14,12 +14,14 @@
 
 #include "blends/blend_ui.h"
 #include "blends/blend_ui_internal.h"
+#include "hxcore/tag.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/pscm.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
 #include "hxentity/topology.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxmath/math_records.h"
@@ -338,6 +340,46 @@ TEST_F(BlendUiTest, EditPickTakesTheTangentChain) {
     EXPECT_TRUE(journal().contains("select.refused"));
 }
 
+// An edit shows the feature's edges as its collector's rules give them on
+// the model now (here a tangent chain grown beyond the edge the feature
+// holds), else as its edge references name them; the set of references
+// goes at the end of the edit.
+TEST_F(BlendUiTest, EditSelectsTheEdgesOfTheCollectorOrOfTheReferences) {
+    TangentCube cube(part);
+    const SC_rule_s tangent{SC_RULE_TANGENT, cube.top[0], NULL_TAG, 0, 0.5, 0, nullptr};
+    SC_collector* collector = SC_collectorFactory::from_rules(part.tag(), 1, &tangent);
+    ASSERT_NE(collector, nullptr);
+    struct Case {
+        const char* name;
+        tag_t collector;
+        std::vector<tag_t> selected;
+    };
+    const std::vector<Case> cases = {
+        {"collector", OM_ask_object_tag(collector), cube.top},
+        {"references", NULL_TAG, {cube.top[0], cube.lone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hx::blend::Stored stored;
+        stored.edges = {{cube.top[0], NULL_TAG}, {cube.lone, NULL_TAG}};
+        if (c.collector != NULL_TAG) stored.edges.pop_back();
+        stored.collector = c.collector;
+        const tag_t blend = hx::blend::create_feature(part.tag(), cube.body, stored);
+        tag_t set = NULL_TAG;
+        hx::user()
+            .inspect([&] {
+                EXPECT_EQ(sorted(hx::highlight::highlighted()), sorted(c.selected));
+                set = UI_BLEND__statics().loaded_erefs;
+                EXPECT_NE(TAG_ask_pointer_of_tag(set), nullptr);
+            })
+            .press("Cancel");
+        int response = 0;
+        EXPECT_EQ(edit(blend, &response), 0);
+        EXPECT_EQ(TAG_ask_pointer_of_tag(set), nullptr);
+        EXPECT_EQ(UI_BLEND__statics().loaded_erefs, NULL_TAG);
+    }
+}
+
 // Edges the user selected before the command arrive as their tangent
 // chains while the collectors' rule is the tangent rule.
 TEST_F(BlendUiTest, PreselectedEdgesArriveAsTangentChains) {
@@ -385,6 +427,34 @@ TEST_F(BlendUiTest, SnapshotCurveTakesItsEdgeOutAndBack) {
         .press("Cancel");
     int response = 0;
     EXPECT_EQ(edit(blend, &response), 0);
+}
+
+// The sleeping snapshot curve of an edited feature is woken for the edit,
+// so that it can be seen and picked, and put back to sleep at the end
+// however the edit ends.
+TEST_F(BlendUiTest, EditWakesSnapshotCurvesForItsRunOnly) {
+    const tag_t blend = hx::blend::create_feature(part.tag(), body, {});
+    int error = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(CMP_ask_eref_of_edge(edges[0]), FREC_ask_frec_of_tag(blend), 0, 0, &error);
+    ASSERT_NE(curve, NULL_TAG);
+    hx::blend::Stored stored;
+    stored.edges = {{curve, NULL_TAG}, {edges[1], NULL_TAG}};
+    hx::blend::set(blend, stored);
+    ASSERT_TRUE(RM_ask_sleep_state(curve));
+    for (const char* button : {"Cancel", "OK"}) {
+        SCOPED_TRACE(button);
+        hx::user()
+            .inspect([&] {
+                EXPECT_FALSE(RM_ask_sleep_state(curve));
+                EXPECT_TRUE(hx::highlight::is_highlighted(curve));
+            })
+            .press(button);
+        int response = 0;
+        EXPECT_EQ(edit(blend, &response), 0);
+        EXPECT_TRUE(RM_ask_sleep_state(curve));
+        EXPECT_FALSE(hx::highlight::is_highlighted(curve));
+        EXPECT_FALSE(RM_ask_sleep_state(edges[1]));
+    }
 }
 
 TEST_F(BlendUiTest, NullArgumentsAreRefused) {

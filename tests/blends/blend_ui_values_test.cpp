@@ -292,6 +292,40 @@ TEST_F(BlendValuesTest, DeselectingAnEdgeOfASetbackVertex) {
     }
 }
 
+// Deselecting an edge takes both its points and its setbacks, whichever
+// mode the list shows: the other mode's rows would otherwise reach the host
+// on an edge that is no longer blended.
+TEST_F(BlendValuesTest, DeselectedEdgeTakesItsPointsAndSetbacksInEitherMode) {
+    struct Case {
+        const char* name;
+        const char* setback_mode;
+    };
+    for (const Case& c : {Case{"setback mode", "1"}, Case{"point mode", "0"}}) {
+        SCOPED_TRACE(c.name);
+        const tag_t blend = corner_blend();
+        hx::user().set("Specify Setback Data", c.setback_mode);
+        unpick(x_edge);
+        hx::user()
+            .inspect([] {
+                EXPECT_EQ(UI_BLEND__record().n_points, 0);
+                EXPECT_EQ(UI_BLEND__record().n_setback_vertices, 0);
+                EXPECT_THAT(list_rows(), IsEmpty());
+            })
+            .press("OK");
+        int response = 0;
+        EXPECT_EQ(edit(blend, &response), 0);
+        const hx::blend::Stored* s = hx::blend::find(blend);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->has_setbacks);
+        ASSERT_EQ(s->edges.size(), 2u);
+        for (const hx::blend::StoredEdge& e : s->edges) {
+            EXPECT_NE(e.edge, x_edge);
+            EXPECT_TRUE(e.points.empty());
+            EXPECT_EQ(e.start_setback, "-1.0");
+        }
+    }
+}
+
 // An edit hands the host the whole record: the points and setbacks it
 // loaded (one distance changed in the dialog), "-1.0" where an edge has no
 // setback, and the new radius.
