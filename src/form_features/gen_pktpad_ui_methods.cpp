@@ -241,10 +241,16 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
     // back: a host error before the run gives it back here, while `ui` is
     // whole, then the command ends what it began.
     bool run_started = false;
+    bool handed_over = false;
     const bool section_form = mode == UI_STEPS_CREATE || GEN_PKTPAD_uses_outline_sections(record->feature);
     try {
         status = GEN_PKTPAD_setup_steps(steps, record->kind, section_form);
         if (status == 0) {
+            // With its steps set, an engine given back would show its dialog
+            // (and take the user's OK): it is handed over here, and a host
+            // error before its run leaves it to the host's command boundary.
+            setup.run();
+            handed_over = true;
             ui->steps = steps;
             UI_STEPS_set_rollback_if_cancel(steps, true);
             if (mode == UI_STEPS_EDIT) GEN_PKTPAD_load_suggested_rule_types(ui);
@@ -259,7 +265,7 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
             UI_STEPS_opt_set_num_columns(steps, 4);
             UI_STEPS_set_dialog_resize_policy(steps, true);
             run_started = true;
-            engine_answer = UI_STEPS_run_application(setup.run());
+            engine_answer = UI_STEPS_run_application(steps);
         } else {
             // A run that never started still gives back its data.
             run_started = true;
@@ -270,8 +276,10 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
         if (!run_started) {
             ui->steps = nullptr;
             try {
-                brevel::give_back_unrun(setup.run());
-                link.given_back();
+                if (!handed_over) {
+                    brevel::give_back_unrun(setup.run());
+                    link.given_back();
+                }
             } catch (...) {
                 brevel::log_dropped_host_error();
             }
