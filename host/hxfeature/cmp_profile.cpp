@@ -253,10 +253,7 @@ int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
     switch (mode) {
     case CMP_LINK:
     case CMP_RELINK:
-        if (it->second.features.insert(frec).second && !hx::undo::restoring())
-            hx::undo::log_change("profile linked", [key, frec] {
-                if (auto row = stored().live.find(key); row != stored().live.end()) row->second.features.erase(frec);
-            });
+        hx::profile::link(profile, frec);
         return 0;
     case CMP_UNLINK:
         if (it->second.features.erase(frec) > 0 && !hx::undo::restoring())
@@ -296,12 +293,41 @@ int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_prof
     return delete_stored(mode, profile, true);
 }
 
-int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors) {
-    hx::HostCall call(HX_CALL_SITE(__func__), profile, n_collectors, collectors);
+int CMP_set_collectors_to_cm_profile(int n_builders, const tag_t* builders, CM_profile* profile) {
+    hx::HostCall call(HX_CALL_SITE(__func__), n_builders, builders, profile);
     if (call.programmed()) return call.result<int>();
+    if (stored().live.count(profile) == 0) return CMP_ERR_BAD_SELECTION;
+    if (n_builders < 0 || (n_builders > 0 && builders == nullptr)) return CMP_ERR_BAD_STRINGS;
+    return hx::profile::set_collectors(profile, std::vector<tag_t>(builders, builders + n_builders),
+                                       "profile collectors set");
+}
+
+namespace hx::profile {
+void link(CM_profile* profile, FEATURE_RECORD_p_t frec) {
+    auto it = stored().live.find(profile);
+    if (it == stored().live.end()) return;
+    const CM_profile* key = profile;
+    if (it->second.features.insert(frec).second && !hx::undo::restoring())
+        hx::undo::log_change("profile linked", [key, frec] {
+            if (auto row = stored().live.find(key); row != stored().live.end()) row->second.features.erase(frec);
+        });
+}
+
+std::vector<tag_t> collectors_of(const CM_profile* profile) {
+    const auto it = stored().live.find(profile);
+    return it == stored().live.end() ? std::vector<tag_t>{} : it->second.collectors;
+}
+
+int set_collectors(CM_profile* profile, const std::vector<tag_t>& collectors, const char* what) {
     auto it = stored().live.find(profile);
     if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
-    if (n_collectors < 0 || (n_collectors > 0 && collectors == nullptr)) return CMP_ERR_BAD_STRINGS;
-    it->second.collectors.assign(collectors, collectors + n_collectors);
+    if (it->second.collectors == collectors) return 0;
+    const CM_profile* key = profile;
+    if (!hx::undo::restoring())
+        hx::undo::log_change(what, [key, before = it->second.collectors] {
+            if (auto row = stored().live.find(key); row != stored().live.end()) row->second.collectors = before;
+        });
+    it->second.collectors = collectors;
     return 0;
 }
+}  // namespace hx::profile

@@ -174,7 +174,12 @@ int CMP_delete_profile(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
 // As CMP_delete_profile, and the collectors the profile was built from
 // (CMP_set_collectors_to_cm_profile) are deleted with it.
 int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
-int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors);
+// The profile holds the `n_builders` section builders (or collectors) from
+// now on, in place of those it held (undoable): a feature's outline profile
+// keeps the section it was made from this way. 0, CMP_ERR_BAD_SELECTION for
+// no live profile, CMP_ERR_BAD_STRINGS for a negative count or a missing
+// array (nothing changed).
+int CMP_set_collectors_to_cm_profile(int n_builders, const tag_t* builders, CM_profile* profile);
 
 // What a stored profile holds, by item. Item 10 (CMP_DATA_OBJECTS): `data`
 // is a tag_t* given a new kernel list (KI_delist) of the profile's objects
@@ -209,6 +214,14 @@ namespace hx::profile {
 CM_profile* new_stored(const std::vector<tag_t>& curves);
 // Gives back a stored profile without a host call (null or unknown: nothing).
 void delete_stored(CM_profile* profile);
+// Without journaling: the section builders or collectors a live stored
+// profile holds (none for any other), and what it holds from now on
+// (undoably; CMP_ERR_BAD_SELECTION for no live profile, nothing changed).
+std::vector<tag_t> collectors_of(const CM_profile* profile);
+// Without journaling: the feature keeps the live profile, as CMP_fix_up_links
+// links it (undoably; nothing for a dead profile).
+void link(CM_profile* profile, FEATURE_RECORD_p_t frec);
+int set_collectors(CM_profile* profile, const std::vector<tag_t>& collectors, const char* what);
 // Without journaling, for the stand-in's own services: appends the strings
 // to a created or all-zero profile, undoably (CMP_ERR_NOT_A_PROFILE for a
 // dead one), and the strings a live profile holds (none for any other).

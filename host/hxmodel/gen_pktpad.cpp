@@ -3,20 +3,39 @@
 #include "hxmodel/gen_pktpad.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxfeature/parms_of_class.h"
 #include "hxmath/math_records.h"
 #include "hxmodelgeom/law.h"
+#include "hxsteps/sc_collector.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
+// The attribute table gives member positions in the object, as the object
+// manager lays such objects out.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
 namespace Norvik {
 OM::ClassId GEN_PKTPAD_PARMSClassId = 0;
 OM::ClassId GEN_PKT_PARMSClassId = 0;
 OM::ClassId GEN_PAD_PARMSClassId = 0;
+OM::AttributeId GEN_PKTPAD_PARMS::top_surf_collectorAttId{0, -1, -1},
+    GEN_PKTPAD_PARMS::btm_surf_collectorAttId{0, -1, -1}, GEN_PKTPAD_PARMS::top_outlineAttId{0, -1, -1},
+    GEN_PKTPAD_PARMS::btm_outlineAttId{0, -1, -1};
+
+OM::Object* GEN_PKTPAD_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) GEN_PKTPAD_PARMS(memoryType, context) : nullptr;
+}
 
 int UICOMP_gen_pktpad_base::AskSubComponents(int count, UIFW_Component** blocks) {
     int filled = 0;
@@ -27,12 +46,44 @@ int UICOMP_gen_pktpad_base::AskSubComponents(int count, UIFW_Component** blocks)
 
 namespace {
 
-const hx::feature::ParmsClassRow gen_pktpad_rows[] = {
-    {"Norvik::GEN_PKTPAD_PARMS", &Norvik::GEN_PKTPAD_PARMSClassId, nullptr},
-    {"Norvik::GEN_PKT_PARMS", &Norvik::GEN_PKT_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS"},
-    {"Norvik::GEN_PAD_PARMS", &Norvik::GEN_PAD_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS"},
+using P = Norvik::GEN_PKTPAD_PARMS;
+using namespace Norvik::OM;
+
+constexpr ClassAttributeStruct attribute(AttributeId* id, const char* name, std::uint32_t n, std::size_t offset,
+                                         std::uint16_t type) {
+    return {&Norvik::GEN_PKTPAD_PARMSClassId, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80004200 + n, 0,
+            static_cast<std::int32_t>(offset), OM_ATT_PLAIN, type, 0, 0, 0, 0, {}};
+}
+
+const ClassAttributeStruct attributes[] = {
+    attribute(&P::top_surf_collectorAttId, "top_surf_collector", 1, offsetof(P, top_surf_collector), OM_TYPE_TAG),
+    attribute(&P::btm_surf_collectorAttId, "btm_surf_collector", 2, offsetof(P, btm_surf_collector), OM_TYPE_TAG),
+    attribute(&P::top_outlineAttId, "top_outline", 3, offsetof(P, top_outline), OM_TYPE_POINTER),
+    attribute(&P::btm_outlineAttId, "btm_outline", 4, offsetof(P, btm_outline), OM_TYPE_POINTER),
 };
-const hx::feature::ParmsClassTable gen_pktpad_classes{gen_pktpad_rows};
+
+std::uint64_t parms_size(void*) { return sizeof(P); }
+constexpr hx::feature::ParmsLayout layout{&P::CreateCallback, &parms_size};
+
+const hx::feature::ParmsClassRow base_rows[] = {
+    {"Norvik::GEN_PKTPAD_PARMS", &Norvik::GEN_PKTPAD_PARMSClassId, nullptr, layout},
+};
+const hx::feature::ParmsClassRow kind_rows[] = {
+    {"Norvik::GEN_PKT_PARMS", &Norvik::GEN_PKT_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS", layout},
+    {"Norvik::GEN_PAD_PARMS", &Norvik::GEN_PAD_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS", layout},
+};
+
+// A class takes attributes only before it has subclasses: the common class
+// gets them, then the pocket and pad classes are declared.
+const struct AtLoad {
+    AtLoad() {
+        const hx::feature::ParmsClassTable base{base_rows};
+        for (const auto& d : attributes)
+            if (hx::om::find_attribute(Norvik::GEN_PKTPAD_PARMSClassId, d.name) == nullptr)
+                hx::om::append_attribute(Norvik::GEN_PKTPAD_PARMSClassId, &d);
+        const hx::feature::ParmsClassTable kinds{kind_rows};
+    }
+} at_load;
 
 hx::model::LoggedTable<hx::gen_pktpad::Stored>& stored_features() {
     static hx::model::LoggedTable<hx::gen_pktpad::Stored> table;
@@ -200,6 +251,38 @@ int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* featu
 
 namespace hx::gen_pktpad {
 const Stored* stored(tag_t feature) { return stored_features().find(feature); }
+
+Norvik::GEN_PKTPAD_PARMS* parms_of(tag_t feature) {
+    return hx::feature::parms_of_class<Norvik::GEN_PKTPAD_PARMS>(feature, Norvik::GEN_PKTPAD_PARMSClassId);
+}
+
+int keep(tag_t feature, Side side, tag_t collector, tag_t section) {
+    P* parms = parms_of(feature);
+    if (parms == nullptr) return GEN_PKTPAD_ERR_NOT_GENERAL;
+    const bool top = side == Side::placement;
+    CM_profile* profile = nullptr;
+    std::vector<tag_t> curves;
+    if (section != NULL_TAG) {
+        // An outline profile is made once with its feature.
+        if ((top ? parms->top_outline : parms->btm_outline) != nullptr) return CMP_ERR_BAD_SELECTION;
+        if (const int code = hx::collectors::section_entities(section, &curves); code != 0) return code;
+        profile = hx::profile::new_stored(curves);
+        if (profile == nullptr) return CMP_ERR_NO_MEMORY;
+        hx::profile::link(profile, hx::feature::record(feature));
+        hx::profile::set_collectors(profile, {section}, "outline profile holds its section");
+        OM_set_pointer(parms, top ? P::top_outlineAttId : P::btm_outlineAttId, profile);
+    }
+    if (collector != NULL_TAG) OM_set_tag(parms, top ? P::top_surf_collectorAttId : P::btm_surf_collectorAttId, collector);
+    const Stored* found = stored(feature);
+    Stored s = found ? *found : Stored{};
+    if (collector != NULL_TAG) (top ? s.placement_face_collector : s.floor_face_collector) = collector;
+    if (section != NULL_TAG) {
+        (top ? s.placement_section : s.floor_section) = section;
+        (top ? s.placement_outline : s.floor_outline) = curves;
+    }
+    store(feature, s);
+    return 0;
+}
 
 bool store(tag_t feature, const Stored& stored) {
     if (kind_of(hx::feature::record(feature)) == 0) return false;

@@ -115,7 +115,9 @@ inline constexpr int GEN_PKTPAD_ERR_NO_CURVES = 675006;     // curves that canno
 // Builds a general pocket (kind 1) or pad (kind 2) from the record, on the
 // record's target body (else the placement faces' body), undoably: the new
 // feature keeps what the record holds (its outlines, faces, collectors,
-// sections, vectors and alignment pairs) and *feature names it. 0, or a
+// sections, vectors and alignment pairs; the collectors and sections also
+// as its parameters' attributes, see hx::gen_pktpad::keep) and *feature
+// names it. 0, or a
 // code with nothing made: GEN_PKTPAD_ERR_BAD_KIND, _NO_PLACEMENT,
 // _NO_OUTLINE. Programmable (codes and exceptions). Event
 // `gen-pktpad.created` {feature, pocket|pad}.
@@ -123,15 +125,18 @@ int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature);
 // The host's check of a record before an update (`mode` as the apply
 // passes it, 2): the codes of GEN_PKTPAD_construct. Programmable.
 int GEN_PKTPAD__check_data(GEN_PKTPAD_data_s* data, int mode);
-// Writes the record into the edited feature (undoably). 0, or
-// GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
+// Writes the record into the edited feature (undoably); the feature's
+// collectors and outline profiles are the edit's to relink, not this
+// call's. 0, or GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
 int GEN_PKTPAD__update_frec_parms(GEN_PKTPAD_data_s* data, int mode, Norvik::FEATURE_RECORD* feature);
 // Drops the feature's references to faces and edges the record no longer
 // names (recorded: 0).
 int GEN_PKTPAD__delete_refds(Norvik::FEATURE_RECORD* feature, logical all, GEN_PKTPAD_data_s* data);
-// The feature's placement (top) and floor (bottom) face collectors, and its
-// outline section builders; NULL_TAG where it has none. 0, or
-// GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
+// The feature's placement (top) and floor (bottom) face collectors (its
+// parameters' `top_surf_collector` and `btm_surf_collector`), and the
+// section builders its outline profiles `top_outline` and `btm_outline`
+// hold; NULL_TAG where it has none (a collector or builder detached
+// answers NULL_TAG). 0, or GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
 int GEN_PKTPAD__get_face_collectors(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom);
 int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom);
 
@@ -165,7 +170,30 @@ int GEN_PKTPAD_curve_copy(tag_t curve, tag_t* copy);
 int GEN_PKTPAD_datum_plane_info(tag_t datum_plane, double origin[3], double normal[3]);
 int GEN_PKTPAD_qj_plane_info(tag_t plane, double origin[3], double normal[3]);
 
+struct CM_profile;
+
 namespace Norvik {
+// The parameters object of both kinds (GEN_PKT_PARMS and GEN_PAD_PARMS are
+// its classes): the placement (top) and floor (bottom) face collectors, and
+// the outline profiles, each holding the section builder it was made from
+// (CMP_set_collectors_to_cm_profile). The members are persistent
+// attributes: write them through the object manager's attribute calls,
+// which undo restores.
+class GEN_PKTPAD_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+    tag_t top_surf_collector;  // NULL_TAG: none
+    tag_t btm_surf_collector;
+    CM_profile* top_outline;   // null: no outline of sections
+    CM_profile* btm_outline;
+
+    static OM::AttributeId top_surf_collectorAttId, btm_surf_collectorAttId, top_outlineAttId, btm_outlineAttId;
+
+protected:
+    GEN_PKTPAD_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
 extern OM::ClassId GEN_PKTPAD_PARMSClassId;
 extern OM::ClassId GEN_PKT_PARMSClassId;
 extern OM::ClassId GEN_PAD_PARMSClassId;
@@ -212,8 +240,20 @@ struct Stored {
     std::string taper_angle = "0";
 };
 // Sets what the feature holds (undoable); false for a feature that is no
-// general pocket or pad.
+// general pocket or pad. The feature's collectors and outline profiles
+// (its parameters' attributes) stay as they are: see `keep`.
 bool store(tag_t feature, const Stored& stored);
 // What a stored feature holds; null for none.
 const Stored* stored(tag_t feature);
+// The feature's parameters; null for a feature that is no general pocket or pad.
+Norvik::GEN_PKTPAD_PARMS* parms_of(tag_t feature);
+// The feature keeps a face collector and an outline section (NULL_TAG:
+// leaves that one as it is) on its placement (top) or floor side, as a
+// new feature keeps those of its record, undoably: the collector in
+// `top_surf_collector` or `btm_surf_collector`, the section's curves as the
+// profile `top_outline` or `btm_outline` (linked to the feature), which
+// holds the section. 0, GEN_PKTPAD_ERR_NOT_GENERAL, or the code of the
+// profile call that failed (nothing of that side changed then).
+enum class Side { placement, floor };
+int keep(tag_t feature, Side side, tag_t collector, tag_t section);
 }  // namespace hx::gen_pktpad

@@ -1,5 +1,6 @@
 // Curve ends, closedness and reversal over the curves' polyline geometry;
-// datum targets and profile builders recorded.
+// the section builders an edited feature's outline profiles hold; datum
+// targets recorded.
 #include "hxmodel/gen_pktpad_calls.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "hxeval/evcrv.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 
@@ -64,10 +66,24 @@ Norvik::FEATURE_RECORD* DATUM_CSYS_ask_feature_of_component(tag_t component) {
     return hx::recorded<Norvik::FEATURE_RECORD*>(HX_CALL_SITE(__func__), component);
 }
 
+namespace {
+// The profile no longer holds the builder (undoably); holding none is no error.
+int release_builder(tag_t builder, CM_profile* profile, const char* what) {
+    if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
+    std::vector<tag_t> held = hx::profile::collectors_of(profile);
+    held.erase(std::remove(held.begin(), held.end(), builder), held.end());
+    return hx::profile::set_collectors(profile, held, what);
+}
+}  // namespace
+
 int CMP_remove_collectors_from_cm_profile(tag_t builder, CM_profile* profile) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), builder, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, profile);
+    if (call.programmed()) return call.result<int>();
+    return release_builder(builder, profile, "profile collectors removed");
 }
 
 int CMP_remove_section_builder(CM_profile* profile, tag_t builder) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), profile, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, builder);
+    if (call.programmed()) return call.result<int>();
+    return release_builder(builder, profile, "profile section builder removed");
 }

@@ -23,6 +23,10 @@ int CURVE_reverse(tag_t curve);
 // NULL_TAG and null unless programmed).
 tag_t DATUM_ask_top_target_of_frec(Norvik::FEATURE_RECORD* datum_feature);
 Norvik::FEATURE_RECORD* DATUM_CSYS_ask_feature_of_component(tag_t component);
-// Section builders and collectors of a feature's profile (recorded: 0).
+// A feature's outline profile no longer holds the section builder
+// (undoably): its collectors detached for the while of an edit
+// (CMP_set_collectors_to_cm_profile attaches them again), or the builder
+// removed for good. 0, also when the profile did not hold it;
+// CMP_ERR_BAD_SELECTION for no live profile.
 int CMP_remove_collectors_from_cm_profile(tag_t builder, CM_profile* profile);
 int CMP_remove_section_builder(CM_profile* profile, tag_t builder);

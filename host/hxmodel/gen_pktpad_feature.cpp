@@ -12,6 +12,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/om_reference.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/varoff.h"
@@ -95,11 +96,6 @@ tag_t body_for(const GEN_PKTPAD_data_s& d) {
     return NULL_TAG;
 }
 
-const hx::gen_pktpad::Stored* stored_of_feature(Norvik::FEATURE_RECORD* feature) {
-    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live ? hx::gen_pktpad::stored(live->Tag()) : nullptr;
-}
-
 bool general(Norvik::FEATURE_RECORD* feature) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
     if (live == nullptr) return false;
@@ -143,10 +139,13 @@ int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature) {
          pocket ? "General Pocket" : "General Pad", body != NULL_TAG ? std::vector<tag_t>{body} : std::vector<tag_t>{}});
     if (made == NULL_TAG) return GEN_PKTPAD_ERR_NOT_GENERAL;
     hx::gen_pktpad::store(made, stored_of(*data));
-    // The feature keeps its sections and collectors.
+    // The feature keeps its sections and collectors, as references and in
+    // its parameters (a section's curves as its outline profile).
     for (tag_t kept : {data->placement_section, data->floor_section, data->placement_face_collector,
                        data->floor_face_collector})
         if (kept != NULL_TAG) hx::references::add(made, kept);
+    hx::gen_pktpad::keep(made, hx::gen_pktpad::Side::placement, data->placement_face_collector, data->placement_section);
+    hx::gen_pktpad::keep(made, hx::gen_pktpad::Side::floor, data->floor_face_collector, data->floor_section);
     if (feature) *feature = made;
     hx::journal().add_event("gen-pktpad.created", std::vector<std::string>{std::to_string(made), pocket ? "pocket" : "pad"});
     return 0;
@@ -174,9 +173,9 @@ int GEN_PKTPAD__get_face_collectors(Norvik::FEATURE_RECORD* feature, tag_t* top,
     hx::HostCall call(HX_CALL_SITE(__func__), feature, top, bottom);
     if (call.programmed()) return call.result<int>();
     if (!general(feature)) return GEN_PKTPAD_ERR_NOT_GENERAL;
-    const hx::gen_pktpad::Stored* s = stored_of_feature(feature);
-    if (top) *top = s ? s->placement_face_collector : NULL_TAG;
-    if (bottom) *bottom = s ? s->floor_face_collector : NULL_TAG;
+    const Norvik::GEN_PKTPAD_PARMS* parms = hx::gen_pktpad::parms_of(hx::feature::live(feature)->Tag());
+    if (top) *top = parms ? parms->top_surf_collector : NULL_TAG;
+    if (bottom) *bottom = parms ? parms->btm_surf_collector : NULL_TAG;
     return 0;
 }
 
@@ -184,9 +183,14 @@ int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* to
     hx::HostCall call(HX_CALL_SITE(__func__), feature, top, bottom);
     if (call.programmed()) return call.result<int>();
     if (!general(feature)) return GEN_PKTPAD_ERR_NOT_GENERAL;
-    const hx::gen_pktpad::Stored* s = stored_of_feature(feature);
-    if (top) *top = s ? s->placement_section : NULL_TAG;
-    if (bottom) *bottom = s ? s->floor_section : NULL_TAG;
+    const Norvik::GEN_PKTPAD_PARMS* parms = hx::gen_pktpad::parms_of(hx::feature::live(feature)->Tag());
+    // The builder an outline profile holds; one detached is none.
+    auto builder_of = [](const CM_profile* profile) {
+        const std::vector<tag_t> held = hx::profile::collectors_of(profile);
+        return held.empty() ? NULL_TAG : held.front();
+    };
+    if (top) *top = parms ? builder_of(parms->top_outline) : NULL_TAG;
+    if (bottom) *bottom = parms ? builder_of(parms->btm_outline) : NULL_TAG;
     return 0;
 }
 

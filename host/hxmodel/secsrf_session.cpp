@@ -1,6 +1,7 @@
 // Session lines of section-surface features: what a feature's parameters
 // hold, set as the host would have stored them, and stated as expectations.
-// Skin features' parameters go through the same lines (hxmodel/skin_session.h).
+// Skin features' parameters go through the same lines (hxmodel/skin_session.h),
+// and so do general pockets' and pads' (hxmodel/gen_pktpad_session.h).
 //
 //   feature sec SECSRF_feature_parms "Section"
 //   feature-parms sec creation_method 14
@@ -28,6 +29,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/secsrf_parms.h"
 #include "hxmodel/bridgesrf.h"
+#include "hxmodel/gen_pktpad_session.h"
 #include "hxmodel/skin_session.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
@@ -334,11 +336,13 @@ const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
         if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::write(replay, line);
+        if (hx::gen_pktpad::session::is_gen_pktpad(replay, line.arg(0)))
+            return hx::gen_pktpad::session::write(replay, line);
         P* parms = parms_named(replay, line.arg(0));
         Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
         write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
     },
-    {},
+    hx::gen_pktpad::session::check_parms_form,
     {},
     true,  // the session's own set-up of a feature: no library code runs
 }};
@@ -348,6 +352,8 @@ const ExpectationRegistrar feature_attribute_kind{{
     [](Replay& replay, const Line& line) -> std::string {
         if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::expect(replay, line);
         if (hx::bridge::session::is_bridge(replay, line.arg(0))) return hx::bridge::session::expect(replay, line);
+        if (hx::gen_pktpad::session::is_gen_pktpad(replay, line.arg(0)))
+            return hx::gen_pktpad::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
         const Words found = read(parms_named(replay, line.arg(0)), a);
         if (found == normalised(replay, a, values_of(line))) return "";
@@ -355,7 +361,9 @@ const ExpectationRegistrar feature_attribute_kind{{
     },
     {"SECSRF_create_frec"},
     [](const Line& line) {
-        if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)))
+        hx::gen_pktpad::session::check_attribute_form(line);
+        if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)) &&
+            !hx::gen_pktpad::session::is_attribute(line.arg(1)))
             attribute_named(line.arg(1));
     },
 }};

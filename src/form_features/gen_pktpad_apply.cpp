@@ -3,6 +3,8 @@
 // selections into the host record and creates the feature or updates the
 // edited one. The apply runs under its own undo mark and a memory mark: a
 // failure rolls the model back and leaves the record exactly as it was.
+// An edited feature's references are rebuilt with its face collectors and
+// outline section builders taken off it, and linked again however that ends.
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -10,12 +12,15 @@
 
 #include "form_features/gen_pktpad_ui.h"
 #include "frame/host_exceptions.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/sm_mark.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec_query.h"
 #include "hxgeom/smart_direction.h"
 #include "hxmath/math_records.h"
@@ -383,6 +388,46 @@ int caught_code(std::exception_ptr caught) {
 // Logs an object for deletion; true when something was logged.
 bool log_deletion(tag_t object) { return object != NULL_TAG && UPDATE_log_object_to_delete(object) == 0; }
 
+// What an edited feature links to its parameters: its face collectors and
+// the section builders its outline profiles hold.
+struct FeatureLinks {
+    Norvik::GEN_PKTPAD_PARMS* parms = nullptr;
+    tag_t top_collector = NULL_TAG, bottom_collector = NULL_TAG;
+    tag_t top_builder = NULL_TAG, bottom_builder = NULL_TAG;
+};
+
+Norvik::GEN_PKTPAD_PARMS* general_parms_of(Norvik::FEATURE_RECORD* feature) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(feature);
+    return OM_check_ptr_class(parms, Norvik::GEN_PKTPAD_PARMSClassId) ? static_cast<Norvik::GEN_PKTPAD_PARMS*>(parms)
+                                                                      : nullptr;
+}
+
+// The host drops the feature's references (GEN_PKTPAD__delete_refds) with
+// whatever is still linked to it: the links are taken off first.
+void detach(const FeatureLinks& links) {
+    using P = Norvik::GEN_PKTPAD_PARMS;
+    OM_set_tag(links.parms, P::top_surf_collectorAttId, NULL_TAG);
+    OM_set_tag(links.parms, P::btm_surf_collectorAttId, NULL_TAG);
+    if (links.top_builder != NULL_TAG) CMP_remove_collectors_from_cm_profile(links.top_builder, links.parms->top_outline);
+    if (links.bottom_builder != NULL_TAG)
+        CMP_remove_collectors_from_cm_profile(links.bottom_builder, links.parms->btm_outline);
+}
+
+// Every link comes back, even when one of them fails.
+void reattach(const FeatureLinks& links) {
+    using P = Norvik::GEN_PKTPAD_PARMS;
+    brevel::end_all([&] { OM_set_tag(links.parms, P::top_surf_collectorAttId, links.top_collector); },
+                    [&] { OM_set_tag(links.parms, P::btm_surf_collectorAttId, links.bottom_collector); },
+                    [&] {
+                        if (links.top_builder != NULL_TAG)
+                            CMP_set_collectors_to_cm_profile(1, &links.top_builder, links.parms->top_outline);
+                    },
+                    [&] {
+                        if (links.bottom_builder != NULL_TAG)
+                            CMP_set_collectors_to_cm_profile(1, &links.bottom_builder, links.parms->btm_outline);
+                    });
+}
+
 }  // namespace
 
 logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p steps, int* step, int* item, const char** message, int* value) {
@@ -446,34 +491,53 @@ int GEN_PKTPAD_collect_faces(UI_STEPS_data_p steps, int step, int mode, int* fac
 }
 
 int GEN_PKTPAD_relink_feature_references(GEN_PKTPAD_ui_data_t* ui) {
+    using P = Norvik::GEN_PKTPAD_PARMS;
     GEN_PKTPAD_data_s* r = ui->record;
     Norvik::FEATURE_RECORD* feature = r->feature;
-    tag_t top_collector = NULL_TAG, bottom_collector = NULL_TAG, top_builder = NULL_TAG, bottom_builder = NULL_TAG;
-    GEN_PKTPAD__get_face_collectors(feature, &top_collector, &bottom_collector);
-    if (const int code = GEN_PKTPAD__get_sections_builders(feature, &top_builder, &bottom_builder); code != 0)
+    FeatureLinks links;
+    GEN_PKTPAD__get_face_collectors(feature, &links.top_collector, &links.bottom_collector);
+    if (const int code = GEN_PKTPAD__get_sections_builders(feature, &links.top_builder, &links.bottom_builder);
+        code != 0)
         return code;
-    for (tag_t builder : {top_builder, bottom_builder})
-        if (builder != NULL_TAG) CMP_remove_collectors_from_cm_profile(builder, nullptr);
-    GEN_PKTPAD__delete_refds(feature, false, r);
+    links.parms = general_parms_of(feature);
+    if (links.parms == nullptr) return GEN_PKTPAD_ERR_NOT_GENERAL;
+    {
+        // Linked again whichever way the references' rebuild ends.
+        brevel::ScopeExit reattached([&links] { reattach(links); });
+        detach(links);
+        GEN_PKTPAD__delete_refds(feature, false, r);
+        reattached.end();
+    }
     bool logged = false;
-    // A collector the dialog dropped goes with the feature's reference to it.
-    if (r->placement_face_collector == NULL_TAG) logged |= log_deletion(top_collector);
-    if (r->floor_face_collector == NULL_TAG) logged |= log_deletion(bottom_collector);
+    // A collector the dialog dropped goes with the feature's link to it.
+    const struct {
+        tag_t record_collector;
+        tag_t collector;
+        const Norvik::OM::AttributeId& attribute;
+    } faces[] = {{r->placement_face_collector, links.top_collector, P::top_surf_collectorAttId},
+                 {r->floor_face_collector, links.bottom_collector, P::btm_surf_collectorAttId}};
+    for (const auto& f : faces) {
+        if (f.record_collector != NULL_TAG || f.collector == NULL_TAG) continue;
+        OM_set_tag(links.parms, f.attribute, NULL_TAG);
+        logged |= log_deletion(f.collector);
+    }
     GEN_PKTPAD_module_s& m = GEN_PKTPAD_module();
     const struct {
         tag_t record_section;
         tag_t builder;
+        CM_profile* profile;
         UI_SC_section_data_s* section;
         UI_SC_section_data_s** ui_section;
-    } outlines[] = {{r->placement_section, top_builder, &m.placement_section, &ui->placement_section},
-                    {r->floor_section, bottom_builder, &m.floor_section, &ui->floor_section}};
+    } outlines[] = {
+        {r->placement_section, links.top_builder, links.parms->top_outline, &m.placement_section, &ui->placement_section},
+        {r->floor_section, links.bottom_builder, links.parms->btm_outline, &m.floor_section, &ui->floor_section}};
     for (const auto& o : outlines) {
         if (o.record_section != NULL_TAG || o.builder == NULL_TAG) continue;
         // The host's undo gives the section record its section back.
         UNDO_save_bytes(o.section, sizeof o.section->section);
         o.section->section = nullptr;
         *o.ui_section = nullptr;
-        CMP_remove_section_builder(nullptr, o.builder);
+        CMP_remove_section_builder(o.profile, o.builder);
         logged |= log_deletion(o.builder);
     }
     if (logged) UPDATE_do_delete_no_update();
