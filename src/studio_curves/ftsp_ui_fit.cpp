@@ -20,6 +20,7 @@
 #include "hxeval/bcev.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/curve_update.h"
 #include "hxpartdoc/ao.h"
 #include "hxpartdoc/part.h"
@@ -465,6 +466,10 @@ void ftsp_ui_resample(FTSP_UI_DATA_s* data) {
         BCDF_change_order(data->aux_bcdf, data->degree + 1);
         if (ftsp_ui_target_is_curve(data)) sample_target_curve(data);
     }
+    // A first placed point is kept and waits for the next: the status line
+    // says why no fit shows yet.
+    if (data->aux_bcdf != nullptr && BCDF_return_num_of_points(data->aux_bcdf) < 2)
+        mtStatusArea(ftsp_ui_error_text(FTSP_ERR_POINTS_FOR_DEGREE));
     data->flags |= FTSP_REQ_POINTS;
 }
 
@@ -491,6 +496,8 @@ void ftsp_ui_update_fit_data(FTSP_UI_DATA_s* data) {
             data->knots_attached = 0;
             BCDF_s* fit = BCDF_create_df_from_pts(data->points, data->point_count, 3, 1);
             if (fit == nullptr) {
+                // The points stay the record's: the next update tries again
+                // with them, and no point the user placed is lost.
                 ERROR_internal(kSource, __LINE__, "Cannot create fit_bcdf data for spline fitting from points.");
             } else {
                 data->points = nullptr;  // the fit data holds them now
@@ -509,8 +516,8 @@ void ftsp_ui_update_fit_data(FTSP_UI_DATA_s* data) {
                 BCDF_add_constraint_type_array(fit, types.data());
                 apply = true;
                 attach = data->fit_method == FTSP_FIT_TEMPLATE;
+                ftsp_ui_free_points(data);
             }
-            ftsp_ui_free_points(data);
         } else {
             BCDF_free_structure(data->fit_bcdf);
             data->fit_bcdf = nullptr;
