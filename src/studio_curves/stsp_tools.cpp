@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_client.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -270,6 +272,19 @@ void STSP::set_focus(int tool, tag_t part, int item, bool highlight) {
     for (tag_t f : focused)
         if (f != NULL_TAG && selection != nullptr && SEL_find_and_remove_from_list(selection, f) == 0)
             DSS_HILT_unhighlight_object(f);
+    // Any other part of the tools still in the selection goes too: after a
+    // host error the tool's own note of its focus can miss the part it lit.
+    if (selection != nullptr) {
+        int count = 0;
+        tag_t* tags = nullptr;
+        SEL_list_p list = SEL_ask_list(selection);
+        if (list != nullptr) SEL_ask_tags_in_list(list, &count, &tags);
+        SEL_free_list(list);
+        brevel::ScopeExit free_tags([tags] { SM_free(tags); });
+        for (int i = 0; i < count; ++i)
+            if (get_tool_type(tags[i]) != STSP_UI_TOOL_NONE && SEL_find_and_remove_from_list(selection, tags[i]) == 0)
+                DSS_HILT_unhighlight_object(tags[i]);
+    }
     if (focused[1] != NULL_TAG && DYNUV_get_object_type(uv_tool, focused[1]) == kSectionPart) config_sel_for_datums(false);
     if (xyz_tool) DYNCS_blank_gwifs(xyz_tool);
     if (uv_tool) DYNUV_blank_gwifs(uv_tool);
