@@ -537,6 +537,8 @@ public:
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
     void write_pointer(void*& field, void* value);
+    // The drag's guide evaluator: held without a log entry (see its definition).
+    void hold_guide_curve(void* guide);
     // The curve refresh after a build: evaluated first when asked.
     int refresh_curve(bool evaluate);
     int build_curve(const BCURVE_GENERAL_data_s& data);

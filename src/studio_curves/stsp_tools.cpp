@@ -331,6 +331,10 @@ int STSP::process_xyz_uv_begin_drag(tag_t handle) {
     const int part = DYNUV_get_object_type(uv_tool, handle);
     if (part < DYNUV_U_PLUS_HANDLE || part > DYNUV_V_MINUS_HANDLE) return STSP_DONE;
     void* guide = nullptr;
+    // The guide is freed on every way out until the spline holds it.
+    brevel::ScopeExit free_guide([&guide] {
+        if (guide != nullptr) evcrvf(guide);
+    });
     tag_t object = NULL_TAG;
     if (STSP_cnstr* c = get_constraint(uv_handle)) {
         int object_type = STSP_UI_OBJ_NONE, code = -1;
@@ -346,15 +350,18 @@ int STSP::process_xyz_uv_begin_drag(tag_t handle) {
         }
     }
     DYNUV_RegisterBeginDragPosition(uv_tool, static_cast<DYNUV_disp_obj_type_t>(part));
-    try {
-        write_pointer(guide_curve, guide);
-    } catch (...) {
-        if (guide != nullptr) evcrvf(guide);
-        throw;
-    }
     OM_set_tag(this, guide_objectAttId, object);
+    hold_guide_curve(guide);
+    free_guide.release();
     return guide != nullptr ? STSP_DONE : STSP_NO_GUIDE_CURVE;
 }
+
+// The guide lives for one drag and belongs to no undo state: it is written
+// without a log entry. A logged guide would put the spline's whole record in
+// the undo history, with blocks its destroy frees; an undo past that destroy
+// would bring back pointers to them. The spline frees the guide at the end
+// of the drag or when it goes.
+void STSP::hold_guide_curve(void* guide) { guide_curve = guide; }
 
 int STSP::process_xyz_uv_drag_position(tag_t handle, const double cursor[3]) {
     const double f = STSP_UI__ask_micro_positioning_factor(get_client_data());
@@ -435,7 +442,7 @@ int STSP::process_xyz_uv_drag_position(tag_t handle, const double cursor[3]) {
 void STSP::process_xyz_uv_end_drag() {
     if (guide_curve != nullptr) {
         void* guide = guide_curve;
-        write_pointer(guide_curve, nullptr);
+        hold_guide_curve(nullptr);
         evcrvf(guide);
     }
     OM_set_tag(this, guide_objectAttId, NULL_TAG);
