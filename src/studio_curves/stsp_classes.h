@@ -493,6 +493,7 @@ public:
     bool is_member_of_edit_set(tag_t handle);
     void log_to_edit(tag_t handle, bool add, bool unhighlight);
     void refresh_edit_set();
+    void deselect_edit_set();
     void cache_selection_data(int gesture);
     void free_cached_data();
     bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** text);

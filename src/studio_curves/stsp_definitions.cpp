@@ -206,6 +206,9 @@ void STSP::implement_destroy() {
     type = 0;
     degree = 5;
     periodic = false;
+    // An edited handle an undo selected again is lit: it goes out of the
+    // selection before its set goes.
+    if (edit_set != nullptr) steps.run([&] { deselect_edit_set(); });
     if (constraints != nullptr) {
         steps.run([&] { refresh(); });
         Norvik::OM::Object* sets[3] = {constraints, influenced_poles, edit_set};
