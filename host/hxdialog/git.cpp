@@ -180,6 +180,21 @@ void offer_snap(QJUI_selection_s* sel, Context& c, tag_t object) {
     c.snap = c.has_snap ? snap : GIT_snap_data_s{};
 }
 
+// The object the action names: its tag, or the display object its
+// reference names when the gesture is made (none such refuses the action).
+tag_t named_object(const hx::GestureAction& a, tag_t object) {
+    if (a.display.owner < 0) return object;
+    int seen = 0;
+    for (tag_t t : hx::display::objects()) {
+        int kind = -1;
+        if (DISP_OBJ_ask_owner(t) != a.display.owner || DISP_OBJ_ask_type(t, &kind) != 0 || kind != a.display.kind) continue;
+        if (++seen == a.display.nth) return t;
+    }
+    hx::user().refuse(a, "there is no display object " + std::to_string(a.display.nth) + " of owner " +
+                             std::to_string(a.display.owner) + " and kind " + std::to_string(a.display.kind) + " (" +
+                             std::to_string(seen) + " of them)");
+}
+
 QJUI_selection_s* taking_context(const hx::Action& action) {
     QJUI_selection_s* sel = active();
     if (sel == nullptr || find(sel)->gesture_cb == nullptr)
@@ -190,8 +205,9 @@ QJUI_selection_s* taking_context(const hx::Action& action) {
 void perform_pick(const hx::PickAction& a) {
     QJUI_selection_s* sel = taking_context(a);
     Context& c = *find(sel);
-    set_pick(c, 0, a.object, a.at, a);
-    tag_t object = a.object != NULL_TAG ? a.object : object_under(c.pick.screen);
+    const tag_t named = named_object(a, a.object);
+    set_pick(c, 0, named, a.at, a);
+    tag_t object = named != NULL_TAG ? named : object_under(c.pick.screen);
     c.pick.object = object;
     c.objects.clear();
     c.has_snap = false;
@@ -226,8 +242,9 @@ void perform_drag(const hx::DragAction& a) {
     if (a.path.size() < 2) hx::user().refuse(a, "a drag needs a press and a release position");
     QJUI_selection_s* sel = taking_context(a);
     Context* c = find(sel);
-    set_pick(*c, GIT_GESTURE_BEGIN_DRAG, a.object, a.path.front(), a);
-    tag_t object = a.object != NULL_TAG ? a.object : object_under(c->pick.screen);
+    const tag_t named = named_object(a, a.object);
+    set_pick(*c, GIT_GESTURE_BEGIN_DRAG, named, a.path.front(), a);
+    tag_t object = named != NULL_TAG ? named : object_under(c->pick.screen);
     if (object == NULL_TAG) hx::user().refuse(a, "there is no display object under " + a.path.front().describe());
     c->pick.object = object;
     int answer = 0;
@@ -268,8 +285,9 @@ void perform_double_click(const hx::DoubleClickAction& a) {
     QJUI_selection_s* sel = taking_context(a);
     Context& c = *find(sel);
     if (!(c.mask & GIT_MASK_DOUBLE_CLICK)) hx::user().refuse(a, "the gesture mask does not let double clicks through");
-    set_pick(c, GIT_GESTURE_DOUBLE_CLICK, a.object, a.at, a);
-    tag_t object = a.object != NULL_TAG ? a.object : object_under(c.pick.screen);
+    const tag_t named = named_object(a, a.object);
+    set_pick(c, GIT_GESTURE_DOUBLE_CLICK, named, a.at, a);
+    tag_t object = named != NULL_TAG ? named : object_under(c.pick.screen);
     if (object == NULL_TAG) hx::user().refuse(a, "there is nothing to double-click under " + a.at.describe());
     if (c.dbclick_filter && !c.dbclick_filter(sel, object, c.dbclick_filter_data)) {
         hx::journal().add_event("dbclick.refused", std::to_string(object));
@@ -393,7 +411,11 @@ void perform_popup(const hx::PopupAction& a) {
 void perform_preselect(const hx::PreselectAction& a) {
     QJUI_selection_s* sel = taking_context(a);
     Context& c = *find(sel);
-    set_pick(c, GIT_GESTURE_PRESELECT, a.object, {}, a);
+    set_pick(c, GIT_GESTURE_PRESELECT, named_object(a, a.object), a.at, a);
+    if (c.pick.object == NULL_TAG) {
+        c.pick.object = object_under(c.pick.screen);
+        if (c.pick.object == NULL_TAG) hx::user().refuse(a, "there is no display object under " + a.at.describe());
+    }
     c.has_snap = false;
     deliver(sel, GIT_GESTURE_PRESELECT);
 }
@@ -782,7 +804,9 @@ std::string RubberBandAction::describe() const {
     return "rubber-band " + from.describe() + " / " + to.describe() + (deselect ? " deselect" : "");
 }
 
-std::string PreselectAction::describe() const { return "preselect " + tag_text(object); }
+std::string PreselectAction::describe() const {
+    return "preselect " + tag_text(object) + (object == NULL_TAG ? " at " + at.describe() : std::string());
+}
 
 std::string PopupAction::describe() const { return "popup " + tag_text(handle) + " \"" + entry + "\""; }
 

@@ -194,7 +194,13 @@ struct GesturePoint {
 
 // The gesture actions of the scripted user, taken by a waiting item dialog
 // and delivered to the newest gesture context.
-struct GestureAction : Action {};
+struct GestureAction : Action {
+    // A display object named by owner, kind and rank (the N-th of them from
+    // 1, in creation order), found when the gesture is made; owner -1: none.
+    struct DisplayRef {
+        int owner = -1, kind = 0, nth = 0;
+    } display;
+};
 
 // Picks an object (or, with none, whatever display object lies under the
 // position; with none there either, a click in space). `snap` delivers a
@@ -235,10 +241,12 @@ struct PopupAction : GestureAction {
     std::string describe() const override;
 };
 
-// Moves the cursor over an object without pressing: the context's gesture
-// callback sees a preselection (gesture 13) of it.
+// Moves the cursor over an object without pressing (by tag, or with none
+// the display object under the position, as a pick finds it): the context's
+// gesture callback sees a preselection (gesture 13) of it.
 struct PreselectAction : GestureAction {
     tag_t object = NULL_TAG;
+    GesturePoint at;
     std::string describe() const override;
 };
 

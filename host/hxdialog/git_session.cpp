@@ -1,26 +1,72 @@
 // Session keywords of the graphics window's gestures: each line queues one
 // gesture of the scripted user, taken by the next item dialog that waits.
+// OBJECT is a name bound to a tag, a tag, or display:OWNER:KIND:N.
 //   pick OBJECT|- [at X Y | at-model X Y Z] [snap]
 //   drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]
 //   double-click OBJECT|- [at X Y]
 //   rubber-band X1 Y1 X2 Y2 [deselect]
 //   popup HANDLE "PATH"             an entry by its path through cascades ("Transitions/Linear")
 //   snap-point-dialog
-//   preselect OBJECT
+//   preselect OBJECT|- [at X Y | at-model X Y Z]
 //   cursor X Y                      a motion of the cursor, for the tool control bar's motion callback
 //   expect popup-entry "PATH" checked|unchecked|unavailable
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "hxdialog/git.h"
 #include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_tcb.h"
+#include "hxdisplay/disp_obj.h"
 #include "standin/session.h"
 
 namespace hx::session {
 namespace {
 
-tag_t object_word(const Replay& replay, const std::string& word) {
-    return word == "-" ? NULL_TAG : static_cast<tag_t>(tag_word(replay, word));
+// "display:OWNER:KIND:N": the N-th (from 1) live display object of that
+// owner and kind, in creation order; a command's handle that has no name in
+// the session and shares its place with another (a spline's point marker
+// under its constraint symbol). Checked when the file is read.
+struct DisplayWord {
+    int owner = 0, kind = 0, nth = 0;
+};
+
+bool display_word(const std::string& word, DisplayWord* out) {
+    if (word.rfind("display:", 0) != 0) return false;
+    int values[3] = {};
+    std::size_t at = 8;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? word.find(':', at) : word.size();
+        const std::string part = end == std::string::npos ? std::string() : word.substr(at, end - at);
+        std::size_t used = 0;
+        long v = -1;
+        try {
+            v = std::stol(part, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (part.empty() || used != part.size() || v < (i == 2 ? 1 : 0) || v > 1000000)
+            throw SessionError("\"" + word + "\" is not display:OWNER:KIND:N (numbers, N from 1)");
+        values[i] = static_cast<int>(v);
+        at = end + 1;
+    }
+    *out = DisplayWord{values[0], values[1], values[2]};
+    return true;
+}
+
+void check_object_word(const std::string& word) {
+    DisplayWord unused;
+    display_word(word, &unused);
+}
+
+// The object word of a gesture: "-" (none), display:OWNER:KIND:N (found
+// when the gesture is made), or a name or tag.
+tag_t object_word(const Replay& replay, const std::string& word, GestureAction& action) {
+    if (word == "-") return NULL_TAG;
+    DisplayWord d;
+    if (!display_word(word, &d)) return static_cast<tag_t>(tag_word(replay, word));
+    action.display = {d.owner, d.kind, d.nth};
+    return NULL_TAG;
 }
 
 template <typename A>
@@ -46,21 +92,22 @@ const KeywordRegistrar pick_kw{{
     "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap]", 1, 6,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PickAction>();
-        a->object = object_word(replay, line.arg(0));
+        a->object = object_word(replay, line.arg(0), *a);
         std::size_t i = 1;
         if (i < line.arg_count() && line.arg(i) != "snap") i = point_words(line, i, a->at);
         if (i < line.arg_count() && line.arg(i) == "snap") a->snap = true, ++i;
         if (i != line.arg_count()) throw SessionError("unexpected \"" + line.arg(i) + "\"");
-        if (a->object == NULL_TAG && line.arg_count() == 1) throw SessionError("pick - needs a position");
+        if (line.arg(0) == "-" && line.arg_count() == 1) throw SessionError("pick - needs a position");
         queue(std::move(a), line);
     },
+    [](const Line& line) { check_object_word(line.arg(0)); },
 }};
 
 const KeywordRegistrar drag_kw{{
     "drag", "drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]", 5, 128,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<DragAction>();
-        a->object = object_word(replay, line.arg(0));
+        a->object = object_word(replay, line.arg(0), *a);
         std::size_t n = line.arg_count();
         if (line.arg(n - 1) == "snap") a->snap = true, --n;
         if (n >= 3 && line.arg(n - 2) == "modifier") {
@@ -73,17 +120,19 @@ const KeywordRegistrar drag_kw{{
         for (std::size_t i = 1; i < n; i += 2) a->path.push_back(GesturePoint{line.real(i), line.real(i + 1), 0, false});
         queue(std::move(a), line);
     },
+    [](const Line& line) { check_object_word(line.arg(0)); },
 }};
 
 const KeywordRegistrar double_click_kw{{
     "double-click", "double-click OBJECT|- [at X Y]", 1, 4,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<DoubleClickAction>();
-        a->object = object_word(replay, line.arg(0));
+        a->object = object_word(replay, line.arg(0), *a);
         if (line.arg_count() > 1 && point_words(line, 1, a->at) != line.arg_count())
             throw SessionError("unexpected words after the position");
         queue(std::move(a), line);
     },
+    [](const Line& line) { check_object_word(line.arg(0)); },
 }};
 
 const KeywordRegistrar rubber_band_kw{{
@@ -124,12 +173,27 @@ const KeywordRegistrar snap_point_dialog_kw{{
     [](Replay&, const Line& line) { queue(std::make_unique<SnapDialogAction>(), line); },
 }};
 
+// A preselection names its object, or with "-" the position it lies under.
+GesturePoint preselect_position(const Line& line) {
+    GesturePoint at;
+    const bool placed = line.arg_count() > 1;
+    if (line.arg(0) != "-" && placed) throw SessionError("a named object takes no position");
+    if (line.arg(0) == "-" && !placed) throw SessionError("preselect - needs a position");
+    if (placed && point_words(line, 1, at) != line.arg_count()) throw SessionError("unexpected words after the position");
+    return at;
+}
+
 const KeywordRegistrar preselect_kw{{
-    "preselect", "preselect OBJECT", 1, 1,
+    "preselect", "preselect OBJECT|- [at X Y | at-model X Y Z]", 1, 5,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PreselectAction>();
-        a->object = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+        a->at = preselect_position(line);
+        a->object = object_word(replay, line.arg(0), *a);
         queue(std::move(a), line);
+    },
+    [](const Line& line) {
+        check_object_word(line.arg(0));
+        preselect_position(line);
     },
 }};
 

@@ -67,6 +67,17 @@ std::string parse(const char* filename, bool weights, std::vector<Row>& rows) {
     return hx::points_file::parse_lines(lines, filename, weights, rows);
 }
 
+// The number (from 1) of the file's first line that holds a point, 0 for none.
+int first_point_line(const char* filename) {
+    std::string path;
+    std::vector<std::string> lines;
+    if (hx::files::resolve(filename, &path) != 0 || !hx::files::read_lines(path, &lines)) return 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].substr(0, lines[i].find('#')).find_first_not_of(" \t\r") != std::string::npos)
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
 void show_problem(const std::string& problem) {
     const char* line = problem.c_str();
     mtMessage(MT_MESSAGE_ERROR, &line, 1);
@@ -137,6 +148,12 @@ int bc_get_pts(int source, int flags, int* format, int* option, int* n_points, d
         for (std::size_t i = 0; i < row.size(); i += 4) xyz.insert(xyz.end(), row.begin() + i, row.begin() + i + 3);
     if (xyz.empty()) {
         show_problem("Points file " + std::string(filename) + " holds no point");
+        return BC_PTS_BAD_FILE;
+    }
+    // A spline takes two points or more: a lone point is refused where it stands.
+    if (xyz.size() == 3) {
+        show_problem("Points file " + std::string(filename) + " line " + std::to_string(first_point_line(filename)) +
+                     ": the only point; a spline needs 2 points or more");
         return BC_PTS_BAD_FILE;
     }
     *points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));

@@ -30,8 +30,9 @@ char* PT_FILE_ask_fname_obj_attr(tag_t object);
 // is where the points come from (BC_PTS_FROM_FILE); *format and *option are
 // the reader's settings, left as they are; *dimension must be 3. Returns 0
 // with the points, BC_PTS_CANCELLED when the user cancelled, BC_PTS_BAD_FILE
-// when the file cannot be read, holds no point or has a malformed line (the
-// user is told its number, and nothing is read), BC_PTS_BAD_ARGUMENTS.
+// when the file cannot be read, holds no point or only one (a spline takes
+// two or more), or has a malformed line (the user is told the file and the
+// line, and nothing is read), BC_PTS_BAD_ARGUMENTS.
 inline constexpr int BC_PTS_FROM_FILE = 4;
 inline constexpr int BC_PTS_BAD_ARGUMENTS = 1;
 inline constexpr int BC_PTS_CANCELLED = 2;

@@ -67,7 +67,7 @@ void PNTLST_free(PNTLST_s* list) {
 BCDF_s* BCDF_create_df_from_pts(double* points, int n_points, int dimension, int adopt) {
     hx::HostCall call(HX_CALL_SITE(__func__), points, n_points, dimension, adopt);
     if (call.programmed()) return call.result<BCDF_s*>();
-    if (points == nullptr || n_points < 2 || dimension != 3) return nullptr;
+    if (points == nullptr || n_points < 1 || dimension != 3) return nullptr;
     for (int i = 0; i < n_points * dimension; ++i)
         if (!std::isfinite(points[i])) return nullptr;
     auto* data = static_cast<BCDF_s*>(SM_calloc(1, sizeof(BCDF_s)));

@@ -56,8 +56,10 @@ struct BCDF_s {
 // Fit data from n_points points of `dimension` (3) doubles, order 4 or the
 // point count when fewer, chord-length parameters. With `adopt` 1 the data
 // takes the caller's array (a host block) on success; with 0 it copies it.
-// Null for fewer than 2 points, another dimension, points that are not
-// finite, or no memory (an adopted array stays the caller's then).
+// One point is fit data too: the start of a fit that waits for more points
+// (a fit of it is refused, as of any data with fewer points than its order).
+// Null for no points, another dimension, points that are not finite, or no
+// memory (an adopted array stays the caller's then).
 BCDF_s* BCDF_create_df_from_pts(double* points, int n_points, int dimension, int adopt);
 void BCDF_free_structure(BCDF_s* data);
 

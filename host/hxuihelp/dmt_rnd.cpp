@@ -19,6 +19,10 @@ int DMT_RND_create_data(DMT_RND_data_s** data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     auto* d = static_cast<DMT_RND_data_s*>(SM_alloc(sizeof(DMT_RND_data_s)));
+    if (d == nullptr) {
+        *data = nullptr;
+        return DMT_RND_ERR_NO_MEMORY;
+    }
     *d = DMT_RND_data_s{false, 0, {0, 0, 0}, {0, 0, 0}};
     *data = d;
     return 0;

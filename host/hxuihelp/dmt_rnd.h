@@ -9,7 +9,10 @@
 
 struct DMT_RND_data_s;
 
-// A new rounding record from the host allocator (free it with DMT_RND_free_data).
+inline constexpr int DMT_RND_ERR_NO_MEMORY = 1;  // no block for the record: `data` is set to null
+
+// A new rounding record from the host allocator (free it with DMT_RND_free_data);
+// DMT_RND_ERR_NO_MEMORY when the allocator has none.
 int DMT_RND_create_data(DMT_RND_data_s** data);
 // The direction to round along: from `start` to `end`, `pixels` screen units.
 int DMT_RND_set_vector(DMT_RND_data_s* data, int pixels, const double start[3], const double end[3]);

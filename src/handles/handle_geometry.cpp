@@ -36,10 +36,12 @@ double wrap_turn(double a) {
 double drag_round(tag_t view, const double from[3], const double to[3], double value) {
     DMT_RND_data_s* data = nullptr;
     if (DMT_RND_create_data(&data) != 0 || data == nullptr) return value;
+    // The record goes back however the rounding ends, a host error's way too.
+    brevel::ScopeExit free_data([data] { DMT_RND_free_data(data); });
     double rounded = value;
     DMT_RND_set_vector(data, 10, from, to);
     DMT_RND_round_value(data, view, value, &rounded);
-    DMT_RND_free_data(data);
+    free_data.end();
     return rounded;
 }
 

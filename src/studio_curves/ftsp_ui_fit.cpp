@@ -20,6 +20,7 @@
 #include "hxeval/bcev.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/curve_update.h"
 #include "hxpartdoc/ao.h"
 #include "hxpartdoc/part.h"
@@ -465,6 +466,10 @@ void ftsp_ui_resample(FTSP_UI_DATA_s* data) {
         BCDF_change_order(data->aux_bcdf, data->degree + 1);
         if (ftsp_ui_target_is_curve(data)) sample_target_curve(data);
     }
+    // A first placed point is kept and waits for the next: the status line
+    // says why no fit shows yet.
+    if (data->aux_bcdf != nullptr && BCDF_return_num_of_points(data->aux_bcdf) < 2)
+        mtStatusArea(ftsp_ui_error_text(FTSP_ERR_POINTS_FOR_DEGREE));
     data->flags |= FTSP_REQ_POINTS;
 }
 
@@ -510,6 +515,7 @@ void ftsp_ui_update_fit_data(FTSP_UI_DATA_s* data) {
                 apply = true;
                 attach = data->fit_method == FTSP_FIT_TEMPLATE;
             }
+            // Points the fit data could not take are the caller's to free.
             ftsp_ui_free_points(data);
         } else {
             BCDF_free_structure(data->fit_bcdf);

@@ -88,17 +88,18 @@ bool ftsp_ui_hdl__delete_point(FTSP_UI_DATA_s* data, int index) {
 namespace {
 
 // New auxiliary data from the points, keeping the end conditions of the
-// old; false (internal error, no auxiliary data) when it cannot be made.
+// old. When it cannot be made the old data stays (internal error): the
+// points placed before are kept, only the new one is not added.
 void rebuild_aux(FTSP_UI_DATA_s* data, std::vector<double>& points, std::vector<int>& types) {
-    BCDF_s* old = data->aux_bcdf;
-    data->aux_bcdf = nullptr;
-    brevel::ScopeExit free_old([old] { BCDF_free_structure(old); });
     const int n = static_cast<int>(types.size());
     BCDF_s* fresh = BCDF_create_df_from_pts(points.data(), n, 3, 0);
     if (fresh == nullptr) {
         ERROR_internal(kSource, __LINE__, "Cannot create bcdf data for spline fitting from points.");
         return;
     }
+    BCDF_s* old = data->aux_bcdf;
+    data->aux_bcdf = nullptr;
+    brevel::ScopeExit free_old([old] { BCDF_free_structure(old); });
     if (old != nullptr) {
         const int last_old = BCDF_return_num_of_points(old) - 1;
         for (auto [from, to] : {std::pair{0, 0}, std::pair{last_old, n - 1}}) {

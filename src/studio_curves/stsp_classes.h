@@ -493,6 +493,7 @@ public:
     bool is_member_of_edit_set(tag_t handle);
     void log_to_edit(tag_t handle, bool add, bool unhighlight);
     void refresh_edit_set();
+    void deselect_edit_set();
     void cache_selection_data(int gesture);
     void free_cached_data();
     bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** text);
@@ -537,6 +538,8 @@ public:
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
     void write_pointer(void*& field, void* value);
+    // The drag's guide evaluator: held without a log entry (see its definition).
+    void hold_guide_curve(void* guide);
     // The curve refresh after a build: evaluated first when asked.
     int refresh_curve(bool evaluate);
     int build_curve(const BCURVE_GENERAL_data_s& data);

@@ -309,14 +309,18 @@ void STSP::refresh_edit_set() {
     display_xyz_uv_tool(xyz_handle, true, true);
     display_xyz_uv_tool(uv_handle, true, true);
     if (edit_set == nullptr) return;
-    QJUI_selection_s* selection = get_client_data() ? get_client_data()->selection : nullptr;
-    DSS_ATTR_begin_series_of_changes(get_edit_set_size());
-    {
-        brevel::ScopeExit series([] { DSS_ATTR_end_series_of_changes(); });
-        for (tag_t h = get_next_in_edit_set(NULL_TAG); h != NULL_TAG; h = get_next_in_edit_set(h))
-            if (selection != nullptr && SEL_find_and_remove_from_list(selection, h) == 0) DSS_HILT_unhighlight_object(h);
-    }
+    deselect_edit_set();
     OM_delete_all_from_set(edit_set);
+}
+
+// The edited handles the selection holds go out of it and are drawn plain.
+void STSP::deselect_edit_set() {
+    QJUI_selection_s* selection = get_client_data() ? get_client_data()->selection : nullptr;
+    if (edit_set == nullptr || selection == nullptr) return;
+    DSS_ATTR_begin_series_of_changes(get_edit_set_size());
+    brevel::ScopeExit series([] { DSS_ATTR_end_series_of_changes(); });
+    for (tag_t h = get_next_in_edit_set(NULL_TAG); h != NULL_TAG; h = get_next_in_edit_set(h))
+        if (SEL_find_and_remove_from_list(selection, h) == 0) DSS_HILT_unhighlight_object(h);
 }
 
 // ---- the held-back click ----

@@ -206,6 +206,9 @@ void STSP::implement_destroy() {
     type = 0;
     degree = 5;
     periodic = false;
+    // An edited handle an undo selected again is lit: it goes out of the
+    // selection before its set goes.
+    if (edit_set != nullptr) steps.run([&] { deselect_edit_set(); });
     if (constraints != nullptr) {
         steps.run([&] { refresh(); });
         Norvik::OM::Object* sets[3] = {constraints, influenced_poles, edit_set};
@@ -216,6 +219,9 @@ void STSP::implement_destroy() {
             if (set != nullptr) steps.run([&] { OM_delete_object(set); });
     }
     for (void* block : blocks) SM_free(block);
+    // A tool's focus part is in the selection and lit: it goes out of both
+    // before the tools go, as when the user deselects the tool.
+    if (xyz_tool != nullptr || uv_tool != nullptr) steps.run([&] { set_focus(STSP_UI_TOOL_XYZ, NULL_TAG, -1, false); });
     Norvik::OM::Object* tools[2] = {xyz_tool, uv_tool};
     xyz_tool = nullptr;
     uv_tool = nullptr;

@@ -80,6 +80,17 @@ std::vector<tag_t> selected_tags(QJUI_selection_s* selection) {
     return out;
 }
 
+// The object the current pick selected, as the gesture reports it: the
+// selection's list need not hold it yet when the gesture callback runs.
+tag_t picked_object(QJUI_selection_s* selection) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (selection != nullptr) GIT_ask_gesture_objects(selection, &count, &objects);
+    const tag_t object = count > 0 && objects != nullptr ? objects[count - 1] : NULL_TAG;
+    SM_free(objects);
+    return object;
+}
+
 void select_and_highlight(QJUI_selection_s* selection, tag_t object) {
     if (selection != nullptr && SEL_add_to_list(selection, object) == 0) DSS_HILT_highlight_object(object);
 }
@@ -327,7 +338,8 @@ int STSP_manager::STSP_manager__select_handle(bool deferred) {
     QJUI_selection_s* selection = selection_of(record);
     STSP* spline = current_spline_object;
     const std::vector<tag_t> tags = selected_tags(selection);
-    tag_t tag = tags.empty() ? NULL_TAG : tags.back();
+    tag_t tag = picked_object(selection);
+    if (tag == NULL_TAG && !tags.empty()) tag = tags.back();
     if (deferred && spline != nullptr)
         if (const STSP_UI_sel_data_t* cached = spline->get_cached_data()) tag = cached->dbclick_candidate;
     if (tag == NULL_TAG || spline == nullptr) return STSP_DONE;

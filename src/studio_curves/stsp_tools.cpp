@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_client.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -270,6 +272,19 @@ void STSP::set_focus(int tool, tag_t part, int item, bool highlight) {
     for (tag_t f : focused)
         if (f != NULL_TAG && selection != nullptr && SEL_find_and_remove_from_list(selection, f) == 0)
             DSS_HILT_unhighlight_object(f);
+    // Any other part of the tools still in the selection goes too: after a
+    // host error the tool's own note of its focus can miss the part it lit.
+    if (selection != nullptr) {
+        int count = 0;
+        tag_t* tags = nullptr;
+        SEL_list_p list = SEL_ask_list(selection);
+        if (list != nullptr) SEL_ask_tags_in_list(list, &count, &tags);
+        SEL_free_list(list);
+        brevel::ScopeExit free_tags([tags] { SM_free(tags); });
+        for (int i = 0; i < count; ++i)
+            if (get_tool_type(tags[i]) != STSP_UI_TOOL_NONE && SEL_find_and_remove_from_list(selection, tags[i]) == 0)
+                DSS_HILT_unhighlight_object(tags[i]);
+    }
     if (focused[1] != NULL_TAG && DYNUV_get_object_type(uv_tool, focused[1]) == kSectionPart) config_sel_for_datums(false);
     if (xyz_tool) DYNCS_blank_gwifs(xyz_tool);
     if (uv_tool) DYNUV_blank_gwifs(uv_tool);
@@ -316,6 +331,10 @@ int STSP::process_xyz_uv_begin_drag(tag_t handle) {
     const int part = DYNUV_get_object_type(uv_tool, handle);
     if (part < DYNUV_U_PLUS_HANDLE || part > DYNUV_V_MINUS_HANDLE) return STSP_DONE;
     void* guide = nullptr;
+    // The guide is freed on every way out until the spline holds it.
+    brevel::ScopeExit free_guide([&guide] {
+        if (guide != nullptr) evcrvf(guide);
+    });
     tag_t object = NULL_TAG;
     if (STSP_cnstr* c = get_constraint(uv_handle)) {
         int object_type = STSP_UI_OBJ_NONE, code = -1;
@@ -331,15 +350,18 @@ int STSP::process_xyz_uv_begin_drag(tag_t handle) {
         }
     }
     DYNUV_RegisterBeginDragPosition(uv_tool, static_cast<DYNUV_disp_obj_type_t>(part));
-    try {
-        write_pointer(guide_curve, guide);
-    } catch (...) {
-        if (guide != nullptr) evcrvf(guide);
-        throw;
-    }
     OM_set_tag(this, guide_objectAttId, object);
+    hold_guide_curve(guide);
+    free_guide.release();
     return guide != nullptr ? STSP_DONE : STSP_NO_GUIDE_CURVE;
 }
+
+// The guide lives for one drag and belongs to no undo state: it is written
+// without a log entry. A logged guide would put the spline's whole record in
+// the undo history, with blocks its destroy frees; an undo past that destroy
+// would bring back pointers to them. The spline frees the guide at the end
+// of the drag or when it goes.
+void STSP::hold_guide_curve(void* guide) { guide_curve = guide; }
 
 int STSP::process_xyz_uv_drag_position(tag_t handle, const double cursor[3]) {
     const double f = STSP_UI__ask_micro_positioning_factor(get_client_data());
@@ -420,7 +442,7 @@ int STSP::process_xyz_uv_drag_position(tag_t handle, const double cursor[3]) {
 void STSP::process_xyz_uv_end_drag() {
     if (guide_curve != nullptr) {
         void* guide = guide_curve;
-        write_pointer(guide_curve, nullptr);
+        hold_guide_curve(nullptr);
         evcrvf(guide);
     }
     OM_set_tag(this, guide_objectAttId, NULL_TAG);

@@ -375,7 +375,13 @@ int method_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
             entry_sensitive(data, METHOD, 0, false);
         }
     } else if (old == STSP_UI_TYPE_THRU_POINTS && s.method == STSP_UI_TYPE_BY_POLES) {
-        if (data->manager->manage_event(STSP_EVENT_CHANGE_METHOD, NULL_TAG, nullptr) != STSP_DONE) {
+        const int result = data->manager->manage_event(STSP_EVENT_CHANGE_METHOD, NULL_TAG, nullptr);
+        if (result == STSP_CANNOT_BUILD_YET) {
+            // The spline is by poles now and only waits for enough poles
+            // (the status line says how many): the dialog keeps showing
+            // "By Poles", as the other items do for a spline not built yet.
+            data->manager->update_ui_data(true);
+        } else if (result != STSP_DONE) {
             restore(data, &STSP_UI_settings::method, METHOD, old);
         } else {
             data->manager->update_ui_data(false);

@@ -87,6 +87,12 @@ int selection_filter(tag_t object, QJUI_selection_s*, void* client) {
             data->manager->get_object_type(object, &marker, &xyz_part, &specify_part, &uv_part);
             return xyz_part != 2;
         }
+        // A position's marker is taken too: selecting it is how the user
+        // puts the xyz or uv translation tool on that position. Refusing
+        // every other display object, as the filter once did, left the
+        // tools unreachable. The spline's other display objects (its
+        // constraint symbols) stay refused.
+        if (owner == kSplineOwner) return data->manager != nullptr && data->manager->is_point_pole_type(object);
         return owner == kUvToolOwner;
     }
     if (SEL_ask_entity_type(object) == kSplineType && !data->inheriting) return 0;

@@ -215,9 +215,16 @@ TEST_F(CurveFitTest, DataThatCannotBeFittedMakesNothing) {
     EXPECT_EQ(BCDF_change_order(data, 1), GEOM_ERR_BAD_ORDER);
     EXPECT_EQ(BCDF_change_tolerance(data, -1), GEOM_ERR_BAD_PARAMETER);
     EXPECT_EQ(BCDF_return_order(data), 3);
-    // Too few points, another dimension, a coordinate that is no number.
-    double few[] = {0, 0, 0};
-    EXPECT_EQ(BCDF_create_df_from_pts(few, 1, 3, 0), nullptr);
+    // One point starts fit data that waits for more: the data is made, its
+    // fit is refused. No point, another dimension, a coordinate that is no
+    // number make no data.
+    double one[] = {0, 0, 0};
+    BCDF_s* lone = BCDF_create_df_from_pts(one, 1, 3, 0);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(BCDF_return_num_of_points(lone), 1);
+    EXPECT_EQ(BCEV_create_fitted(lone, 0, nullptr, nullptr), nullptr);
+    BCDF_free_structure(lone);
+    EXPECT_EQ(BCDF_create_df_from_pts(one, 0, 3, 0), nullptr);
     double pairs[] = {0, 0, 1, 1};
     EXPECT_EQ(BCDF_create_df_from_pts(pairs, 2, 2, 0), nullptr);
     double* bad = host_points({0, 0, 0, NAN, 0, 0});

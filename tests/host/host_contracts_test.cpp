@@ -41,6 +41,7 @@
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxuihelp/dmt_rnd.h"
 #include "hxuihelp/xform.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -417,6 +418,18 @@ TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {
     hx::reset_host();
     hx::reset_host();
     EXPECT_EQ(hx::geom::face_surface(face), nullptr);
+}
+
+// A drag's rounding record the allocator has no block for: an error code
+// and no record, never a write through a null block.
+TEST_F(HostContractsTest, DragRoundingRecordWithoutMemoryAnswersAnError) {
+    hx::fail_nth_allocation(1);
+    DMT_RND_data_s* data = reinterpret_cast<DMT_RND_data_s*>(&data);
+    EXPECT_EQ(DMT_RND_create_data(&data), DMT_RND_ERR_NO_MEMORY);
+    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(DMT_RND_create_data(&data), 0);
+    EXPECT_NE(data, nullptr);
+    DMT_RND_free_data(data);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -322,9 +323,10 @@ TEST_F(FitSplineTest, FitGoesIntoTheActiveSketchAndAFailedRefitPutsTheSplineToSl
     run_dialog();
 }
 
-TEST_F(FitSplineTest, OnePointMakesNoFitData) {
+// Fit data the host cannot make from the points (one of them not finite).
+TEST_F(FitSplineTest, PointsTheHostRefusesMakeNoFitData) {
     start_record();
-    give_points({{1, 2, 3}});
+    give_points({{1, 2, 3}, {std::nan(""), 0, 0}});
     hx::user().press("Cancel");
     run_dialog();
     EXPECT_TRUE(journal().contains("error.internal", "Cannot create fit_bcdf data for spline fitting from points."));
