@@ -496,6 +496,8 @@ void ftsp_ui_update_fit_data(FTSP_UI_DATA_s* data) {
             data->knots_attached = 0;
             BCDF_s* fit = BCDF_create_df_from_pts(data->points, data->point_count, 3, 1);
             if (fit == nullptr) {
+                // The points stay the record's: the next update tries again
+                // with them, and no point the user placed is lost.
                 ERROR_internal(kSource, __LINE__, "Cannot create fit_bcdf data for spline fitting from points.");
             } else {
                 data->points = nullptr;  // the fit data holds them now
@@ -514,9 +516,8 @@ void ftsp_ui_update_fit_data(FTSP_UI_DATA_s* data) {
                 BCDF_add_constraint_type_array(fit, types.data());
                 apply = true;
                 attach = data->fit_method == FTSP_FIT_TEMPLATE;
+                ftsp_ui_free_points(data);
             }
-            // Points the fit data could not take are the caller's to free.
-            ftsp_ui_free_points(data);
         } else {
             BCDF_free_structure(data->fit_bcdf);
             data->fit_bcdf = nullptr;

@@ -331,8 +331,11 @@ TEST_F(FitSplineTest, PointsTheHostRefusesMakeNoFitData) {
     run_dialog();
     EXPECT_TRUE(journal().contains("error.internal", "Cannot create fit_bcdf data for spline fitting from points."));
     EXPECT_EQ(data.fit_bcdf, nullptr);
-    EXPECT_EQ(data.points, nullptr);  // given back, not leaked
+    // The placed points stay the record's for the next update: none is lost.
+    EXPECT_NE(data.points, nullptr);
+    EXPECT_EQ(data.point_count, 2);
     EXPECT_EQ(journal().count("BC_generate_eid"), 0);
+    ftsp_ui_free_points(&data);
 }
 
 // ---------------------------------------------------------------- reading back

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -311,6 +312,32 @@ bool start_run(const std::string& path, Form form, long long point, const SweepO
     return true;
 }
 
+// A balance problem ("CHECK: N THINGS left, ...") split into its text with
+// the count taken out and the count; no count: -1.
+std::pair<std::string, long> counted(const std::string& problem) {
+    const std::size_t colon = problem.find(": ");
+    if (colon == std::string::npos) return {problem, -1};
+    std::size_t digits = colon + 2;
+    std::size_t end = digits;
+    while (end < problem.size() && std::isdigit(static_cast<unsigned char>(problem[end]))) ++end;
+    if (end == digits) return {problem, -1};
+    return {problem.substr(0, digits) + "#" + problem.substr(end), std::stol(problem.substr(digits, end - digits))};
+}
+
+// A problem the clean replay had already, or had with as many things or
+// more: a fault that stopped a command before it kept what the clean replay
+// keeps (a finished step's mark) leaves less, which is no imbalance of its own.
+bool clean_had(const std::set<std::string>& clean_left, const std::string& problem) {
+    if (clean_left.count(problem)) return true;
+    const auto [text, count] = counted(problem);
+    if (count < 0) return false;
+    for (const std::string& clean : clean_left) {
+        const auto [clean_text, clean_count] = counted(clean);
+        if (clean_text == text && count <= clean_count) return true;
+    }
+    return false;
+}
+
 // What broke in a run: its class and what was left, or an empty class when
 // nothing did. `clean_left` is what the clean replay left already, with a
 // "model-changed COMMAND" entry for each of its commands that failed and
@@ -338,7 +365,7 @@ Defect what_broke(const Run& run, const std::set<std::string>& clean_left) {
     }
     std::string left;
     for (const auto& problem : run.left)
-        if (!clean_left.count(problem)) left += (left.empty() ? "" : "; ") + problem;
+        if (!clean_had(clean_left, problem)) left += (left.empty() ? "" : "; ") + problem;
     if (!left.empty()) return {"left", left};
     std::string changed;
     for (const auto& [command, changes] : run.model_changed)
