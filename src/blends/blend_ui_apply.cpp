@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "analysis/s4010_ui.h"
 #include "blends/blend_ui_internal.h"
@@ -118,11 +119,10 @@ bool fill_variable_entry(const BLEND_dialog_data_s* d, BLEND_ui_edge_s& entry) {
 // or a new one.
 void fill_collector(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui) {
     ui->collector = d->collector;
+    // The host's copy of the selection list goes back however this ends.
     SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    if (!d->collector_used || d->blend_type != BLEND_TYPE_EDGE || UI_list_has_no_collector_data(list)) {
-        SEL_free_list(list);
-        return;
-    }
+    brevel::ScopeExit free_list([&list] { SEL_free_list(std::exchange(list, nullptr)); });
+    if (!d->collector_used || d->blend_type != BLEND_TYPE_EDGE || UI_list_has_no_collector_data(list)) return;
     if (!creating(d)) {
         for (int i = 0; list != nullptr && i < list->count; ++i) {
             int type = 0, subtype = 0;
@@ -132,13 +132,14 @@ void fill_collector(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui) {
             SEL_unhighlight_single(&o);
             SEL_find_and_remove_from_list(&d->selection, o.object);
         }
-        SEL_free_list(list);
+        SEL_free_list(std::exchange(list, nullptr));
         list = UI_BLEND__ask_selection_list(d);
     }
     int n_rules = 0;
     SC_rule_s* rules = nullptr;
+    brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
     UI_SC_ask_rules_from_selection_list(list, &n_rules, &rules);
-    SEL_free_list(list);
+    free_list.end();
     if (n_rules > 0) {
         if (d->collector != NULL_TAG) {
             logical changed = false;
@@ -148,7 +149,6 @@ void fill_collector(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui) {
         }
         ui->collector = d->collector;
     }
-    SM_free(rules);
 }
 
 int confirm_menu_answer() {
