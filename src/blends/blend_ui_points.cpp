@@ -573,6 +573,16 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     return 1;
 }
 
+namespace {
+// A chosen row's value copied into the dialog's text and shown in item 9.
+void show_row_value(DLG_cb_data_s* dialog, char* text, const char* row_value) {
+    copy_text(text, row_value, UI_BLEND_TEXT_SIZE);
+    QJUI_value_cb_s value{};
+    value.text = text;
+    mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+}
+}  // namespace
+
 int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     BLEND_dialog_data_s* d = record_of(data);
     d->last_action = UI_BLEND_ACTION_LIST;
@@ -590,20 +600,14 @@ int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb
     if (!d->setback_mode) {
         for (int i = 0; i < d->n_selected_points; ++i) highlight_marker(d->points[d->selected_points[i]].marker, true);
         if (d->n_selected_points == 1) {
-            copy_text(d->var_radius_text, d->points[d->selected_points[0]].radius, UI_BLEND_TEXT_SIZE);
-            QJUI_value_cb_s value{};
-            value.text = d->var_radius_text;
-            mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+            show_row_value(dialog, d->var_radius_text, d->points[d->selected_points[0]].radius);
             mtPromptArea("Remove, Modify or Change the Radius Value");
         } else if (d->n_selected_points > 1) {
             mtPromptArea("Remove all highlighted points");
         }
     } else if (d->n_selected_setbacks == 1) {
         if (const char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0])) {
-            copy_text(d->setback_distance_text, distance, UI_BLEND_TEXT_SIZE);
-            QJUI_value_cb_s value{};
-            value.text = d->setback_distance_text;
-            mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+            show_row_value(dialog, d->setback_distance_text, distance);
         }
         mtPromptArea("Change the setback distance value or remove setbacks");
     } else if (d->n_selected_setbacks > 1) {
