@@ -1,10 +1,12 @@
 #include "hxundo/undo_keld.h"
 
+#include <charconv>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -42,6 +44,16 @@ void make_current(int partition) {
     partitions().current = partition;
     hx::undo::log_change("kernel partition", [before] { partitions().current = before; });
 }
+
+// Making a live partition current is all the host does with one: it cannot
+// fail, so only a call naming a partition that is gone is a fault point.
+const hx::GivesBack set_live_gives_back{"UNDO_KELD_set_current_partition", [](const std::vector<std::string>& args) {
+    int partition = 0;
+    if (args.empty()) return false;
+    const std::string& text = args.front();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), partition);
+    return error == std::errc{} && end == text.data() + text.size() && partitions().live.contains(partition);
+}};
 
 int create() {
     const int id = partitions().next++;

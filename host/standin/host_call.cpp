@@ -167,10 +167,15 @@ AnswersOnFailure::AnswersOnFailure(const char* function, long long answer) {
 
 GivesBack::GivesBack(const char* function) { function_slot(function).gives_back = true; }
 
-GivesBack::GivesBack(const char* function, int argument, long long value) {
+GivesBack::GivesBack(const char* function, int argument, long long value)
+    : GivesBack(function, [argument, text = std::to_string(value)](const std::vector<std::string>& args) {
+          return argument < static_cast<int>(args.size()) && args[argument] == text;
+      }) {}
+
+GivesBack::GivesBack(const char* function, std::function<bool(const std::vector<std::string>& args)> when) {
     FunctionSlot& slot = function_slot(function);
     slot.gives_back = true;
-    slot.gives_back_when.emplace(argument, std::to_string(value));
+    slot.gives_back_when = std::move(when);
 }
 
 long long failure_answer(const FunctionSlot& slot, int code, bool int_result) {
@@ -220,9 +225,7 @@ namespace {
 // every mode or in the mode its arguments name.
 bool gives_back(const FunctionSlot& slot, const std::vector<std::string>& args) {
     if (!slot.gives_back) return false;
-    if (!slot.gives_back_when) return true;
-    const auto& [position, text] = *slot.gives_back_when;
-    return position < static_cast<int>(args.size()) && args[position] == text;
+    return !slot.gives_back_when || slot.gives_back_when(args);
 }
 }  // namespace
 

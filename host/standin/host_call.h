@@ -228,9 +228,10 @@ struct FunctionSlot {
     std::deque<Answer> queued;
     FunctionResult result = FunctionResult::unread;
     bool gives_back = false;
-    // Gives back only when its argument at this 0-based position renders as
-    // this text (a mode of the function), else always when gives_back is set.
-    std::optional<std::pair<int, std::string>> gives_back_when;
+    // Gives back only in the mode its rendered arguments name (a mode of the
+    // function, or a state the host cannot fail in), else always when
+    // gives_back is set.
+    std::function<bool(const std::vector<std::string>& args)> gives_back_when;
     bool raises_on_failure = false;
     std::optional<long long> answer_on_failure;
 };

@@ -7,6 +7,7 @@
 #include "hxdialog/mt_components.h"
 #include "hxdialog/ui_special.h"
 #include "hxmodel/modifysrf.h"
+#include "hxundo/undo_keld.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -51,6 +52,11 @@ const FaultRow fault_rows[] = {
      Then::fires_nothing, 0},
     {"other_mode_stays_a_fault_point", "MODIFYSRF_init_api_data",
      [] { return MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &made_record); }, Then::answers, kCode},
+    // Making a live partition current cannot fail; naming one that is gone can.
+    {"gives_back_state_fires_nothing", "UNDO_KELD_set_current_partition",
+     [] { return UNDO_KELD_set_current_partition(UNDO_KELD_DEFAULT_PARTITION); }, Then::fires_nothing, 0},
+    {"other_state_stays_a_fault_point", "UNDO_KELD_set_current_partition",
+     [] { return UNDO_KELD_set_current_partition(UNDO_KELD_DEFAULT_PARTITION + 1000); }, Then::answers, kCode},
     {"void_is_refused", "TEST_fault_draw",
      [] {
          TEST_fault_draw(1);
