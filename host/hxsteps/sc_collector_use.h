@@ -27,7 +27,8 @@ struct SC_collector_useFactory {
 // The section takes the use: a single rule per member of its collector,
 // after the rules it has (undoable); the use is freed and the collector,
 // whose members the section now holds, deleted. 0, or SC_ERR_NOT_A_COLLECTOR
-// for no live section or collector (the use is freed all the same).
+// for no live section or collector (the use is freed all the same, as it is
+// when the call raises).
 int SC_section_add_collector_use(SC_section* section, SC_collector_use* use);
 
 // The start point of the section's string and its direction there (unit);

@@ -659,9 +659,10 @@ SC_collector_use* SC_collector_useFactory::chain_use(tag_t collector, double tol
 }
 
 int SC_section_add_collector_use(SC_section* section, SC_collector_use* use) {
-    hx::HostCall call(HX_CALL_SITE(__func__), section, use);
+    // The section takes the use however the call ends, a raised error included.
     const tag_t collector = use ? use->collector : NULL_TAG;
-    SM_free(use);
+    const std::unique_ptr<SC_collector_use, void (*)(void*)> taken(use, SM_free);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, use);
     if (call.programmed()) return call.result<int>();
     const SectionRow* found = row_of(section);
     if (found == nullptr || !OM_check_ptr_class(TAG_ask_pointer_of_tag(collector), SC_collector_c))
