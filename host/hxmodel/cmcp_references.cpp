@@ -17,6 +17,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -172,6 +173,8 @@ void CMCP_copy_old_cmcp_parent_select(const CMCP_parent_select_c* from, CMCP_par
     copy_entry(from, to, true);
 }
 
+const hx::GivesBack free_parent_select_gives_back{"CMCP_free_cmcp_parent_select"};
+
 void CMCP_free_cmcp_parent_select(CMCP_parent_select_c* entry) {
     hx::HostCall call(HX_CALL_SITE(__func__), entry);
     if (entry == nullptr) return;
@@ -182,6 +185,8 @@ void CMCP_free_cmcp_parent_select(CMCP_parent_select_c* entry) {
     if (entry->intent_inputs != nullptr) OM_delete_object(entry->intent_inputs);
     entry->equivalent_refs = entry->intent_inputs = nullptr;
 }
+
+const hx::GivesBack free_parent_select_array_gives_back{"CMCP_free_cmcp_parent_select_array"};
 
 void CMCP_free_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count) {
     hx::HostCall call(HX_CALL_SITE(__func__), entries, count);
@@ -323,6 +328,8 @@ int CMCP_get_wireframe_data(int count, const CMCP_parent_select_c* entries, Norv
     *data_count = hx::copy_to_block(found, data);
     return 0;
 }
+
+const hx::GivesBack free_wireframe_data_gives_back{"CMCP_free_wireframe_data"};
 
 void CMCP_free_wireframe_data(int count, CMCP_wireframe_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), count, data);
