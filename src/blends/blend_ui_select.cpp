@@ -440,23 +440,45 @@ void UI_BLEND__edge_gesture(BLEND_dialog_data_s* d, int gesture) {
     take_objects(d, deselect, std::move(objects));
 }
 
+// The selection list gets a collected edge, highlighted, carrying a new
+// rule record of its tangent rule (the seed, the tolerance) from the
+// collectors' allocator; the selection owns the record once it holds the
+// edge. Without memory for a record the edge comes alone, as a plain pick.
+void add_with_tangent_rule(BLEND_dialog_data_s* d, tag_t edge, tag_t seed, double angle) {
+    auto* rule = static_cast<SC_rule_s*>(UI_SC_calloc(1, sizeof(SC_rule_s)));
+    brevel::ScopeExit free_rule([&rule] { SM_free(rule); });
+    if (rule == nullptr) {
+        add_to_selection(d, edge);
+        return;
+    }
+    rule->type = SC_RULE_TANGENT;
+    rule->seed = seed;
+    rule->angle_tolerance = angle;
+    SEL_selected_object_s record{};
+    SEL_initialize_selected_object(&record, edge, 0, 0);
+    record.rule = rule;
+    if (SEL_add_to_list(&d->selection, &record) != 0) return;
+    rule = nullptr;
+    highlight(edge, true);
+}
+
 // A preselected object expanded by the tangent rule: its collected edges
-// go into the selection list, highlighted.
+// go into the selection list, highlighted, each with the rule's record.
 void UI_BLEND__add_collected_tangent_edges(BLEND_dialog_data_s* d, tag_t object, std::vector<tag_t>& expanded) {
     double angle = 0.0;
     if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d->angle_tolerance_text, &angle) != 0)
         angle = TOLER_ask_angular_tol();
     int n_edges = 0;
     tag_t* edges = nullptr;
+    brevel::ScopeExit free_edges([&edges] { SM_free(edges); });
     if (SC_EDGE_find_collected_edges_from_qjeids(SC_EDGE_COLLECT_TANGENT, 1, &object, angle, &n_edges, &edges) != 0) {
         add_to_selection(d, object);
         return;
     }
     for (int i = 0; i < n_edges; ++i) {
-        add_to_selection(d, edges[i]);
+        add_with_tangent_rule(d, edges[i], object, angle);
         add_unique(expanded, edges[i]);
     }
-    SM_free(edges);
 }
 
 void UI_BLEND__cliff_gesture(BLEND_dialog_data_s* d, int gesture) {
