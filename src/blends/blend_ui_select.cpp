@@ -6,6 +6,7 @@
 // `previews` of the record always stay parallel.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "blends/blend_ui_internal.h"
@@ -591,6 +592,7 @@ bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d) {
     if (PSCM_ask_num_objects_in_list(false) > 0) UI_BLEND__set_undo_mark(d);
     if (SEL_inherit_persistent_list(0, 0, &d->selection) == 0) return false;
     SEL_list_p taken = UI_BLEND__ask_selection_list(d);
+    brevel::ScopeExit free_taken([&taken] { SEL_free_list(std::exchange(taken, nullptr)); });
     SEL_clear_list(&d->selection);
     std::vector<tag_t> expanded;
     for (tag_t object : unique_objects(taken)) {
@@ -602,11 +604,12 @@ bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d) {
             UI_BLEND__add_collected_tangent_edges(d, object, expanded);
         }
     }
-    SEL_free_list(taken);
+    free_taken.end();
     // What the selection list now holds is taken as one pick.
     SEL_list_p result = UI_BLEND__ask_selection_list(d);
+    brevel::ScopeExit free_result([&result] { SEL_free_list(std::exchange(result, nullptr)); });
     std::vector<tag_t> objects = unique_objects(result);
-    SEL_free_list(result);
+    free_result.end();
     if (d->blend_type == BLEND_TYPE_CLIFF) {
         for (tag_t object : objects) UI_BLEND__add_object(d, pick_of(object));
         SEL_list_p list = UI_BLEND__ask_selection_list(d);
