@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -21,8 +22,15 @@
 
 namespace {
 
+// Rule data an entry of a context carries, freed when the entry leaves.
+struct RuleBlockFree {
+    void operator()(SC_rule_s* rule) const { SM_free(rule); }
+};
+using RuleBlock = std::unique_ptr<SC_rule_s, RuleBlockFree>;
+
 struct SelectionState {
     std::map<const QJUI_selection_s*, std::vector<tag_t>> held;
+    std::map<const QJUI_selection_s*, std::map<tag_t, RuleBlock>> rules;
     std::vector<int> scopes{SEL_scope_work_part};  // bottom is the session's own level
     std::size_t baseline_depth = 1;
 };
@@ -30,6 +38,33 @@ struct SelectionState {
 SelectionState& selection_state() {
     static SelectionState s;
     return s;
+}
+
+// The rules of entries no longer held go (whatever took the object out).
+void drop_rules_not_held(const QJUI_selection_s* selection) {
+    auto it = selection_state().rules.find(selection);
+    if (it == selection_state().rules.end()) return;
+    const std::vector<tag_t>& objects = selection_state().held[selection];
+    for (auto rule = it->second.begin(); rule != it->second.end();) {
+        if (std::find(objects.begin(), objects.end(), rule->first) == objects.end())
+            rule = it->second.erase(rule);
+        else
+            ++rule;
+    }
+    if (it->second.empty()) selection_state().rules.erase(it);
+}
+
+// An object held again without rule data carries none.
+void forget_rule(const QJUI_selection_s* selection, tag_t object) {
+    auto it = selection_state().rules.find(selection);
+    if (it != selection_state().rules.end()) it->second.erase(object);
+}
+
+const SC_rule_s* rule_of(const QJUI_selection_s* selection, tag_t object) {
+    auto it = selection_state().rules.find(selection);
+    if (it == selection_state().rules.end()) return nullptr;
+    auto rule = it->second.find(object);
+    return rule == it->second.end() ? nullptr : rule->second.get();
 }
 
 bool valid_scope(int scope) { return scope == SEL_scope_work_part || scope == SEL_scope_across_parts; }
@@ -63,6 +98,7 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     selection->pick = pick;
     selection->user_data = user_data;
     selection_state().held.erase(selection);
+    selection_state().rules.erase(selection);
     return 0;
 }
 
@@ -172,7 +208,11 @@ SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
         SM_free(list);
         return nullptr;
     }
-    for (std::size_t i = 0; i < it->second.size(); ++i) list->objects[i].object = it->second[i];
+    drop_rules_not_held(selection);
+    for (std::size_t i = 0; i < it->second.size(); ++i) {
+        list->objects[i].object = it->second[i];
+        list->objects[i].rule = const_cast<SC_rule_s*>(rule_of(selection, it->second[i]));
+    }
     return list;
 }
 
@@ -318,6 +358,7 @@ bool pick(QJUI_selection_s* selection, tag_t object) {
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
     if (!offered(selection, object)) return false;
     objects.push_back(object);
+    forget_rule(selection, object);
     if (selection->pick) tell_pick(selection, object, true);
     return true;
 }
@@ -327,11 +368,15 @@ bool release(QJUI_selection_s* selection, tag_t object) {
     auto at = std::find(objects.begin(), objects.end(), object);
     if (at == objects.end()) return false;
     objects.erase(at);
+    drop_rules_not_held(selection);
     if (selection->pick) tell_pick(selection, object, false);
     return true;
 }
 
-void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) { selection_state().held[selection] = objects; }
+void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) {
+    selection_state().held[selection] = objects;
+    drop_rules_not_held(selection);
+}
 
 // Kept lists live as long as their service keeps them, across host resets.
 std::set<const SEL_list_s*>& kept_lists() {
@@ -370,6 +415,18 @@ int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
     auto& objects = selection_state().held[selection];
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return 1;
     objects.push_back(object);
+    forget_rule(selection, object);
+    return 0;
+}
+
+int SEL_add_to_list(QJUI_selection_s* selection, const SEL_selected_object_s* record) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, record);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || record == nullptr || record->object == NULL_TAG) return 1;
+    auto& objects = selection_state().held[selection];
+    if (std::find(objects.begin(), objects.end(), record->object) != objects.end()) return 1;
+    objects.push_back(record->object);
+    if (record->rule != nullptr) selection_state().rules[selection][record->object].reset(record->rule);
     return 0;
 }
 
@@ -381,6 +438,7 @@ int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
     auto at = std::find(objects.begin(), objects.end(), object);
     if (at == objects.end()) return 1;
     objects.erase(at);
+    drop_rules_not_held(selection);
     return 0;
 }
 
@@ -389,6 +447,7 @@ int SEL_clear_list(QJUI_selection_s* selection) {
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection_state().held.erase(selection);
+    selection_state().rules.erase(selection);
     return 0;
 }
 

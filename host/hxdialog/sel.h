@@ -223,6 +223,11 @@ int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, v
 // list when it ends. Each returns 0, or 1 for a null context, an object
 // already held (add) or one not held (remove).
 int SEL_add_to_list(QJUI_selection_s* selection, tag_t object);
+// Adds the record's object with the rule data it carries (a block of the
+// collectors' allocator, UI_SC_calloc): on 0 the context owns the block,
+// hands it in the entries of the lists it gives (SEL_ask_list) and frees it
+// when the object leaves; on 1 the block stays the caller's.
+int SEL_add_to_list(QJUI_selection_s* selection, const SEL_selected_object_s* record);
 int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object);
 int SEL_clear_list(QJUI_selection_s* selection);
 

@@ -388,6 +388,14 @@ const Stored* find(tag_t feature) {
     return it == blend_state().stored.end() ? nullptr : &it->second;
 }
 
+std::vector<tag_t> features() {
+    std::vector<tag_t> out;
+    // Tags grow with creation: the store's order is the order of making.
+    for (const auto& entry : blend_state().stored)
+        if (hx::feature::record(entry.first) != nullptr) out.push_back(entry.first);
+    return out;
+}
+
 std::vector<tag_t> live_previews() {
     std::vector<tag_t> out;
     for (const auto& [face, p] : blend_state().previews) out.push_back(face);

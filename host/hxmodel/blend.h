@@ -179,6 +179,8 @@ tag_t create_feature(tag_t part, tag_t body, Stored stored);
 // Undoable.
 void set(tag_t feature, Stored stored);
 const Stored* find(tag_t feature);
+// The live edge blend features, in the order they were made.
+std::vector<tag_t> features();
 // The preview faces alive now, blanked or not.
 std::vector<tag_t> live_previews();
 bool preview_blanked(tag_t face);

@@ -190,6 +190,21 @@ std::vector<Rule> rules_of_list(const SEL_list_s* list) {
             out.push_back(it->second.rules[i]);
             covered.insert(covered.end(), members.begin(), members.end());
         }
+    // The rules the entries carry, each once, where every member is still listed.
+    for (int i = 0; i < list->count; ++i) {
+        const SC_rule_s* carried = list->objects[i].rule;
+        if (carried == nullptr || std::find(covered.begin(), covered.end(), list->objects[i].object) != covered.end())
+            continue;
+        std::vector<Rule> one = copy_rules(1, carried);
+        std::vector<tag_t> members;
+        if (expand(one, &members) != 0 || members.empty()) continue;
+        const bool whole = std::all_of(members.begin(), members.end(), [&](tag_t m) {
+            return std::find(objects.begin(), objects.end(), m) != objects.end();
+        });
+        if (!whole) continue;
+        out.push_back(one.front());
+        covered.insert(covered.end(), members.begin(), members.end());
+    }
     for (tag_t object : objects) {
         if (std::find(covered.begin(), covered.end(), object) != covered.end()) continue;
         const hx::entity::Entity* e = hx::entity::find(object);
@@ -238,11 +253,18 @@ void SC_collector::cascade_destroy() {
 
 SC_collector* SC_collectorFactory::from_rules(tag_t part, int n_rules, const SC_rule_s* rules) {
     hx::HostCall call(HX_CALL_SITE("SC_collectorFactory::from_rules"), part, n_rules, rules);
-    return make_from(part, n_rules, rules);
+    // An object of the part stands for its part.
+    const hx::entity::Entity* e = hx::entity::find(part);
+    return make_from(e != nullptr ? e->part : part, n_rules, rules);
 }
 
 SC_collector* SC_EDGEFactory::sc_edge(tag_t part) {
     hx::HostCall call(HX_CALL_SITE("SC_EDGEFactory::sc_edge"), part);
+    return make_collector(part, KIND_EDGES, {}, {});
+}
+
+SC_collector* SC_EDGEFactory::sc_edge_wo_update(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE("SC_EDGEFactory::sc_edge_wo_update"), part);
     return make_collector(part, KIND_EDGES, {}, {});
 }
 
@@ -297,6 +319,18 @@ int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members) {
     const int n = members ? hx::copy_to_block(found, members) : static_cast<int>(found.size());
     if (n_members) *n_members = n;
     return 0;
+}
+
+void* UI_SC_calloc(std::size_t count, std::size_t size) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, size);
+    if (call.programmed()) return nullptr;
+    return SM_calloc(count, size);
+}
+
+void* UI_SC_alloc(std::size_t size) {
+    hx::HostCall call(HX_CALL_SITE(__func__), size);
+    if (call.programmed()) return nullptr;
+    return SM_alloc(size);
 }
 
 void UI_SC_init_sc_data(UI_SC_data_s* data) {
@@ -458,6 +492,30 @@ std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object) {
     if (hx::collectors::expand(1, &rule, settings.filter, settings.filter_data, &out) != 0) out = {object};
     sc_collector_state().last_seed = object;
     return out;
+}
+
+int rules(tag_t collector, std::vector<SC_rule_s>* out) {
+    out->clear();
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (const Rule& rule : row->rules) {
+        SC_rule_s record = rule.record;
+        record.n_boundary = 0, record.boundary = nullptr;
+        out->push_back(record);
+    }
+    return 0;
+}
+
+int joined_members(tag_t collector, std::vector<tag_t>* out) {
+    out->clear();
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    std::vector<Rule> rules = row->rules;
+    // One level only: a joined rule among the members could name its own collector.
+    for (const Rule& rule : rules)
+        if (rule.record.type == SC_RULE_JOINED) return SC_ERR_BAD_RULE;
+    std::vector<SC_rule_s> r = records(rules);
+    return hx::collectors::expand(static_cast<int>(r.size()), r.data(), nullptr, nullptr, out);
 }
 
 // The members follow the model: each rule expands on the model as it is

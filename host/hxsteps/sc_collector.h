@@ -21,6 +21,10 @@ inline constexpr int SC_RULE_SINGLE = 1;         // the seed: an edge or a curve
 inline constexpr int SC_RULE_CHAIN = 2;          // the edges from the seed edge to the end edge (or while unbranched)
 inline constexpr int SC_RULE_TANGENT = 4;        // the seed edge and the edges tangent-continuous with it
 inline constexpr int SC_RULE_FACE_EDGES = 5;     // the edges of the seed face
+// The member rules of the seed, an edge collector made for them: several
+// seeds' tangent chains joined into one rule (a tangent rule without an end
+// edge holds one seed). Its members hold no rule of this type.
+inline constexpr int SC_RULE_JOINED = 11;
 inline constexpr int SC_RULE_BODY_EDGES = 6;     // the edges of the seed body
 inline constexpr int SC_RULE_FACES = 13;         // the seed face
 inline constexpr int SC_RULE_REGION_FACES = 14;  // the faces reached from the seed face without crossing the boundary faces
@@ -135,13 +139,16 @@ private:
 extern Norvik::OM::ClassId SC_collector_c;
 
 struct SC_collectorFactory {
-    // A collector of the part with these rules; null (nothing made) for a
-    // bad rule or no rule.
+    // A collector of the part (or of the part of the entity given) with
+    // these rules; null (nothing made) for a bad rule or no rule.
     static SC_collector* from_rules(tag_t part, int n_rules, const SC_rule_s* rules);
 };
 // Empty collectors of one kind.
 struct SC_EDGEFactory {
     static SC_collector* sc_edge(tag_t part);
+    // The same, made while no model update runs: the collector is not
+    // logged for the next update (event `collector.created` as above).
+    static SC_collector* sc_edge_wo_update(tag_t part);
 };
 struct SC_FACEFactory {
     static SC_collector* sc_face(tag_t part);
@@ -172,6 +179,14 @@ int SC_FACE__find_tangent_faces(tag_t seed, int n_boundary, const tag_t* boundar
                                 int* n_faces, tag_t** faces);
 int SC_FACE__find_body_faces(tag_t body, int* n_faces, tag_t** faces);
 
+// The collectors' allocator: blocks for the rule data that entries of a
+// selection list carry (SEL_selected_object_s::rule). A block is freed with
+// SM_free by its owner: a dialog's selection that took an entry with it
+// (SEL_add_to_list on the selection) frees it when the entry leaves. Null
+// when no memory is left; calloc zeroes the block.
+void* UI_SC_calloc(std::size_t count, std::size_t size);
+void* UI_SC_alloc(std::size_t size);
+
 // Settings and the picks of a dialog.
 void UI_SC_init_sc_data(UI_SC_data_s* data);
 // The settings take effect (their filter asked) until disabled; enabling
@@ -189,7 +204,9 @@ int UI_SC_collector_ask_suggested_type(tag_t collector, int* type, void* reserve
 // the rules with it.
 int UI_SC_ask_selection_list_from_rules(int n_rules, const SC_rule_s* rules, SEL_list_p list);
 // The rules of a list: those it was filled from where they still give its
-// objects, a single rule for every other object (one block, SM_free).
+// objects, then the rules its entries carry (each once; a rule some of whose
+// members left the list is not kept), a single rule for every other object
+// (one block, SM_free).
 int UI_SC_ask_rules_from_selection_list(SEL_list_p list, int* n_rules, SC_rule_s** rules);
 int UI_SC_ask_rules_from_selection_list_1(SEL_list_p list, logical single_rules, int* n_rules, SC_rule_s** rules);
 int UI_SC_replace_rules_from_selection_list(SEL_list_p list, tag_t collector, int option1, int option2, int option3);
@@ -272,6 +289,13 @@ std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object);
 // Expands rules into members (host tags), each once, asking `filter`;
 // 0 or the first bad rule's error (no members then).
 int expand(int n_rules, const SC_rule_s* rules, UI_SC_filter_fn_t filter, void* filter_data, std::vector<tag_t>* out);
+// The members of a joined rule's collector (SC_RULE_JOINED), unfiltered:
+// 0, SC_ERR_NOT_A_COLLECTOR, or SC_ERR_BAD_RULE for a member rule that is
+// itself joined or bad.
+int joined_members(tag_t collector, std::vector<tag_t>* out);
+// The collector's rules (their boundary arrays left out), without
+// journaling; SC_ERR_NOT_A_COLLECTOR for no live collector.
+int rules(tag_t collector, std::vector<SC_rule_s>* out);
 // What SC_collector_ask_members answers, without journaling (for sessions
 // and tests); SC_ERR_NOT_A_COLLECTOR for no live collector.
 int members(tag_t collector, std::vector<tag_t>* out);

@@ -130,6 +130,8 @@ int expand_rule(const SC_rule_s& rule, std::vector<tag_t>* out) {
         *out = flood_faces(face->tag, boundary, rule.type == SC_RULE_TANGENT_FACES);
         return 0;
     }
+    case SC_RULE_JOINED:
+        return hx::collectors::joined_members(rule.seed, out) == 0 ? 0 : SC_ERR_BAD_SEED;
     case SC_RULE_FEATURE_FACES: {
         if (hx::feature::record(rule.seed) == nullptr) return SC_ERR_BAD_SEED;
         for (tag_t body : hx::feature::bodies_of(rule.seed))

@@ -7,6 +7,8 @@
 //   edge-flags e1 tangent
 //   collector top tangent e1
 //   expect collector top e1 e2 e3
+//   expect collector top rules tangent:e1
+//   expect collector blend:1 rules single:e4 joined(tangent:e1,tangent:e7)
 //   collector s1 section c2 c1 c3
 //   expect section s1 c1 c2 c3
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxmodel/blend.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
@@ -125,10 +128,105 @@ const KeywordRegistrar collector_kw{{
     },
 }};
 
+// A rule as a session writes it: RULE:SEED[:END], or a joined rule
+// joined(RULE:SEED,...) with its member rules.
+struct RuleWords {
+    int type = 0;
+    tag_t seed = NULL_TAG;
+    tag_t end = NULL_TAG;
+    std::vector<RuleWords> members;
+    bool operator==(const RuleWords& other) const {
+        return type == other.type && seed == other.seed && end == other.end && members == other.members;
+    }
+};
+
+std::vector<std::string> split_at(const std::string& text, char separator) {
+    std::vector<std::string> parts{""};
+    for (char c : text) {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+RuleWords parse_rule(const Replay& replay, const std::string& word) {
+    const std::string joined = "joined(";
+    if (word.rfind(joined, 0) == 0 && word.size() > joined.size() + 1 && word.back() == ')') {
+        RuleWords rule;
+        rule.type = SC_RULE_JOINED;
+        for (const std::string& member : split_at(word.substr(joined.size(), word.size() - joined.size() - 1), ','))
+            rule.members.push_back(parse_rule(replay, member));
+        return rule;
+    }
+    const std::vector<std::string> parts = split_at(word, ':');
+    if (parts.size() < 2 || parts.size() > 3 || !rule_names().count(parts[0]))
+        throw SessionError("expected RULE:SEED[:END] or joined(RULE:SEED,...), got \"" + word + "\"");
+    RuleWords rule;
+    rule.type = rule_names().at(parts[0]);
+    rule.seed = entity_word(replay, parts[1]);
+    if (parts.size() == 3) rule.end = entity_word(replay, parts[2]);
+    return rule;
+}
+
+std::string rule_name(int type) {
+    if (type == SC_RULE_JOINED) return "joined";
+    for (const auto& [name, value] : rule_names())
+        if (value == type) return name;
+    return std::to_string(type);
+}
+
+std::string rule_text(const RuleWords& rule) {
+    if (rule.type == SC_RULE_JOINED) {
+        std::string text;
+        for (const RuleWords& member : rule.members) text += (text.empty() ? "" : ",") + rule_text(member);
+        return "joined(" + text + ")";
+    }
+    return rule_name(rule.type) + ":" + std::to_string(rule.seed) + (rule.end != NULL_TAG ? ":" + std::to_string(rule.end) : "");
+}
+
+// The collector's rules as words; a joined rule with the rules of its collector.
+int collector_rules(tag_t collector, std::vector<RuleWords>* out) {
+    std::vector<SC_rule_s> records;
+    if (const int status = hx::collectors::rules(collector, &records); status != 0) return status;
+    for (const SC_rule_s& record : records) {
+        RuleWords rule{record.type, record.seed, record.end, {}};
+        if (record.type == SC_RULE_JOINED) {
+            rule.seed = rule.end = NULL_TAG;
+            if (collector_rules(record.seed, &rule.members) != 0) rule.members.clear();
+        }
+        out->push_back(std::move(rule));
+    }
+    return 0;
+}
+
+// A collector word: a bound collector or a tag, or blend:N, the collector
+// the N-th live edge blend feature keeps.
+tag_t collector_word(const Replay& replay, const std::string& word) {
+    if (word.rfind("blend:", 0) != 0) return tag_word(replay, word);
+    const std::vector<tag_t> blends = hx::blend::features();
+    const std::string number = word.substr(6);
+    const bool digits = !number.empty() && number.size() < 6 && std::all_of(number.begin(), number.end(), ::isdigit);
+    const std::size_t n = digits ? std::stoul(number) : 0;
+    if (n == 0 || n > blends.size())
+        throw SessionError("\"" + word + "\": there are " + std::to_string(blends.size()) + " edge blend features");
+    return hx::blend::find(blends[n - 1])->collector;
+}
+
 const ExpectationRegistrar collector_kind{{
-    "collector", "collector NAME TAG...", 1, 400,
+    "collector", "collector NAME TAG... or collector NAME rules RULE:SEED[:END]|joined(RULE:SEED,...)...", 1, 400,
     [](Replay& replay, const Line& line) -> std::string {
-        const tag_t collector = tag_word(replay, line.arg(0));
+        const tag_t collector = collector_word(replay, line.arg(0));
+        if (line.arg_count() > 1 && line.arg(1) == "rules") {
+            std::vector<RuleWords> expected, found;
+            for (std::size_t i = 2; i < line.arg_count(); ++i) expected.push_back(parse_rule(replay, line.arg(i)));
+            if (collector_rules(collector, &found) != 0) return "\"" + line.arg(0) + "\" is no live collector";
+            if (found == expected) return std::string();
+            std::string text;
+            for (const RuleWords& rule : found) text += (text.empty() ? "" : " ") + rule_text(rule);
+            return "the collector's rules are " + (text.empty() ? std::string("none") : text);
+        }
         std::vector<tag_t> expected;
         for (std::size_t i = 1; i < line.arg_count(); ++i) expected.push_back(tag_word(replay, line.arg(i)));
         std::vector<tag_t> found;

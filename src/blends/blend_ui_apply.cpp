@@ -140,15 +140,22 @@ void fill_collector(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui) {
     brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
     UI_SC_ask_rules_from_selection_list(list, &n_rules, &rules);
     free_list.end();
-    if (n_rules > 0) {
-        if (d->collector != NULL_TAG) {
-            logical changed = false;
-            SC_collector_set_rules(d->collector, n_rules, rules, &changed);
-        } else if (SC_collector* made = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), n_rules, rules)) {
-            d->collector = OM_ask_object_tag(made);
-        }
-        ui->collector = d->collector;
+    if (n_rules <= 0) return;
+    const UI_BLEND_joined_rules_s kept = UI_BLEND__join_tangent_rules(d, n_rules, rules);
+    // The joined rule's collector goes again when no collector takes the rules.
+    brevel::ScopeExit drop_joined([&kept] {
+        if (kept.joined != NULL_TAG) OM_delete_object(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(kept.joined)));
+    });
+    const int n_kept = static_cast<int>(kept.rules.size());
+    if (d->collector != NULL_TAG) {
+        logical changed = false;
+        if (SC_collector_set_rules(d->collector, n_kept, kept.rules.data(), &changed) == 0) drop_joined.release();
+    } else if (SC_collector* made = SC_collectorFactory::from_rules(d->edges != nullptr ? d->edges[0] : NULL_TAG, n_kept,
+                                                                     kept.rules.data())) {
+        d->collector = OM_ask_object_tag(made);
+        drop_joined.release();
     }
+    ui->collector = d->collector;
 }
 
 int confirm_menu_answer() {
@@ -481,9 +488,15 @@ static void select_feature_edges(BLEND_dialog_data_s* d, tag_t collector, tag_t 
         SC_rule_s* rules = nullptr;
         brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
         if (SC_collector_ask_rules(collector, &n_rules, &rules) != 0) return;
+        std::vector<SC_rule_s> flat;
+        std::vector<SC_rule_s*> member_blocks;
+        brevel::ScopeExit free_member_blocks([&member_blocks] {
+            for (SC_rule_s* block : member_blocks) SM_free(block);
+        });
+        UI_BLEND__flatten_joined_rules(n_rules, rules, flat, member_blocks);
         SEL_list_s members{0, nullptr};
         brevel::ScopeExit free_members([&members] { SM_free(members.objects); });
-        if (UI_SC_ask_selection_list_from_rules(n_rules, rules, &members) != 0) return;
+        if (UI_SC_ask_selection_list_from_rules(static_cast<int>(flat.size()), flat.data(), &members) != 0) return;
         for (int i = 0; i < members.count; ++i) select_highlighted(d, members.objects[i].object);
         return;
     }

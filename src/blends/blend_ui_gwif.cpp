@@ -111,6 +111,10 @@ int UI_BLEND__ask_edge_mid_point(tag_t edge, double point[3]) {
     if (solid && kfp_edge(edge, &srfc1, &curve) != 0) return 1;
     int form = 0;
     void* evaluator = nullptr;
+    // The evaluator goes back also when deleting the edge's curve fails.
+    brevel::ScopeExit free_evaluator([&evaluator] {
+        if (evaluator != nullptr) evcrvf(std::exchange(evaluator, nullptr));
+    });
     evcrvu(curve, &form, &evaluator);
     if (solid) {
         UPDATE_log_entity_to_delete(curve);
@@ -120,7 +124,7 @@ int UI_BLEND__ask_edge_mid_point(tag_t edge, double point[3]) {
     double range[2] = {0.0, 0.0}, out[3] = {0.0, 0.0, 0.0};
     evcrvp(evaluator, range);
     evcrve(evaluator, (range[0] + range[1]) * 0.5, 0, out);
-    evcrvf(evaluator);
+    free_evaluator.end();
     CONTEXT_adjust_point(kFromContext, out, kToContext, point);
     if (solid) {
         const double first[3] = {point[0], point[1], point[2]};

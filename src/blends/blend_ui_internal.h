@@ -3,6 +3,8 @@
 // inside the blends folder.
 #pragma once
 
+#include <vector>
+
 #include "blends/blend_ui.h"
 
 // The dialog's items.
@@ -141,6 +143,20 @@ int UI_BLEND__load_ui_data_from_dialog(BLEND_dialog_data_s* d, BLEND_ui_data_s* 
 // Takes the record's edge-reference set out of it (the close deletes it).
 int UI_BLEND__load_dialog_from_ui_data(BLEND_ui_data_s* ui, BLEND_dialog_data_s* d);
 int UI_BLEND__confirm_result(BLEND_dialog_data_s* d);
+
+// The collector's rules from those of the selection list: every rule but
+// the single-seed tangent rules, whose seeds are joined into one rule
+// (SC_RULE_JOINED) of a new edge collector `joined`, appended last
+// (NULL_TAG when none was joined). The rules point into `rules`.
+struct UI_BLEND_joined_rules_s {
+    std::vector<SC_rule_s> rules;
+    tag_t joined = NULL_TAG;
+};
+UI_BLEND_joined_rules_s UI_BLEND__join_tangent_rules(BLEND_dialog_data_s* d, int n_rules, const SC_rule_s* rules);
+// A collector's rules with each joined rule replaced by its member rules;
+// the blocks of member rules go into `member_blocks` (SM_free each).
+void UI_BLEND__flatten_joined_rules(int n_rules, const SC_rule_s* rules, std::vector<SC_rule_s>& flat,
+                                    std::vector<SC_rule_s*>& member_blocks);
 // 0 accepted, -1 confirmation cancelled, -2 rejected, else a host error code.
 int UI_BLEND__apply(BLEND_dialog_data_s* d);
 

@@ -6,6 +6,7 @@
 // `previews` of the record always stay parallel.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "blends/blend_ui_internal.h"
@@ -440,23 +441,45 @@ void UI_BLEND__edge_gesture(BLEND_dialog_data_s* d, int gesture) {
     take_objects(d, deselect, std::move(objects));
 }
 
+// The selection list gets a collected edge, highlighted, carrying a new
+// rule record of its tangent rule (the seed, the tolerance) from the
+// collectors' allocator; the selection owns the record once it holds the
+// edge. Without memory for a record the edge comes alone, as a plain pick.
+void add_with_tangent_rule(BLEND_dialog_data_s* d, tag_t edge, tag_t seed, double angle) {
+    auto* rule = static_cast<SC_rule_s*>(UI_SC_calloc(1, sizeof(SC_rule_s)));
+    brevel::ScopeExit free_rule([&rule] { SM_free(rule); });
+    if (rule == nullptr) {
+        add_to_selection(d, edge);
+        return;
+    }
+    rule->type = SC_RULE_TANGENT;
+    rule->seed = seed;
+    rule->angle_tolerance = angle;
+    SEL_selected_object_s record{};
+    SEL_initialize_selected_object(&record, edge, 0, 0);
+    record.rule = rule;
+    if (SEL_add_to_list(&d->selection, &record) != 0) return;
+    rule = nullptr;
+    highlight(edge, true);
+}
+
 // A preselected object expanded by the tangent rule: its collected edges
-// go into the selection list, highlighted.
+// go into the selection list, highlighted, each with the rule's record.
 void UI_BLEND__add_collected_tangent_edges(BLEND_dialog_data_s* d, tag_t object, std::vector<tag_t>& expanded) {
     double angle = 0.0;
     if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d->angle_tolerance_text, &angle) != 0)
         angle = TOLER_ask_angular_tol();
     int n_edges = 0;
     tag_t* edges = nullptr;
+    brevel::ScopeExit free_edges([&edges] { SM_free(edges); });
     if (SC_EDGE_find_collected_edges_from_qjeids(SC_EDGE_COLLECT_TANGENT, 1, &object, angle, &n_edges, &edges) != 0) {
         add_to_selection(d, object);
         return;
     }
     for (int i = 0; i < n_edges; ++i) {
-        add_to_selection(d, edges[i]);
+        add_with_tangent_rule(d, edges[i], object, angle);
         add_unique(expanded, edges[i]);
     }
-    SM_free(edges);
 }
 
 void UI_BLEND__cliff_gesture(BLEND_dialog_data_s* d, int gesture) {
@@ -569,6 +592,7 @@ bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d) {
     if (PSCM_ask_num_objects_in_list(false) > 0) UI_BLEND__set_undo_mark(d);
     if (SEL_inherit_persistent_list(0, 0, &d->selection) == 0) return false;
     SEL_list_p taken = UI_BLEND__ask_selection_list(d);
+    brevel::ScopeExit free_taken([&taken] { SEL_free_list(std::exchange(taken, nullptr)); });
     SEL_clear_list(&d->selection);
     std::vector<tag_t> expanded;
     for (tag_t object : unique_objects(taken)) {
@@ -580,11 +604,12 @@ bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d) {
             UI_BLEND__add_collected_tangent_edges(d, object, expanded);
         }
     }
-    SEL_free_list(taken);
+    free_taken.end();
     // What the selection list now holds is taken as one pick.
     SEL_list_p result = UI_BLEND__ask_selection_list(d);
+    brevel::ScopeExit free_result([&result] { SEL_free_list(std::exchange(result, nullptr)); });
     std::vector<tag_t> objects = unique_objects(result);
-    SEL_free_list(result);
+    free_result.end();
     if (d->blend_type == BLEND_TYPE_CLIFF) {
         for (tag_t object : objects) UI_BLEND__add_object(d, pick_of(object));
         SEL_list_p list = UI_BLEND__ask_selection_list(d);

@@ -402,6 +402,60 @@ TEST_F(BlendUiTest, PreselectedEdgesArriveAsTangentChains) {
     EXPECT_EQ(journal().count("mark.undone"), 1u);
 }
 
+// Each edge of a preselected chain carries the tangent rule of its seed;
+// at OK the chains, single-seed each, become one joined rule of the new
+// blend's collector. Without memory for the rules the edges come as plain
+// picks, and the blend gets no collector.
+TEST_F(BlendUiTest, PreselectedChainsReachTheCollectorAsOneJoinedRule) {
+    TangentCube cube(part);
+    std::vector<tag_t> all = cube.top;
+    all.push_back(cube.lone);
+    for (const bool memory : {true, false}) {
+        SCOPED_TRACE(memory ? "rules" : "no memory for rules");
+        if (!memory) hx::program("UI_SC_calloc").returns(0);
+        hx::pscm::set_list({cube.top[0], cube.lone});
+        hx::user()
+            .inspect([&] {
+                SEL_list_p list = SEL_ask_list(&UI_BLEND__record().selection);
+                ASSERT_NE(list, nullptr);
+                ASSERT_EQ(list->count, 5);
+                for (int i = 0; i < list->count; ++i) {
+                    const SEL_selected_object_s& o = list->objects[i];
+                    if (!memory) {
+                        EXPECT_EQ(o.rule, nullptr);
+                        continue;
+                    }
+                    ASSERT_NE(o.rule, nullptr);
+                    EXPECT_EQ(o.rule->type, SC_RULE_TANGENT);
+                    EXPECT_EQ(o.rule->seed, o.object == cube.lone ? cube.lone : cube.top[0]);
+                    EXPECT_EQ(o.rule->end, NULL_TAG);
+                }
+                SEL_free_list(list);
+            })
+            .press("OK");
+        EXPECT_EQ(create(), MT_OK_RESPONSE);
+        const std::vector<tag_t> blends = hx::blend::features();
+        ASSERT_FALSE(blends.empty());
+        const tag_t collector = hx::blend::find(blends.back())->collector;
+        if (!memory) {
+            EXPECT_EQ(collector, NULL_TAG);
+            hx::clear_program("UI_SC_calloc");
+            continue;
+        }
+        std::vector<SC_rule_s> rules, members;
+        ASSERT_EQ(hx::collectors::rules(collector, &rules), 0);
+        ASSERT_EQ(rules.size(), 1u);
+        EXPECT_EQ(rules[0].type, SC_RULE_JOINED);
+        ASSERT_EQ(hx::collectors::rules(rules[0].seed, &members), 0);
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0].seed, cube.top[0]);
+        EXPECT_EQ(members[1].seed, cube.lone);
+        std::vector<tag_t> collected;
+        ASSERT_EQ(hx::collectors::members(collector, &collected), 0);
+        EXPECT_EQ(sorted(collected), sorted(all));
+    }
+}
+
 // When editing, a snapshot curve stands for an edge of the feature:
 // deselecting the curve takes the edge out with it, selecting it again
 // brings the edge back.
