@@ -19,7 +19,9 @@
 // a key comes from its neighbours, so a change reaches past the next keys.
 // Here every following station lies between the dragged key and an end key,
 // so its value changes at every event; a station that already shows the
-// law's value is left as it is.
+// law's value is left as it is, and a value's text is written once.
+// The "/anew" runs evaluate the law and write every value's text at every
+// event, as the reference the remembered values are checked against does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,9 +37,10 @@
 
 namespace {
 
-template <bool kEveryStationAKey>
+template <bool kEveryStationAKey, bool kRemember = true>
 void BM_LawLengthEvent(benchmark::State& state) {
     hx::reset_host();
+    brevel::gls::use_rule_caches(kRemember);
     // The stations' texts are numbers of the work part, as in a real dialog.
     hx::part::set_work_part(hx::part::create_part("law"));
     const int n = static_cast<int>(state.range(0));
@@ -78,6 +81,7 @@ void BM_LawLengthEvent(benchmark::State& state) {
     }
     state.SetComplexityN(n);
     GLS_delete(&client);
+    brevel::gls::use_rule_caches(true);
     hx::reset_host();
 }
 BENCHMARK(BM_LawLengthEvent<true>)
@@ -86,6 +90,10 @@ BENCHMARK(BM_LawLengthEvent<true>)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LawLengthEvent<false>)
     ->Name("BM_LawLengthEvent/following")
+    ->Arg(10)->Arg(100)->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LawLengthEvent<false, false>)
+    ->Name("BM_LawLengthEvent/following/anew")
     ->Arg(10)->Arg(100)->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,10 @@
 // iteration opens the dialog (the tree and the automatic mapping) and
 // cancels it; the pick benchmark times one pick of a candidate in the open
 // dialog (the filter, the mapping of the selected node and the automatic
-// mapping after it). Goal: time and host calls linear in N.
+// mapping after it). Goal: opening linear in N; a pick flat in N (the
+// automatic mapping works from the run's record of the nodes).
+// BM_MappingPickByWalk is the same pick with the automatic mapping walking
+// every node, as the reference it is checked against does.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "bench_support.h"
 #include "frame/ui_util_mapping.h"
+#include "frame/ui_util_mapping_nodes.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
@@ -91,6 +95,7 @@ BENCHMARK(BM_MappingOpen)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 void BM_MappingPick(benchmark::State& state) {
     hx::reset_host();
+    brevel::mapping::RunNodes::use(state.range(1) != 0);
     hx::program("RM_displayable_entity").returns(1);
     Layout l = layout(static_cast<int>(state.range(0)));
     // An unnamed candidate: the pick maps the selected open node to it.
@@ -114,8 +119,15 @@ void BM_MappingPick(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
+    brevel::mapping::RunNodes::use(true);
     hx::reset_host();
 }
-BENCHMARK(BM_MappingPick)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_MappingPick)
+    ->Args({100, 1})->Args({1000, 1})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_MappingPick)
+    ->Name("BM_MappingPickByWalk")
+    ->Args({100, 0})->Args({1000, 0})->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

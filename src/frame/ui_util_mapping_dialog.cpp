@@ -16,6 +16,7 @@
 #include "frame/ui_util_mapping.h"
 #include "frame/ui_util_mapping_classes.h"
 #include "frame/ui_util_mapping_display.h"
+#include "frame/ui_util_mapping_nodes.h"
 #include "hxdialog/git.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_layout.h"
@@ -75,10 +76,45 @@ UI_UTIL_MAPPING_node* node_of_row(tag_t key) {
     return static_cast<UI_UTIL_MAPPING_node*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(key)));
 }
 
+// The nodes of the running dialog as the automatic mapping keeps them, once
+// it has run (see run_nodes): every change of a node is reported to it.
+std::unique_ptr<brevel::mapping::RunNodes> current_nodes;
+
+brevel::mapping::RunNodes* nodes_of(const UI_UTIL_MAPPING_mapper* m) {
+    return current_nodes && current_nodes->mapper() == m ? current_nodes.get() : nullptr;
+}
+
 // Adds a node and answers it: the newest node is the one find_node meets first.
 UI_UTIL_MAPPING_node* new_node(UI_UTIL_MAPPING_mapper* m, Norvik::OM::Set* left, Norvik::OM::Set* right,
                                tag_t left_object, tag_t right_object) {
-    return node_of_row(m->add_node(left, right, left_object, right_object));
+    UI_UTIL_MAPPING_node* node = node_of_row(m->add_node(left, right, left_object, right_object));
+    if (brevel::mapping::RunNodes* nodes = nodes_of(m)) nodes->added(node);
+    return node;
+}
+
+// Sets or clears a node's right object.
+void set_right_object(UI_UTIL_MAPPING_mapper* m, UI_UTIL_MAPPING_node* node, tag_t right) {
+    node->set_right_object(right);
+    if (brevel::mapping::RunNodes* nodes = nodes_of(m)) nodes->changed(node);
+}
+
+void delete_node(UI_UTIL_MAPPING_mapper* m, UI_UTIL_MAPPING_node* node) {
+    if (brevel::mapping::RunNodes* nodes = nodes_of(m)) nodes->removed(node);
+    m->delete_node(node->askTag());
+}
+
+// Deletes every node: the record of the nodes goes with them.
+void clear_tree(UI_UTIL_MAPPING_mapper* m) {
+    current_nodes.reset();
+    m->clear_tree();
+}
+
+// find_node's answer, from the automatic mapping's record once it has one.
+UI_UTIL_MAPPING_node* find_node(UI_UTIL_MAPPING_mapper* m, tag_t object) {
+    if (brevel::mapping::RunNodes* nodes = nodes_of(m))
+        return nodes->find(OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object);
+    UI_UTIL_MAPPING_node* node = nullptr;
+    return m->find_node(object, &node) ? node : nullptr;
 }
 
 // One node selected in the tree, or null.
@@ -325,8 +361,9 @@ private:
 // Automatic mapping. Pass 1 maps by identity or user name (ties go to set
 // order); pass 2 maps a required node whose right set has exactly one member
 // that no node uses. Each pass reads the sets and the nodes once, so it is
-// linear in nodes and candidates.
-void auto_map(UI_UTIL_MAPPING_mapper* m) {
+// linear in nodes and candidates. This walk is the reference the run's node
+// record (auto_map) answers as.
+void auto_map_by_walk(UI_UTIL_MAPPING_mapper* m) {
     std::vector<UI_UTIL_MAPPING_node*> nodes = m->walk();
     SetLookup& sets = run_sets(m);
     bool all_mapped = true;
@@ -337,7 +374,7 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         node->ask_sets(&ls, &rs);
         if (right == NULL_TAG && rs != nullptr) {
             if (tag_t match = sets.pass1_match(node)) {
-                node->set_right_object(match);
+                set_right_object(m, node, match);
                 node->update_name(m->tree());
                 right = match;
             }
@@ -362,11 +399,37 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         node->ask_sets(&ls, &rs);
         if (right != NULL_TAG || rs == nullptr || !sets.contains(m->required(), left)) continue;
         if (tag_t only = free.only(rs)) {
-            node->set_right_object(only);
+            set_right_object(m, node, only);
             node->update_name(m->tree());
             free.take(only);
         }
     }
+}
+
+// The run's node record, made from the nodes as they stand on first use.
+brevel::mapping::RunNodes& run_nodes(UI_UTIL_MAPPING_mapper* m) {
+    if (nodes_of(m) == nullptr) {
+        brevel::mapping::RunNodes::Answers answers{
+            [m](Norvik::OM::Set* set) -> const std::vector<tag_t>& { return run_sets(m).members_of(set); },
+            [m](UI_UTIL_MAPPING_node* node) { return run_sets(m).pass1_match(node); },
+            [m](tag_t left) { return run_sets(m).contains(m->required(), left); }};
+        current_nodes = std::make_unique<brevel::mapping::RunNodes>(*m, std::move(answers));
+    }
+    return *current_nodes;
+}
+
+// The automatic mapping after a change: the run's node record does the work
+// the changes since the last one call for, with the walk's answers.
+void auto_map(UI_UTIL_MAPPING_mapper* m) {
+    if (!brevel::mapping::RunNodes::used()) {
+        current_nodes.reset();
+        auto_map_by_walk(m);
+        return;
+    }
+    run_nodes(m).auto_map([m](UI_UTIL_MAPPING_node* node, tag_t right) {
+        set_right_object(m, node, right);
+        node->update_name(m->tree());
+    });
 }
 
 // Hides the arrow and the left object's cone.
@@ -463,14 +526,14 @@ int delete_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
         mtWarningDialog(nat110("Warning"), lines, 1, false, &buttons);
         return 0;
     }
-    m->delete_node(node->askTag());
+    delete_node(m, node);
     // Nodes that named the deleted node's right object lose their mapping.
     if (right != NULL_TAG)
         for (UI_UTIL_MAPPING_node* other : m->walk()) {
             tag_t l, r;
             other->ask_objects(&l, &r);
             if (r != NULL_TAG && (l == right || r == right)) {
-                other->set_right_object(NULL_TAG);
+                set_right_object(m, other, NULL_TAG);
                 other->update_name(m->tree());
             }
         }
@@ -493,7 +556,7 @@ void set_right(UI_UTIL_MAPPING__data_s* data, UI_UTIL_MAPPING_node* node, tag_t 
     node->ask_objects(&l, &previous);
     const bool lit = data->mapper->tree() && data->mapper->tree()->IsNodeSelected(node->askTag());
     if (lit) highlight(previous, false);
-    node->set_right_object(right);
+    set_right_object(data->mapper, node, right);
     if (lit) highlight(right, true);
     node->update_name(data->mapper->tree());
 }
@@ -513,9 +576,9 @@ void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
     const bool split = is_split(display);
     const bool in_left_view = picked_in_left_view(display);
     if (split) {
-        UI_UTIL_MAPPING_node* node = nullptr;
+        UI_UTIL_MAPPING_node* node = find_node(m, o);
         tag_t l = NULL_TAG, r;
-        if (m->find_node(o, &node)) node->ask_objects(&l, &r);
+        if (node) node->ask_objects(&l, &r);
         if (node && l == o) {
             select_row(data, node->askTag(), true);
             return;
@@ -561,18 +624,19 @@ void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
 // A release of an object in the graphics window.
 void object_deselected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
     UI_UTIL_MAPPING_mapper* m = data->mapper;
-    UI_UTIL_MAPPING_node* found = nullptr;
-    if (single_selected(m) == nullptr || !m->find_node(o, &found)) return;
+    if (single_selected(m) == nullptr) return;
+    UI_UTIL_MAPPING_node* found = find_node(m, o);
+    if (found == nullptr) return;
     select_row(data, found->askTag(), true);
     tag_t l, r;
     found->ask_objects(&l, &r);
     if (o == l) {
         hide_direction(data);
-        m->delete_node(found->askTag());
+        delete_node(m, found);
     } else if (o == r) {
         highlight(o, false);
         SEL_find_and_remove_from_list(&data->selection, o);
-        found->set_right_object(NULL_TAG);
+        set_right_object(m, found, NULL_TAG);
         found->update_name(m->tree());
     }
 }
@@ -749,12 +813,12 @@ int ok_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
         buttons.button[0] = {true, "OK"};
         mtWarningDialog(nat110("Warning"), lines, 1, false, &buttons);
     }
-    data->mapper->clear_tree();
+    clear_tree(data->mapper);
     return 1;
 }
 
 int cancel_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
-    static_cast<UI_UTIL_MAPPING__data_s*>(client_data)->mapper->clear_tree();
+    clear_tree(static_cast<UI_UTIL_MAPPING__data_s*>(client_data)->mapper);
     return 1;
 }
 
@@ -772,7 +836,7 @@ int close_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     }
     SEL_clear_list(&data->selection);
     if (Norvik::EASYTL_app* tree = data->mapper->tree()) {
-        data->mapper->clear_tree();
+        clear_tree(data->mapper);
         tree->Destroy();
         data->mapper->set_dialog(nullptr, nullptr);
     }
@@ -909,10 +973,11 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
         // The dialog may have failed before its window took the initial pairs.
         if (!data.initial_freed) SM_free(initial);
         if (Norvik::EASYTL_app* tree = data.mapper->tree()) {
-            data.mapper->clear_tree();
+            clear_tree(data.mapper);
             tree->Destroy();
         }
         OM_delete_object(data.mapper);
+        current_nodes.reset();
         current_lookup.reset();
     });
     if (mapping_data->right_sets)

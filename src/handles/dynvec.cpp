@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/number_text.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
@@ -46,7 +47,32 @@ const PartRow part_rows[kPartCount] = {
 bool selected(int mask, int part) { return mask == 0 || (mask & (1 << (part + 1))) != 0; }
 bool in_range(double v, const double* range) { return v >= range[0] - kTol && v <= range[1] + kTol; }
 
-void format_value(double v, char* text) { std::snprintf(text, 133, "%6.6lf", v); }
+void format_value(double v, char* text) { brevel::format_fixed6(v, text, 133); }
+
+// The texts of a fresh vector record: the unit length and a zero angle. Law
+// rules make a fresh record for every station they set, so the unit length's
+// text is written once per unit length, not once per record.
+struct DefaultTexts {
+    double unit = 0.0;
+    bool known = false;
+    char length[133] = "";
+    char angle[133] = "";
+};
+DefaultTexts& default_texts() {
+    static DefaultTexts texts;
+    return texts;
+}
+const DefaultTexts& default_texts_for(double unit) {
+    DefaultTexts& d = default_texts();
+    // Compared bit for bit: -0.0 and 0.0 have texts of their own.
+    if (!d.known || std::memcmp(&d.unit, &unit, sizeof unit) != 0) {
+        format_value(unit, d.length);
+        format_value(0, d.angle);
+        d.unit = unit;
+        d.known = true;
+    }
+    return d;
+}
 
 // Evaluates a length or angle text; a text that does not evaluate leaves `v`
 // as the evaluator left it.
@@ -68,8 +94,9 @@ void DYNVEC_reset_data(DYNVEC_data_t* d) {
     const double u = unit_length();
     *d = DYNVEC_data_t{};
     d->csys[0] = d->csys[4] = d->csys[8] = 1.0;
-    format_value(u, d->length_text);
-    format_value(0, d->angle_text);
+    const DefaultTexts& texts = default_texts_for(u);
+    std::memcpy(d->length_text, texts.length, sizeof d->length_text);
+    std::memcpy(d->angle_text, texts.angle, sizeof d->angle_text);
     d->angle_handle_position = 90.0;
     d->angle_arc_radius = 0.5 * u;
     d->length_range[0] = d->length_range[1] = u;

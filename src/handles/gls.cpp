@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/number_text.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
@@ -228,7 +229,7 @@ void GLS::sync_length_and_arc(bool from_length) {
         return;
     }
     DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-    std::snprintf(d.length_text, GLS_TEXT_SIZE, "%6.6lf", get_angle_arc_radius());
+    brevel::format_fixed6(get_angle_arc_radius(), d.length_text, GLS_TEXT_SIZE);
     update_system(NULL_TAG, -1.0, &d);
 }
 

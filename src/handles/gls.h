@@ -209,9 +209,14 @@ struct GLS_law_arrays_t {
 };
 BREVEL_API void GLS__free_law_arrays(GLS_law_arrays_t* arrays);
 namespace brevel::gls {
-// Forgets the values of the number texts read so far: each law interaction
-// starts evaluating them afresh.
+// Forgets the values of the number texts read so far and the laws last
+// evaluated for the stations that are no key: each law interaction (and
+// each spine) starts evaluating them afresh.
 void forget_number_texts();
+// With false, the law rules evaluate every law at every change and write
+// every value's text anew, as without any remembered evaluation: the full
+// recomputation the remembered results are checked against.
+void use_rule_caches(bool on);
 }  // namespace brevel::gls
 BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_type, int purpose,
                                         GLS_law_arrays_t* out);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/number_text.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
@@ -69,8 +70,8 @@ void init_data(GLS__data_s* d) {
     d->current_handle = NULL_TAG;
     d->current_handle_type = DYNVEC_NONE;
     d->drag_plane[0] = d->drag_plane[4] = d->drag_plane[8] = 1.0;
-    std::snprintf(d->length_text, GLS_TEXT_SIZE, "%6.6lf", brevel::handles::unit_length());
-    std::snprintf(d->angle_text, GLS_TEXT_SIZE, "%6.6lf", 0.0);
+    brevel::format_fixed6(brevel::handles::unit_length(), d->length_text, GLS_TEXT_SIZE);
+    brevel::format_fixed6(0.0, d->angle_text, GLS_TEXT_SIZE);
     for (int i = 0; i < 3; ++i) copy_text(d->labels[i], kLabels[i]);
     for (int g = 0; g < 3; ++g)
         for (int h = 0; h < 4; ++h) copy_text(d->status_messages[g][h], kStatusMessages[g][h]);
@@ -178,6 +179,8 @@ Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
 
 void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
     GLS__data_s* in = interaction_of(client);
+    // A law over another spine (or a spine rebuilt in place) gives other values.
+    brevel::gls::forget_number_texts();
     in->spine = spine;
     in->snap_toggles = client->snap_toggles_mask;
     const bool push = in->selection == nullptr;

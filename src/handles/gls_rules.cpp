@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "frame/number_text.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
@@ -200,8 +202,100 @@ bool apply_constant_segments(GLS_law_arrays_t& a, int law) {
     return changed;
 }
 
+// What a law's stations that are no key were last given, per law: the
+// inputs the law was made from (stations, parameters, codes, the keys'
+// values, the trim and the tolerances) and the value each such station got.
+// A change of one law leaves the others' inputs as they were, and a typed
+// value equal to the shown one changes none: then the law would give every
+// station the value it already shows, and the host is not asked again.
+struct LawEvaluation {
+    bool valid = false;
+    Norvik::GLS_manager* manager = nullptr;
+    QF_CURVE_struct_s* spine = nullptr;
+    bool trim = false;
+    double range[2] = {};
+    double tolerances[2] = {};
+    std::vector<Norvik::GLS*> stations;
+    std::vector<double> parameters;
+    std::vector<int> codes;
+    std::vector<double> keys;        // the value at a key station, 0 elsewhere
+    std::vector<double> given;       // the value a station that is no key got
+    std::vector<char> evaluated;     // whether that station is one the law gave a value
+};
+struct RuleCaches {
+    bool enabled = true;
+    LawEvaluation laws[kLaws];
+};
+RuleCaches& rule_caches() {
+    static RuleCaches caches;
+    return caches;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The inputs of a law's evaluation as they stand in the arrays.
+LawEvaluation inputs_of(const GLS_law_arrays_t& a, int law, Norvik::GLS_manager* manager, bool trim,
+                        const double range[2], QF_CURVE_struct_s* spine) {
+    LawEvaluation e;
+    e.manager = manager;
+    e.spine = spine;
+    e.trim = trim;
+    e.range[0] = range[0], e.range[1] = range[1];
+    e.tolerances[0] = srfc1.distance_tolerance, e.tolerances[1] = srfc1.angle_tolerance;
+    e.stations.assign(a.stations, a.stations + a.n);
+    e.parameters.assign(a.parameters, a.parameters + a.n);
+    e.codes.assign(a.codes[law], a.codes[law] + a.n);
+    e.keys.resize(a.n);
+    for (int i = 0; i < a.n; ++i) e.keys[i] = a.codes[law][i] == GLS_TRANSITION_UNKNOWN ? 0.0 : a.values[law][i];
+    e.given.assign(a.n, 0.0);
+    e.evaluated.assign(a.n, 0);
+    return e;
+}
+
+bool same_doubles(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0);
+}
+
+bool same_inputs(const LawEvaluation& a, const LawEvaluation& b) {
+    return a.valid && a.manager == b.manager && a.spine == b.spine && a.trim == b.trim &&
+           same_bits(a.range[0], b.range[0]) && same_bits(a.range[1], b.range[1]) &&
+           same_bits(a.tolerances[0], b.tolerances[0]) && same_bits(a.tolerances[1], b.tolerances[1]) &&
+           a.stations == b.stations && a.codes == b.codes && same_doubles(a.parameters, b.parameters) &&
+           same_doubles(a.keys, b.keys);
+}
+
+// The text of a law value at a station, written once per value the station
+// is given: a station keeps the text of the last value it got.
+const char* value_text(Norvik::GLS* s, int law, double v) {
+    Norvik::GLS::GivenValue& given = s->given_value(handle_type_of(law));
+    if (!given.known || !same_bits(given.value, v)) {
+        brevel::format_fixed6(v, given.text, sizeof given.text);
+        given.value = v;
+        given.known = true;
+    }
+    return given.text;
+}
+
+// Whether every station that is no key still shows the value it was given.
+bool dependents_show_given(const LawEvaluation& last, int law) {
+    for (std::size_t i = 0; i < last.stations.size(); ++i) {
+        if (!last.evaluated[i]) continue;
+        Norvik::GLS* s = last.stations[i];
+        const Norvik::GLS::GivenValue& given = s->given_value(handle_type_of(law));
+        if (!given.known || !same_bits(given.value, last.given[i]) || s->law_text(handle_type_of(law)) != given.text)
+            return false;
+    }
+    return true;
+}
+
 // Step 9: stations that are no key take the law's value at their parameter.
-int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2], QF_CURVE_struct_s* spine) {
+int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2], QF_CURVE_struct_s* spine,
+                        Norvik::GLS_manager* manager) {
+    RuleCaches& caches = rule_caches();
+    LawEvaluation inputs = inputs_of(a, law, manager, trim, range, spine);
+    LawEvaluation& last = caches.laws[law];
+    if (caches.enabled && same_inputs(last, inputs) && dependents_show_given(last, law)) return GLS_UPDATE_OK;
+    last.valid = false;
     MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[law], a.codes[law], spine);
     double* parameters_copy = nullptr;
     QF_CURVE_struct_s* trimmed = nullptr;
@@ -225,24 +319,40 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
     }
     id = MODL_law_rd_ini(record, &status);
     if (id != 0 && status == 0 && trim) status = MODL_law_trim_type_8_law(id, range, spine, &trimmed);
-    if (id != 0 && status == 0) {
-        for (int i = 0; i < a.n; ++i) {
-            if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
-            // A trimmed law runs over the trimmed spine's unit parameter: a
-            // station's spine parameter is read there, not as it stands.
-            const double t = trim ? (a.parameters[i] - range[0]) / (range[1] - range[0]) : a.parameters[i];
-            double v = 0;
-            if (MODL_law_ev_e(id, 0, t, &v) != 0) continue;
-            a.values[law][i] = v;
-            char text[GLS_TEXT_SIZE];
-            std::snprintf(text, sizeof text, "%6.6lf", v);
-            // A station that already shows this value is left as it is: a
-            // drag changes the values near the dragged station, and setting
-            // every other station's text anew would redraw it for nothing.
-            if (a.stations[i]->law_text(handle_type_of(law)) != text) set_text(a.stations[i], law, text);
+    if (id == 0 || status != 0) return GLS_UPDATE_LAW_FAILED;
+    bool every_value_given = true;
+    for (int i = 0; i < a.n; ++i) {
+        if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
+        // A trimmed law runs over the trimmed spine's unit parameter: a
+        // station's spine parameter is read there, not as it stands.
+        const double t = trim ? (a.parameters[i] - range[0]) / (range[1] - range[0]) : a.parameters[i];
+        double v = 0;
+        if (MODL_law_ev_e(id, 0, t, &v) != 0) {
+            // A value the host did not give is asked for again at the next event.
+            every_value_given = false;
+            continue;
         }
+        a.values[law][i] = v;
+        inputs.given[i] = v;
+        inputs.evaluated[i] = 1;
+        char formatted[GLS_TEXT_SIZE];
+        const char* text = formatted;
+        if (caches.enabled)
+            text = value_text(a.stations[i], law, v);
+        else
+            std::snprintf(formatted, sizeof formatted, "%6.6lf", v);
+        // A station that already shows this value is left as it is: a
+        // drag changes the values near the dragged station, and setting
+        // every other station's text anew would redraw it for nothing.
+        if (a.stations[i]->law_text(handle_type_of(law)) != text) set_text(a.stations[i], law, text);
     }
-    return id == 0 || status != 0 ? GLS_UPDATE_LAW_FAILED : GLS_UPDATE_OK;
+    // Remembered only once every station shows its value: a host error
+    // on the way leaves nothing to skip the next evaluation by.
+    if (caches.enabled && every_value_given) {
+        inputs.valid = true;
+        last = std::move(inputs);
+    }
+    return GLS_UPDATE_OK;
 }
 
 }  // namespace
@@ -302,7 +412,14 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
 }
 
 namespace brevel::gls {
-void forget_number_texts() { number_text_values() = NumberTextValues{}; }
+void forget_number_texts() {
+    number_text_values() = NumberTextValues{};
+    for (LawEvaluation& law : rule_caches().laws) law = LawEvaluation{};
+}
+void use_rule_caches(bool on) {
+    forget_number_texts();
+    rule_caches().enabled = on;
+}
 }  // namespace brevel::gls
 
 MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
@@ -370,7 +487,8 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
         if (!law_present(l, law_type)) continue;
         bool has_dependents = false;
         for (int i = 0; i < a.n; ++i) has_dependents = has_dependents || a.codes[l][i] == GLS_TRANSITION_UNKNOWN;
-        if (law_changed[l] || has_dependents) result = evaluate_dependents(a, l, trim, range, interaction->spine);
+        if (law_changed[l] || has_dependents)
+            result = evaluate_dependents(a, l, trim, range, interaction->spine, manager);
     }
     if (result == GLS_UPDATE_OK && notify && interaction->animation)
         interaction->animation(interaction->user_data, interaction->gesture_event, change_code);

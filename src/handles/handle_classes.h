@@ -914,6 +914,14 @@ public:
         double value = 0.0;
     };
     NumberTextValue& number_text_value(int handle_type) { return m_numberTextValues[handle_type - 1]; }
+    // The last value the law rules gave this station while it is no key, per
+    // law, and its text: a value is written as text once, not at every event.
+    struct GivenValue {
+        bool known = false;
+        double value = 0.0;
+        char text[DYNVEC::kTextField] = "";
+    };
+    GivenValue& given_value(int handle_type) { return m_givenValues[handle_type - 1]; }
 
     static Norvik::OM::AttributeId origin_parmAttId;
     static Norvik::OM::AttributeId m_keyAttId;
@@ -940,6 +948,7 @@ private:
     // Not persistent: each value goes with the text it was asked for, so it
     // stays right whatever the station's texts become (undo included).
     NumberTextValue m_numberTextValues[3];
+    GivenValue m_givenValues[3];
 };
 
 class BREVEL_API GLS_manager : public Norvik::OM::MethodicObject {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/ui_util_mapping.h"
+#include "frame/ui_util_mapping_nodes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -251,6 +253,125 @@ TEST_F(MappingTest, LayoutsMapTheSameWhateverTheirSize) {
         EXPECT_EQ(got, layout.results);
         SM_free(results);
         results = nullptr;
+    }
+}
+
+// After every pick the automatic mapping works from a record of the nodes
+// that the picks keep current; walking every node and counting every
+// candidate anew is the reference. Each layout and its picks run both ways:
+// the tree after every step, the lit objects, the pairs handed back and the
+// outcome are the same. Picks of objects no selected node takes are refused
+// by the filter, releases of objects no node holds change nothing, and the
+// release of a node's left object deletes the node.
+TEST_F(MappingTest, PicksMapAsTheWalkOverEveryNodeMaps) {
+    struct Layout {
+        const char* what;
+        std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs;
+        std::vector<std::string> required;
+        std::vector<std::pair<std::string, std::string>> initial;
+        std::vector<std::string> steps;  // "pick X", "release X"
+    };
+    const Layout layouts[] = {
+        {"a pick leaves the other node one free candidate; released, it is taken again",
+         {{{"A", "B"}, {"X", "Y"}}},
+         {"A", "B"},
+         {},
+         {"pick X", "release Y", "pick Y", "release X", "pick Y", "pick X"}},
+        {"single candidates free one after another, newest node first",
+         {{{"A"}, {"X", "Y", "Z"}}, {{"B"}, {"Y", "Z"}}, {{"C"}, {"Z", "W"}}, {{"D"}, {"W"}}},
+         {"A", "B", "C", "D"},
+         {},
+         {"pick Z", "pick W", "release Z", "pick Y", "release W", "pick X", "pick Z"}},
+        {"names and identities map again after a release; a tie stays open",
+         {{{"A", "B", "C"}, {"X", "B#1", "Y", "C", "Z"}}},
+         {"A", "B", "C"},
+         {},
+         {"pick Z", "release B#1", "pick B#1", "release C", "pick Y", "release Q", "pick X"}},
+        {"the oldest and the newest node deleted between picks",
+         {{{"A", "B", "C"}, {"X", "Y", "Z"}}},
+         {"A", "B"},
+         {{"C", "Z"}},
+         {"pick X", "release C", "release Y", "pick Z", "release X", "pick Y", "release B", "pick X", "pick Z"}},
+        {"a node without candidates and objects held by two nodes",
+         {{{"A", "B"}, {"X", "Y"}}},
+         {"A", "B", "Q"},
+         {},
+         {"pick X", "pick X", "release X", "pick Y", "release Y", "pick X"}},
+    };
+    hx::program("RM_displayable_entity").returns(1);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        lefts.clear(), rights.clear();
+        std::map<std::string, tag_t> objects;
+        std::map<tag_t, std::string> names;
+        auto named = [&](const std::string& name) {
+            auto [it, added] = objects.try_emplace(name, NULL_TAG);
+            if (added) {
+                it->second = object(name.substr(0, name.find('#')).c_str());
+                names[it->second] = name;
+            }
+            return it->second;
+        };
+        auto tags = [&](const std::vector<std::string>& list) {
+            std::vector<tag_t> out;
+            for (const std::string& name : list) out.push_back(named(name));
+            return out;
+        };
+        for (auto& [left, right] : layout.pairs) pair(tags(left), tags(right));
+        required = set_of(tags(layout.required));
+        std::vector<UI_UTIL_mapping_results_s> initial;
+        for (auto& [l, r] : layout.initial) initial.push_back(mapped(named(l), named(r)));
+        for (const std::string& step : layout.steps) named(step.substr(step.find(' ') + 1));
+
+        struct Seen {
+            std::vector<std::vector<std::string>> rows;
+            std::vector<std::size_t> lit;
+            std::string results;
+            UI_UTIL_mapping_status_t status{};
+            bool operator==(const Seen&) const = default;
+        };
+        const auto run_steps = [&](bool record) {
+            brevel::mapping::RunNodes::use(record);
+            Seen seen;
+            const auto look = [&] {
+                seen.rows.push_back(rows());
+                seen.lit.push_back(hx::highlight::lit().size());
+            };
+            hx::user().inspect(look);
+            for (const std::string& step : layout.steps) {
+                const std::string name = step.substr(step.find(' ') + 1);
+                if (step.rfind("pick", 0) == 0) {
+                    hx::pick(objects.at(name));
+                } else {
+                    auto a = std::make_unique<hx::PickAction>();
+                    a->object = objects.at(name);
+                    a->deselect = true;
+                    hx::user().push(std::move(a));
+                }
+                hx::user().inspect(look);
+            }
+            hx::user().press("OK").answer(1);
+            seen.status = run(initial);
+            hx::user().clear();  // the warning's answer when everything was mapped
+            for (int i = 0; i < count; ++i)
+                seen.results += (i ? " " : "") + names[results[i].left_object] + "->" + names[results[i].right_object];
+            SM_free(results);
+            results = nullptr;
+            brevel::mapping::RunNodes::use(true);
+            return seen;
+        };
+        const Seen by_record = run_steps(true);
+        const Seen by_walk = run_steps(false);
+        ASSERT_EQ(by_record.rows.size(), layout.steps.size() + 1);
+        for (std::size_t i = 0; i < by_record.rows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "after step " << i);
+            EXPECT_EQ(by_record.rows[i], by_walk.rows[i]);
+            EXPECT_EQ(by_record.lit[i], by_walk.lit[i]);
+        }
+        EXPECT_EQ(by_record.results, by_walk.results);
+        EXPECT_EQ(by_record.status, by_walk.status);
+        // The steps changed the tree: the picks were taken, not all refused.
+        EXPECT_NE(by_record.rows.front(), by_record.rows.back());
     }
 }
 

@@ -16,6 +16,8 @@
 #include "hxcore/sm.h"
 #include "hxeval/evcrv.h"
 #include "hxmodelgeom/law.h"
+#include "hxpartdoc/exp.h"
+#include "standin/journal.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "support/host_fixture.h"
@@ -227,6 +229,99 @@ TEST_F(GlsLawsTest, EventsAskTheHostOnlyForNewNumberTextsAndExpressions) {
         ASSERT_EQ(GLS_create_runtime_law(&client, ids), 0);
         EXPECT_NEAR(at(ids[0], 0.5), e.middle_value, 1e-9);
         free_ids(ids);
+    }
+}
+
+// The rules remember what they gave the stations that follow a law and the
+// law they gave it from, and write each value's text once. A table of edits
+// is run twice, remembering and evaluating everything anew at every event:
+// after every edit every station shows the same texts, the rules answer the
+// same, and the remembering run asks the host for no more law values (for
+// none of an untouched law's).
+TEST_F(GlsLawsTest, RememberedLawValuesGiveWhatEvaluatingAnewGives) {
+    const tag_t len = part.expression("len", "2");
+    enum What { kLength, kAngle, kLengthAsIs, kExpression, kCode };
+    const struct Edit {
+        int station;  // in key order
+        What what;
+        const char* text;  // typed; the expression's formula; or, for a code, unused
+        int code;          // kCode: the station's new length code
+        bool untouched_law;  // the other law needs no new values
+    } edits[] = {
+        {3, kLength, "6", 0, true},        // the middle key: lengths follow, angles stay
+        {3, kLength, "6", 0, true},        // the same value again
+        {3, kAngle, "35", 0, true},        // angles follow, lengths stay
+        {3, kLength, "2", 0, true},        // back to a value seen before
+        {0, kExpression, "3", 0, false},   // an end's expression edited between events
+        {1, kLength, "5.25", 0, false},    // a following station typed: it becomes a key
+        {4, kLengthAsIs, "7", 0, false},   // a following station's text changed behind the rules: put back
+        {3, kAngle, "35", 0, false},       // the same angle again after it
+        {3, kCode, nullptr, GLS_TRANSITION_CONSTANT, false},
+        {5, kAngle, "-0", 0, false},       // an end key's angle: a negative zero
+        {3, kLength, "1e-7", 0, false},    // a value under the text's resolution
+    };
+    struct Outcome {
+        std::vector<std::string> texts;  // per station: length and angle
+        int status = 0;
+        std::size_t law_values = 0;  // MODL_law_ev_e calls
+        bool operator==(const Outcome& o) const { return texts == o.texts && status == o.status; }
+    };
+    const auto run = [&](bool remember) {
+        GLS_delete(&client);
+        ASSERT_EQ(EXP_edit_exp(len, "2"), 0);
+        GLS_reset(&client);
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
+        brevel::gls::use_rule_caches(remember);
+        add(0.0, true, "len", "10", GLS_TRANSITION_BLEND);
+        add(1.0, true, "4", "20", GLS_TRANSITION_LINEAR);
+        add(0.5, false, "8", "40", GLS_TRANSITION_BLEND);
+        for (double t : {0.2, 0.35, 0.8}) add(t, false, "1", "1", GLS_TRANSITION_UNKNOWN);
+        ASSERT_EQ(manager->size_of(), 6);
+        ASSERT_EQ(GLS__update_gls_manager(client.interaction, nullptr, GLS_CHANGE_NONE, false), GLS_UPDATE_OK);
+    };
+    const auto edit = [&](const Edit& e) {
+        Norvik::GLS* s = gls_test::station_at(manager, e.station);
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr) return Outcome{};
+        int change = GLS_CHANGE_STATION;
+        Norvik::GLS* changed = s;
+        switch (e.what) {
+        case kLength: s->set_length(e.text), change = DYNVEC_LENGTH_TEXT; break;
+        case kAngle: s->set_angle(e.text), change = DYNVEC_ANGLE_TEXT; break;
+        case kLengthAsIs: s->set_length(e.text), change = GLS_CHANGE_NONE, changed = nullptr; break;
+        case kExpression: EXPECT_EQ(EXP_edit_exp(len, e.text), 0); break;
+        case kCode: s->SetLengthTransitionType(e.code); break;
+        }
+        hx::journal().clear();
+        Outcome o;
+        o.status = GLS__update_gls_manager(client.interaction, changed, change, true);
+        o.law_values = hx::journal().named("MODL_law_ev_e").size();
+        for (int i = 0; i < manager->size_of(); ++i) {
+            char length[134] = "", angle[134] = "";
+            gls_test::station_at(manager, i)->get_length_and_angle(length, angle, nullptr);
+            o.texts.push_back(length);
+            o.texts.push_back(angle);
+        }
+        return o;
+    };
+    std::vector<Outcome> remembered, anew;
+    run(true);
+    for (const Edit& e : edits) remembered.push_back(edit(e));
+    run(false);
+    for (const Edit& e : edits) anew.push_back(edit(e));
+    brevel::gls::use_rule_caches(true);
+    ASSERT_EQ(remembered.size(), anew.size());
+    for (std::size_t i = 0; i < remembered.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "edit " << i);
+        EXPECT_EQ(remembered[i].status, GLS_UPDATE_OK);
+        EXPECT_EQ(remembered[i].texts, anew[i].texts);
+        EXPECT_EQ(remembered[i].status, anew[i].status);
+        EXPECT_LE(remembered[i].law_values, anew[i].law_values);
+        // Three stations follow each law: an untouched law's three values
+        // are not asked for.
+        if (edits[i].untouched_law) EXPECT_LE(remembered[i].law_values + 3, anew[i].law_values);
     }
 }
 
