@@ -6,10 +6,13 @@
 
 #include "hxdialog/git.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_trim.h"
+#include "hxeval/bspline_eval.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
 #include "hxgeom/smart_scalar.h"
 #include "hxmath/geom_vec.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/gives_back.h"
@@ -26,6 +29,7 @@ struct State {
     int toggles = 0;
     int loaded = 0;  // client data loaded and not freed
     int loaded_baseline = 0;
+    Snap face_snap;  // the last gesture snap onto a face
 };
 
 State& infer_pt_state() {
@@ -107,8 +111,46 @@ bool snap_ray(const double origin[3], const double direction[3], Snap* snap) {
         snap);
 }
 
+bool face_parameters(tag_t face, const double point[3], double uv[2], double position[3]) {
+    const auto* e = hx::entity::find(face);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE) return false;
+    if (const BSURF_DATA* s = hx::geom::face_surface(face)) {
+        hx::geom::SurfaceFoot foot;
+        if (hx::geom::closest_point_on_surface(s, point, nullptr, &foot) != 0) return false;
+        double box[4];
+        hx::geom::surface_box(s, box);
+        if (!(box[1] > box[0]) || !(box[3] > box[2])) return false;
+        uv[0] = (foot.u - box[0]) / (box[1] - box[0]);
+        uv[1] = (foot.v - box[2]) / (box[3] - box[2]);
+        std::copy(foot.point, foot.point + 3, position);
+        return true;
+    }
+    // A smart point takes a plain face's (U,V) only on a plane across Z.
+    if (e->surface_kind != JQ_SURF_PLANE || std::fabs(e->normal.z) < 0.9) return false;
+    return hx::trim::nearest_point(face, point, uv, position);
+}
+
+namespace {
+// The last gesture snap onto a face, when `position` is its position and
+// the face is still there.
+bool face_snap_at(const double position[3], Snap* snap) {
+    const Snap& last = infer_pt_state().face_snap;
+    if (last.object == NULL_TAG || hx::entity::find(last.object) == nullptr) return false;
+    if (hx::geom::distance3(position, last.position) > 1e-9) return false;
+    *snap = last;
+    return true;
+}
+}  // namespace
+
 void describe(GIT_snap_data_s* snap) {
     snap->type = INFER_PT_SNAP_NONE;
+    double uv[2], on_face[3];
+    if (face_parameters(snap->object, snap->position, uv, on_face)) {
+        snap->type = INFER_PT_SNAP_ON_FACE;
+        std::copy(on_face, on_face + 3, snap->position);
+        infer_pt_state().face_snap = Snap{snap->object, INFER_PT_SNAP_ON_FACE, {on_face[0], on_face[1], on_face[2]}};
+        return;
+    }
     const auto* pts = hx::skin::curve_points(snap->object);
     if (pts == nullptr || pts->size() < 2 || hx::entity::find(snap->object) == nullptr) return;
     snap->type = INFER_PT_SNAP_ON_CURVE;
@@ -202,7 +244,8 @@ int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag
     if (client == nullptr || position == nullptr) return 1;
     if (client->loaded) return 2;
     hx::infer::Snap snap;
-    if (!hx::infer::snap_point(position, &snap)) std::copy(position, position + 3, snap.position);
+    if (!hx::infer::snap_point(position, &snap) && !hx::infer::face_snap_at(position, &snap))
+        std::copy(position, position + 3, snap.position);
     client->loaded = true;
     client->snap_type = snap.type;
     client->object = snap.object;
@@ -217,7 +260,13 @@ int ISP_base_create(ISP_client_data_t* client, tag_t* point) {
     if (call.programmed()) return call.result<int>();
     if (client == nullptr || point == nullptr || !client->loaded) return 1;
     const bool at_end = client->snap_type == INFER_PT_SNAP_START_POINT || client->snap_type == INFER_PT_SNAP_END_POINT;
-    if (client->flag == 1 && at_end && client->object != NULL_TAG) {
+    double uv[2], on_face[3];
+    if (client->flag == 1 && client->snap_type == INFER_PT_SNAP_ON_FACE &&
+        hx::infer::face_parameters(client->object, client->position, uv, on_face)) {
+        const tag_t u = JA_SCALAR_COLLECTION_create_scalar(client->collection, client->update_option, uv[0], 0);
+        const tag_t v = JA_SCALAR_COLLECTION_create_scalar(client->collection, client->update_option, uv[1], 0);
+        *point = JA_POINT_COLLECTION_create_point_on_surface(client->collection, client->update_option, client->object, u, v);
+    } else if (client->flag == 1 && at_end && client->object != NULL_TAG) {
         const double t = client->snap_type == INFER_PT_SNAP_END_POINT ? 1.0 : 0.0;
         const tag_t scalar = JA_SCALAR_COLLECTION_create_scalar(client->collection, client->update_option, t, 0);
         *point = JA_POINT_COLLECTION_create_point_on_curve(client->collection, client->update_option, client->object, scalar);

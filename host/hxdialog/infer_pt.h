@@ -2,7 +2,9 @@
 // points a test or session declares (hx::infer::add_candidate, the
 // `snap-candidate` line) and the ends of curves with points; a position
 // snaps to the nearest one within the snap tolerance whose kind the
-// methods mask allows. The positions a snap gives go to gesture contexts
+// methods mask allows. A gesture's snap onto a face (a B-surface face, or a
+// plane across Z) lies on the face: the face's point nearest to the cursor,
+// with its (U,V). The positions a snap gives go to gesture contexts
 // through GIT_snap_data_s (hxdialog/git.h) and to the point-construction
 // client data (ISP_*), which makes smart points of them.
 #pragma once
@@ -18,6 +20,7 @@ enum INFER_PT_snap_type_t : int {
     INFER_PT_SNAP_START_POINT = 2,
     INFER_PT_SNAP_MID_POINT = 3,
     INFER_PT_SNAP_ON_CURVE = 10,
+    INFER_PT_SNAP_ON_FACE = 14,
     INFER_PT_SNAP_FACET_VERTEX = 18,
 };
 
@@ -62,11 +65,13 @@ struct ISP_client_data_t {
 // update option 1, nothing loaded). 0, or 1 for null.
 int ISP_reset_client(ISP_client_data_t* client);
 // Loads the inference at `position` seen in `view`: what it snaps to and
-// where. 0, or 1 for null; data loaded before must be freed first (2).
+// where; the position of the last gesture snap onto a face, when nothing
+// else snaps there, loads that face. 0, or 1 for null; data loaded before
+// must be freed first (2).
 int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag_t view);
 // Makes the point the loaded data describe: a smart point on the curve for
-// a snap on or at the end of a curve (flag 1), else a point of its own
-// coordinates. 0 and *point, or 1 with nothing loaded; a bad parent throws
+// a snap at the end of a curve, on the face at its (U,V) for a snap on a
+// face (flag 1), else a point of its own coordinates. 0 and *point, or 1 with nothing loaded; a bad parent throws
 // the smart-object error.
 int ISP_base_create(ISP_client_data_t* client, tag_t* point);
 // Releases the loaded data (balance check "point inference data").
@@ -88,6 +93,11 @@ bool snap_point(const double point[3], Snap* snap);
 // What the cursor's ray (through `origin` along `direction`) snaps to: the
 // snap point nearest to the ray, as the user sees it on the screen.
 bool snap_ray(const double origin[3], const double direction[3], Snap* snap);
-// The snap kind of the last gesture snap a context made (hxdialog/git.cpp).
+// The snap kind of the last gesture snap a context made (hxdialog/git.cpp);
+// a snap on a face moves to the face and is remembered for ISP_load_infer_data.
 void describe(GIT_snap_data_s* snap);
+// The (U,V) a smart point on the face takes for the face's point nearest to
+// `point` (hxgeom/smart_object.cpp: a B-surface's box scaled to [0, 1], a
+// plane's trim box), and that point. False for no such face.
+bool face_parameters(tag_t face, const double point[3], double uv[2], double position[3]);
 }  // namespace hx::infer

@@ -307,17 +307,22 @@ int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2]
 int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double position[3]) {
     hx::HostCall call(HX_CALL_SITE(__func__), face, point, uv, position);
     if (call.programmed()) return call.result<int>();
+    if (point == nullptr || uv == nullptr || position == nullptr) return RM_ERR_NO_ENTITY;
+    return hx::trim::nearest_point(face, point, uv, position) ? 0 : RM_ERR_NO_ENTITY;
+}
+
+namespace hx::trim {
+bool nearest_point(tag_t face, const double point[3], double uv[2], double position[3]) {
     const auto* f = host_face(face);
-    if (f == nullptr || point == nullptr || uv == nullptr || position == nullptr) return RM_ERR_NO_ENTITY;
+    if (f == nullptr) return false;
     const double kernel_point[3] = {point[0] * kernel_scale(), point[1] * kernel_scale(), point[2] * kernel_scale()};
     uv_of(*f, kernel_point, uv);
     nearest_uv(*f, uv);
     point_of(*f, uv, position);
     for (int k = 0; k < 3; ++k) position[k] /= kernel_scale();
-    return 0;
+    return true;
 }
 
-namespace hx::trim {
 bool add_hole(tag_t face, double u0, double u1, double v0, double v1) {
     const auto* f = host_face(face);
     if (f == nullptr) return false;

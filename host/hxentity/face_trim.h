@@ -65,6 +65,9 @@ int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2]
 int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double position[3]);
 
 namespace hx::trim {
+// What MODL_ask_face_parm answers, not journaled: the trimmed face's point
+// nearest to `point` (model units), its (U,V) and position. False for no face.
+bool nearest_point(tag_t face, const double point[3], double uv[2], double position[3]);
 // Cuts a rectangular hole u0 < u < u1, v0 < v < v1 (inside the box) into the
 // host face (undoable). False for no face or a rectangle outside its box.
 bool add_hole(tag_t face, double u0, double u1, double v0, double v1);

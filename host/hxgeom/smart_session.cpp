@@ -5,12 +5,14 @@
 //   smart-point fixed at 1 2 3
 //   curve rail 0 0 0 0 10 0          # the curve is edited: mid follows
 //   expect point mid 0 5 0
+//   expect point on top 0.5 0.25     # a point lies on the face top at (u, v)
 //   expect smart mid alive
 #include <cmath>
 #include <sstream>
 
 #include "hxentity/entity.h"
 #include "hxgeom/smart_object.h"
+#include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "standin/session.h"
 
@@ -66,9 +68,31 @@ const KeywordRegistrar smart_point_kw{{
     check_smart_point_form,
 }};
 
+// `point on FACE U V`: a live point of the work part lies on the face at
+// (U, V) (a smart point on the surface, whose parameters the face's box
+// scales). The report lists the (U, V) of the points on the face.
+std::string point_on_face(Replay& replay, const Line& line) {
+    const tag_t face = tag_word(replay, line.arg(1));
+    const double want[2] = {line.real(2), line.real(3)};
+    std::string found;
+    for (tag_t point : hx::entity::entities_of(CONTEXT_ask_work_part(), ENTITY_TYPE_POINT)) {
+        const hx::smart::Record* r = hx::smart::find(point);
+        if (r == nullptr || !r->has_parms || r->definition.kind != hx::smart::Kind::point_on_surface ||
+            r->definition.parents.size() < 3 || r->definition.parents[0] != face)
+            continue;
+        const hx::smart::Record* u = hx::smart::find(r->definition.parents[1]);
+        const hx::smart::Record* v = hx::smart::find(r->definition.parents[2]);
+        if (u == nullptr || v == nullptr) continue;
+        if (std::fabs(u->value - want[0]) <= 1e-6 && std::fabs(v->value - want[1]) <= 1e-6) return "";
+        found += (found.empty() ? "" : ", ") + number(u->value) + " " + number(v->value);
+    }
+    return found.empty() ? "no point lies on the face" : "the points on the face are at (u, v) " + found;
+}
+
 const ExpectationRegistrar point_kind{{
-    "point", "point NAME X Y Z", 4, 4,
+    "point", "point NAME X Y Z | on FACE U V", 4, 4,
     [](Replay& replay, const Line& line) -> std::string {
+        if (line.arg(0) == "on") return point_on_face(replay, line);
         const tag_t point = tag_word(replay, line.arg(0));
         const auto* e = hx::entity::find(point);
         if (e == nullptr || e->type != ENTITY_TYPE_POINT) return "\"" + line.arg(0) + "\" is no point now";
