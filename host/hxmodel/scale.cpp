@@ -11,6 +11,23 @@
 #include "standin/journal.h"
 #include "standin/model_table.h"
 
+// The record the scale command hands over, by field: what it asks the host to make.
+namespace hx {
+template <>
+struct ArgText<const SCALE_data_t*> {
+    static std::string render(const SCALE_data_t* d) {
+        if (d == nullptr) return "null";
+        FieldText text;
+        text.field("edit", d->edit).field("type", d->type).field("point", d->point).field("axis", d->axis);
+        text.field("csys", d->csys).array("bodies", d->bodies, d->n_bodies);
+        std::string factors = "[";
+        for (int i = 0; i < SCALE_FACTOR_COUNT; ++i)
+            factors += (i ? ", " : "") + hx::quoted(std::string_view(d->factors[i], strnlen(d->factors[i], SCALE_FACTOR_TEXT_SIZE)));
+        return text.raw("factors", factors + "]").field("confirm_upon_apply", static_cast<int>(d->confirm_upon_apply)).text();
+    }
+};
+}  // namespace hx
+
 namespace {
 
 hx::model::LoggedTable<hx::scale::Scale>& scales() {
@@ -55,7 +72,7 @@ hx::scale::Scale scale_of(const SCALE_data_t& data) {
 }  // namespace
 
 int SCALE_make_scale(SCALE_data_t* data, tag_t** extra, SCALE_result_s* result) {
-    hx::HostCall call(HX_CALL_SITE(__func__), data, extra, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<const SCALE_data_t*>(data), extra, result);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return SCALE_ERR_BAD_DATA;
     if (extra) *extra = nullptr;
