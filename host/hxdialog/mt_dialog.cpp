@@ -22,6 +22,7 @@
 #include "hxdialog/mt_accelerator.h"
 #include "hxdialog/mt_spin.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
@@ -555,6 +556,8 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
 // decides itself whether the dialog is ready, whatever OK's sensitivity: it
 // answers 1 to accept as OK, or 0 to stay (a steps dialog moves on a step).
 void apply_enter(Dialog& d, const hx::Action& a) {
+    if (d.default_target == hx::dialog::kEnterDoesNothing)
+        hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
     if (!d.default_target) {
         if (find_entry(d, MT_OK_CB_ITEM) < 0) hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
         return accept_ok(d);
