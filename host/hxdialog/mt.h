@@ -264,8 +264,9 @@ int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, con
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
 // Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);
-// What Enter does: an item position (its press; a steps item goes to the
-// step `action`), -2 OK or -3 Cancel.
+// What Enter (the middle mouse button) does: an item position (its press; a
+// steps item goes to the step `action`) or -2 OK; -3 takes it back, and the
+// dialog's OK entry decides again.
 int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
 // Asks every sensitivity callback (reason 33, kinds 52 and 53) again.

@@ -22,6 +22,7 @@
 #include "hxdialog/mt_accelerator.h"
 #include "hxdialog/mt_spin.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
@@ -286,17 +287,22 @@ int choice_position(Dialog& d, const hx::Action& action, ItemState& s, const std
     return pos;
 }
 
+// OK's sequence: the store entries, then the OK entry, whose 1 accepts.
+void accept_ok(Dialog& d) {
+    call_entries(d, MT_ROLE30_CB_ITEM, 0, MT_OK_RESPONSE);
+    if (d.end_code) return;
+    const int entry = find_entry(d, MT_OK_CB_ITEM);
+    if (entry < 0 || call_entry(d, entry, 0) == 1) {
+        if (!d.end_code) d.end_code = MT_OK_RESPONSE;
+    }
+}
+
 void press_nav(Dialog& d, const hx::Action& action, Nav nav) {
     if (!d.nav[nav]) hx::user().refuse(action, std::string(nav_names[nav]) + " is insensitive");
     int entry = -1;
     switch (nav) {
     case nav_ok:
-        call_entries(d, MT_ROLE30_CB_ITEM, 0, MT_OK_RESPONSE);
-        if (d.end_code) return;
-        entry = find_entry(d, MT_OK_CB_ITEM);
-        if (entry < 0 || call_entry(d, entry, 0) == 1) {
-            if (!d.end_code) d.end_code = MT_OK_RESPONSE;
-        }
+        accept_ok(d);
         return;
     case nav_apply:
         entry = find_entry(d, MT_APPLY_CB_ITEM);
@@ -544,11 +550,20 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
     }
 }
 
+// Enter, or the middle mouse button: the default action an item or OK was
+// given (MT_set_default_action); without one (none set, or taken back with
+// -3), the dialog's OK entry, which
+// decides itself whether the dialog is ready, whatever OK's sensitivity: it
+// answers 1 to accept as OK, or 0 to stay (a steps dialog moves on a step).
 void apply_enter(Dialog& d, const hx::Action& a) {
-    if (!d.default_target) hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
+    if (d.default_target == hx::dialog::kEnterDoesNothing)
+        hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
+    if (!d.default_target) {
+        if (find_entry(d, MT_OK_CB_ITEM) < 0) hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
+        return accept_ok(d);
+    }
     int target = *d.default_target;
     if (target == MT_OK_RESPONSE) return press_nav(d, a, nav_ok);
-    if (target == MT_CANCEL_RESPONSE) return press_nav(d, a, nav_cancel);
     if (const int kind = d.items[static_cast<std::size_t>(target)].item->kind;
         kind == MT_STEPS_ITEM || is_choice(kind)) {
         // A steps or choice item as the default: Enter makes the action's
@@ -902,6 +917,12 @@ int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
     bool valid_target = target == MT_OK_RESPONSE || target == MT_CANCEL_RESPONSE ||
                         (d != nullptr && target >= 0 && target < static_cast<int>(d->items.size()));
     if (d == nullptr || !valid_target) return 1;
+    // -3 takes the default action back: the middle button runs the OK entry again.
+    if (target == MT_CANCEL_RESPONSE) {
+        d->default_target.reset();
+        d->default_action = 0;
+        return 0;
+    }
     d->default_target = target;
     d->default_action = action;
     return 0;

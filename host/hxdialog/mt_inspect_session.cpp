@@ -1,8 +1,14 @@
 // Session expectation on what an item dialog showed: `expect dialog-item
-// "TITLE" ITEM value|sensitive|visible "STATE"` holds when the item (its
-// label, or @N for its position) of the open dialog TITLE, or else of the
-// dialog TITLE as it was when it closed last, showed STATE as it was then (its value as
-// the toolkit shows it, or "true"/"false").
+// "TITLE" ITEM value|sensitive|visible "STATE" [waiting]` holds when the item
+// (its label, or @N for its position) of the open dialog TITLE, or else of
+// the dialog TITLE as it was when it closed last, showed STATE as it was then
+// (its value as the toolkit shows it, or "true"/"false"). ITEM `OK`, `Apply`,
+// `Back` or `Cancel` names a navigation button: whether it is sensitive, and
+// whether it is shown (Apply only in a dialog with an Apply entry).
+//
+// With `waiting` the expectation takes its place among the queued user
+// actions and reads the dialog that waits for the next of them: the open
+// dialog TITLE while the user is still working in it.
 #include <cstdlib>
 #include <string>
 
@@ -16,14 +22,32 @@ using hx::session::Line;
 using hx::session::Replay;
 using hx::session::SessionError;
 
-// The dialog TITLE as the user sees it now, or as it was when it closed.
-bool find_dialog(const std::string& title, hx::dialog::DialogView& view) {
+bool waiting(const Line& line) { return line.arg_count() == 5; }
+
+// The dialog TITLE as the user sees it now, or as it was when it closed; with
+// `waiting`, only the open dialog that waits.
+bool find_dialog(const std::string& title, bool open_only, hx::dialog::DialogView& view) {
     if (hx::dialog::open_count() > 0) {
         view = hx::dialog::current();
         if (view.title == title) return true;
     }
+    if (open_only) return false;
     view = hx::dialog::last_closed(title);
     return view.title == title;
+}
+
+bool is_navigation(const std::string& item) {
+    return item == "OK" || item == "Apply" || item == "Back" || item == "Cancel";
+}
+
+// A navigation button: sensitive, or shown.
+std::string navigation_state(const hx::dialog::DialogView& view, const std::string& button, const std::string& what) {
+    if (what == "visible") return button != "Apply" || view.has_apply ? "true" : "false";
+    const bool on = button == "OK"      ? view.ok_sensitive
+                    : button == "Apply" ? view.has_apply && view.apply_sensitive
+                    : button == "Back"  ? view.back_sensitive
+                                        : view.cancel_sensitive;
+    return on ? "true" : "false";
 }
 
 const hx::dialog::ItemView& item_of(const hx::dialog::DialogView& view, const std::string& item) {
@@ -31,21 +55,30 @@ const hx::dialog::ItemView& item_of(const hx::dialog::DialogView& view, const st
     return view.item(item);
 }
 
+std::string item_state(const hx::dialog::DialogView& view, const std::string& label, const std::string& what) {
+    const hx::dialog::ItemView& item = item_of(view, label);  // std::out_of_range naming it
+    if (what == "value") return item.value;
+    return (what == "sensitive" ? item.sensitive : item.visible) ? "true" : "false";
+}
+
 const ExpectationRegistrar dialog_item_kind{{
-    "dialog-item", "dialog-item \"TITLE\" ITEM value|sensitive|visible \"STATE\"", 4, 4,
+    "dialog-item", "dialog-item \"TITLE\" ITEM|OK|Apply|Back|Cancel value|sensitive|visible \"STATE\" [waiting]", 4, 5,
     [](Replay&, const Line& line) -> std::string {
         hx::dialog::DialogView view;
-        if (!find_dialog(line.arg(0), view)) return "no dialog \"" + line.arg(0) + "\" is open or has closed";
-        const hx::dialog::ItemView* item = nullptr;
+        if (!find_dialog(line.arg(0), waiting(line), view)) {
+            if (waiting(line))
+                return hx::dialog::open_count() > 0 ? "the dialog waiting is \"" + view.title + "\""
+                                                    : "no dialog is open";
+            return "no dialog \"" + line.arg(0) + "\" is open or has closed";
+        }
+        const std::string& what = line.arg(2);
+        std::string shown;
         try {
-            item = &item_of(view, line.arg(1));
+            shown = is_navigation(line.arg(1)) ? navigation_state(view, line.arg(1), what)
+                                               : item_state(view, line.arg(1), what);
         } catch (const std::out_of_range& e) {
             return e.what();
         }
-        const std::string& what = line.arg(2);
-        const std::string shown = what == "value" ? item->value
-                                  : what == "sensitive" ? (item->sensitive ? "true" : "false")
-                                                        : (item->visible ? "true" : "false");
         return shown == line.arg(3) ? "" : what + " is \"" + shown + "\"";
     },
     {"dialog.open", "dialog.close"},
@@ -53,7 +86,12 @@ const ExpectationRegistrar dialog_item_kind{{
         const std::string& what = line.arg(2);
         if (what != "value" && what != "sensitive" && what != "visible")
             throw SessionError("dialog-item states a value, sensitive or visible, not \"" + what + "\"");
+        if (is_navigation(line.arg(1)) && what == "value")
+            throw SessionError("the " + line.arg(1) + " button has no value: state sensitive or visible");
+        if (waiting(line) && line.arg(4) != "waiting")
+            throw SessionError("expected \"waiting\" after the state, got \"" + line.arg(4) + "\"");
     },
+    true,  // `waiting`: read the open dialog when it waits for the next action
 }};
 
 }  // namespace

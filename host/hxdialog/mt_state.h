@@ -64,7 +64,7 @@ struct Dialog {
     bool has_apply = false;
     bool sensitive = true;  // mtChangeDialogSensitivity: takes user actions
     std::optional<int> end_code;
-    std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
+    std::optional<int> default_target;  // what Enter does: an item position or -2 OK; none: the OK entry
     int default_action = 0;             // for a steps item as the target: the step Enter makes current
     int active_page = 0;  // shown property page
     std::string value_text;  // backs QJUI_value_cb_s::text

@@ -116,7 +116,7 @@ int in_plane(const UIPOS_position_s* position, const double anchor[3], const dou
 
 int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anchor[3], const double plane[9],
                              double model[3]) {
-    hx::HostCall call(HX_CALL_SITE(__func__), position, anchor, plane, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, hx::RealsArg<3>{anchor}, hx::RealsArg<9>{plane}, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || anchor == nullptr || plane == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double normal[3];

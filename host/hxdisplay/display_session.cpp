@@ -2,9 +2,14 @@
 // highlighted, and temporary display left open.
 //   handle NAME X Y [Z]          a point handle (a display object) at a model point
 //   work-view zoom Z             the work view shows the model Z times larger
+//   work-view orient 0 1 0 0 0 1 the view's X and Y directions (Z, towards the viewer, X × Y)
+//   work-view scale S | centre X Y Z
 //   expect highlight OBJECT N    the object is highlighted N times now
 //   expect temp-open N           N temporary-display labels are open now
 //   expect layout default|changed   the layout the host starts with is current, or another
+#include <cmath>
+#include <string>
+
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_hilt.h"
@@ -28,15 +33,66 @@ const KeywordRegistrar handle_kw{{
     },
 }};
 
+// What a `work-view` line changes of the work view, the rest kept.
+struct ViewWord {
+    const char* word;
+    std::size_t values;
+};
+constexpr ViewWord view_words[] = {{"zoom", 1}, {"scale", 1}, {"orient", 6}, {"centre", 3}};
+
+// Z, towards the viewer, of an `orient` line: X × Y of its rows.
+void orient_z(const Line& line, double z[3]) {
+    const double x[3] = {line.real(1), line.real(2), line.real(3)}, y[3] = {line.real(4), line.real(5), line.real(6)};
+    z[0] = x[1] * y[2] - x[2] * y[1];
+    z[1] = x[2] * y[0] - x[0] * y[2];
+    z[2] = x[0] * y[1] - x[1] * y[0];
+}
+double orient_z_length(const Line& line) {
+    double z[3];
+    orient_z(line, z);
+    return std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+}
+
+std::size_t view_values(const Line& line) {
+    for (const ViewWord& w : view_words)
+        if (line.arg(0) == w.word) {
+            if (line.arg_count() != w.values + 1)
+                throw SessionError("work-view " + line.arg(0) + " takes " + std::to_string(w.values) + " number(s)");
+            for (std::size_t i = 1; i <= w.values; ++i)
+                if (!std::isfinite(line.real(i))) throw SessionError("\"" + line.arg(i) + "\" is no finite number");
+            if (line.arg(0) != "orient" && line.arg(0) != "centre" && line.real(1) <= 0)
+                throw SessionError("a " + line.arg(0) + " above 0, please");
+            if (line.arg(0) == "orient" && orient_z_length(line) <= 1e-12)
+                throw SessionError("the view's X and Y directions must be neither zero nor parallel");
+            return w.values;
+        }
+    throw SessionError("expected zoom, scale, orient or centre, got \"" + line.arg(0) + "\"");
+}
+
 const KeywordRegistrar work_view_kw{{
-    "work-view", "work-view zoom Z", 2, 2,
+    "work-view", "work-view zoom Z | scale S | orient XX XY XZ YX YY YZ | centre X Y Z", 2, 7,
     [](Replay&, const Line& line) {
-        if (line.arg(0) != "zoom") throw SessionError("expected \"zoom\", got \"" + line.arg(0) + "\"");
+        const std::size_t n = view_values(line);
         const hx::view::ViewSetup* now = hx::view::find_view(hx::view::work_view());
         hx::view::ViewSetup setup = now ? *now : hx::view::ViewSetup{};
-        setup.zoom = line.real(1);
-        if (!hx::view::set_work_view(setup)) throw SessionError("a zoom above 0, please");
+        const std::string& what = line.arg(0);
+        if (what == "zoom") setup.zoom = line.real(1);
+        if (what == "scale") setup.scale = line.real(1);
+        if (what == "centre")
+            for (std::size_t i = 0; i < n; ++i) setup.center[i] = line.real(i + 1);
+        if (what == "orient") {
+            // Rows X and Y as given, Z their cross product; the host makes them orthonormal.
+            double z[3];
+            orient_z(line, z);
+            for (int i = 0; i < 3; ++i)
+                setup.matrix[i] = line.real(1 + i), setup.matrix[3 + i] = line.real(4 + i), setup.matrix[6 + i] = z[i];
+        }
+        if (!hx::view::set_work_view(setup))
+            throw SessionError("the host refused the view");
     },
+    [](const Line& line) { view_values(line); },
+    {},
+    true,  // the designer turns and zooms the view: no call of the library's
 }};
 
 const ExpectationRegistrar highlight_kind{{

@@ -75,7 +75,7 @@ int set_own(tag_t direction, const double* point, const double* vector) {
 }  // namespace
 
 tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], const double vector[3]) {
-    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, point, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, hx::RealsArg<3>{point}, hx::RealsArg<3>{vector});
     if (call.programmed()) return call.result<tag_t>();
     if (point == nullptr || vector == nullptr) return NULL_TAG;
     int error = 0;

@@ -1,6 +1,4 @@
-// Session lines of the modify-surface services, and the one-answer
-// programming of any host function:
-//   program-next MODIFYSRF_create_bsrf returns 670533
+// Session lines of the modify-surface services:
 //   modify-surface refit1 6 f1 [new]
 //   expect modify-surface refit1 6
 //   expect modify-surface refit1 none
@@ -24,21 +22,6 @@
 
 namespace hx::session {
 namespace {
-
-const KeywordRegistrar program_next_kw{{
-    "program-next", "program-next FUNCTION returns|throws CODE", 3, 3,
-    [](Replay&, const Line& line) {
-        const long long code = line.integer(2);
-        if (line.arg(1) == "returns")
-            hx::program_next(line.arg(0)).returns(code);
-        else
-            hx::program_next(line.arg(0)).throws(static_cast<int>(code));
-    },
-    [](const Line& line) {
-        if (line.arg(1) != "returns" && line.arg(1) != "throws")
-            throw SessionError("expected \"returns\" or \"throws\", got \"" + line.arg(1) + "\"");
-    },
-}};
 
 void check_new(const Line& line) {
     if (line.arg_count() == 4 && line.arg(3) != "new") throw SessionError("expected \"new\", got \"" + line.arg(3) + "\"");

@@ -21,6 +21,13 @@ OM::ClassId QUILT_feature_parmsClassId = 0;
 
 namespace {
 
+const hx::ParameterNames create_frec_names{
+    "QUILT_create_frec",
+    {"projection_type", "vector", "driver_type", "show_check_points", "check_overlaps", "primary", "cross", "driver",
+     "n_targets", "targets", "projection_limit", "inside_distance", "inside_angle", "edge_distance", "edge_angle",
+     "tolerance_achieved", "u_poles", "v_poles", "feature"}};
+constexpr int kFeatureOut = 18;
+
 const hx::feature::ParmsClassRow quilt_rows[] = {
     {"Norvik::QUILT_feature_parms", &Norvik::QUILT_feature_parmsClassId, nullptr},
 };
@@ -121,12 +128,20 @@ int QUILT_create_frec(int projection_type, const double vector[3], int driver_ty
                       int n_targets, const tag_t* targets, const char* projection_limit, const char* inside_distance,
                       const char* inside_angle, const char* edge_distance, const char* edge_angle,
                       int* tolerance_achieved, int* u_poles, int* v_poles, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(HX_CALL_SITE(__func__), projection_type, driver_type, show_check_points, check_overlaps, driver, n_targets,
-                      projection_limit, inside_distance, inside_angle, edge_distance, edge_angle);
+    // The outs start cleared; a programmed answer may fill them (the
+    // feature by the tag of a feature record).
     for (int* out : {tolerance_achieved, u_poles, v_poles})
         if (out) *out = 0;
     if (feature) *feature = nullptr;
-    if (call.programmed()) return call.result<int>();
+    hx::HostCall call(HX_CALL_SITE(__func__), projection_type, hx::RealsArg<3>{vector}, driver_type, show_check_points,
+                      check_overlaps, primary, cross, driver, n_targets, hx::TagsArg{targets, n_targets}, projection_limit,
+                      inside_distance, inside_angle, edge_distance, edge_angle, tolerance_achieved, u_poles, v_poles,
+                      feature);
+    if (const hx::Answer* answer = call.programmed()) {
+        if (auto it = answer->outs.find(kFeatureOut); it != answer->outs.end() && feature != nullptr)
+            *feature = hx::feature::record(static_cast<tag_t>(it->second));
+        return call.result<int>();
+    }
     if (tolerance_achieved == nullptr || u_poles == nullptr || v_poles == nullptr || feature == nullptr)
         return QUILT_ERR_BAD_INPUT;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -10,6 +11,23 @@
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/model_table.h"
+
+// The record the scale command hands over, by field: what it asks the host to make.
+namespace hx {
+template <>
+struct ArgText<const SCALE_data_t*> {
+    static std::string render(const SCALE_data_t* d) {
+        if (d == nullptr) return "null";
+        FieldText text;
+        text.field("edit", d->edit).field("type", d->type).field("point", d->point).field("axis", d->axis);
+        text.field("csys", d->csys).array("bodies", d->bodies, d->n_bodies);
+        std::string factors = "[";
+        for (int i = 0; i < SCALE_FACTOR_COUNT; ++i)
+            factors += (i ? ", " : "") + hx::quoted(std::string_view(d->factors[i], strnlen(d->factors[i], SCALE_FACTOR_TEXT_SIZE)));
+        return text.raw("factors", factors + "]").field("confirm_upon_apply", static_cast<int>(d->confirm_upon_apply)).text();
+    }
+};
+}  // namespace hx
 
 namespace {
 
@@ -34,10 +52,11 @@ const hx::StateRegistrar reset_scales{"scale features", [] {
                                           pending() = PendingFailure{};
                                       }};
 
+// Null for no tags, or when the allocator has no block to give.
 tag_t* copy_to_host(const std::vector<tag_t>& tags) {
     if (tags.empty()) return nullptr;
     auto* out = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-    std::copy(tags.begin(), tags.end(), out);
+    if (out != nullptr) std::copy(tags.begin(), tags.end(), out);
     return out;
 }
 
@@ -55,14 +74,14 @@ hx::scale::Scale scale_of(const SCALE_data_t& data) {
 }  // namespace
 
 int SCALE_make_scale(SCALE_data_t* data, tag_t** extra, SCALE_result_s* result) {
-    hx::HostCall call(HX_CALL_SITE(__func__), data, extra, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<const SCALE_data_t*>(data), extra, result);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return SCALE_ERR_BAD_DATA;
     if (extra) *extra = nullptr;
     if (pending().armed) {
         PendingFailure failure = std::exchange(pending(), PendingFailure{});
         data->failing_faces = copy_to_host(failure.faces);
-        data->n_failing_faces = static_cast<int>(failure.faces.size());
+        data->n_failing_faces = data->failing_faces ? static_cast<int>(failure.faces.size()) : 0;
         hx::journal().add_event("scale.failed", std::to_string(failure.faces.size()));
         return SCALE_ERR_FAILED;
     }
@@ -99,12 +118,15 @@ int SCALE_read_frec_data(Norvik::FEATURE_RECORD* frec, SCALE_data_t* data) {
     if (call.programmed()) return call.result<int>();
     const auto* s = frec ? scales().find(FREC_ask_feature_tag(frec)) : nullptr;
     if (s == nullptr || data == nullptr) return FREC_ERR_NO_FEATURE;
+    // The body array first: without it the record stays as it was.
+    tag_t* bodies = copy_to_host(s->bodies);
+    if (bodies == nullptr && !s->bodies.empty()) return OM_ERR_NO_MEMORY;
     data->type = s->type;
     data->point = s->point;
     data->axis = s->axis;
     data->csys = s->csys;
     SM_free(data->bodies);
-    data->bodies = copy_to_host(s->bodies);
+    data->bodies = bodies;
     data->n_bodies = static_cast<int>(s->bodies.size());
     for (std::size_t i = 0; i < SCALE_FACTOR_COUNT && i < s->factors.size(); ++i) {
         std::strncpy(data->factors[i], s->factors[i].c_str(), SCALE_FACTOR_TEXT_SIZE - 1);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -188,6 +189,65 @@ struct ArgText {
             return "?";
         }
     }
+};
+
+// Reals a host function takes by pointer (a point, a vector), shown by value
+// in the journal: [1, 0, 0]. Passed to HostCall in the pointer's place.
+template <int N>
+struct RealsArg {
+    const double* values;
+};
+template <int N>
+struct ArgText<RealsArg<N>> {
+    static std::string render(const RealsArg<N>& a) {
+        if (a.values == nullptr) return "null";
+        std::string out = "[";
+        for (int i = 0; i < N; ++i) out += (i ? ", " : "") + ArgText<double>::render(a.values[i]);
+        return out + "]";
+    }
+};
+// Tags a host function takes as an array and a count, shown by value.
+struct TagsArg {
+    const std::uint32_t* tags;
+    int count;
+};
+template <>
+struct ArgText<TagsArg> {
+    static std::string render(const TagsArg& a) {
+        if (a.tags == nullptr) return "null";
+        std::string out = "[";
+        for (int i = 0; i < a.count; ++i) out += (i ? ", " : "") + std::to_string(a.tags[i]);
+        return out + "]";
+    }
+};
+
+// A record the library hands to the host, written field by field for the
+// journal: {edit=1, type=0, bodies=[40, 41], factors=["2.5", ""]}. Reals as
+// "%.10g", texts quoted, arrays in brackets; `expect call` matches on it.
+class FieldText {
+public:
+    template <typename T>
+    FieldText& field(std::string_view name, const T& value) {
+        return raw(name, ArgText<T>::render(value));
+    }
+    FieldText& field(std::string_view name, std::string_view text) { return raw(name, hx::quoted(text)); }
+    template <typename T>
+    FieldText& array(std::string_view name, const T* values, int count) {
+        std::string list = "[";
+        for (int i = 0; values != nullptr && i < count; ++i)
+            list += (i ? ", " : "") + ArgText<T>::render(values[i]);
+        return raw(name, list + "]");
+    }
+    std::string text() const { return "{" + out_ + "}"; }
+    // A field written already (a list of texts, a nested record).
+    FieldText& raw(std::string_view name, const std::string& value) {
+        if (!out_.empty()) out_ += ", ";
+        out_.append(name).append("=").append(value);
+        return *this;
+    }
+
+private:
+    std::string out_;
 };
 
 template <typename... Args>

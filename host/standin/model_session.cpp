@@ -3,6 +3,7 @@
 //   body sheet1 sheet 4
 //   body sleeve solid 3 cone plane cylinder
 //   feature flip1 FLIPNORMAL_feature_parms "Reverse Normal" sheet1
+//   feature scaled last DD_scale_body_parms   # the newest such feature a command made
 //   expression p1 "2*width"
 //   edit-feature flip1
 //   highlight-feature flip1 on
@@ -21,6 +22,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_record.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "standin/rollback_check.h"
@@ -106,18 +108,56 @@ const KeywordRegistrar delete_body_kw{{
     },
 }};
 
+// The newest live feature of the work part (the one made last: features
+// take increasing time stamps and keep them), of the parameters class or a
+// subclass when one is given. Read from the stand-in's state: naming a
+// feature is the designer's doing, no host call of the library's.
+tag_t newest_feature(const Line& line) {
+    Norvik::OM::ClassId class_id = 0;
+    if (line.arg_count() == 3) {
+        class_id = hx::feature::parms_class_of_name(line.arg(2));
+        if (class_id == 0) throw SessionError("unknown feature-parameters class \"" + line.arg(2) + "\"");
+    }
+    const hx::part::PartRecord* part = hx::part::find_part(work_part_or_fail());
+    tag_t newest = NULL_TAG;
+    int newest_stamp = 0;
+    for (tag_t tag : part->features) {
+        const Norvik::FEATURE_RECORD* f = hx::feature::record(tag);
+        if (f == nullptr || (class_id != 0 && !OM_check_ptr_class(hx::feature::parms_of(tag), class_id))) continue;
+        const int stamp = hx::feature::RecordAccess::time_stamp(*f);
+        if (newest == NULL_TAG || stamp > newest_stamp) newest = tag, newest_stamp = stamp;
+    }
+    if (newest == NULL_TAG)
+        throw SessionError(class_id == 0 ? "the work part has no feature to name"
+                                         : "the work part has no feature of class \"" + line.arg(2) + "\" to name");
+    return newest;
+}
+
+bool names_last(const Line& line) { return line.arg_count() >= 2 && line.arg(1) == "last"; }
+
+// `feature NAME CLASS "LABEL" [BODY...]` declares a feature; `feature NAME
+// last [CLASS]` names the one a command made last, so that later lines (an
+// edit, its data, expectations) refer to it.
 const KeywordRegistrar feature_kw{{
-    "feature", "feature NAME CLASS \"LABEL\" [BODY...]", 3, 64,
+    "feature", "feature NAME CLASS \"LABEL\" [BODY...] | feature NAME last [CLASS]", 2, 64,
     [](Replay& replay, const Line& line) {
+        require_unbound(replay, line.arg(0));
+        if (names_last(line)) {
+            replay.bind(line.arg(0), "feature", newest_feature(line));
+            return;
+        }
         Norvik::OM::ClassId class_id = hx::feature::parms_class_of_name(line.arg(1));
         if (class_id == 0) throw SessionError("unknown feature-parameters class \"" + line.arg(1) + "\"");
         std::vector<tag_t> bodies;
         for (std::size_t i = 3; i < line.arg_count(); ++i)
             bodies.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "body")));
-        require_unbound(replay, line.arg(0));
         tag_t part = work_part_or_fail();
         tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies});
         replay.bind(line.arg(0), "feature", feature);
+    },
+    [](const Line& line) {
+        if (names_last(line) ? line.arg_count() > 3 : line.arg_count() < 3)
+            throw SessionError("usage: feature NAME CLASS \"LABEL\" [BODY...] | feature NAME last [CLASS]");
     },
 }};
 

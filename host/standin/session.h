@@ -125,6 +125,12 @@ struct Expectation {
     // Optional check of the words when the file is read (a fixed word, a
     // number), as a keyword's check_form; the line is the one `check` sees.
     std::function<void(const Line&)> check_form = {};
+    // The kind takes `waiting` as its last word (counted in max_args, given
+    // only with all the others): the expectation is then not
+    // checked at its line but queued among the scripted user's actions and
+    // checked when the next UI waits, as the user sees it at that point (a
+    // dialog's items while it is open). Its check sees the word.
+    bool can_wait = false;
 };
 
 struct ExpectationRegistrar {

@@ -1,5 +1,8 @@
 // Session keywords of the stand-in's own machinery: programmed answers,
 // fault injection, environment, checking level.
+#include <utility>
+#include <vector>
+
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "standin/host_call.h"
@@ -37,30 +40,51 @@ double out_value(const Replay& replay, const Line& line, std::size_t index) {
     }
 }
 
+// What a `program` or `program-next` line asks: its answer and the
+// out-values the call fills, every word read before anything is programmed.
+struct ProgrammedAnswer {
+    bool throws = false;
+    long long code = 0;
+    std::vector<std::pair<int, double>> outs;
+
+    void apply(hx::Programmer programmed) const {
+        if (throws)
+            programmed.throws(static_cast<int>(code));
+        else
+            programmed.returns(code);
+        for (auto [position, value] : outs) programmed.out(position, value);
+    }
+};
+
+ProgrammedAnswer answer_of(const Replay& replay, const Line& line) {
+    ProgrammedAnswer answer{line.arg(1) == "throws", line.integer(2), {}};
+    for (std::size_t i = 3; i + 2 < line.arg_count(); i += 3)
+        answer.outs.emplace_back(out_position(line.arg(0), line.arg(i + 1)), out_value(replay, line, i + 2));
+    return answer;
+}
+
+void check_answer_words(const Line& line) {
+    const std::string& how = line.arg(1);
+    if (how != "returns" && how != "throws") throw SessionError("expected \"returns\" or \"throws\", got \"" + how + "\"");
+    line.integer(2);
+    if ((line.arg_count() - 3) % 3 != 0) throw SessionError("each out-value is \"out NAME VALUE\"");
+    for (std::size_t i = 3; i < line.arg_count(); i += 3) {
+        if (line.arg(i) != "out") throw SessionError("expected \"out\", got \"" + line.arg(i) + "\"");
+        out_position(line.arg(0), line.arg(i + 1));
+    }
+}
+
 const KeywordRegistrar program_kw{{
     "program", "program FUNCTION returns|throws CODE [out NAME VALUE...]", 3, 35,
-    [](Replay& replay, const Line& line) {
-        long long code = line.integer(2);
-        const std::string& function = line.arg(0);
-        const std::string& how = line.arg(1);
-        // Every out-value is read before anything is programmed.
-        std::vector<std::pair<int, double>> outs;
-        for (std::size_t i = 3; i + 2 < line.arg_count(); i += 3)
-            outs.emplace_back(out_position(function, line.arg(i + 1)), out_value(replay, line, i + 2));
-        hx::Programmer programmed = how == "returns" ? hx::program(function).returns(code)
-                                                     : hx::program(function).throws(static_cast<int>(code));
-        for (auto [position, value] : outs) programmed.out(position, value);
-    },
-    [](const Line& line) {
-        const std::string& how = line.arg(1);
-        if (how != "returns" && how != "throws")
-            throw SessionError("expected \"returns\" or \"throws\", got \"" + how + "\"");
-        if ((line.arg_count() - 3) % 3 != 0) throw SessionError("each out-value is \"out NAME VALUE\"");
-        for (std::size_t i = 3; i < line.arg_count(); i += 3) {
-            if (line.arg(i) != "out") throw SessionError("expected \"out\", got \"" + line.arg(i) + "\"");
-            out_position(line.arg(0), line.arg(i + 1));
-        }
-    },
+    [](Replay& replay, const Line& line) { answer_of(replay, line).apply(hx::program(line.arg(0))); },
+    check_answer_words,
+}};
+
+// One answer for the next call of the function only; several queue in order.
+const KeywordRegistrar program_next_kw{{
+    "program-next", "program-next FUNCTION returns|throws CODE [out NAME VALUE...]", 3, 35,
+    [](Replay& replay, const Line& line) { answer_of(replay, line).apply(hx::program_next(line.arg(0))); },
+    check_answer_words,
 }};
 
 const KeywordRegistrar fail_call_kw{{

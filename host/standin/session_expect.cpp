@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -44,12 +46,32 @@ std::string failure_report(const Expectation& kind, const Line& line, const std:
            "\n  nearest journal entries:\n" + nearest_entries(kind, line);
 }
 
+// `waiting` is the kind's last word when it has all its words.
+bool waits(const Expectation& kind, const Line& line) {
+    return kind.can_wait && line.arg_count() - 1 == kind.max_args && line.words.back() == "waiting";
+}
+
+// A check queued among the user's actions, run when the next UI waits.
+struct WaitingExpectation : hx::InspectAction {
+    std::string line_text;
+    std::string describe() const override { return line_text; }
+};
+
+void check_now(Replay& replay, const Expectation& kind, const Line& line) {
+    std::string found = kind.check(replay, kind_line(line));
+    if (!found.empty()) replay.failures.push_back(failure_report(kind, line, found));
+}
+
 const KeywordRegistrar expect_kw{{
-    "expect", "expect KIND ARGUMENTS...", 1, 64,
+    "expect", "expect KIND ARGUMENTS... [waiting]", 1, 64,
     [](Replay& replay, const Line& line) {
         const Expectation* kind = find_kind(line.arg(0));
-        std::string found = kind->check(replay, kind_line(line));
-        if (!found.empty()) replay.failures.push_back(failure_report(*kind, line, found));
+        if (!waits(*kind, line)) return check_now(replay, *kind, line);
+        auto action = std::make_unique<WaitingExpectation>();
+        action->origin = line.where();
+        action->line_text = render(line.words);
+        action->check = [&replay, kind, line] { check_now(replay, *kind, line); };
+        hx::user().push(std::move(action));
     },
     [](const Line& line) {
         const Expectation* kind = find_kind(line.arg(0));

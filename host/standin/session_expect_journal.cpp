@@ -71,14 +71,44 @@ std::string with_fields(const std::vector<std::string>& fields) {
     return out;
 }
 
+// `call FUNCTION args ARG...`: a call whose arguments, as the journal
+// renders them (a record the library handed over by field), are exactly
+// these, one ARG per argument, `*` for any.
+bool by_arguments(const Line& line) { return line.arg_count() > 1 && line.arg(1) == "args"; }
+
+Found calls_with(const std::string& function, const std::vector<std::string>& expected) {
+    return entries_where([&](const JournalEntry& e) {
+        if (!is_call(e) || e.name != function || e.fields.size() != expected.size()) return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (expected[i] != "*" && expected[i] != e.fields[i]) return false;
+        return true;
+    });
+}
+
+std::string rendered(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
 const ExpectationRegistrar call_kind{{
-    "call", "call FUNCTION [\"ARGUMENT FRAGMENT\"]", 1, 2,
+    "call", "call FUNCTION [\"ARGUMENT FRAGMENT\"] | call FUNCTION args ARG...", 1, 34,
     [](Replay&, const Line& line) -> std::string {
+        if (by_arguments(line)) {
+            const auto expected = args_from(line, 2);
+            if (!calls_with(line.arg(0), expected).empty()) return "";
+            return "no call " + line.arg(0) + "(" + rendered(expected) + "); calls: " + seen(line.arg(0), is_call, "none");
+        }
         const std::string fragment = line.arg_count() > 1 ? line.arg(1) : "";
         if (!calls_of(line.arg(0), fragment).empty()) return "";
         if (fragment.empty()) return "no call of " + line.arg(0);
         return "no call of " + line.arg(0) + " with arguments containing " + quoted(fragment) + "; calls: " +
                seen(line.arg(0), is_call, "none");
+    },
+    {},
+    [](const Line& line) {
+        if (!by_arguments(line) && line.arg_count() > 2)
+            throw SessionError("usage: expect call FUNCTION [\"ARGUMENT FRAGMENT\"] | call FUNCTION args ARG...");
     },
 }};
 
