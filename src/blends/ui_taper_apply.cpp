@@ -80,12 +80,17 @@ tag_t collector_from_rules(UI_TAPER_data_t* d) {
 tag_t kernel_list_of(const SEL_list_s& list) {
     tag_t kernel_list = NULL_TAG;
     KI_crlist(KI_LIST_TYPE_TAGS, &kernel_list);
+    // A host error while the list fills gives it back.
+    brevel::ScopeExit drop([kernel_list] {
+        if (kernel_list != NULL_TAG) KI_delent(kernel_list);
+    });
     int position = 1;
     for (int i = 0; i < list.count; ++i) {
         const tag_t kernel = ES_solid_ask_keldon_tag(list.objects[i].object);
         if (kernel == NULL_TAG) continue;
         KI_pttgli(kernel_list, position++, 1, &kernel);
     }
+    drop.release();
     return kernel_list;
 }
 
