@@ -106,7 +106,6 @@ EASYTL_app* EASYTL_appFactory::Create(void* tree_control, const char* title, voi
     auto s = std::make_unique<AppState>();
     s->client_data = client_data;
     s->select_cb = description ? description->select_cb : nullptr;
-    s->menu_cb = description ? description->menu_cb : nullptr;
     s->birth = hx::tree::next_birth();
     auto* app = new (::operator new(sizeof(EASYTL_app))) EASYTL_app;
     tree_state().apps.emplace_back(app, std::move(s));
@@ -252,8 +251,8 @@ logical EASYTL_app::IsNodeExpanded(tag_t key) {
     return it != s->rows.end() && it->expanded;
 }
 
-int EASYTL_app::SetContextMenu(const TL_menu_entry_s* menu) {
-    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::SetContextMenu"), menu);
+int EASYTL_app::SetContextMenu(const TL_menu_entry_s* menu, EASYTL_menu_cb_t menu_cb) {
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::SetContextMenu"), menu, menu_cb);
     if (call.programmed()) return call.result<int>();
     AppState* s = find(this);
     if (s == nullptr) return 1;
@@ -265,6 +264,7 @@ int EASYTL_app::SetContextMenu(const TL_menu_entry_s* menu) {
         entries.emplace_back(menu[i].command_id, empty_label ? "" : menu[i].label);
     }
     s->menu = std::move(entries);
+    s->menu_cb = menu_cb;
     return 0;
 }
 

@@ -45,7 +45,6 @@ struct EASYTL_description_s {
     int style;
     EASYTL_column_s column;
     EASYTL_select_cb_t select_cb;  // every row event
-    EASYTL_menu_cb_t menu_cb;      // null: the rows have no context menu
 };
 
 // Makes the easy tree-list schema; once per process, later calls answer 0.
@@ -71,8 +70,8 @@ public:
     int ExpandNode(tag_t key, int code);
     logical IsNodeExpanded(tag_t key);
     // The context menu of every row (copied; an array ended as TL_menu_load
-    // reads it), null for none.
-    int SetContextMenu(const TL_menu_entry_s* menu);
+    // reads it), null for none, and who is told of the entry chosen.
+    int SetContextMenu(const TL_menu_entry_s* menu, EASYTL_menu_cb_t menu_cb);
     // The row before / after the row in tree order; NULL_TAG at the ends.
     tag_t AskPreviousNode(tag_t key);
     tag_t AskNextNode(tag_t key);

@@ -79,7 +79,7 @@ void open_demo(Replay& replay, const Line& line) {
     }
     auto* tree = new DemoTree;
     tree->control = hx::tl::create_tree();
-    Norvik::EASYTL_description_s description{3, {300, {false, false, true}, nullptr}, demo_event, demo_command};
+    Norvik::EASYTL_description_s description{3, {300, {false, false, true}, nullptr}, demo_event};
     tree->app = Norvik::EASYTL_appFactory::Create(tree->control, line.arg(1).c_str(), nullptr, &description);
     std::vector<std::pair<std::string, tag_t>> keys;
     for (const std::string& row : rows) {
@@ -101,7 +101,7 @@ void open_demo(Replay& replay, const Line& line) {
     for (std::size_t i = 0; i < labels.size(); ++i)
         entries.push_back({static_cast<int>(i) + 1, labels[i].c_str(), 0, 0, 0, 0, 5, 0});
     entries.push_back({0, "", 0, 0, 0, 0, 0, 0});
-    tree->app->SetContextMenu(entries.data());
+    tree->app->SetContextMenu(entries.data(), demo_command);
     replay.bind(line.arg(1), "tree list", reinterpret_cast<std::uintptr_t>(tree));
 }
 
