@@ -166,9 +166,9 @@ int WIZ_dialog(WIZ_dialog_s* wizard, int item_count, MT_item_s* items) {
     try {
         result = hx::mt_detail::run_wizard_page(wizard->cue, wizard->title, static_cast<int>(all.size()), all.data(),
                                                 wizard->attributes, &page);
-    } catch (...) {
-        // The page's clean-up runs before the error goes on; its own error
-        // must not hide the first.
+    } catch (const Norvik::Error::Exception&) {
+        // The page's clean-up runs before the host error goes on; its own
+        // error must not hide the first.
         try {
             run_panic_callbacks(panic);
         } catch (...) {

@@ -61,7 +61,7 @@ int WIZ_step_enable_finish_button(WIZ_dialog_s* wizard);
 // The window size of the wizard's pages, in the host's layout units.
 void WIZ_change_window_size(int width, int height);
 // Called with the page's dialog once the page is built; panic callbacks when
-// a page ends by Cancel or by a host error. Both hold for the next
+// a page ends by Cancel or by a host exception. Both hold for the next
 // WIZ_dialog of the record only.
 int WIZ_add_post_constructor(WIZ_dialog_s* wizard, WIZ_post_constructor_t callback, void* client_data);
 int WIZ_add_panic_callback(WIZ_dialog_s* wizard, WIZ_panic_cb_t callback, void* client_data);
