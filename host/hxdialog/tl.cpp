@@ -5,6 +5,7 @@
 #include "hxdialog/tl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <unordered_map>
@@ -512,14 +513,20 @@ void perform(const TreeAction& action) {
     TL_cell_s cell{item, 0};
     switch (action.kind) {
     case TreeAction::Kind::select: {
-        for (auto& [id, other] : s.items)
-            if (other.selected && id != item) {
-                other.selected = false;
-                TL_cell_s left{id, 0};
-                other.node->OnSelected(tree, &left, false);
-                if (item_of(s, item) == nullptr) return;  // the deselected row's node took the row away
-            }
-        row.selected = true;
+        // One row is selected at a time: the row selected before hears first.
+        std::vector<TL_item_t> before;
+        for (const auto& [id, other] : s.items)
+            if (other.selected && id != item) before.push_back(id);
+        for (TL_item_t id : before) {
+            Item* other = item_of(s, id);
+            if (other == nullptr) continue;
+            other->selected = false;
+            TL_cell_s left{id, 0};
+            other->node->OnSelected(tree, &left, false);
+        }
+        Item* clicked = item_of(s, item);
+        if (clicked == nullptr) return;  // a deselected row's node took the row away
+        clicked->selected = true;
         return node->OnSelected(tree, &cell, true);
     }
     case TreeAction::Kind::deselect:

@@ -7,6 +7,7 @@
 //   tree-list show demo                   # the tree takes the row actions queued before
 //   tree-list close demo
 //   expect row "Beta" checked|expanded|selected|absent
+#include <memory>
 #include <string>
 
 #include "hxdialog/easytl.h"
@@ -60,11 +61,26 @@ void demo_command(Norvik::EASYTL_app*, void*, tag_t key, int command) {
     hx::journal().add_event("tree-list.command", std::vector<std::string>{std::to_string(key), std::to_string(command)});
 }
 
+// Closing gives the application and the control back; a host error of the
+// application's Destroy must not keep the control.
 void close_demo(DemoTree* tree) {
+    std::unique_ptr<DemoTree> owned(tree);
+    struct ControlCloser {
+        Norvik::TL_tree_list* control;
+        ~ControlCloser() { hx::tl::destroy_tree(control); }
+    } control_closer{tree->control};
     if (tree->app) tree->app->Destroy();
-    hx::tl::destroy_tree(tree->control);
-    delete tree;
 }
+
+struct DemoCloser {
+    void operator()(DemoTree* tree) const {
+        try {
+            close_demo(tree);
+        } catch (...) {
+            // Reached on an error path only: the error that got here goes on.
+        }
+    }
+};
 
 void open_demo(Replay& replay, const Line& line) {
     if (replay.has(line.arg(1))) throw SessionError("\"" + line.arg(1) + "\" is already bound");
@@ -77,10 +93,13 @@ void open_demo(Replay& replay, const Line& line) {
         }
         (in_menu ? menu : rows).push_back(line.arg(i));
     }
-    auto* tree = new DemoTree;
+    // The tree is the line's until it is bound: a host error or a refusal on
+    // the way takes it away again.
+    std::unique_ptr<DemoTree, DemoCloser> tree(new DemoTree);
     tree->control = hx::tl::create_tree();
     Norvik::EASYTL_description_s description{3, {300, {false, false, true}, nullptr}, demo_event};
     tree->app = Norvik::EASYTL_appFactory::Create(tree->control, line.arg(1).c_str(), nullptr, &description);
+    if (tree->app == nullptr) throw SessionError("the host makes no tree application");
     std::vector<std::pair<std::string, tag_t>> keys;
     for (const std::string& row : rows) {
         const std::size_t slash = row.rfind('/');
@@ -90,19 +109,17 @@ void open_demo(Replay& replay, const Line& line) {
             for (const auto& [name, key] : keys)
                 if (name == row.substr(0, slash)) parent = key;
         const tag_t key = kFirstDemoKey + static_cast<tag_t>(keys.size());
-        if (tree->app->AddNode(parent, key, text.c_str(), Norvik::EASYTL_APPEND) != 0) {
-            close_demo(tree);
+        if (tree->app->AddNode(parent, key, text.c_str(), Norvik::EASYTL_APPEND) != 0)
             throw SessionError("the tree refuses the row \"" + row + "\"");
-        }
         keys.emplace_back(text, key);
     }
-    std::vector<std::string> labels(menu);
     std::vector<TL_menu_entry_s> entries;
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        entries.push_back({static_cast<int>(i) + 1, labels[i].c_str(), 0, 0, 0, 0, 5, 0});
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        entries.push_back({static_cast<int>(i) + 1, menu[i].c_str(), 0, 0, 0, 0, 5, 0});
     entries.push_back({0, "", 0, 0, 0, 0, 0, 0});
-    tree->app->SetContextMenu(entries.data(), demo_command);
-    replay.bind(line.arg(1), "tree list", reinterpret_cast<std::uintptr_t>(tree));
+    if (tree->app->SetContextMenu(entries.data(), demo_command) != 0) throw SessionError("the tree refuses its menu");
+    replay.bind(line.arg(1), "tree list", reinterpret_cast<std::uintptr_t>(tree.get()));
+    tree.release();
 }
 
 void check_tree_list_line(const Line& line) {
@@ -133,7 +150,7 @@ const KeywordRegistrar tree_list_kw{{
 }};
 
 const ReleaseRegistrar release_demo{"tree list", [](std::uintptr_t value) {
-    close_demo(reinterpret_cast<DemoTree*>(value));
+    DemoCloser{}(reinterpret_cast<DemoTree*>(value));
 }};
 
 // The state of a row of the newest tree, a control's or an easy

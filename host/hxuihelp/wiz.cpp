@@ -76,6 +76,9 @@ int WIZ_init_dialog(WIZ_dialog_s* wizard, char* title, char* cue, const char* wi
     if (step_count < 1 || step_count > WIZ_MAX_STEPS || steps == nullptr || current_step < 1 ||
         current_step > step_count)
         return WIZ_ERR_BAD_STEP;
+    // A record made anew keeps no callback of an earlier run in it.
+    take(module().post_constructors, wizard);
+    take(module().panic_callbacks, wizard);
     *wizard = WIZ_dialog_s{title, cue, wizard_bitmap, {layout_1, layout_2}, item_offset, step_count, steps,
                            current_step, attributes, nullptr, 0, false, false, false, true};
     if (item_offset) *item_offset = kItemOffset;

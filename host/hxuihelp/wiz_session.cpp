@@ -73,7 +73,9 @@ void run_demo(int steps, bool finish_everywhere) {
     if (finish_everywhere) WIZ_step_enable_finish_button(&wizard);
     int page = 0, result = 0;
     for (;;) {
-        if (result >= 1 && result < offset) page = result - 1;
+        // A step the user chose; an answer of no step of this wizard (a
+        // failed call's) shows the same page again.
+        if (result >= 1 && result <= steps) page = result - 1;
         wizard.current_step = page + 1;
         MT_item_s label;
         MT_initialize_item(&label);
