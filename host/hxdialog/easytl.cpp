@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "hxcore/sm.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -120,6 +121,9 @@ void EASYTL_app::Destroy() {
     apps.erase(it);
     ::operator delete(this);
 }
+
+// Removing an application only gives back what the host handed out.
+const hx::GivesBack EASYTL_app_Destroy_gives_back{"Norvik::EASYTL_app::Destroy"};
 
 int EASYTL_app::AddNode(tag_t parent, tag_t key, const char* text, int mode) {
     hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::AddNode"), parent, key, text, mode);
