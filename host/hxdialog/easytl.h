@@ -11,17 +11,27 @@
 
 #include "hxcore/types.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/tl.h"
 #include "standin/scripted_user.h"
 
 namespace Norvik {
 
 class EASYTL_app;
 
-// Told that a row was selected (event 0) or deselected (event 1).
+// Told of the user's action on a row: the events below.
 typedef void (*EASYTL_select_cb_t)(EASYTL_app* app, void* client_data, tag_t key, int event);
+// Told that the user chose command `command` of the row's context menu.
+typedef void (*EASYTL_menu_cb_t)(EASYTL_app* app, void* client_data, tag_t key, int command);
 
 inline constexpr int EASYTL_SELECTED = 0;
 inline constexpr int EASYTL_DESELECTED = 1;
+inline constexpr int EASYTL_DOUBLE_CLICKED = 2;
+inline constexpr int EASYTL_PRESELECTED = 3;
+inline constexpr int EASYTL_DEPRESELECTED = 4;
+inline constexpr int EASYTL_CHECKED = 5;
+inline constexpr int EASYTL_UNCHECKED = 6;
+inline constexpr int EASYTL_EXPANDED = 7;
+inline constexpr int EASYTL_COLLAPSED = 8;
 // Insertion mode of AddNode that appends the row after its last sibling.
 inline constexpr int EASYTL_APPEND = 2;
 
@@ -34,8 +44,11 @@ struct EASYTL_column_s {
 struct EASYTL_description_s {
     int style;
     EASYTL_column_s column;
-    EASYTL_select_cb_t select_cb;
+    EASYTL_select_cb_t select_cb;  // every row event
 };
+
+// Makes the easy tree-list schema; once per process, later calls answer 0.
+int EASYTL_init_schema();
 
 class EASYTL_app {
 public:
@@ -49,6 +62,16 @@ public:
     logical IsNodeSelected(tag_t key);
     int SetNodeIcon(tag_t key, const char* icon);
     int SetColumnText(tag_t key, int column, const char* text);
+    // The row's check box: TL_CHECK_NONE, TL_CHECK_UNCHECKED or
+    // TL_CHECK_CHECKED (hxdialog/tl.h); 1 for an unknown row or state.
+    int SetNodeCheckState(tag_t key, int state);
+    int AskNodeCheckState(tag_t key, int* state);
+    // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE; 1 for an unknown row or code.
+    int ExpandNode(tag_t key, int code);
+    logical IsNodeExpanded(tag_t key);
+    // The context menu of every row (copied; an array ended as TL_menu_load
+    // reads it), null for none, and who is told of the entry chosen.
+    int SetContextMenu(const TL_menu_entry_s* menu, EASYTL_menu_cb_t menu_cb);
     // The row before / after the row in tree order; NULL_TAG at the ends.
     tag_t AskPreviousNode(tag_t key);
     tag_t AskNextNode(tag_t key);
@@ -71,16 +94,26 @@ struct EASYTL_appFactory {
 
 namespace hx {
 
-// Selects or deselects a row of the newest tree by its column-1 text (or
-// "@n", its position), as a click of the user.
+// A click of the user on a row of the newest tree, found by its text (the
+// column-1 text of an easy application's row, the column-0 text of a
+// control's row) or "@n", its position in tree order. A menu action chooses
+// the entry `command` (its label or command number) of the row's menu.
 struct TreeAction : Action {
+    enum class Kind { select, deselect, preselect, depreselect, check, uncheck, expand, double_click, menu };
+    Kind kind = Kind::select;
     std::string row;
-    bool deselect = false;
+    std::string command;
     std::string describe() const override;
 };
 
+// The session word of a kind ("double-click"); the kind of a word, false
+// for an unknown one.
+const char* tree_action_word(TreeAction::Kind kind);
+bool tree_action_kind(const std::string& word, TreeAction::Kind* kind);
+
 void select_row(std::string row);
 void deselect_row(std::string row);
+void act_on_row(TreeAction::Kind kind, std::string row, std::string command = {});
 
 namespace tree {
 
@@ -89,11 +122,18 @@ struct RowView {
     std::string text;  // column 1
     std::string icon;
     bool selected = false;
+    int check = TL_CHECK_NONE;
+    bool expanded = false;
 };
 
 // The rows of the newest live application, in tree order; empty without one.
 std::vector<RowView> rows();
 std::size_t live_apps();
+// Stamps of creation shared by applications and controls: the newest of
+// either kind takes the user's row clicks.
+std::uint64_t next_birth();
+// The stamp of the newest live application, 0 without one.
+std::uint64_t newest_app_birth();
 // Takes a tree action (the waiting item dialog hands it over).
 void perform(const TreeAction& action);
 

@@ -329,9 +329,10 @@ int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, log
 // key's code as its integer. Each returns 0, or 1 for a bad dialog.
 int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator);
 int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
-// The tree control shown by a list item whose attribute 19 is 200; null for
-// a bad dialog or item. A tree-list application (hxdialog/easytl.h) is built
-// on it.
+// The tree control shown by a list item whose attribute 19 is 200, a
+// Norvik::TL_tree_list (hxdialog/tl.h) made on the first request and closed
+// with the dialog; null for a bad dialog or item. An easy tree-list
+// application (hxdialog/easytl.h) can be built on it instead.
 void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item);
 
 // Thumbnail lists (kind 66): groups of items with a label, a description,

@@ -24,6 +24,7 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_state.h"
+#include "hxdialog/mt_wizard_page.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxundo/undo.h"
@@ -663,6 +664,36 @@ void apply_field(Dialog& d, const hx::FieldAction& a) {
     if (!hx::gwif::type(a.field_id, a.item, a.text)) hx::user().refuse(a, "the box cannot take the text");
 }
 
+// A wizard button, or a step chosen in the wizard's step list, ends the
+// page with the wizard's answer; a button the page does not offer refuses.
+void apply_wizard(Dialog& d, const hx::WizardAction& a) {
+    if (d.wizard == nullptr) hx::user().refuse(a, "dialog \"" + d.title + "\" is no wizard page");
+    const WizardPage& page = *d.wizard;
+    using Button = hx::WizardAction::Button;
+    switch (a.button) {
+    case Button::next:
+        if (page.step >= page.step_count) hx::user().refuse(a, "Next is insensitive on the last step");
+        d.end_code = WIZ_NEXT_RESPONSE;
+        return;
+    case Button::back:
+        if (page.step <= 1) hx::user().refuse(a, "Back is insensitive on the first step");
+        d.end_code = WIZ_BACK_RESPONSE;
+        return;
+    case Button::cancel:
+        d.end_code = WIZ_CANCEL_RESPONSE;
+        return;
+    case Button::finish:
+        if (!page.finish_sensitive) hx::user().refuse(a, "Finish is insensitive");
+        d.end_code = WIZ_FINISH_RESPONSE;
+        return;
+    case Button::step:
+        if (a.step < 1 || a.step > page.step_count)
+            hx::user().refuse(a, "the wizard has no step " + std::to_string(a.step));
+        d.end_code = a.step;
+        return;
+    }
+}
+
 void apply(Dialog& d, const hx::Action& action) {
     if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
     // A section collection started in the dialog takes its picks and answers.
@@ -673,6 +704,7 @@ void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
+    if (auto* a = dynamic_cast<const hx::WizardAction*>(&action)) return apply_wizard(d, *a);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
     if (auto* a = dynamic_cast<const hx::FieldAction*>(&action)) return apply_field(d, *a);
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
@@ -710,7 +742,8 @@ struct OpenGuard {
     }
 };
 
-int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes) {
+int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes,
+               WizardPage* wizard = nullptr) {
     if (count < 0 || (count > 0 && items == nullptr))
         ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "item dialog \"%s\": %d items at %p", title ? title : "", count,
                     static_cast<void*>(items));
@@ -720,6 +753,7 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
     d.handle.dialog_number = attributes ? attributes->dialog_number : 0;
     d.handle.title = title;
     d.handle.host_dialog = &d;
+    d.wizard = wizard;
     build(d, count, items);
     OpenGuard guard(d);
     hx::journal().add_event("dialog.open", d.title);
@@ -759,8 +793,9 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
 
 // A dialog that closed gives the focus back to the one under it, whose
 // focus entries (kind 50) hear it.
-int run_and_refocus(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes) {
-    const int result = run_dialog(cue, title, count, items, attributes);
+int run_and_refocus(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes,
+                    WizardPage* wizard = nullptr) {
+    const int result = run_dialog(cue, title, count, items, attributes, wizard);
     if (!registry().open.empty()) {
         Dialog& under = *registry().open.back();
         if (!under.end_code) call_entries(under, MT_ROLE50_CB_ITEM, MT_REASON_VALUE_CHANGED, 0);
@@ -796,6 +831,20 @@ int mtDialog(const char* cue, const char* title, int item_count, MT_item_s* item
     if (call.programmed()) return call.result<int>();
     return run_and_refocus(cue, title, item_count, items, nullptr);
 }
+
+namespace hx::mt_detail {
+
+int run_wizard_page(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes,
+                    WizardPage* page) {
+    return run_and_refocus(cue, title, count, items, attributes, page);
+}
+
+WizardPage* wizard_page_of(DLG_cb_data_s* dialog) {
+    Dialog* d = find(dialog);
+    return d ? d->wizard : nullptr;
+}
+
+}  // namespace hx::mt_detail
 
 void mtEndEventLoop(DLG_cb_data_s* dialog, int code) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, code);

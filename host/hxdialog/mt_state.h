@@ -10,6 +10,7 @@
 
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/tl.h"
 
 // The rows of a thumbnail-list item (kind 66).
 struct MT_thumbnail_list_s {
@@ -54,10 +55,16 @@ struct ItemState {
     std::vector<bool> step_sensitive, step_visible;
     std::vector<int> step_filter;  // the filter each step shows, a position in its filter definition
     std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66
+    // The tree control of a tree list item, made when first asked for; its
+    // rows go when the dialog closes.
+    std::unique_ptr<Norvik::TL_tree_list, hx::tl::TreeCloser> tree;
 };
+
+struct WizardPage;
 
 struct Dialog {
     DLG_cb_data_s handle{};
+    WizardPage* wizard = nullptr;  // the page of a wizard shown in the dialog
     std::string title, cue;
     std::vector<ItemState> items;
     bool nav[4] = {true, true, true, true};  // OK, Apply, Back, Cancel

@@ -22,5 +22,6 @@ void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
     hx::mt_detail::ItemState* s = hx::mt_detail::find_item(dialog, item);
     if (s == nullptr || !hx::mt_detail::is_list(s->item->kind)) return nullptr;
-    return s->item;  // the item record stands for its control
+    if (!s->tree) s->tree.reset(hx::tl::create_tree());
+    return s->tree.get();
 }

@@ -37,7 +37,7 @@ public:
     int Triangle() const { return triangle_; }
 
 private:
-    const ITriMesh* mesh_;
+    [[maybe_unused]] const ITriMesh* mesh_;
     int triangle_;
 };
 
@@ -72,7 +72,7 @@ public:
     explicit ObbClosestPoint(ObbQuery* query);
 
 private:
-    ObbQuery* query_;
+    [[maybe_unused]] ObbQuery* query_;
 };
 
 class CurveProjector {

@@ -185,6 +185,9 @@ public:
     int answer_up_to(const Action& action, int highest, const std::string& waiting);
 
     std::size_t pending() const { return queue_.size(); }
+    // The action next() would hand out now, without taking it; null when
+    // the queue is empty (an inspection in front counts as an action).
+    const Action* peek() const { return queue_.empty() ? nullptr : queue_.front().get(); }
     std::vector<std::string> pending_descriptions() const;
     // The first script failure since the last reset or take_failure, even
     // when library code caught the exception; empty when none.

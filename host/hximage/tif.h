@@ -1,0 +1,16 @@
+// Reading TIFF images into pixel buffers. The stand-in's images are the
+// ones a test or session provides by path (hx::image::provide); any other
+// path reads no image.
+#pragma once
+
+#include <string>
+
+// The image's pixels, 4 bytes a pixel row by row, in a host block the caller
+// frees with SM_free, and its size; null (sizes 0) when the file holds no
+// image or the block cannot be had.
+unsigned char* TIF_qj_read_image_buffer(const char* path, int* width, int* height);
+
+namespace hx::image {
+// An image of the size at the path, every pixel `rgba`; a size of 0 takes it away.
+void provide(const std::string& path, int width, int height, unsigned rgba);
+}  // namespace hx::image

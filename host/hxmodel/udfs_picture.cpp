@@ -1,0 +1,32 @@
+// Decoding of preview pictures for the user-defined feature library.
+#include "hxmodel/udfs_picture.h"
+
+#include <string>
+
+#include "hxcore/file_root.h"
+#include "standin/gives_back.h"
+#include "standin/host_call.h"
+
+int UDFS_decode_cgm(const char* file, VISED_cgm_t** picture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), file, picture);
+    if (call.programmed()) return call.result<int>();
+    return hx::picture::decode(file, picture);
+}
+
+int UDFS_decode_cgm_from_library(const char* preview_file, const char* library, VISED_cgm_t** picture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), preview_file, library, picture);
+    if (call.programmed()) return call.result<int>();
+    if (preview_file == nullptr || picture == nullptr) return VISED_ERR_BAD_ARGUMENT;
+    std::string file = preview_file;
+    if (library != nullptr && library[0] != '\0' && !hx::files::exists(file)) file = std::string(library) + "/" + file;
+    return hx::picture::decode(file.c_str(), picture);
+}
+
+void UDFS_free_cgm_data(VISED_cgm_t* picture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), picture);
+    hx::picture::free_decoded(picture);
+}
+
+const hx::GivesBack UDFS_free_cgm_data_gives_back{"UDFS_free_cgm_data"};
+
+int UI_PREV_generate_udf_preview(tag_t part) { return hx::recorded<int>(HX_CALL_SITE(__func__), part); }
