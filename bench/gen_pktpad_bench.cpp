@@ -3,6 +3,7 @@
 // issue's case); each face's reference is appended to the host record. The
 // record's arrays grow geometrically, so the pick stays near-linear. And
 // the alignment points of a long outline put in outline order and numbered.
+// And the step's preview redrawn on a placement face set of as many faces.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/ui_steps.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
 
@@ -52,6 +54,41 @@ void BM_GenPktpadCollectorPickOfFaces(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_GenPktpadCollectorPickOfFaces)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oN);
+
+// The general pocket's preview of its placement face step, redrawn as the
+// step engine redraws it after every change: the face normal, reversed for
+// a pocket, at the first of n placement faces.
+void BM_GenPktpadPlacementFacePreview(benchmark::State& state) {
+    const long n = state.range(0);
+    hx::reset_host();
+    const tag_t part = hx::part::create_part("plate.prt");
+    hx::part::set_work_part(part);
+    const tag_t body = hx::entity::create_body(part, false, static_cast<int>(n));
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "BLOCK", {body}});
+    const tag_t seed = hx::entity::find(body)->faces.front();
+    hx::user()
+        .inspect([] { GEN_PKTPAD_module().placement_face_intent.face_rule = SC_RULE_BODY_FACES; })
+        .select({seed})
+        .inspect([&] {
+            UI_STEPS_data_p steps = GEN_PKTPAD_module().ui_records[0].steps;
+            if (steps == nullptr || UI_STEPS_ask_step(steps) != GEN_PKTPAD_STEP_PLACEMENT_FACE ||
+                GEN_PKTPAD_module().records[0].n_placement_faces != n) {
+                state.SkipWithError("the placement face step does not hold every face");
+                return;
+            }
+            brevel::bench::empty_journal();
+            for (auto _ : state) {
+                GEN_PKTPAD_display_cb(steps);
+                brevel::bench::report_host_calls(state);
+            }
+        })
+        .press("Cancel");
+    int response = 0;
+    Norvik::UICOMP_gen_pocket component;
+    GEN_PKTPAD_pocket_dialog(&component, &response);
+    hx::reset_host();
+}
+BENCHMARK(BM_GenPktpadPlacementFacePreview)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

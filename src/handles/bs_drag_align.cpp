@@ -56,6 +56,13 @@ void show_point(AlignDialog& d) {
     double point[3] = {0, 0, 0};
     if (evcrve(d.evaluator, t, 0, point) != 0) return;
     DSS_TEMP_erase_temp_display(0);
+    if (d.polylines == nullptr) {
+        // The skin's adjustable alignment pick passes no polylines: only
+        // the point's marker shows where it lies.
+        const int code = -1, kind = 3, work = 0;
+        gt502(&code, &kind, point, &work);
+        return;
+    }
     for (int i = 0; i < d.n_fixed; ++i) draw_polyline(d.points_per_fixed, d.polylines[i]);
     double* moving = d.polylines[d.n_fixed];
     std::copy(point, point + 3, moving + 3 * d.moving_index);

@@ -121,4 +121,18 @@ TEST_F(AlignLoopTest, MovingFirstPointDrawsAStubAndAMarker) {
     EXPECT_TRUE(journal().contains_fields("gt502", {"-1", "3"}));
 }
 
+// The skin's adjustable alignment pick passes no polylines: the point still
+// follows the slider, as a marker alone.
+TEST_F(AlignLoopTest, WithoutPolylinesOnlyTheMarkerShows) {
+    bind(true);
+    double out[4];
+    hx::user().slide(1, {"10", "49.95"}).press("OK");
+    EXPECT_EQ(BS_DRAG9_event_loop(kCurve, 0, out, 0, 0, 0, nullptr), MT_OK_RESPONSE);
+    EXPECT_NEAR(out[0], 50, 1e-9) << "snapped to the break";
+    EXPECT_TRUE(drawings("polyline").empty());
+    auto markers = drawings("markers");
+    ASSERT_FALSE(markers.empty());
+    EXPECT_EQ(markers.back().points, (std::vector<double>{2, 0, 0}));
+}
+
 }  // namespace
