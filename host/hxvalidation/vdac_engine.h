@@ -129,8 +129,9 @@ void clear_results();
 int class_criteria(int class_index);
 // Frees the blocks of the results (failed-object chains, ceo buffers).
 void release_thread_objects();
-// Result lines of a check of the options (step 10).
-void write_results_log(UI_VDAC_options_s* options);
+// Result lines of a check of the options (step 10); false when a line
+// could not be kept.
+bool write_results_log(UI_VDAC_options_s* options);
 // Empties the geometry set of a class (steps 6-8).
 void empty_working_set(int class_index);
 void forget_working_sets();

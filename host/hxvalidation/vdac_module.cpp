@@ -131,8 +131,7 @@ bool perform_state(int state) {
         case VDAC_state_topology:
             return true;
         case VDAC_state_check:
-            write_results_log(options);
-            return true;
+            return write_results_log(options);
         default:
             return false;
     }

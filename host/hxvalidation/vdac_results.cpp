@@ -119,22 +119,23 @@ void release_thread_objects() {
     r.thread = nullptr;
 }
 
-void write_results_log(UI_VDAC_options_s* options) {
+bool write_results_log(UI_VDAC_options_s* options) {
     int length = 0;
     int counted = 0;
-    add_line(&options->result_lines_first, "Model check of the work part\n", &length);
+    bool written = add_line(&options->result_lines_first, "Model check of the work part\n", &length) != nullptr;
     for (const Violation& v : results().violations) {
         const int c = v.item.error_class;
         if (c < 4 && !(options->cfg.flags & (1u << c))) continue;
         const VDAC_ce_item_names_s* names = VDAC_ce_ask_item_names(info_of(c, v.item.criterion));
         char line[VDAC_TEXT_SIZE];
         std::snprintf(line, sizeof line, "%-8s%s object %u\n", names->vda, names->description, v.item.object_1);
-        add_line(&options->result_lines_body, line, &length);
+        written = written && add_line(&options->result_lines_body, line, &length);
         ++counted;
     }
     char last[64];
     std::snprintf(last, sizeof last, "%d violation(s)\n", counted);
-    add_line(&options->result_lines_last, last, &length);
+    written = written && add_line(&options->result_lines_last, last, &length);
+    return written;
 }
 
 void empty_working_set(int class_index) {

@@ -295,6 +295,75 @@ TEST_F(CheckerEngineTest, ViolationsComeBackInEachSortKindsOrder) {
     EXPECT_EQ(neighbours->next, nullptr);
 }
 
+TEST_F(CheckerEngineTest, AGeometrySetTakesTheSortedSelectionWhenItDiffers) {
+    ASSERT_NE(start(), nullptr);
+    VDAC_sel_class_head_s* solids = VDAC_module_ask_working_set_ptr(2);
+    ASSERT_NE(solids, nullptr);
+    auto select = [&](std::vector<tag_t> tags) {
+        for (tag_t tag : tags) ASSERT_EQ(VDAC_sel_add_object(tag, 0, 0, nullptr, solids->scratch), 0);
+        ASSERT_EQ(VDAC_sel_sort_class_objects(solids->scratch), 0);
+    };
+    auto set_tags = [&] {
+        std::vector<tag_t> tags;
+        tag_t tag = 0;
+        for (int k = 0; VDAC_sel_ask_object(solids, k, &tag) == 0; ++k) tags.push_back(tag);
+        return tags;
+    };
+    select({30, 10, 20});
+    EXPECT_FALSE(VDAC_sel_ask_lists_identical(solids->scratch, &solids->set));
+    EXPECT_EQ(VDAC_sel_move_objects(solids->scratch, solids), 3u);
+    EXPECT_EQ(solids->scratch->count, 0);
+    EXPECT_EQ(set_tags(), (std::vector<tag_t>{10, 20, 30}));
+    select({20, 30, 10});
+    EXPECT_TRUE(VDAC_sel_ask_lists_identical(solids->scratch, &solids->set));
+    VDAC_sm_delete_list_members(solids->scratch);
+    select({20, 30, 11});
+    EXPECT_FALSE(VDAC_sel_ask_lists_identical(solids->scratch, &solids->set));
+    EXPECT_EQ(VDAC_sel_move_objects(solids->scratch, solids), 3u);
+    EXPECT_EQ(set_tags(), (std::vector<tag_t>{11, 20, 30}));
+    EXPECT_TRUE(step(VDAC_state_remove_solids));
+    EXPECT_EQ(solids->set.count, 0);
+}
+
+TEST_F(CheckerEngineTest, ComplyErrorsLoadWholeOrNotAtAll) {
+    UI_VDAC_options_s* options = start();
+    ASSERT_NE(options, nullptr);
+    hx::checker::add_violation({0, 3, 50, true, 1.0, {}});
+    std::string path;
+    ASSERT_EQ(hx::files::resolve("bad.ceo", &path), 0);
+    ASSERT_TRUE(hx::files::write_lines(path, {"checker-comply-errors 1", "violation 1 2 60 value 0.5", "violation 1 99 61", "end"}));
+    EXPECT_FALSE(VDAC_ceo_load_file("bad.ceo", options));
+    EXPECT_THAT(options->message, HasSubstr("line 3"));
+    EXPECT_FALSE(VDAC_ceo_load_file("missing.ceo", options));
+    const VDAC_ce_item_info_s* infos[60];
+    ASSERT_EQ(VDAC_ce_ask_class_item_infos(0, 60, infos), 1);  // the results stayed
+    EXPECT_EQ(options->comply_file[0], '\0');
+
+    ASSERT_EQ(hx::files::resolve("good.ceo", &path), 0);
+    ASSERT_TRUE(hx::files::write_lines(path, {"checker-comply-errors 1", "violation 1 2 60 value 0.5 1 2 3 4 5 6",
+                                              "neighbour 60 61", "end"}));
+    EXPECT_TRUE(VDAC_ceo_load_file("good.ceo", options));
+    EXPECT_STREQ(options->comply_file, "good.ceo");
+    EXPECT_EQ(VDAC_ce_ask_class_item_infos(0, 60, infos), 0);
+    ASSERT_EQ(VDAC_ce_ask_class_item_infos(1, 60, infos), 1);
+    VDAC_ceo_item_list_lh_s list;
+    VDAC_ceo_init_ceo_item_list(options->cfg.sm_head, &list);
+    ASSERT_EQ(VDAC_ce_ask_criterion_errors(infos[0], VDAC_el_sort_all_original, &list), 1);
+    VDAC_ce_item_s item;
+    ASSERT_TRUE(VDAC_ce_ask_item(list.first, &item));
+    EXPECT_EQ(item.object_1, 60u);
+    EXPECT_EQ(item.flags & (VDAC_CE_TWO_POINTS | VDAC_CE_NO_VALUE), VDAC_CE_TWO_POINTS);
+    EXPECT_EQ(item.point_2[2], 6.0);
+    ASSERT_NE(VDAC_ce_ask_fo_neighbors(60), nullptr);
+
+    // A check of the faces logs the violation; the curves are not checked.
+    options->cfg.flags = 0x2;
+    EXPECT_TRUE(step(VDAC_state_check));
+    ASSERT_EQ(options->result_lines_body.count, 1);
+    EXPECT_STREQ(options->result_lines_body.first->text, "F3      Face Tangency object 60\n");
+    EXPECT_STREQ(options->result_lines_last.first->text, "1 violation(s)\n");
+}
+
 TEST_F(CheckerEngineTest, AHostErrorInTheMiddleLeavesNoEngineBlockLive) {
     const long before = hx::checker::live_blocks();
     ASSERT_EQ(VDAC_module_init_data(), 0);
