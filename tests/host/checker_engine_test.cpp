@@ -390,6 +390,57 @@ TEST_F(CheckerEngineTest, AHostErrorInTheMiddleLeavesNoEngineBlockLive) {
     EXPECT_EQ(hx::checker::live_blocks(), before);
 }
 
+// Every allocation of a whole run refused in turn: each run ends with no
+// block of the engine live, and a configuration read either whole or not.
+TEST_F(CheckerEngineTest, ARefusedAllocationAnywhereLeavesNothingBehind) {
+    UI_VDAC_options_s* options = start();
+    ASSERT_NE(options, nullptr);
+    edit_everything(&options->cfg);
+    std::strcpy(options->config_file, "run.cfg");
+    ASSERT_EQ(VDAC_cfg_write_file(options), 0);
+    const std::string in_file = cfg_values(options->cfg);
+    ASSERT_EQ(VDAC_module_delete_data(0), 0);
+    hx::checker::add_violation({1, 2, 70, true, 1.0, {}});
+    hx::checker::add_neighbour(70, 71);
+    const long before = hx::checker::live_blocks();
+    int refused_starts = 0, refused_reads = 0;
+    for (int n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        hx::fail_nth_allocation(n);
+        UI_VDAC_options_s* run = nullptr;
+        if (VDAC_module_set_defaults(part_.tag(), "run.cfg", nullptr, nullptr, true, &run) == 0) {
+            const std::string defaults = cfg_values(run->cfg);
+            bool success = false;
+            VDAC_module_set_state(VDAC_state_read_config);
+            VDAC_module_do_step(&success);
+            const std::string now = cfg_values(run->cfg);
+            EXPECT_TRUE(now == in_file || (!success && now == defaults));
+            refused_reads += !success;
+            VDAC_ceo_item_list_lh_s list;
+            VDAC_ceo_init_ceo_item_list(run->cfg.sm_head, &list);
+            const VDAC_ce_item_info_s* info = nullptr;
+            if (VDAC_ce_ask_class_item_infos(1, 1, &info) == 1) VDAC_ce_ask_criterion_errors(info, VDAC_el_sort_all_by_value, &list);
+            VDAC_ce_ask_fo_cckey_errors(70);
+            VDAC_ce_ask_fo_neighbors(70);
+            VDAC_module_ask_reusable_buffer(256);
+            if (VDAC_sel_class_head_s* faces = VDAC_module_ask_working_set_ptr(1)) {
+                VDAC_sel_add_object(80, 0, 0, nullptr, faces->scratch);
+                VDAC_sel_move_objects(faces->scratch, faces);
+            }
+            VDAC_ceo_delete_thread_objects(run->cfg.sm_head);
+            VDAC_module_set_state(VDAC_state_check);
+            VDAC_module_do_step(&success);
+        } else {
+            ++refused_starts;
+        }
+        EXPECT_EQ(VDAC_module_delete_data(0), 0);
+        hx::disarm_faults();
+        EXPECT_EQ(hx::checker::live_blocks(), before);
+    }
+    EXPECT_GT(refused_starts, 0);
+    EXPECT_GT(refused_reads, 0);
+}
+
 TEST_F(CheckerEngineTest, ARunLeftLiveFailsTheBalance) {
     ASSERT_NE(start(), nullptr);
     EXPECT_THAT(hx::check_balance(), testing::Contains(HasSubstr("of the checker engine still live")));
