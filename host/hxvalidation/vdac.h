@@ -146,6 +146,12 @@ struct VDAC_cfg_s {
     VDAC_cfg_sel_criteria_s sel_criteria[4];
 };
 
+// The drawing checks' root: the engine's fonts, on the run's memory head.
+struct VDAC_dr_root_s {
+    VDAC_sm_head_s* sm_head;
+    VDAC_sm_line_list_s fonts;
+};
+
 // The engine's description of the work part.
 struct VDAC_part_s {
     tag_t part;
@@ -347,7 +353,8 @@ VDAC_ce_tag_list_lh_s* VDAC_ceo_delete_thread_objects(VDAC_sm_head_s* sm_head);
 void VDAC_ceo_init_ceo_item_list(VDAC_sm_head_s* sm_head, VDAC_ceo_item_list_lh_s* list);
 VDAC_ce_tag_list_lh_s* VDAC_ceo_init_tag_list(VDAC_ce_tag_list_lh_s* list);
 void* VDAC_ceo_ask_buffer(std::size_t size, VDAC_sm_head_s* sm_head);
-const VDAC_sm_line_list_s* VDAC_dr_ask_font_list();
+VDAC_dr_root_s* VDAC_module_ask_dr_root();
+const VDAC_sm_line_list_s* VDAC_dr_ask_font_list(const VDAC_dr_root_s* root);
 
 // ---- Geometry sets ------------------------------------------------------------
 VDAC_sel_class_head_s* VDAC_module_ask_working_set_ptr(int class_index);
@@ -366,7 +373,7 @@ void VDAC_sm_delete_list_members(VDAC_sm_list_lh_s* list);
 void VDAC_sm_init_line_list(VDAC_sm_head_s* sm_head, VDAC_sm_line_list_s* list);
 char* VDAC_sm_add_line(VDAC_sm_line_list_s* list, const char* text, int* length);
 void VDAC_sm_delete_line_list(VDAC_sm_line_list_s* list);
-VDAC_sm_head_s* VDAC_sm_get_sm_head_ptr(const VDAC_sm_line_list_s* list);
+VDAC_sm_head_s* VDAC_sm_get_sm_head_ptr(const VDAC_dr_root_s* owner);
 void* VDAC_module_ask_reusable_buffer(std::size_t size);
 
 // ---- Errors and debug -----------------------------------------------------------------

@@ -216,9 +216,9 @@ void VDAC_sm_delete_line_list(VDAC_sm_line_list_s* list) {
 }
 const hx::GivesBack delete_line_list_gives_back{"VDAC_sm_delete_line_list"};
 
-VDAC_sm_head_s* VDAC_sm_get_sm_head_ptr(const VDAC_sm_line_list_s* list) {
-    hx::HostCall call(HX_CALL_SITE(__func__), list);
-    return list ? list->sm_head : nullptr;
+VDAC_sm_head_s* VDAC_sm_get_sm_head_ptr(const VDAC_dr_root_s* owner) {
+    hx::HostCall call(HX_CALL_SITE(__func__), owner);
+    return owner ? owner->sm_head : nullptr;
 }
 
 void* VDAC_module_ask_reusable_buffer(std::size_t size) {

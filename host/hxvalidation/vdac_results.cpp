@@ -39,6 +39,7 @@ struct Results {
     std::map<tag_t, std::vector<tag_t>> neighbours;
     VDAC_sm_head_s* thread = nullptr;  // the comply-error objects handed out
     std::array<VDAC_sel_class_head_s*, 4> sets{};
+    VDAC_dr_root_s* drawing_root = nullptr;  // on the run's head, as the sets
 };
 Results& results() {
     static Results state;
@@ -151,7 +152,10 @@ void empty_working_set(int class_index) {
     head->flags |= 2u;
 }
 
-void forget_working_sets() { results().sets = {}; }
+void forget_working_sets() {
+    results().sets = {};
+    results().drawing_root = nullptr;
+}
 
 }  // namespace hx::checker
 
@@ -333,17 +337,32 @@ void* VDAC_ceo_ask_buffer(std::size_t size, VDAC_sm_head_s* sm_head) {
     return head_block(thread_head(), size);
 }
 
-const VDAC_sm_line_list_s* VDAC_dr_ask_font_list() {
+VDAC_dr_root_s* VDAC_module_ask_dr_root() {
     hx::HostCall call(HX_CALL_SITE(__func__));
-    static VDAC_sm_line_list_s fonts{};
-    static std::vector<VDAC_sm_line_s> lines;
-    if (lines.empty()) {
-        for (const std::string& font : all_fonts())
-            lines.push_back({nullptr, const_cast<char*>(font.c_str()), static_cast<int>(font.size())});
-        for (std::size_t k = 0; k + 1 < lines.size(); ++k) lines[k].next = &lines[k + 1];
-        fonts = {nullptr, &lines[0], static_cast<int>(lines.size())};
+    UI_VDAC_options_s* options = current_options();
+    if (call.programmed() || !options) return nullptr;
+    VDAC_dr_root_s*& root = results().drawing_root;
+    if (root) return root;
+    VDAC_sm_head_s* head = options->cfg.sm_head;
+    auto* made = static_cast<VDAC_dr_root_s*>(head_block(head, sizeof(VDAC_dr_root_s)));
+    if (!made) return nullptr;
+    made->sm_head = head;
+    made->fonts = VDAC_sm_line_list_s{head, nullptr, 0};
+    for (const std::string& font : all_fonts()) {
+        int length = 0;
+        if (!add_line(&made->fonts, font.c_str(), &length)) {
+            delete_lines(&made->fonts);
+            free_block(made);
+            return nullptr;
+        }
     }
-    return &fonts;
+    root = made;
+    return root;
+}
+
+const VDAC_sm_line_list_s* VDAC_dr_ask_font_list(const VDAC_dr_root_s* root) {
+    hx::HostCall call(HX_CALL_SITE(__func__), root);
+    return root && !call.programmed() ? &root->fonts : nullptr;
 }
 
 // ---- Geometry sets ----

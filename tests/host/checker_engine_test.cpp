@@ -116,6 +116,20 @@ TEST_F(CheckerEngineTest, StepsAnswerAsProgrammedAndTheErrorTextFollows) {
     EXPECT_EQ(hx::checker::states_run(), (std::vector<int>{10, 10, 10, 10}));
     EXPECT_STREQ(VDAC_ask_error_text(VDAC_ERR_BAD_CLASS), "The check class is not one of curves, faces, solids and drawings");
     EXPECT_STREQ(VDAC_ask_error_text(42), "Unknown checker error");
+    EXPECT_TRUE(VDAC_has_failure_changed(42));
+    EXPECT_FALSE(VDAC_has_failure_changed(42));
+    EXPECT_TRUE(VDAC_has_failure_changed(43));
+}
+
+TEST_F(CheckerEngineTest, DebugSwitchesAreKept) {
+    VDAC_module_debug_s debug{};
+    debug.switches[0] = 1;
+    debug.switches[16] = 1;
+    VDAC_set_debug(&debug);
+    VDAC_module_debug_s read{};
+    VDAC_ask_debug(&read);
+    EXPECT_EQ(std::vector<int>(read.switches, read.switches + VDAC_DEBUG_SWITCHES),
+              std::vector<int>(debug.switches, debug.switches + VDAC_DEBUG_SWITCHES));
 }
 
 std::vector<std::string> hook_calls;
@@ -423,6 +437,12 @@ TEST_F(CheckerEngineTest, ARefusedAllocationAnywhereLeavesNothingBehind) {
             VDAC_ce_ask_fo_cckey_errors(70);
             VDAC_ce_ask_fo_neighbors(70);
             VDAC_module_ask_reusable_buffer(256);
+            if (VDAC_dr_root_s* root = VDAC_module_ask_dr_root()) {
+                VDAC_sm_line_list_s fonts;
+                VDAC_sm_init_line_list(VDAC_sm_get_sm_head_ptr(root), &fonts);
+                int length = 0;
+                VDAC_sm_add_line(&fonts, VDAC_dr_ask_font_list(root)->first->text, &length);
+            }
             if (VDAC_sel_class_head_s* faces = VDAC_module_ask_working_set_ptr(1)) {
                 VDAC_sel_add_object(80, 0, 0, nullptr, faces->scratch);
                 VDAC_sel_move_objects(faces->scratch, faces);
