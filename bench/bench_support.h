@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "hxeval/bsurf.h"
 #include "standin/journal.h"
 
 namespace brevel::bench {
@@ -58,6 +61,17 @@ inline void report_host_calls_of_run(benchmark::State& state) {
     if (state.iterations() > 0)
         state.counters["host_calls_per_event"] = host_calls() / static_cast<double>(state.iterations());
     empty_journal();
+}
+
+// A cubic B-surface of n x n poles on the unit grid, lifted along z by
+// `lift` times a sine across u; the caller frees it (ev4350).
+inline BSURF_DATA* lifted_grid(int n, double lift) {
+    std::vector<double> poles;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), lift * std::sin(0.3 * i), 1.0});
+    BSURF_DATA* s = nullptr;
+    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
+    return s;
 }
 
 }  // namespace brevel::bench

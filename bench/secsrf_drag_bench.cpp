@@ -24,15 +24,6 @@
 
 namespace {
 
-BSURF_DATA* grid(int n, double lift) {
-    std::vector<double> poles;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), lift * std::sin(0.3 * i), 1.0});
-    BSURF_DATA* s = nullptr;
-    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
-    return s;
-}
-
 // A bridge feature whose drag was opened and cancelled: the drag state names it.
 bool bridge_dragged_once() {
     hx::part::set_work_part(hx::part::create_part("section"));
@@ -59,7 +50,7 @@ template <bool kRebuild>
 void BM_SecsrfDragEvent(benchmark::State& state) {
     hx::reset_host();
     const int n = static_cast<int>(state.range(0));
-    BSURF_DATA* built = grid(n, 2.0);
+    BSURF_DATA* built = brevel::bench::lifted_grid(n, 2.0);
     hx::geom::program_result_surface("SECSRF_create_tmp_bs", built);
     ev4350(built);
     if (!bridge_dragged_once()) {
@@ -68,10 +59,10 @@ void BM_SecsrfDragEvent(benchmark::State& state) {
         return;
     }
     BS_DRAG_definition_s definition{};
-    definition.loaded = grid(n, 1.0);
+    definition.loaded = brevel::bench::lifted_grid(n, 1.0);
     BS_DRAG_client_s client{};
     client.definition = &definition;
-    BSURF_DATA* live = grid(n, 1.0);
+    BSURF_DATA* live = brevel::bench::lifted_grid(n, 1.0);
     double values[9] = {0, 0, 0, 50, 50, 50, 50, 50, 50};
     long events = 0;
     int error = 0;

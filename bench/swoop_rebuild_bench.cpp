@@ -19,25 +19,16 @@ namespace {
 
 constexpr tag_t kFace = 4243;
 
-BSURF_DATA* grid(int n, double lift) {
-    std::vector<double> poles;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), lift * std::sin(0.3 * i), 1.0});
-    BSURF_DATA* s = nullptr;
-    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
-    return s;
-}
-
 void no_option(BS_DRAG_animate_s*, logical, double*) {}
 
 void BM_SwoopRebuildEvent(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     // The face's surface, and the one the swoop builder answers at every
     // rebuild: same layout, other poles.
-    BSURF_DATA* face_surface = grid(n, 1.0);
+    BSURF_DATA* face_surface = brevel::bench::lifted_grid(n, 1.0);
     hx::geom::bind_face_surface(kFace, face_surface);
     ev4350(face_surface);
-    BSURF_DATA* built = grid(n, 2.0);
+    BSURF_DATA* built = brevel::bench::lifted_grid(n, 2.0);
     hx::geom::program_result_surface("BSRF_cre_swoop_sf", built);
     ev4350(built);
     const std::vector<double> stored(brevel::swoop::kStoredValues, 0.5);

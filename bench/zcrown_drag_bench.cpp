@@ -14,19 +14,10 @@
 
 namespace {
 
-BSURF_DATA* grid(int n, double lift) {
-    std::vector<double> poles;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), lift * std::sin(0.3 * i), 1.0});
-    BSURF_DATA* s = nullptr;
-    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
-    return s;
-}
-
 void BM_ZcrownDragEvent(benchmark::State& state) {
     hx::reset_host();
     const int n = static_cast<int>(state.range(0));
-    BSURF_DATA* built = grid(n, 2.0);
+    BSURF_DATA* built = brevel::bench::lifted_grid(n, 2.0);
     hx::geom::program_result_surface("k43_crown_bs", built);
     ev4350(built);
     // Sizes 2, 3, 4, shape 0.4, outline 2, as a crown feature holds them.
@@ -38,7 +29,7 @@ void BM_ZcrownDragEvent(benchmark::State& state) {
     BS_DRAG_animate_s animate{&client, nullptr, nullptr, nullptr};
     double shape_value[3] = {0, 0, 0};
     ZCROWN_drag_init_CB_t(&animate, false, shape_value);
-    BSURF_DATA* live = grid(n, 1.0);
+    BSURF_DATA* live = brevel::bench::lifted_grid(n, 1.0);
     std::vector<double> percentages{50, 50, 50, 30, 80, 80};
     long events = 0;
     int status = 0;
