@@ -2,9 +2,11 @@
 // "TITLE" ITEM value|sensitive|visible "STATE"` holds when the item (its
 // label, or @N for its position) of the open dialog TITLE, or else of the
 // dialog TITLE as it was when it closed last, showed STATE as it was then (its value as
-// the toolkit shows it, or "true"/"false").
+// the toolkit shows it, or "true"/"false"). With `rows "ROW"...` it holds
+// when a list shows exactly these rows in this order (none: an empty list).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "hxdialog/mt_inspect.h"
 #include "standin/session.h"
@@ -31,8 +33,16 @@ const hx::dialog::ItemView& item_of(const hx::dialog::DialogView& view, const st
     return view.item(item);
 }
 
+// The rows as one text for a report: each quoted, or "none".
+std::string rows_text(const std::vector<std::string>& rows) {
+    if (rows.empty()) return "none";
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "\"" : " \"") + row + "\"";
+    return text;
+}
+
 const ExpectationRegistrar dialog_item_kind{{
-    "dialog-item", "dialog-item \"TITLE\" ITEM value|sensitive|visible \"STATE\"", 4, 4,
+    "dialog-item", "dialog-item \"TITLE\" ITEM value|sensitive|visible \"STATE\" | rows [\"ROW\"...]", 3, 1003,
     [](Replay&, const Line& line) -> std::string {
         hx::dialog::DialogView view;
         if (!find_dialog(line.arg(0), view)) return "no dialog \"" + line.arg(0) + "\" is open or has closed";
@@ -43,6 +53,10 @@ const ExpectationRegistrar dialog_item_kind{{
             return e.what();
         }
         const std::string& what = line.arg(2);
+        if (what == "rows") {
+            const std::vector<std::string> wanted(line.words.begin() + 4, line.words.end());
+            return item->entries == wanted ? "" : "rows are " + rows_text(item->entries);
+        }
         const std::string shown = what == "value" ? item->value
                                   : what == "sensitive" ? (item->sensitive ? "true" : "false")
                                                         : (item->visible ? "true" : "false");
@@ -51,8 +65,10 @@ const ExpectationRegistrar dialog_item_kind{{
     {"dialog.open", "dialog.close"},
     [](const Line& line) {
         const std::string& what = line.arg(2);
+        if (what == "rows") return;
         if (what != "value" && what != "sensitive" && what != "visible")
-            throw SessionError("dialog-item states a value, sensitive or visible, not \"" + what + "\"");
+            throw SessionError("dialog-item states a value, sensitive, visible or rows, not \"" + what + "\"");
+        if (line.arg_count() != 4) throw SessionError("dialog-item " + what + " takes one state, \"STATE\"");
     },
 }};
 
