@@ -1,7 +1,7 @@
 // Session keywords of the graphics window's gestures: each line queues one
 // gesture of the scripted user, taken by the next item dialog that waits.
 // OBJECT is a name bound to a tag, a tag, or display:OWNER:KIND:N.
-//   pick OBJECT|- [at X Y | at-model X Y Z] [snap]
+//   pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect]
 //   drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]
 //   double-click OBJECT|- [at X Y]
 //   rubber-band X1 Y1 X2 Y2 [deselect]
@@ -88,19 +88,32 @@ std::size_t point_words(const Line& line, std::size_t i, GesturePoint& point) {
     throw SessionError("expected \"at\" or \"at-model\", got \"" + line.arg(i) + "\"");
 }
 
+// The words of a pick after its object: a position, then `snap` (a snapped
+// click) or `deselect` (the user releases the object), into `a`. Read when
+// the file is read too, so a malformed pick stops the replay before it runs.
+void pick_words(const Line& line, PickAction& a) {
+    std::size_t i = 1;
+    const bool placed = i < line.arg_count() && line.arg(i) != "snap" && line.arg(i) != "deselect";
+    if (placed) i = point_words(line, i, a.at);
+    if (i < line.arg_count() && line.arg(i) == "snap") a.snap = true, ++i;
+    else if (i < line.arg_count() && line.arg(i) == "deselect") a.deselect = true, ++i;
+    if (i != line.arg_count()) throw SessionError("unexpected \"" + line.arg(i) + "\"");
+    if (line.arg(0) == "-" && !placed) throw SessionError("pick - needs a position");
+}
+
 const KeywordRegistrar pick_kw{{
-    "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap]", 1, 6,
+    "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect]", 1, 6,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PickAction>();
         a->object = object_word(replay, line.arg(0), *a);
-        std::size_t i = 1;
-        if (i < line.arg_count() && line.arg(i) != "snap") i = point_words(line, i, a->at);
-        if (i < line.arg_count() && line.arg(i) == "snap") a->snap = true, ++i;
-        if (i != line.arg_count()) throw SessionError("unexpected \"" + line.arg(i) + "\"");
-        if (line.arg(0) == "-" && line.arg_count() == 1) throw SessionError("pick - needs a position");
+        pick_words(line, *a);
         queue(std::move(a), line);
     },
-    [](const Line& line) { check_object_word(line.arg(0)); },
+    [](const Line& line) {
+        check_object_word(line.arg(0));
+        PickAction unused;
+        pick_words(line, unused);
+    },
 }};
 
 const KeywordRegistrar drag_kw{{

@@ -4,13 +4,16 @@
 // the dialog TITLE as it was when it closed last, showed STATE as it was then
 // (its value as the toolkit shows it, or "true"/"false"). ITEM `OK`, `Apply`,
 // `Back` or `Cancel` names a navigation button: whether it is sensitive, and
-// whether it is shown (Apply only in a dialog with an Apply entry).
+// whether it is shown (Apply only in a dialog with an Apply entry). With
+// `rows "ROW"...` it holds when a list shows exactly these rows in this order
+// (none: an empty list).
 //
 // With `waiting` the expectation takes its place among the queued user
 // actions and reads the dialog that waits for the next of them: the open
 // dialog TITLE while the user is still working in it.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "hxdialog/mt_inspect.h"
 #include "standin/session.h"
@@ -22,7 +25,7 @@ using hx::session::Line;
 using hx::session::Replay;
 using hx::session::SessionError;
 
-bool waiting(const Line& line) { return line.arg_count() == 5; }
+bool waiting(const Line& line) { return line.arg(2) != "rows" && line.arg_count() == 5; }
 
 // The dialog TITLE as the user sees it now, or as it was when it closed; with
 // `waiting`, only the open dialog that waits.
@@ -61,8 +64,17 @@ std::string item_state(const hx::dialog::DialogView& view, const std::string& la
     return (what == "sensitive" ? item.sensitive : item.visible) ? "true" : "false";
 }
 
+// The rows as one text for a report: each quoted, or "none".
+std::string rows_text(const std::vector<std::string>& rows) {
+    if (rows.empty()) return "none";
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "\"" : " \"") + row + "\"";
+    return text;
+}
+
 const ExpectationRegistrar dialog_item_kind{{
-    "dialog-item", "dialog-item \"TITLE\" ITEM|OK|Apply|Back|Cancel value|sensitive|visible \"STATE\" [waiting]", 4, 5,
+    "dialog-item", "dialog-item \"TITLE\" ITEM|OK|Apply|Back|Cancel value|sensitive|visible \"STATE\" [waiting] | ITEM rows [\"ROW\"...]", 3,
+    1003,
     [](Replay&, const Line& line) -> std::string {
         hx::dialog::DialogView view;
         if (!find_dialog(line.arg(0), waiting(line), view)) {
@@ -72,6 +84,15 @@ const ExpectationRegistrar dialog_item_kind{{
             return "no dialog \"" + line.arg(0) + "\" is open or has closed";
         }
         const std::string& what = line.arg(2);
+        if (what == "rows") {
+            try {
+                const std::vector<std::string>& rows = item_of(view, line.arg(1)).entries;
+                const std::vector<std::string> wanted(line.words.begin() + 4, line.words.end());
+                return rows == wanted ? "" : "rows are " + rows_text(rows);
+            } catch (const std::out_of_range& e) {
+                return e.what();
+            }
+        }
         std::string shown;
         try {
             shown = is_navigation(line.arg(1)) ? navigation_state(view, line.arg(1), what)
@@ -84,8 +105,14 @@ const ExpectationRegistrar dialog_item_kind{{
     {"dialog.open", "dialog.close"},
     [](const Line& line) {
         const std::string& what = line.arg(2);
+        if (what == "rows") {
+            if (is_navigation(line.arg(1))) throw SessionError("the " + line.arg(1) + " button has no rows");
+            return;
+        }
         if (what != "value" && what != "sensitive" && what != "visible")
-            throw SessionError("dialog-item states a value, sensitive or visible, not \"" + what + "\"");
+            throw SessionError("dialog-item states a value, sensitive, visible or rows, not \"" + what + "\"");
+        if (line.arg_count() < 4 || line.arg_count() > 5)
+            throw SessionError("dialog-item " + what + " takes one state, \"STATE\", and at most \"waiting\"");
         if (is_navigation(line.arg(1)) && what == "value")
             throw SessionError("the " + line.arg(1) + " button has no value: state sensitive or visible");
         if (waiting(line) && line.arg(4) != "waiting")

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxfeature/frec_relations.h"
 #include "hxcore/error.h"
 #include "hxeval/bcev.h"
 #include "hxgeom/smart_object.h"
@@ -140,9 +141,9 @@ const KeywordRegistrar curve_kw{{
     },
 }};
 
-// Binds NAME to the N-th face or edge (from 1) of a body declared above.
-void bind_nth(Replay& replay, const Line& line, const char* what,
-              const std::vector<tag_t> hx::entity::Entity::*members) {
+// The N-th face or edge (from 1) of a body declared above, for NAME.
+tag_t nth_member(Replay& replay, const Line& line, const char* what,
+                 const std::vector<tag_t> hx::entity::Entity::*members) {
     const auto body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
     const long long n = line.integer(2);
     if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
@@ -151,7 +152,12 @@ void bind_nth(Replay& replay, const Line& line, const char* what,
     const auto& list = entity->*members;
     if (n < 1 || n > static_cast<long long>(list.size()))
         throw SessionError("\"" + line.arg(1) + "\" has " + std::to_string(list.size()) + " " + what + "(s)");
-    replay.bind(line.arg(0), "tag", list[static_cast<std::size_t>(n - 1)]);
+    return list[static_cast<std::size_t>(n - 1)];
+}
+
+void bind_nth(Replay& replay, const Line& line, const char* what,
+              const std::vector<tag_t> hx::entity::Entity::*members) {
+    replay.bind(line.arg(0), "tag", nth_member(replay, line, what, members));
 }
 
 const KeywordRegistrar face_kw{{
@@ -159,9 +165,24 @@ const KeywordRegistrar face_kw{{
     [](Replay& replay, const Line& line) { bind_nth(replay, line, "face", &hx::entity::Entity::faces); },
 }};
 
+void check_edge_words(const Line& line) {
+    if (line.arg_count() != 3 && (line.arg_count() != 5 || line.arg(3) != "made-by"))
+        throw SessionError("usage: edge NAME BODY N [made-by FEATURE]");
+}
+
+// With `made-by`, a later feature of the body made the edge last: the
+// host's time-stamp checks take it as old as that feature.
 const KeywordRegistrar edge_kw{{
-    "edge", "edge NAME BODY N", 3, 3,
-    [](Replay& replay, const Line& line) { bind_nth(replay, line, "edge", &hx::entity::Entity::edges); },
+    "edge", "edge NAME BODY N [made-by FEATURE]", 3, 5,
+    [](Replay& replay, const Line& line) {
+        check_edge_words(line);
+        const tag_t maker = line.arg_count() == 5 ? static_cast<tag_t>(replay.lookup(line.arg(4), "feature")) : NULL_TAG;
+        const tag_t edge = nth_member(replay, line, "edge", &hx::entity::Entity::edges);
+        if (maker != NULL_TAG && !hx::feature::set_maker(edge, maker))
+            throw SessionError("\"" + line.arg(4) + "\" is no live feature on the body of \"" + line.arg(0) + "\"");
+        replay.bind(line.arg(0), "tag", edge);
+    },
+    check_edge_words,
 }};
 
 }  // namespace

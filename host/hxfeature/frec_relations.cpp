@@ -16,6 +16,7 @@
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
+#include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_record.h"
@@ -48,6 +49,7 @@ struct RelationState {
     hx::model::LoggedTable<Relations> relations;
     hx::model::LoggedTable<Suppression> suppression;
     hx::model::LoggedTable<Group> groups;
+    hx::model::LoggedTable<tag_t> makers;  // edge -> the feature that made it last
     Redefinition redefinition;
     std::map<tag_t, FSET_edit_function_t> group_edit_functions;  // session settings, not undone
 };
@@ -193,6 +195,27 @@ int set_parents(tag_t feature, const std::vector<tag_t>& parents) {
         if (std::find(r.parents.begin(), r.parents.end(), p) == r.parents.end()) r.parents.push_back(p);
     state().relations.put(feature, std::move(r), "feature parents");
     return 0;
+}
+
+bool set_maker(tag_t edge, tag_t feature) {
+    const hx::entity::Entity* e = hx::entity::find(edge);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE || record(feature) == nullptr)
+        return false;
+    const std::vector<tag_t> bodies = bodies_of(feature);
+    if (std::find(bodies.begin(), bodies.end(), e->body) == bodies.end()) return false;
+    state().makers.put(edge, feature, "edge maker");
+    return true;
+}
+
+tag_t recorded_maker(tag_t entity) {
+    const tag_t* maker = state().makers.find(entity);
+    return maker != nullptr && record(*maker) != nullptr ? *maker : NULL_TAG;
+}
+
+int older_by_maker(tag_t entity, tag_t feature) {
+    const tag_t maker = recorded_maker(entity);
+    if (maker == NULL_TAG) return -1;
+    return time_stamp_of(maker) < time_stamp_of(feature) ? 1 : 0;
 }
 
 std::vector<tag_t> parents_of(tag_t feature) {
@@ -345,8 +368,12 @@ logical MODL_check_ref_time_stamp(FEATURE_RECORD_p_t frec, tag_t reference, int 
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr || reference == NULL_TAG) return false;
-    // A reference object made for an entity (an edge reference) is as old as its entity.
-    if (const tag_t target = hx::feature::reference_target(reference); target != NULL_TAG) return target < f->Tag();
+    // A reference object made for an entity (an edge reference) is as old as
+    // its entity: as the feature that made it last, else by its tag.
+    if (const tag_t target = hx::feature::reference_target(reference); target != NULL_TAG) {
+        const int by_maker = hx::feature::older_by_maker(target, f->Tag());
+        return by_maker >= 0 ? by_maker == 1 : target < f->Tag();
+    }
     tag_t maker = NULL_TAG;
     if (FEATURE_RECORD_p_t by_face = FREF_ask_frec_of_fref(reference)) maker = by_face->Tag();
     if (maker == NULL_TAG) maker = hx::feature::feature_of_object(reference);

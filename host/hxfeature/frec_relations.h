@@ -179,4 +179,16 @@ const Group* group_of(tag_t group);
 // The live groups holding the feature, oldest first.
 std::vector<tag_t> groups_holding(tag_t feature);
 
+// Records that `feature`, a live feature on the edge's body, made the edge
+// last (as a later feature's change re-makes an edge), undoably: the
+// model's time-stamp checks then take the edge as old as that feature, not
+// by its tag. False, and nothing changed, for no edge, no live feature or a
+// feature on another body.
+bool set_maker(tag_t edge, tag_t feature);
+// The live feature recorded as the entity's last maker, NULL_TAG for none.
+tag_t recorded_maker(tag_t entity);
+// Whether the entity is older than the feature by its recorded maker: 1
+// older, 0 not, -1 no maker recorded (then its tag tells).
+int older_by_maker(tag_t entity, tag_t feature);
+
 }  // namespace hx::feature

@@ -229,12 +229,15 @@ int GetSplineDefaultAction() {
 }
 }  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences
 
-// Tags are handed out in creation order, so an older object has a smaller tag.
+// Tags are handed out in creation order, so an older object has a smaller
+// tag; an edge a later feature made again is as old as that feature.
 logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, object, mode);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr || object == NULL_TAG) return false;
-    return object < FREC_ask_feature_tag(frec);
+    const tag_t feature = FREC_ask_feature_tag(frec);
+    const int by_maker = hx::feature::older_by_maker(object, feature);
+    return by_maker >= 0 ? by_maker == 1 : object < feature;
 }
 
 void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec) { hx::recorded<void>(HX_CALL_SITE(__func__), mode, frec); }
