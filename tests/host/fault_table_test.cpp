@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_components.h"
 #include "hxdialog/ui_special.h"
