@@ -119,6 +119,7 @@ const ExpectationRegistrar dialog_item_kind{{
             throw SessionError("expected \"waiting\" after the state, got \"" + line.arg(4) + "\"");
     },
     true,  // `waiting`: read the open dialog when it waits for the next action
+    5,     // ... given after a value, sensitivity or visibility and its state
 }};
 
 }  // namespace

@@ -131,6 +131,9 @@ struct Expectation {
     // checked when the next UI waits, as the user sees it at that point (a
     // dialog's items while it is open). Its check sees the word.
     bool can_wait = false;
+    // A kind with a form of more words than its waiting one names the count
+    // of words (`waiting` included) of the waiting form; 0: max_args.
+    std::size_t waiting_args = 0;
 };
 
 struct ExpectationRegistrar {

@@ -46,9 +46,10 @@ std::string failure_report(const Expectation& kind, const Line& line, const std:
            "\n  nearest journal entries:\n" + nearest_entries(kind, line);
 }
 
-// `waiting` is the kind's last word when it has all its words.
+// `waiting` is the kind's last word when it has all the words of its waiting form.
 bool waits(const Expectation& kind, const Line& line) {
-    return kind.can_wait && line.arg_count() - 1 == kind.max_args && line.words.back() == "waiting";
+    const std::size_t args = kind.waiting_args != 0 ? kind.waiting_args : kind.max_args;
+    return kind.can_wait && line.arg_count() - 1 == args && line.words.back() == "waiting";
 }
 
 // A check queued among the user's actions, run when the next UI waits.
