@@ -25,14 +25,19 @@
 
 namespace {
 
-void BM_GenPktpadCollectorPickOfFaces(benchmark::State& state) {
-    const long n = state.range(0);
+// A fresh host with a block feature whose body has n faces; its first face.
+tag_t first_face_of_block(long n) {
     hx::reset_host();
     const tag_t part = hx::part::create_part("plate.prt");
     hx::part::set_work_part(part);
     const tag_t body = hx::entity::create_body(part, false, static_cast<int>(n));
     hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "BLOCK", {body}});
-    const tag_t seed = hx::entity::find(body)->faces.front();
+    return hx::entity::find(body)->faces.front();
+}
+
+void BM_GenPktpadCollectorPickOfFaces(benchmark::State& state) {
+    const long n = state.range(0);
+    const tag_t seed = first_face_of_block(n);
     brevel::bench::empty_journal();
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,12 +65,7 @@ BENCHMARK(BM_GenPktpadCollectorPickOfFaces)->Arg(500)->Arg(1000)->Arg(2000)->Com
 // a pocket, at the first of n placement faces.
 void BM_GenPktpadPlacementFacePreview(benchmark::State& state) {
     const long n = state.range(0);
-    hx::reset_host();
-    const tag_t part = hx::part::create_part("plate.prt");
-    hx::part::set_work_part(part);
-    const tag_t body = hx::entity::create_body(part, false, static_cast<int>(n));
-    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "BLOCK", {body}});
-    const tag_t seed = hx::entity::find(body)->faces.front();
+    const tag_t seed = first_face_of_block(n);
     hx::user()
         .inspect([] { GEN_PKTPAD_module().placement_face_intent.face_rule = SC_RULE_BODY_FACES; })
         .select({seed})
