@@ -43,6 +43,27 @@ protected:
         Norvik::OM::UserObjectName::Set(t, name);
         return t;
     }
+    // The objects of a layout by name, each made at its first use ("A#2": a
+    // second object named A), and the name of each.
+    struct Named {
+        explicit Named(MappingTest& of) : test(of) {}
+        MappingTest& test;
+        std::map<std::string, tag_t> objects;
+        std::map<tag_t, std::string> names;
+        tag_t operator()(const std::string& name) {
+            auto [it, added] = objects.try_emplace(name, NULL_TAG);
+            if (added) {
+                it->second = test.object(name.substr(0, name.find('#')).c_str());
+                names[it->second] = name;
+            }
+            return it->second;
+        }
+        std::vector<tag_t> all(const std::vector<std::string>& list) {
+            std::vector<tag_t> out;
+            for (const std::string& name : list) out.push_back((*this)(name));
+            return out;
+        }
+    };
     Set* set_of(std::vector<tag_t> tags) {
         Set* s = Set::create();
         for (tag_t t : tags) s->add(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(t)));
@@ -223,23 +244,9 @@ TEST_F(MappingTest, LayoutsMapTheSameWhateverTheirSize) {
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         lefts.clear(), rights.clear();
-        std::map<std::string, tag_t> objects;
-        std::map<tag_t, std::string> names;
-        auto named = [&](const std::string& name) {
-            auto [it, added] = objects.try_emplace(name, NULL_TAG);
-            if (added) {
-                it->second = object(name.substr(0, name.find('#')).c_str());
-                names[it->second] = name;
-            }
-            return it->second;
-        };
-        auto tags = [&](const std::vector<std::string>& list) {
-            std::vector<tag_t> out;
-            for (const std::string& name : list) out.push_back(named(name));
-            return out;
-        };
-        for (auto& [left, right] : layout.pairs) pair(tags(left), tags(right));
-        required = layout.required.empty() ? nullptr : set_of(tags(layout.required));
+        Named named(*this);
+        for (auto& [left, right] : layout.pairs) pair(named.all(left), named.all(right));
+        required = layout.required.empty() ? nullptr : set_of(named.all(layout.required));
         std::vector<UI_UTIL_mapping_results_s> initial;
         for (auto& [l, r] : layout.initial) initial.push_back(mapped(named(l), named(r)));
         std::vector<std::string> shown;
@@ -249,7 +256,7 @@ TEST_F(MappingTest, LayoutsMapTheSameWhateverTheirSize) {
         EXPECT_EQ(shown, layout.rows);
         std::string got;
         for (int i = 0; i < count; ++i)
-            got += (i ? " " : "") + names[results[i].left_object] + "->" + names[results[i].right_object];
+            got += (i ? " " : "") + named.names[results[i].left_object] + "->" + named.names[results[i].right_object];
         EXPECT_EQ(got, layout.results);
         SM_free(results);
         results = nullptr;
@@ -302,23 +309,9 @@ TEST_F(MappingTest, PicksMapAsTheWalkOverEveryNodeMaps) {
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         lefts.clear(), rights.clear();
-        std::map<std::string, tag_t> objects;
-        std::map<tag_t, std::string> names;
-        auto named = [&](const std::string& name) {
-            auto [it, added] = objects.try_emplace(name, NULL_TAG);
-            if (added) {
-                it->second = object(name.substr(0, name.find('#')).c_str());
-                names[it->second] = name;
-            }
-            return it->second;
-        };
-        auto tags = [&](const std::vector<std::string>& list) {
-            std::vector<tag_t> out;
-            for (const std::string& name : list) out.push_back(named(name));
-            return out;
-        };
-        for (auto& [left, right] : layout.pairs) pair(tags(left), tags(right));
-        required = set_of(tags(layout.required));
+        Named named(*this);
+        for (auto& [left, right] : layout.pairs) pair(named.all(left), named.all(right));
+        required = set_of(named.all(layout.required));
         std::vector<UI_UTIL_mapping_results_s> initial;
         for (auto& [l, r] : layout.initial) initial.push_back(mapped(named(l), named(r)));
         for (const std::string& step : layout.steps) named(step.substr(step.find(' ') + 1));
@@ -341,10 +334,10 @@ TEST_F(MappingTest, PicksMapAsTheWalkOverEveryNodeMaps) {
             for (const std::string& step : layout.steps) {
                 const std::string name = step.substr(step.find(' ') + 1);
                 if (step.rfind("pick", 0) == 0) {
-                    hx::pick(objects.at(name));
+                    hx::pick(named.objects.at(name));
                 } else {
                     auto a = std::make_unique<hx::PickAction>();
-                    a->object = objects.at(name);
+                    a->object = named.objects.at(name);
                     a->deselect = true;
                     hx::user().push(std::move(a));
                 }
@@ -354,7 +347,8 @@ TEST_F(MappingTest, PicksMapAsTheWalkOverEveryNodeMaps) {
             seen.status = run(initial);
             hx::user().clear();  // the warning's answer when everything was mapped
             for (int i = 0; i < count; ++i)
-                seen.results += (i ? " " : "") + names[results[i].left_object] + "->" + names[results[i].right_object];
+                seen.results += (i ? " " : "") + named.names[results[i].left_object] + "->" +
+                                named.names[results[i].right_object];
             SM_free(results);
             results = nullptr;
             brevel::mapping::RunNodes::use(true);
