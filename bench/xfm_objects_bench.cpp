@@ -29,11 +29,7 @@ XFM_s* fresh_edit_object(int n) {
     hx::reset_host();
     hx::part::set_work_part(hx::part::create_part("bench.prt"));
     init_schemas();
-    std::vector<double> poles;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
-    BSURF_DATA* s = nullptr;
-    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
+    BSURF_DATA* s = brevel::bench::lifted_grid(n, 0.0);
     hx::geom::bind_face_surface(kFace, s);
     ev4350(s);
     XFM_create_s data{kFace, 0, nullptr};
