@@ -6,6 +6,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/curve_maker.h"
 #include "hxfeature/face_history.h"
 #include "hxfeature/frec_display.h"
 #include "hxfeature/frec_relations.h"
@@ -254,10 +255,22 @@ Flags flags(tag_t feature) {
     return f ? *f : Flags{};
 }
 
+namespace {
+std::vector<CurveMakerLookup>& curve_maker_lookups() {
+    static std::vector<CurveMakerLookup> lookups;
+    return lookups;
+}
+}  // namespace
+
+void add_curve_maker_lookup(CurveMakerLookup lookup) { curve_maker_lookups().push_back(lookup); }
+
 tag_t feature_of_object(tag_t object) {
     if (record(object) != nullptr) return object;
     const hx::entity::Entity* e = hx::entity::find(object);
     if (e == nullptr) return NULL_TAG;
+    if (e->type != ENTITY_TYPE_SOLID)
+        for (CurveMakerLookup lookup : curve_maker_lookups())
+            if (const tag_t maker = lookup(object); maker != NULL_TAG) return maker;
     tag_t body = e->type == ENTITY_TYPE_SOLID ? (e->subtype == ENTITY_SUBTYPE_BODY ? e->tag : e->body) : e->tag;
     tag_t newest = NULL_TAG;
     const hx::part::PartRecord* p = hx::part::find_part(e->part);

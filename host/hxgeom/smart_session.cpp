@@ -6,12 +6,17 @@
 //   curve rail 0 0 0 0 10 0          # the curve is edited: mid follows
 //   expect point mid 0 5 0
 //   expect point on top 0.5 0.25     # a point lies on the face top at (u, v)
+//   expect point on top 0.5 0.25 of last 3   # the newest spline's third defining point does
 //   expect smart mid alive
+#include <array>
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "hxentity/entity.h"
 #include "hxgeom/smart_object.h"
+#include "hxmodelgeom/bcurve_general.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "standin/session.h"
@@ -68,29 +73,69 @@ const KeywordRegistrar smart_point_kw{{
     check_smart_point_form,
 }};
 
+// The (u, v) of a smart point on the face, none for a point not on it.
+std::optional<std::array<double, 2>> uv_on_face(tag_t point, tag_t face) {
+    const hx::smart::Record* r = hx::smart::find(point);
+    if (r == nullptr || !r->has_parms || r->definition.kind != hx::smart::Kind::point_on_surface ||
+        r->definition.parents.size() < 3 || r->definition.parents[0] != face)
+        return std::nullopt;
+    const hx::smart::Record* u = hx::smart::find(r->definition.parents[1]);
+    const hx::smart::Record* v = hx::smart::find(r->definition.parents[2]);
+    if (u == nullptr || v == nullptr) return std::nullopt;
+    return std::array<double, 2>{u->value, v->value};
+}
+
+// The newest general B-curve of the work part, NULL_TAG for none.
+tag_t last_general_bcurve() {
+    const auto splines = hx::entity::entities_of(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
+    for (auto it = splines.rbegin(); it != splines.rend(); ++it)
+        if (!hx::bcurve_general::points_of(*it).empty()) return *it;
+    return NULL_TAG;
+}
+
+// `point on FACE U V of CURVE|last N`: the N-th defining point (from 1) of
+// the general B-curve lies on the face at (U, V).
+std::string defining_point_on_face(Replay& replay, const Line& line, tag_t face, const double want[2]) {
+    const bool last = line.arg(5) == "last";
+    const tag_t curve = last ? last_general_bcurve() : tag_word(replay, line.arg(5));
+    if (curve == NULL_TAG) return "the work part has no general B-curve";
+    const std::vector<tag_t> points = hx::bcurve_general::points_of(curve);
+    const long long n = line.integer(6);
+    if (points.empty()) return "\"" + line.arg(5) + "\" is no general B-curve";
+    if (n > static_cast<long long>(points.size()))
+        return "the curve has " + std::to_string(points.size()) + " defining points";
+    const auto uv = uv_on_face(points[static_cast<std::size_t>(n - 1)], face);
+    if (!uv) return "defining point " + line.arg(6) + " does not lie on the face";
+    if (std::fabs((*uv)[0] - want[0]) <= 1e-6 && std::fabs((*uv)[1] - want[1]) <= 1e-6) return "";
+    return "defining point " + line.arg(6) + " is at (u, v) " + number((*uv)[0]) + " " + number((*uv)[1]);
+}
+
 // `point on FACE U V`: a live point of the work part lies on the face at
 // (U, V) (a smart point on the surface, whose parameters the face's box
 // scales). The report lists the (U, V) of the points on the face.
 std::string point_on_face(Replay& replay, const Line& line) {
     const tag_t face = tag_word(replay, line.arg(1));
     const double want[2] = {line.real(2), line.real(3)};
+    if (line.arg_count() == 7) return defining_point_on_face(replay, line, face, want);
     std::string found;
     for (tag_t point : hx::entity::entities_of(CONTEXT_ask_work_part(), ENTITY_TYPE_POINT)) {
-        const hx::smart::Record* r = hx::smart::find(point);
-        if (r == nullptr || !r->has_parms || r->definition.kind != hx::smart::Kind::point_on_surface ||
-            r->definition.parents.size() < 3 || r->definition.parents[0] != face)
-            continue;
-        const hx::smart::Record* u = hx::smart::find(r->definition.parents[1]);
-        const hx::smart::Record* v = hx::smart::find(r->definition.parents[2]);
-        if (u == nullptr || v == nullptr) continue;
-        if (std::fabs(u->value - want[0]) <= 1e-6 && std::fabs(v->value - want[1]) <= 1e-6) return "";
-        found += (found.empty() ? "" : ", ") + number(u->value) + " " + number(v->value);
+        const auto uv = uv_on_face(point, face);
+        if (!uv) continue;
+        if (std::fabs((*uv)[0] - want[0]) <= 1e-6 && std::fabs((*uv)[1] - want[1]) <= 1e-6) return "";
+        found += (found.empty() ? "" : ", ") + number((*uv)[0]) + " " + number((*uv)[1]);
     }
     return found.empty() ? "no point lies on the face" : "the points on the face are at (u, v) " + found;
 }
 
+void check_point_form(const Line& line) {
+    const std::size_t n = line.arg_count();
+    if (n == 4) return;
+    if (n == 7 && line.arg(0) == "on" && line.arg(4) == "of" && line.integer(6) >= 1) return;
+    throw SessionError("expected \"point NAME X Y Z\", \"point on FACE U V\" or \"point on FACE U V of CURVE|last N\" (N from 1)");
+}
+
 const ExpectationRegistrar point_kind{{
-    "point", "point NAME X Y Z | on FACE U V", 4, 4,
+    "point", "point NAME X Y Z | on FACE U V [of CURVE|last N]", 4, 7,
     [](Replay& replay, const Line& line) -> std::string {
         if (line.arg(0) == "on") return point_on_face(replay, line);
         const tag_t point = tag_word(replay, line.arg(0));
@@ -104,6 +149,7 @@ const ExpectationRegistrar point_kind{{
         return "";
     },
     {"smart.created", "smart.deleted"},
+    check_point_form,
 }};
 
 const ExpectationRegistrar smart_kind{{

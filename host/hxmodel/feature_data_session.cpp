@@ -31,6 +31,8 @@
 //   data-file boss.udf udf-definition placement 1 tool-body tool
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,6 +78,8 @@
 #include "hxmodelgeom/wrap.h"
 #include "hxmodelcore/taper.h"
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_scalar.h"
 #include "hxpartdoc/exp.h"
 #include "standin/host_call.h"
 #include "standin/session.h"
@@ -107,6 +111,9 @@ struct FieldForm {
     const char* usage;
     std::size_t min_words, max_words;  // after the field word
     std::function<void(Replay&, tag_t feature, const std::vector<std::string>& words, const Line& line)> set;
+    // Optional check of the words when the file is read (their shape, not
+    // the names they bind); throws SessionError.
+    std::function<void(const std::vector<std::string>& words)> check_words = {};
 };
 
 void require_class(tag_t feature, Norvik::OM::ClassId cls, const char* what) {
@@ -132,13 +139,139 @@ void change_daf(tag_t feature, const std::function<void(hx::daf::Data&)>& change
     hx::daf::set_data(feature, std::move(d));
 }
 
+using Words = std::vector<std::string>;
+
+// `bcurve CURVE`, or a general B-curve as the spline commands make it:
+// through its points or by them as poles, its degree, and what its first
+// and last positions constrain beyond their point (a tangent, and with it a
+// curvature), each a vector; `as NAME` binds the new curve to NAME.
+const char* const kBcurveUsage =
+    "bcurve CURVE | bcurve through|poles POINT POINT... [degree N] [start|end tangent X Y Z [curvature X Y Z]]... "
+    "[as NAME]";
+
+struct EndWords {
+    std::optional<std::array<double, 3>> tangent, curvature;
+};
+
+struct BcurveWords {
+    int method = -1;  // -1 a declared curve; 0 through the points, 1 by them as poles
+    std::vector<std::string> points;
+    int degree = 0;  // 0: the commands' default (3, below the point count through points)
+    EndWords start, end;
+    std::string name;  // bound to the new curve, when given
+};
+
+double finite_word(const std::string& word) {
+    char* stop = nullptr;
+    const double value = std::strtod(word.c_str(), &stop);
+    if (word.empty() || *stop != '\0' || !std::isfinite(value))
+        throw SessionError("\"" + word + "\" is not a finite number");
+    return value;
+}
+
+// Three numbers from w[at], a vector that is not zero.
+std::array<double, 3> vector_words(const Words& w, std::size_t at, const char* what) {
+    if (at + 3 > w.size()) throw SessionError(std::string("a ") + what + " takes X Y Z");
+    const std::array<double, 3> v{finite_word(w[at]), finite_word(w[at + 1]), finite_word(w[at + 2])};
+    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) throw SessionError(std::string("a ") + what + " is no zero vector");
+    return v;
+}
+
+BcurveWords bcurve_words(const Words& words) {
+    BcurveWords spec;
+    if (words[0] != "through" && words[0] != "poles") {
+        if (words.size() != 1) throw SessionError(std::string("expected \"") + kBcurveUsage + "\"");
+        return spec;
+    }
+    spec.method = words[0] == "poles" ? 1 : 0;
+    Words w = words;
+    if (w.size() >= 2 && w[w.size() - 2] == "as") {
+        spec.name = w.back();
+        w.resize(w.size() - 2);
+    }
+    std::size_t i = 1;
+    for (; i < w.size() && w[i] != "degree" && w[i] != "start" && w[i] != "end" && w[i] != "as"; ++i)
+        spec.points.push_back(w[i]);
+    if (spec.points.size() < 2) throw SessionError("a B-curve needs two or more points");
+    while (i < w.size()) {
+        if (w[i] == "degree") {
+            if (spec.degree != 0 || i + 1 >= w.size()) throw SessionError("\"degree N\" once, with its number");
+            const double degree = finite_word(w[i + 1]);
+            if (degree != std::floor(degree) || degree < 1 || degree > 24) throw SessionError("a degree runs from 1 to 24");
+            spec.degree = static_cast<int>(degree);
+            i += 2;
+            continue;
+        }
+        EndWords& side = w[i] == "start" ? spec.start : spec.end;
+        if (i + 1 < w.size() && w[i + 1] == "curvature")
+            throw SessionError("a curvature goes with its tangent: \"" + w[i] + " tangent X Y Z curvature X Y Z\"");
+        if ((w[i] != "start" && w[i] != "end") || i + 1 >= w.size() || w[i + 1] != "tangent")
+            throw SessionError("expected \"start|end tangent X Y Z [curvature X Y Z]\" or \"as NAME\" last, got \"" +
+                               w[i] + "\"");
+        if (side.tangent) throw SessionError("the " + w[i] + " is constrained once");
+        side.tangent = vector_words(w, i + 2, "tangent");
+        i += 5;
+        if (i < w.size() && w[i] == "curvature") {
+            side.curvature = vector_words(w, i + 1, "curvature");
+            i += 4;
+        }
+    }
+    if (spec.method == 1 && static_cast<int>(spec.points.size()) <= (spec.degree ? spec.degree : 3))
+        throw SessionError("a B-curve by poles needs more poles than its degree");
+    return spec;
+}
+
+// The general B-curve of the words, made as the spline commands make it:
+// the end constraints are a smart direction at the end's point and a
+// curvature offset of their own.
+tag_t general_bcurve(Replay& r, const BcurveWords& spec) {
+    if (!spec.name.empty() && r.has(spec.name)) throw SessionError("\"" + spec.name + "\" is already bound");
+    const hx::FaultsSuspended set_up;  // the session's set-up, not the library's call
+    const std::size_t n = spec.points.size();
+    std::vector<tag_t> points, directions(n, NULL_TAG), curvatures(n, NULL_TAG), none(n, NULL_TAG);
+    for (const std::string& word : spec.points) points.push_back(tag_word(r, word));
+    std::vector<int> types(n, BCURVE_GENERAL_CTYPE_G0), direction_types(n, BCURVE_GENERAL_G1_DIR_OTHER);
+    const tag_t part = CONTEXT_ask_work_part();
+    const auto constrain = [&](const EndWords& end, std::size_t at) {
+        if (!end.tangent) return;
+        double origin[3] = {0, 0, 0};
+        if (const hx::entity::Entity* e = hx::entity::find(points[at]); e && e->type == ENTITY_TYPE_POINT)
+            origin[0] = e->point.x, origin[1] = e->point.y, origin[2] = e->point.z;
+        directions[at] = DIRR_create_doubles(part, SO_update_never, origin, end.tangent->data());
+        types[at] = BCURVE_GENERAL_CTYPE_G1;
+        if (!end.curvature) return;
+        const std::array<double, 3>& k = *end.curvature;
+        const double size = std::sqrt(k[0] * k[0] + k[1] * k[1] + k[2] * k[2]);
+        const double unit[3] = {k[0] / size, k[1] / size, k[2] / size};
+        const tag_t scalar = SCALAR_create_double(part, SO_update_never, size, 0);
+        curvatures[at] = JA_OFFSET_COLLECTION_create_offset(part, SO_update_never, scalar,
+                                                           DIRR_create_doubles(part, SO_update_never, origin, unit));
+        types[at] = BCURVE_GENERAL_CTYPE_G2;
+    };
+    constrain(spec.start, 0);
+    constrain(spec.end, n - 1);
+    BCURVE_GENERAL_data_s data{};
+    BCURVE_init_general(&data);
+    data.method = spec.method;
+    data.degree = spec.degree ? spec.degree : (spec.method == 1 ? 3 : static_cast<int>(std::min<std::size_t>(3, n - 1)));
+    data.n_points = static_cast<int>(n);
+    data.points = points.data();
+    data.constraint_types = types.data();
+    data.g1_direction_types = direction_types.data();
+    data.g1_directions = directions.data();
+    data.g2_curvatures = curvatures.data();
+    data.g1_magnitudes = data.g3_derivatives = none.data();
+    const tag_t curve = BCURVE_create_general(0, &data);
+    if (!spec.name.empty()) r.bind(spec.name, "tag", curve);
+    return curve;
+}
+
 template <typename T>
 T& last_of(std::vector<T>& v, const char* what) {
     if (v.empty()) throw SessionError(std::string("no ") + what + " declared before");
     return v.back();
 }
 
-using Words = std::vector<std::string>;
 
 const FieldForm field_forms[] = {
     {"wrap", "faces", "wrap faces FACE...", 1, 64,
@@ -235,33 +368,14 @@ const FieldForm field_forms[] = {
          s.used_table = w.size() == 10;
          hx::thread::set_symbolic(f, s);
      }},
-    {"bcurve", nullptr, "bcurve CURVE | bcurve through POINT POINT...", 1, 64,
+    {"bcurve", nullptr, kBcurveUsage, 1, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::BCURVE_feature_parmsClassId, "B-curve feature");
-         tag_t curve = NULL_TAG;
-         if (w[0] != "through") {
-             if (w.size() != 1) throw SessionError("a curve, or \"through\" and its points");
-             curve = tag_word(r, w[0]);
-         } else {
-             // A general B-curve through the points, as the spline commands make it.
-             std::vector<tag_t> points;
-             for (std::size_t i = 1; i < w.size(); ++i) points.push_back(tag_word(r, w[i]));
-             if (points.size() < 2) throw SessionError("a curve through points needs two or more");
-             const std::size_t n = points.size();
-             std::vector<tag_t> none(n, NULL_TAG);
-             std::vector<int> types(n, BCURVE_GENERAL_CTYPE_G0), directions(n, BCURVE_GENERAL_G1_DIR_OTHER);
-             BCURVE_GENERAL_data_s data{};
-             BCURVE_init_general(&data);
-             data.degree = static_cast<int>(std::min<std::size_t>(3, n - 1));
-             data.n_points = static_cast<int>(n);
-             data.points = points.data();
-             data.constraint_types = types.data();
-             data.g1_direction_types = directions.data();
-             data.g1_directions = data.g1_magnitudes = data.g2_curvatures = data.g3_derivatives = none.data();
-             curve = BCURVE_create_general(0, &data);
-         }
+         const BcurveWords spec = bcurve_words(w);
+         const tag_t curve = spec.method < 0 ? tag_word(r, w[0]) : general_bcurve(r, spec);
          OM_set_tag(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::BCURVE_feature_parms::bcurveAttId, curve);
-     }},
+     },
+     [](const Words& w) { bcurve_words(w); }},
     {"taper", "faces", "taper faces ANGLE FACE...", 2, TAPER_MAX_EDGE_DEFS + 1,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          Norvik::TAPER_PARMS* p = hx::taper::faces_parms(f);
@@ -645,7 +759,8 @@ const KeywordRegistrar feature_data_kw{{
     },
     [](const Line& line) {
         std::size_t first = 0;
-        form_of(line, &first);
+        const FieldForm& form = form_of(line, &first);
+        if (form.check_words) form.check_words(words_from(line, first));
     },
 }};
 

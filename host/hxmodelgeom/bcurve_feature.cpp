@@ -7,6 +7,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
 #include "hxentity/entity.h"
+#include "hxfeature/curve_maker.h"
 #include "hxfeature/frec_query.h"
 #include "hxmodelgeom/modelgeom.h"
 #include "hxpartdoc/part.h"
@@ -59,6 +60,26 @@ Norvik::FEATURE_PARMS* bcurve_parms(FEATURE_RECORD_p_t frec) {
     return parms != nullptr && OM_check_ptr_class(parms, Norvik::BCURVE_feature_parmsClassId) ? parms : nullptr;
 }
 
+// The B-curve feature whose parameters name the curve, or NULL_TAG.
+tag_t bcurve_feature_of(tag_t eid) {
+    const hx::entity::Entity* entity = hx::entity::find(eid);
+    const hx::part::PartRecord* part = entity == nullptr ? nullptr : hx::part::find_part(entity->part);
+    if (part == nullptr || !hx::entity::is_curve_or_edge(eid)) return NULL_TAG;
+    for (tag_t feature : part->features) {
+        // The member the attribute lays out, read without a host call.
+        if (Norvik::FEATURE_PARMS* parms = bcurve_parms(hx::feature::record(feature));
+            parms != nullptr && static_cast<const Norvik::BCURVE_feature_parms*>(parms)->bcurve == eid)
+            return feature;
+    }
+    return NULL_TAG;
+}
+
+// Asking the curve for its feature finds the feature, as asking the
+// feature finds the curve.
+const struct AddMakerLookup {
+    AddMakerLookup() { hx::feature::add_curve_maker_lookup(&bcurve_feature_of); }
+} add_maker_lookup;
+
 }  // namespace
 
 logical BCURVE_is_bcurve_frec(FEATURE_RECORD_p_t frec) {
@@ -70,17 +91,7 @@ logical BCURVE_is_bcurve_frec(FEATURE_RECORD_p_t frec) {
 FEATURE_RECORD_p_t BCURVE_ask_frec_of_eid(tag_t eid) {
     hx::HostCall call(HX_CALL_SITE(__func__), eid);
     if (call.programmed()) return nullptr;
-    const hx::entity::Entity* entity = hx::entity::find(eid);
-    const hx::part::PartRecord* part = entity == nullptr ? nullptr : hx::part::find_part(entity->part);
-    if (part == nullptr || !hx::entity::is_curve_or_edge(eid)) return nullptr;
-    for (tag_t feature : part->features) {
-        FEATURE_RECORD_p_t frec = hx::feature::record(feature);
-        tag_t curve = NULL_TAG;
-        if (Norvik::FEATURE_PARMS* parms = bcurve_parms(frec);
-            parms != nullptr && OM_ask_tag(parms, Norvik::BCURVE_feature_parms::bcurveAttId, &curve) == 0 && curve == eid)
-            return frec;
-    }
-    return nullptr;
+    return hx::feature::record(bcurve_feature_of(eid));
 }
 
 int BCURVE_ask_curve(tag_t feature, tag_t* curve) {

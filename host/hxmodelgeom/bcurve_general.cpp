@@ -42,6 +42,9 @@ std::map<tag_t, hx::bcurve_general::Inferred>& inferences() {
 }
 const hx::StateRegistrar reset_inferences{"general B-curve inferences", [] { inferences().clear(); }};
 
+// Points this close (squared distance) are at one place.
+constexpr double kCoincidentSquared = 1e-20;
+
 [[noreturn]] void refuse(const char* why) { ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "%s", why); }
 
 template <typename T>
@@ -114,7 +117,28 @@ BCURVE_DATA* by_poles(const GeneralData& v, const std::vector<double>& xyz) {
     return curve;
 }
 
-BCURVE_DATA* through_points(const GeneralData& v, std::vector<double> xyz) {
+// The points without those at the place of the point before them: two
+// defining points at one place are one place the curve passes through.
+std::vector<double> distinct_places(const std::vector<double>& xyz) {
+    std::vector<double> kept;
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        if (!kept.empty()) {
+            double squared = 0.0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double d = xyz[i + k] - kept[kept.size() - 3 + k];
+                squared += d * d;
+            }
+            if (squared <= kCoincidentSquared) continue;
+        }
+        kept.insert(kept.end(), xyz.begin() + static_cast<std::ptrdiff_t>(i),
+                    xyz.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    return kept;
+}
+
+BCURVE_DATA* through_points(const GeneralData& v, const std::vector<double>& defining) {
+    std::vector<double> xyz = distinct_places(defining);
+    if (xyz.size() < 6) refuse("the points lie at one place");
     if (v.scalars.periodic) xyz.insert(xyz.end(), xyz.begin(), xyz.begin() + 3);  // back to the first point
     const int n = static_cast<int>(xyz.size() / 3);
     BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
@@ -153,7 +177,7 @@ BCURVE_DATA* shape_of(const GeneralData& v) {
     if (v.scalars.degree < 1 || v.scalars.degree > 24) refuse("a degree outside 1 to 24");
     if (v.scalars.periodic && n < 3) refuse("a closed curve needs three positions");
     std::vector<double> xyz = positions_of(v);
-    return v.scalars.method == 1 ? by_poles(v, xyz) : through_points(v, std::move(xyz));
+    return v.scalars.method == 1 ? by_poles(v, xyz) : through_points(v, xyz);
 }
 
 void keep(tag_t curve, GeneralData value) {
@@ -376,3 +400,8 @@ int BCURVE_change_to_by_pole_spline(tag_t curve, int update_option) {
 }
 
 void hx::bcurve_general::infer(tag_t point, Inferred inferred) { inferences()[point] = inferred; }
+
+std::vector<tag_t> hx::bcurve_general::points_of(tag_t curve) {
+    const auto it = curves().find(curve);
+    return it == curves().end() ? std::vector<tag_t>{} : it->second.points;
+}

@@ -3,13 +3,17 @@
 // objects constrained there, through the points or by them as poles, open
 // or closed. The host keeps the data with the curve (undoably) and hands a
 // copy back. The stand-in shapes the curve from the points alone: through
-// them by interpolation (closed: back to the first point), or with them as
+// them by interpolation (closed: back to the first point; a point at the
+// place of the one before it adds no place to pass through, so the data
+// may hold coincident defining points as the host's curves can), or with them as
 // the poles of a clamped curve (on the data's knots when it gives as many
 // as poles plus order); the constraint objects are kept, not used. At a
 // position of an automatic type (101 to 103) the host infers the
 // constraint objects from the object under the point: the stand-in takes
 // what a test programmed for that point (hx::bcurve_general::infer).
 #pragma once
+
+#include <vector>
 
 #include "hxcore/types.h"
 
@@ -64,7 +68,8 @@ void BCURVE_init_general(BCURVE_GENERAL_data_s* data);
 // A new curve of the work part from the data; raises SO_ERR_BAD_INPUT
 // for data it cannot use (fewer than two points, a point that is no point, a
 // degree outside 1..24, poles not more than the degree, a closed curve of
-// fewer than three positions, a null array).
+// fewer than three positions, a null array, points through which all lie
+// at one place).
 tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data);
 // The curve takes the data and its new shape (undoable); raises as creating does,
 // or for a curve that is no general B-curve.
@@ -111,4 +116,7 @@ struct Inferred {
     int direction_type = BCURVE_GENERAL_G1_DIR_OTHER;
 };
 void infer(tag_t point, Inferred inferred);
+// The defining points (or poles) of a general B-curve in order, without a
+// host call; none for a curve that is no general B-curve.
+std::vector<tag_t> points_of(tag_t curve);
 }  // namespace hx::bcurve_general

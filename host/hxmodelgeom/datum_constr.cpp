@@ -23,6 +23,30 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
+// The datum-constraint record a command hands the host, by field: where on
+// which path it places the datum, through what, and what the solver
+// answered last.
+namespace hx {
+template <>
+struct ArgText<const CONSTR_MNGMT_data_t*> {
+    static std::string render(const CONSTR_MNGMT_data_t* d) {
+        if (d == nullptr) return "null";
+        FieldText text;
+        text.field("kind", d->kind).field("mode", d->mode).array("settings", d->settings, 2);
+        text.field("closing_word", d->closing_word).field("solution", d->solution).field("curve", d->curve);
+        text.field("percentage", d->percentage).field("through", d->through).field("through_kind", d->through_kind);
+        text.field("sense", d->sense).field("flag", static_cast<int>(d->flag));
+        text.field("exp_text", std::string_view(d->exp_text, strnlen(d->exp_text, sizeof d->exp_text)));
+        text.field("created_exp", d->created_exp).array("origin", d->origin, 3).array("normal", d->normal, 3);
+        return text.array("x_direction", d->x_direction, 3).text();
+    }
+};
+template <>
+struct ArgText<CONSTR_MNGMT_data_t*> {
+    static std::string render(const CONSTR_MNGMT_data_t* d) { return ArgText<const CONSTR_MNGMT_data_t*>::render(d); }
+};
+}  // namespace hx
+
 namespace {
 
 using Vec = std::array<double, 3>;

@@ -1,14 +1,18 @@
 // General B-curves: the constraints the host infers at automatic positions,
 // what a curve constrains at its ends, turning a curve through points into
 // one by poles of the same shape (and back by undo), and the B-curve feature
-// a curve belongs to.
+// a curve belongs to, found from either side, and defining points at one
+// place.
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_query.h"
+#include "hxgeom/smart_object.h"
 #include "hxmodelgeom/bcurve_feature.h"
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxmodelgeom/modelgeom.h"
@@ -191,6 +195,53 @@ TEST_F(BcurveGeneralTest, ACurveKnowsTheBcurveFeatureThatMadeIt) {
     EXPECT_TRUE(BCURVE_is_bcurve_frec(hx::feature::record(feature)));
     EXPECT_FALSE(BCURVE_is_bcurve_frec(hx::feature::record(other)));
     EXPECT_FALSE(BCURVE_is_bcurve_frec(nullptr));
+}
+
+// The host's general queries of an entity's feature find a B-curve
+// feature's spline too, as the feature finds its spline, and follow the
+// feature's parameters when an undo takes the spline from them.
+TEST_F(BcurveGeneralTest, ACurveAndItsBcurveFeatureFindEachOther) {
+    const tag_t spline = curve({point(0, 0), point(5, 3), point(10, 0)}, std::vector<int>(3, BCURVE_GENERAL_CTYPE_G0));
+    const tag_t loose = curve({point(0, 5), point(5, 8), point(10, 5)}, std::vector<int>(3, BCURVE_GENERAL_CTYPE_G0));
+    const tag_t feature = part.feature(Norvik::BCURVE_feature_parmsClassId, "Studio Spline(1)");
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Spline");
+    ASSERT_EQ(OM_set_tag(FREC_ask_parms_of_frec(hx::feature::record(feature)),
+                         Norvik::BCURVE_feature_parms::bcurveAttId, spline),
+              0);
+
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(BCURVE_ask_curve(feature, &made), 0);
+    EXPECT_EQ(made, spline);
+    EXPECT_EQ(frec_by_eid(spline), hx::feature::record(feature));
+    EXPECT_EQ(MODL_ask_feature_of_rm_entity(spline), hx::feature::record(feature));
+    EXPECT_EQ(frec_by_eid(loose), nullptr);
+
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    EXPECT_EQ(frec_by_eid(spline), nullptr);
+    EXPECT_EQ(BCURVE_ask_frec_of_eid(spline), nullptr);
+}
+
+// Two consecutive defining points at one place are kept as two positions;
+// the curve passes there once. Points that all lie at one place make none.
+TEST_F(BcurveGeneralTest, CoincidentDefiningPointsAreKeptAndPassedOnce) {
+    const std::vector<tag_t> points = {point(0, 0), point(5, 3), point(5, 3), point(10, 0)};
+    const tag_t c = curve(points, std::vector<int>(4, BCURVE_GENERAL_CTYPE_G0));
+    ASSERT_NE(c, NULL_TAG);
+    BCURVE_GENERAL_data_s data{};
+    ASSERT_EQ(BCURVE_ask_general(c, &data), 0);
+    EXPECT_EQ(std::vector<tag_t>(data.points, data.points + data.n_points), points);
+    BCURVE_free_general(&data);
+    const std::vector<double> along = shape_of(c);
+    ASSERT_FALSE(along.empty());
+    EXPECT_NEAR(along[0], 0.0, 1e-9);
+    EXPECT_NEAR(along[along.size() - 3], 10.0, 1e-9);
+
+    try {
+        curve({point(1, 1), point(1, 1), point(1, 1)}, std::vector<int>(3, BCURVE_GENERAL_CTYPE_G0));
+        ADD_FAILURE() << "a curve through one place was made";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), SO_ERR_BAD_INPUT);
+    }
 }
 
 }  // namespace
