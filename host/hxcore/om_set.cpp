@@ -1,6 +1,7 @@
 // Ordered object sets: membership is the set's persistent attribute
 // "members", written with undo logging like any other attribute.
 #include "hxcore/om_set.h"
+#include "hxcore/om_auto_set.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -269,6 +270,11 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
 }
 
 }  // namespace hx::om
+
+OM_auto_set_s* OM_create_auto_set() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    return Norvik::OM::AutoSet::create();
+}
 
 Norvik::OM::Set* OM_create_set() {
     hx::HostCall call(HX_CALL_SITE(__func__));

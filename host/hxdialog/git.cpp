@@ -3,6 +3,7 @@
 #include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/git_tcb.h"
+#include "hxdialog/sel_cand_list.h"
 #include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ struct Context {
     void* popup_data = nullptr;
     GIT_rub_cb_t rub_cb = nullptr;
     void* rub_data = nullptr;
+    SEL_cand_list_cb_t cand_list_cb = nullptr;
+    void* cand_list_data = nullptr;
     logical rub_rectangle = true;
     void* appl_data = nullptr;
     int snap_toggles = 0;  // which snap kinds the snap toolbar has on
@@ -132,16 +135,43 @@ bool to_screen(const hx::GesturePoint& p, double screen[2], double model[3]) {
     return UIPOS_in_view(&pos, view, model) == 0;
 }
 
+constexpr double pick_reach2 = 5.0 * 5.0;
+
 // A display object within a few screen units of the position, nearest first.
 tag_t object_under(const double screen[2]) {
-    constexpr double reach2 = 5.0 * 5.0;
     tag_t best = NULL_TAG;
-    double best_d = reach2;
+    double best_d = pick_reach2;
     for (tag_t t : hx::display::objects()) {
         double d = hx::display::screen_distance2(t, screen[0], screen[1]);
         if (d >= 0 && d <= best_d) best = t, best_d = d;
     }
     return best;
+}
+
+// Every display object within reach of the position, nearest first (the
+// later one first among equals, as object_under takes it).
+std::vector<tag_t> objects_under(const double screen[2]) {
+    std::vector<std::pair<double, tag_t>> near;
+    for (tag_t t : hx::display::objects()) {
+        double d = hx::display::screen_distance2(t, screen[0], screen[1]);
+        if (d >= 0 && d <= pick_reach2) near.emplace_back(d, t);
+    }
+    std::reverse(near.begin(), near.end());
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<tag_t> tags;
+    for (const auto& n : near) tags.push_back(n.second);
+    return tags;
+}
+
+// The object a pick in space takes: the nearest under the cursor, or the
+// first of the candidates as the context's candidate-list callback ordered them.
+tag_t picked_under(QJUI_selection_s* sel, const Context& c) {
+    if (c.cand_list_cb == nullptr) return object_under(c.pick.screen);
+    std::vector<tag_t> candidates = objects_under(c.pick.screen);
+    if (candidates.empty()) return NULL_TAG;
+    const SEL_cand_list_cb_t callback = c.cand_list_cb;
+    callback(sel, static_cast<int>(candidates.size()), candidates.data(), c.cand_list_data);
+    return candidates.front();
 }
 
 void set_pick(Context& c, int gesture, tag_t object, const hx::GesturePoint& at, const hx::Action& action) {
@@ -207,7 +237,8 @@ void perform_pick(const hx::PickAction& a) {
     Context& c = *find(sel);
     const tag_t named = named_object(a, a.object);
     set_pick(c, 0, named, a.at, a);
-    tag_t object = named != NULL_TAG ? named : object_under(c.pick.screen);
+    tag_t object = named != NULL_TAG ? named : picked_under(sel, c);
+    if (find(sel) == nullptr) return;  // the candidate-list callback ended the context's owner
     c.pick.object = object;
     c.objects.clear();
     c.has_snap = false;
@@ -554,6 +585,12 @@ int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback
     hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.rub_cb = callback, c.rub_data = client_data; });
+}
+
+int SEL_register_cand_list_cb(QJUI_selection_s* selection, SEL_cand_list_cb_t callback, void* client_data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.cand_list_cb = callback, c.cand_list_data = client_data; });
 }
 
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on) {

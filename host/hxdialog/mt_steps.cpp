@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_state.h"
+#include "hxdialog/mt_step_selection.h"
 #include "hxdisplay/dss_hilt.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -60,6 +61,17 @@ int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, cons
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || count < 0 || (count > 0 && objects == nullptr)) return 1;
     s->step_objects[static_cast<std::size_t>(step)].assign(objects, objects + count);
+    return 0;
+}
+
+int MT_steps_add_to_selected(DLG_cb_data_s* dialog, int step, int count, const tag_t* objects) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, count, hx::TagsArg{objects, count});
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr || count < 0 || (count > 0 && objects == nullptr)) return 1;
+    auto& held = s->step_objects[static_cast<std::size_t>(step)];
+    for (int i = 0; i < count; ++i)
+        if (std::find(held.begin(), held.end(), objects[i]) == held.end()) held.push_back(objects[i]);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "hxmath/vec3.h"
+#include "hxmath/vec3_parallel.h"
 
 #include <cmath>
 #include <utility>
@@ -27,6 +28,12 @@ int VEC3_unitize(const double v[3], double tolerance, double out[3], double* mag
     }
     for (int i = 0; i < 3; ++i) out[i] = v[i] / length;
     return 0;
+}
+logical VEC3_is_parallel(const double a[3], const double b[3], double tolerance) {
+    double ua[3], ub[3];
+    if (VEC3_unitize(a, 1e-300, ua, nullptr) != 0 || VEC3_unitize(b, 1e-300, ub, nullptr) != 0) return false;
+    const double cross[3] = {ua[1] * ub[2] - ua[2] * ub[1], ua[2] * ub[0] - ua[0] * ub[2], ua[0] * ub[1] - ua[1] * ub[0]};
+    return std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) <= tolerance;
 }
 int VEC3_angle_between(const double from[3], const double to[3], const double axis[3], double* angle) {
     using namespace hx::geom;

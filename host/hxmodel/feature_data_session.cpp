@@ -25,6 +25,7 @@
 //   feature-data daf daf sub-parameter Radius 2
 //   feature-data iso subdiv-isocline "30" 0 0 1 cut 1 0 0 exclude face2 edges e1
 //   feature-data corner styled-corner 0 0 0 0 0 0 0 0 0 3
+//   feature-data f1 sflange 1 c1 face1 face2 trimmed
 //   feature-data studio general-surface set1
 //   feature-data sw vsweep path 30 sk
 //   data-file bracket.bm import-body 100
@@ -50,6 +51,8 @@
 #include "hxentity/rm_state.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
+#include "hxmodelgeom/sflange.h"
+#include "hxeval/curve_enquiry.h"
 #include "hxmodelgeom/bcurve_feature.h"
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
@@ -490,6 +493,25 @@ const FieldForm field_forms[] = {
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::BRIDGESRF_feature_parmsClassId, "bridge");
          if (!hx::bridge::store(f, tag_word(r, w[0]), tag_word(r, w[1]))) throw SessionError("the walls are two faces");
+     }},
+    {"sflange", nullptr, "sflange TYPE BASE-CURVE FACE... [trimmed]", 3, 257,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::SFLANGE_feature_parmsClassId, "silhouette flange");
+         hx::sflange::Kept kept;
+         kept.type = static_cast<int>(line.integer(2));
+         if (kept.type < 0 || kept.type > 2) throw SessionError("a silhouette flange is of type 0, 1 or 2");
+         double start[3], end[3];
+         if (em20(tag_word(r, w[1]), start, end) != 0) throw SessionError("\"" + w[1] + "\" is no curve");
+         kept.base_curve = {{start[0], start[1], start[2]}, {end[0], end[1], end[2]}};
+         std::size_t faces_end = w.size();
+         if (w.back() == "trimmed") kept.trimmed = true, --faces_end;
+         for (std::size_t i = 2; i < faces_end; ++i) {
+             const hx::entity::Entity* face = hx::entity::find(tag_word(r, w[i]));
+             if (face == nullptr || face->subtype != ENTITY_SUBTYPE_FACE) throw SessionError("\"" + w[i] + "\" is no face");
+             kept.base_faces.push_back(face->kernel);
+         }
+         if (kept.base_faces.empty()) throw SessionError("a silhouette flange stands on one face or more");
+         hx::sflange::keep(f, kept);
      }},
     {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
@@ -451,3 +452,31 @@ int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t*
     if (code == 0) *data = made;
     return code;
 }
+
+namespace hx::sflange {
+
+bool keep(tag_t feature, const Kept& kept) {
+    const Norvik::FEATURE_RECORD* live = hx::feature::record(feature);
+    if (live == nullptr || !OM_check_ptr_class(FREC_ask_parms_of_frec(hx::feature::record(feature)),
+                                               Norvik::SFLANGE_feature_parmsClassId))
+        return false;
+    FlangeRow row;
+    row.values.ref_direction[2] = -1;
+    row.values.data_version = SFLANGE_DATA_VERSION;
+    row.values.flange_type = kept.type;
+    row.values.curve_count = 1;
+    row.values.trim_base_faces = kept.trimmed ? 1 : 0;
+    row.values.base_face_count = static_cast<int>(kept.base_faces.size());
+    row.first_curve = kept.base_curve;
+    row.base_faces = kept.base_faces;
+    rows().put(feature, std::move(row), "silhouette flange feature");
+    return true;
+}
+
+std::optional<Kept> kept(tag_t feature) {
+    const FlangeRow* row = hx::feature::record(feature) ? rows().find(feature) : nullptr;
+    if (row == nullptr) return std::nullopt;
+    return Kept{row->values.flange_type, row->first_curve, row->base_faces, row->values.trim_base_faces != 0};
+}
+
+}  // namespace hx::sflange

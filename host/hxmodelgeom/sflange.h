@@ -7,9 +7,13 @@
 // flange length); a test queues other surfaces (hx::tool::queue,
 // hxmodel/tool_answers.h). A silhouette flange feature stands on a one-face
 // sheet of its flange and keeps the record's values, texts, defining curves
-// and faces beside it, undoably; the geometric tests are not kept by this
-// stand-in yet.
+// and faces beside it, undoably; the geometric tests of the inputs work on
+// the faces' B-surfaces and normals.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "hxcore/types.h"
 #include "hxeval/bsurf.h"
@@ -162,3 +166,48 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature);
 // whose parent is gone, SFLANGE_ERR_NOT_A_FLANGE for no flange feature.
 // Codes 1 and 5 are what a test programs.
 int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t** data, int* error);
+
+// The geometric tests of the flange's inputs. Faces are kernel face tags
+// carrying B-surfaces; a face that is gone or carries none, a null array
+// with a count, a null point or output, or a zero direction is refused with
+// SFLANGE_ERR_BAD_ARGUMENT and nothing written.
+
+// 1 when a segment of the curve runs parallel to the direction (within a
+// sine of 1e-5), 0 when none does.
+int SFLANGE_check_curve_parallel_dir(const QF_CURVE_struct_s* curve, const double direction[3]);
+// Whether the point projects onto the faces, that is lies on the normal
+// through its nearest point of a face (within `distance_tolerance`): 1 with
+// that foot inside the face, 2 with it on the face's boundary (within
+// `parameter_tolerance` of its unit parameter box), 0 onto none.
+int SFLANGE_project_pt_on_faces(int count, const tag_t* faces, const double point[3], double distance_tolerance,
+                                double parameter_tolerance);
+// 0 when every two of the faces that share an edge meet there within
+// `angle_tolerance` degrees (fewer than two faces: 0), 1 when two do not.
+// `distance_tolerance` must be above 0.
+int SFLANGE_check_g1_faces(int count, const tag_t* faces, double distance_tolerance, double angle_tolerance);
+// The point of the faces nearest to `point`: 0 with the face's index in
+// the array, the foot and the unit normal there. `distance_tolerance`
+// (above 0) is the accuracy of the foot.
+int SFLANGE_find_closest_point(int count, const tag_t* faces, const double point[3], double distance_tolerance,
+                               int* face_index, double foot[3], double normal[3]);
+
+namespace hx::sflange {
+
+// What the host keeps of a silhouette flange feature, as a session states
+// it for an edit to start from: its type, the points of its base curve,
+// its base faces (kernel tags) and whether it trims them; the other values
+// are a fresh record's.
+struct Kept {
+    int type = 0;
+    std::vector<std::array<double, 3>> base_curve;
+    std::vector<tag_t> base_faces;
+    bool trimmed = false;
+};
+
+// Keeps these values for the feature (a live feature of
+// SFLANGE_feature_parms), undoably; false with nothing kept for another.
+bool keep(tag_t feature, const Kept& kept);
+// What the feature keeps, or none.
+std::optional<Kept> kept(tag_t feature);
+
+}  // namespace hx::sflange

@@ -2,6 +2,7 @@
 // of its corner record (undoably, beside the feature), reading it back, and
 // the one-face sheet that carries the corner surface.
 #include "hxmodelgeom/stycorner.h"
+#include "hxmodelgeom/stycorner_geometry.h"
 
 #include <cstring>
 #include <vector>
@@ -163,5 +164,15 @@ int STYCORNER_edit_frec(STYCORNER_data_t* data) {
     const tag_t feature = data->feature->Tag();
     write_attachment(data->feature, data->attachment_method);
     rows().put(feature, {values_of(data), base_faces_of(data), row->body}, "styled corner parameters");
+    return 0;
+}
+
+int STYCORNER_get_geom_state_from_frec(FEATURE_RECORD_p_t feature, int* n_sides) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, n_sides);
+    if (call.programmed()) return call.result<int>();
+    if (n_sides == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
+    const CornerRow* row = row_of(feature);
+    if (row == nullptr) return STYCORNER_ERR_NOT_A_CORNER;
+    *n_sides = row->values.n_sides;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "hxpartdoc/update.h"
 #include "hxpartdoc/update_hidden.h"
 #include "hxpartdoc/update_log.h"
+#include "hxpartdoc/update_protect.h"
 #include "hxfeature/frec.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ struct UpdateSession {
     int disabled_edu_options = 0;
     int default_edu_option = 0;
     int edu_baseline[2] = {0, 0};
+    bool mark_protected = false;  // UPDATE_protect_undo_mark
 };
 
 UpdateSession& session() {
@@ -326,7 +328,38 @@ int UPDATE_do_delete_no_update() {
     run_deletions();
     return 0;
 }
+int UPDATE_do_delete_if_no_update() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    // While an update runs, its own deletion step takes what was logged.
+    if (!session().in_progress) run_deletions();
+    return 0;
+}
+
+int UPDATE_protect_undo_mark(logical protect) {
+    hx::HostCall call(HX_CALL_SITE(__func__), protect);
+    if (call.programmed()) return call.result<int>();
+    session().mark_protected = protect != 0;
+    return 0;
+}
+
+logical UPDATE_is_undo_mark_protected() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>() != 0;
+    return session().mark_protected;
+}
+
 namespace {
+
+const hx::BalanceRegistrar mark_protection_balance{{
+    "update mark protection",
+    [] {
+        std::vector<std::string> problems;
+        if (session().mark_protected) problems.push_back("the update's undo mark is still protected");
+        return problems;
+    },
+    [] {},
+}};
 
 const hx::BalanceRegistrar lock_balance{{
     "update lock",

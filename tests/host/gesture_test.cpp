@@ -3,6 +3,7 @@
 // rubber bands and a handle's popup menu, all from the scripted user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel_cand_list.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_view.h"
 #include "standin/scripted_user.h"
@@ -182,6 +184,58 @@ TEST_F(GestureTest, PicksDoubleClicksRubberBandsAndPopups) {
     EXPECT_EQ(tool.rectangle, (std::vector<double>{0, -5, 30, 5}));
     EXPECT_EQ(tool.popup_ids, std::vector<int>{9});
     (void)far;
+}
+
+// What a candidate-list callback saw, and the candidate it puts first.
+struct CandidateOrder {
+    std::vector<tag_t> seen;
+    tag_t preferred = NULL_TAG;
+};
+
+int prefer_candidate(QJUI_selection_s*, int count, tag_t* candidates, void* client) {
+    auto* order = static_cast<CandidateOrder*>(client);
+    order->seen.assign(candidates, candidates + count);
+    std::stable_partition(candidates, candidates + count, [order](tag_t t) { return t == order->preferred; });
+    return 0;
+}
+
+TEST_F(GestureTest, ACandidateListCallbackChoosesWhichObjectUnderTheCursorIsPicked) {
+    // A pole drawn over the segment next to it: the segment is nearer the
+    // cursor, the command prefers the pole.
+    const tag_t segment = make_handle(10, 0), pole = make_handle(12, 0);
+    make_handle(60, 0);  // out of reach: no candidate
+    struct Case {
+        const char* what;
+        bool registered;
+        bool removed_again;
+        tag_t picked;
+    };
+    const Case cases[] = {
+        {"without a callback the nearest is picked", false, false, segment},
+        {"the callback puts the pole first", true, false, pole},
+        {"a null callback removes it", true, true, segment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CandidateOrder order;
+        order.preferred = pole;
+        Tool tool;
+        tool.setup = [&c, &order](Tool& t) {
+            if (c.registered) EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, prefer_candidate, &order), 0);
+            if (c.removed_again) EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, nullptr, nullptr), 0);
+        };
+        hx::pick_at({10.5, 0});
+        run_tool(tool);
+        ASSERT_EQ(gestures(tool), std::vector<int>{1});
+        EXPECT_EQ(tool.seen[0].object, c.picked);
+        if (c.registered && !c.removed_again) {
+            EXPECT_EQ(order.seen, (std::vector<tag_t>{segment, pole}));
+        } else {
+            EXPECT_TRUE(order.seen.empty());
+        }
+    }
+    QJUI_selection_s no_context{};
+    EXPECT_EQ(SEL_register_cand_list_cb(&no_context, prefer_candidate, nullptr), 1);
 }
 
 TEST_F(GestureTest, AClickHeldBackForADoubleClickIsReplayed) {

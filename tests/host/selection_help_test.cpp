@@ -6,6 +6,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_step_selection.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
 #include "hxuihelp/help.h"
@@ -120,6 +121,34 @@ TEST_F(SelectionTest, StepsCollectPerActiveStep) {
     hx::user().select({10}).set("Steps", "1").select({20}).press("OK");
     ASSERT_EQ(mtDialog("", "Steps", 2, list), MT_OK_RESPONSE);
     EXPECT_EQ(active, 1);
+}
+
+// An edit starts with the feature's face preloaded into its step: the
+// added objects come after those the step holds, once each.
+TEST_F(SelectionTest, ObjectsAddedToAStepFollowItsSelection) {
+    MT_step_s steps[1] = {{"Faces", "Select faces", "Face", 0, 0, 0, {}}};
+    int active = 0;
+    static std::vector<tag_t> held;
+    held.clear();
+    MT_item_s list[2];
+    mtVaAddItems(MT_STEPS_ITEM, &list[0], "Steps", "x.zbm", steps, 1, static_cast<void*>(nullptr), &active,
+                 MT_CLOSE_CB_ITEM, &list[1],
+                 static_cast<MT_callback_t>([](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
+                     const tag_t added[3] = {11, 10, 12};
+                     EXPECT_EQ(MT_steps_add_to_selected(dialog, 0, 3, added), 0);
+                     EXPECT_EQ(MT_steps_add_to_selected(dialog, 0, 1, nullptr), 1);
+                     EXPECT_EQ(MT_steps_add_to_selected(dialog, 4, 3, added), 1);
+                     tag_t* objects = nullptr;
+                     int count = 0;
+                     EXPECT_EQ(MT_steps_ask_selected_array(dialog, 0, &objects, &count), 0);
+                     held.assign(objects, objects + count);
+                     SM_free(objects);
+                     return 0;
+                 }),
+                 static_cast<void*>(nullptr), 0);
+    hx::user().select({10}).press("OK");
+    ASSERT_EQ(mtDialog("", "Steps", 2, list), MT_OK_RESPONSE);
+    EXPECT_THAT(held, ElementsAre(10, 11, 12));
 }
 
 using BalanceTest = HostTest;

@@ -106,7 +106,9 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         "body block solid 3 cone plane\n"
         "feature wrap1 WRAP_UNWRAP_feature_parms \"Wrap/Unwrap Curve\" block\n"
         "feature daf1 DAF_parms \"Data Access\" block\n"
-        "feature sw1 VSWEEP_parms \"Variational Sweep\"\n";
+        "feature sw1 VSWEEP_parms \"Variational Sweep\"\n"
+        "feature fl1 SFLANGE_feature_parms \"Silhouette Flange\" block\n"
+        "curve c1 0 0 0 4 0 0\n";
     struct Case {
         const char* line;
         const char* message;
@@ -114,7 +116,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the file is read.
         {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
         {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
-        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, stybld, quilt, extract-region, reblend, boolean, meta, thicken, cproj, daf, sew, vsweep"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, sflange, stybld, quilt, extract-region, reblend, boolean, meta, thicken, cproj, daf, sew, vsweep"},
         {"feature-data blend1 bcurve through 1 2", "the feature is no B-curve feature"},
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
@@ -139,6 +141,11 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data sw1 vsweep block 30 block", "\"block\" is no sketch"},
         {"data-file a.udf udf-definition placement", "\"placement\" needs a value"},
         {"data-file a.udf udf-definition shape 2", "unknown definition word \"shape\""},
+        {"feature-data wrap1 sflange 0 c1 block", "the feature is no silhouette flange"},
+        {"feature-data fl1 sflange 3 c1 block", "a silhouette flange is of type 0, 1 or 2"},
+        {"feature-data fl1 sflange 0 block block", "\"block\" is no curve"},
+        {"feature-data fl1 sflange 0 c1 block", "\"block\" is no face"},
+        {"feature-data fl1 sflange 0 c1 trimmed", "stands on one face or more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -3,8 +3,13 @@
 // update options a command must put back.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "hxcore/error.h"
+#include "hxentity/entity.h"
 #include "hxpartdoc/update.h"
+#include "hxpartdoc/update_protect.h"
+#include "hxundo/undo.h"
 #include "standin/host_state.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -18,6 +23,7 @@ struct Observed {
     int updates = 0;
     bool in_progress = false;
     bool in_update = false;  // the edit commands' name of the question
+    std::function<void()> during;  // what a command does inside the update
 };
 Observed& observed() {
     static Observed o;
@@ -27,6 +33,7 @@ const hx::update::StepRegistrar observe{[] {
     ++observed().updates;
     observed().in_progress = UPDATE_is_update_in_progress();
     observed().in_update = UPDATE_is_in_update();
+    if (observed().during) observed().during();
 }};
 
 TEST_F(UpdateTest, AnUpdateAskedWhileLockedRunsOnceAtUnlock) {
@@ -101,6 +108,44 @@ TEST_F(UpdateTest, EduOptionsLeftChangedAreReported) {
     EXPECT_THAT(hx::check_balance(), testing::Contains(testing::HasSubstr("default edu option 1, was 0")));
     UPDATE_disable_edu_options(previous);
     UPDATE_set_def_edu_option(0);
+    EXPECT_THAT(hx::check_balance(), testing::IsEmpty());
+}
+
+// Outside an update a command's logged deletions go at once (undoably);
+// inside one they wait for the update's own deletion step.
+TEST_F(UpdateTest, DeletionsGoAtOnceUnlessAnUpdateRuns) {
+    observed() = {};
+    FixturePart part("plate");
+    const tag_t now = part.sheet(1), later = part.sheet(1);
+    const int mark = UNDO_QJ_set_mark(1, "Delete");
+    ASSERT_EQ(UPDATE_log_entity_to_delete(now), 0);
+    EXPECT_EQ(UPDATE_do_delete_if_no_update(), 0);
+    EXPECT_EQ(hx::entity::find(now), nullptr);
+    UNDO_QJ_undo_to_mark(mark, "Delete");
+    EXPECT_NE(hx::entity::find(now), nullptr);
+
+    bool kept_inside = false;
+    observed().during = [&] {
+        observed().during = nullptr;
+        UPDATE_log_entity_to_delete(later);
+        UPDATE_do_delete_if_no_update();
+        kept_inside = hx::entity::find(later) != nullptr;
+    };
+    UPDATE_log_object_changed(later);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_TRUE(kept_inside);
+    UNDO_QJ_undo_to_mark(mark, "Delete");
+    UPDATE_do_delete_if_no_update();  // nothing is logged after the undo
+    EXPECT_NE(hx::entity::find(later), nullptr);
+    UNDO_QJ_delete_mark(mark, "Delete");
+}
+
+TEST_F(UpdateTest, AProtectedUpdateMarkLeftSoIsReported) {
+    EXPECT_EQ(UPDATE_protect_undo_mark(true), 0);
+    EXPECT_TRUE(UPDATE_is_undo_mark_protected());
+    EXPECT_THAT(hx::check_balance(), testing::Contains(testing::HasSubstr("undo mark is still protected")));
+    EXPECT_EQ(UPDATE_protect_undo_mark(false), 0);
+    EXPECT_FALSE(UPDATE_is_undo_mark_protected());
     EXPECT_THAT(hx::check_balance(), testing::IsEmpty());
 }
 
