@@ -20,6 +20,7 @@
 //   feature-data k1 meta 4 0.01
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
+//   feature-data dt thread detailed 5 0 right 10 8.5 1.5 60 20 shaft
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
@@ -269,6 +270,17 @@ tag_t general_bcurve(Replay& r, const BcurveWords& spec) {
     return curve;
 }
 
+// A projection vector from three words of the line (not zero).
+std::array<double, 3> cproj_vector(const Line& line, std::size_t first) {
+    const std::array<double, 3> v{line.real(first), line.real(first + 1), line.real(first + 2)};
+    if (v[0] == 0 && v[1] == 0 && v[2] == 0) throw SessionError("a projection vector is not zero");
+    return v;
+}
+
+void set_cproj(const char* what, int code) {
+    if (code != 0) throw SessionError(std::string("the host refused the projection's ") + what + ": error " + std::to_string(code));
+}
+
 template <typename T>
 T& last_of(std::vector<T>& v, const char* what) {
     if (v.empty()) throw SessionError(std::string("no ") + what + " declared before");
@@ -358,6 +370,19 @@ const FieldForm field_forms[] = {
          const tag_t tool = w[0] == "none" ? NULL_TAG : tag_word(r, w[0]);
          if (!hx::dfo::set_replace_face(f, tags_of(r, Words(w.begin() + 1, w.end())), tool))
              throw SessionError("the feature is no replace-face feature");
+     }},
+    {"thread", "detailed", "thread detailed KIND FLAGS right|left MAJOR MINOR PITCH ANGLE LENGTH FACE", 9, 9,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::thread::Detailed d;
+         const long long kind = line.integer(3), flags = line.integer(4);
+         if (kind < 0 || kind > THD_FACE_INTERNAL) throw SessionError("a face kind is 0 to 6 (5 external, 6 internal)");
+         if (flags < 0 || flags > 63) throw SessionError("thread flags are 0 to 63");
+         if (w[2] != "right" && w[2] != "left") throw SessionError("the rotation is right or left");
+         d.face_kind = static_cast<int>(kind), d.flags = static_cast<int>(flags), d.rotation = w[2] == "right" ? 1 : 2;
+         d.major = line.real(6), d.minor = line.real(7), d.pitch = line.real(8), d.angle = line.real(9);
+         d.length = line.real(10);
+         d.face = tag_word(r, w[8]);
+         if (!hx::thread::set_detailed(f, d)) throw SessionError("the feature is no detailed thread (THD_PARMS)");
      }},
     {"thread", nullptr, "thread CALLOUT FORM MAJOR MINOR PITCH ANGLE SIZE LENGTH FACE [table]", 9, 10,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {
@@ -635,6 +660,54 @@ const FieldForm field_forms[] = {
          const std::vector<tag_t> tags = tags_of(r, w);
          hx::cproj::add_lookup_entry(hx::feature::parms_of(f),
                                      {tags[0], tags[1], std::vector<tag_t>(tags.begin() + 2, tags.end())});
+     }},
+    // The direction method is the parameters class the feature was made of;
+    // these lines give it what that method projects along.
+    {"cproj", "point", "cproj point POINT", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_point_feature_parmsClassId, "projection toward a point (CPROJ_point_feature_parms)");
+         set_cproj("point", OM_set_tag(hx::feature::parms_of(f), Norvik::CPROJ_point_feature_parms::proj_pntAttId,
+                                          tag_word(r, w[0])));
+     }},
+    {"cproj", "line", "cproj line LINE", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_line_feature_parmsClassId, "projection toward a line (CPROJ_line_feature_parms)");
+         set_cproj("line", OM_set_tag(hx::feature::parms_of(f), Norvik::CPROJ_line_feature_parms::proj_lineAttId,
+                                         tag_word(r, w[0])));
+     }},
+    {"cproj", "vector", "cproj vector X Y Z", 3, 3,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         require_class(f, Norvik::CPROJ_vector_feature_parmsClassId, "projection along a vector (CPROJ_vector_feature_parms)");
+         const std::array<double, 3> v = cproj_vector(line, 3);
+         set_cproj("vector", OM_set_reals(hx::feature::parms_of(f), Norvik::CPROJ_vector_feature_parms::proj_vecAttId,
+                                             3, v.data()));
+     }},
+    {"cproj", "angle", "cproj angle X Y Z ANGLE", 4, 4,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         using A = Norvik::CPROJ_angvec_feature_parms;
+         require_class(f, Norvik::CPROJ_angvec_feature_parmsClassId, "projection at an angle to a vector (CPROJ_angvec_feature_parms)");
+         const std::array<double, 3> v = cproj_vector(line, 3);
+         const tag_t angle = static_cast<tag_t>(r.lookup(w[3], "tag"));
+         double value = 0;
+         if (EXP_ask_value_of_exp(angle, &value) != 0) throw SessionError("\"" + w[3] + "\" is no expression");
+         Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(f);
+         set_cproj("vector", OM_set_reals(parms, A::proj_vecAttId, 3, v.data()));
+         set_cproj("angle", OM_set_tag(parms, A::angle_expAttId, angle));
+     }},
+    {"cproj", "arclength", "cproj arclength POINT X Y Z XX XY XZ OPTION", 8, 8,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         using A = Norvik::CPROJ_arclen_feature_parms;
+         require_class(f, Norvik::CPROJ_arclen_feature_parmsClassId, "equal-arclength projection (CPROJ_arclen_feature_parms)");
+         const tag_t point = tag_word(r, w[0]);
+         const std::array<double, 3> v = cproj_vector(line, 4);
+         const std::array<double, 3> x = cproj_vector(line, 7);
+         const long long option = line.integer(10);
+         if (option < 0 || option > 4) throw SessionError("an arclength option is 0 to 4");
+         Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(f);
+         set_cproj("point", OM_set_tag(parms, A::proj_pntAttId, point));
+         set_cproj("vector", OM_set_reals(parms, A::proj_vecAttId, 3, v.data()));
+         set_cproj("x vector", OM_set_reals(parms, A::xvecAttId, 3, x.data()));
+         set_cproj("option", OM_set_int(parms, A::arcl_optAttId, static_cast<int>(option)));
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

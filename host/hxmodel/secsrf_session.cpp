@@ -1,7 +1,10 @@
 // Session lines of section-surface features: what a feature's parameters
 // hold, set as the host would have stored them, and stated as expectations.
 // Skin features' parameters go through the same lines (hxmodel/skin_session.h),
-// and so do general pockets' and pads' (hxmodel/gen_pktpad_session.h).
+// and so do general pockets' and pads' (hxmodel/gen_pktpad_session.h). A
+// sweep feature's option flags are expected by name (hx::sweep::option_names):
+//
+//   expect feature-attribute tube option_flags single-segment
 //
 //   feature sec SECSRF_feature_parms "Section"
 //   feature-parms sec creation_method 14
@@ -31,6 +34,7 @@
 #include "hxmodel/bridgesrf.h"
 #include "hxmodel/gen_pktpad_session.h"
 #include "hxmodel/skin_session.h"
+#include "hxmodel/sweep.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "standin/session.h"
@@ -332,6 +336,28 @@ std::string joined(const Words& words) {
 
 Words values_of(const Line& line) { return {line.words.begin() + 3, line.words.end()}; }
 
+// A sweep's option flags, stated by name in any order (no name: none set).
+bool is_sweep_options(const Replay& replay, const Line& line) {
+    return line.arg(1) == "option_flags" && replay.has(line.arg(0)) && replay.kind_of(line.arg(0)) == "feature" &&
+           hx::sweep::parms_of(static_cast<tag_t>(replay.lookup(line.arg(0), "feature"))) != nullptr;
+}
+
+void check_sweep_option_names(const Line& line) {
+    if (line.arg(1) != "option_flags") return;
+    for (const std::string& name : values_of(line))
+        if (hx::sweep::option_flag(name) == 0)
+            throw SessionError("\"" + name + "\" names no sweep option (direction-object, later-loop, " +
+                               "taper-at-start, single-segment, reversed or a bit as 0x...)");
+}
+
+std::string expect_sweep_options(const Replay& replay, const Line& line) {
+    const std::uint32_t found = hx::sweep::parms_of(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")))->option_flags;
+    std::uint32_t expected = 0;
+    for (const std::string& name : values_of(line)) expected |= hx::sweep::option_flag(name);
+    if (found == expected) return "";
+    return line.arg(0) + ".option_flags is " + joined(hx::sweep::option_names(found));
+}
+
 const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
@@ -342,7 +368,10 @@ const KeywordRegistrar feature_parms_kw{{
         Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
         write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
     },
-    hx::gen_pktpad::session::check_parms_form,
+    [](const Line& line) {
+        hx::gen_pktpad::session::check_parms_form(line);
+        hx::skin::session::check_form(line, false);
+    },
     {},
     true,  // the session's own set-up of a feature: no library code runs
 }};
@@ -352,6 +381,7 @@ const ExpectationRegistrar feature_attribute_kind{{
     [](Replay& replay, const Line& line) -> std::string {
         if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::expect(replay, line);
         if (hx::bridge::session::is_bridge(replay, line.arg(0))) return hx::bridge::session::expect(replay, line);
+        if (is_sweep_options(replay, line)) return expect_sweep_options(replay, line);
         if (hx::gen_pktpad::session::is_gen_pktpad(replay, line.arg(0)))
             return hx::gen_pktpad::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
@@ -362,6 +392,9 @@ const ExpectationRegistrar feature_attribute_kind{{
     {"SECSRF_create_frec"},
     [](const Line& line) {
         hx::gen_pktpad::session::check_attribute_form(line);
+        hx::skin::session::check_form(line, true);
+        check_sweep_option_names(line);
+        if (line.arg(1) == "option_flags") return;
         if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)) &&
             !hx::gen_pktpad::session::is_attribute(line.arg(1)))
             attribute_named(line.arg(1));

@@ -11,6 +11,7 @@
 #include "hxcore/om_object.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/skin_parms.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxpartdoc/exp.h"
 
 namespace hx::skin::session {
@@ -87,6 +88,51 @@ std::vector<std::vector<tag_t>> strings_of(const Replay& replay, const Words& wo
     return strings;
 }
 
+// The refit data of a swept skin or of a skin whose boundaries meet faces,
+// with the attribute that holds it; no attribute for the other skins.
+struct RefitSlot {
+    Norvik::MODL_refit_data_s* data = nullptr;
+    const Norvik::OM::AttributeId* attribute = nullptr;
+};
+
+RefitSlot refit_of(const P* parms) {
+    auto* any = const_cast<P*>(parms);
+    if (OM_check_ptr_class(any, Norvik::FF_SWEPT_PARMS_c))
+        return {static_cast<Norvik::FF_SWEPT_PARMS*>(any)->GetRefitData(), &Norvik::FF_SWEPT_PARMS::do_refitAttId};
+    if (OM_check_ptr_class(any, Norvik::SKIN_CONSTR_feature_parms_c))
+        return {static_cast<Norvik::SKIN_CONSTR_feature_parms*>(any)->GetRefitData(),
+                &Norvik::SKIN_CONSTR_feature_parms::do_refitAttId};
+    return {};
+}
+
+// The words of refit data, per direction (section, guide) its rebuild type,
+// degree, maximum degree and maximum segments, then G0, G1 and G2, as a
+// rebuild record; a word out of its range is refused.
+constexpr std::size_t kRefitWords = 11;
+
+REBUILD_data_s refit_record(const Words& words) {
+    if (words.size() != kRefitWords)
+        throw SessionError("refit takes " + std::to_string(kRefitWords) +
+                           " values: per direction TYPE DEGREE MAX-DEGREE MAX-SEGMENTS, then G0 G1 G2");
+    REBUILD_data_s record{};
+    for (int d = 0; d < 2; ++d) {
+        const std::size_t at = static_cast<std::size_t>(d) * 4;
+        record.rebuild_type[d] = static_cast<int>(number(words[at], REBUILD_NONE, REBUILD_ADVANCED));
+        record.degree[d] = static_cast<int>(number(words[at + 1], 2, 24));
+        record.max_degree[d] = static_cast<int>(number(words[at + 2], 2, 24));
+        record.max_segments[d] = static_cast<int>(number(words[at + 3], 1, 1000));
+    }
+    for (int t = 0; t < REBUILD_tolerance_count; ++t) {
+        const std::string& w = words[8 + static_cast<std::size_t>(t)];
+        char* end = nullptr;
+        const double r = std::strtod(w.c_str(), &end);
+        if (w.empty() || *end != '\0' || !std::isfinite(r) || r <= 0)
+            throw SessionError("\"" + w + "\" is no tolerance above 0");
+        record.tolerance[t] = r;
+    }
+    return record;
+}
+
 Words read(const Replay& replay, const Line& line, const P* parms) {
     const std::string& name = line.arg(1);
     if (name == "type") return {std::to_string(parms->type)};
@@ -112,10 +158,12 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
             for (tag_t t : string) out.push_back(std::to_string(t));
         }
     } else if (name == "refit") {
-        const Norvik::FEATURE_PARMS* any = parms;
-        const bool swept = OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::FF_SWEPT_PARMS_c);
-        const auto* refit = swept ? static_cast<const Norvik::FF_SWEPT_PARMS*>(parms)->GetRefitData() : nullptr;
-        out.push_back(refit ? real_text(refit->tolerance[0]) : "none");
+        const Norvik::MODL_refit_data_s* refit = refit_of(parms).data;
+        if (refit == nullptr) return {"none"};
+        for (int d = 0; d < 2; ++d)
+            for (int v : {refit->rebuild_type[d], refit->degree[d], refit->max_degree[d], refit->max_segments[d]})
+                out.push_back(std::to_string(v));
+        for (double t : refit->tolerance) out.push_back(real_text(t));
     }
     return out;
 }
@@ -127,7 +175,7 @@ Words expected(const Replay& replay, const Line& line) {
     Words out;
     for (std::size_t i = first; i < line.words.size() - 1; ++i) {
         const std::string& w = line.arg(i);
-        if (name == "tol_exps" || (name == "refit" && w != "none")) {
+        if (name == "tol_exps" || (name == "refit" && w != "none" && i >= first + 8)) {
             char* end = nullptr;
             const double r = std::strtod(w.c_str(), &end);
             if (w.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + w + "\" is not a finite number");
@@ -135,7 +183,7 @@ Words expected(const Replay& replay, const Line& line) {
         } else if (name == "strings" || name == "reference_1" || name == "reference_2") {
             out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
         } else {
-            out.push_back(name == "refit" ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
+            out.push_back(name == "refit" && w == "none" ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
         }
     }
     return out;
@@ -220,7 +268,24 @@ void write(Replay& replay, const Line& line) {
         hx::builders::put_skin(feature, record);
         return;
     }
+    if (name == "refit") {
+        // As the rebuild dialog's OK stores it: the record written into the
+        // feature's refit data (new data when it has none), then linked.
+        const REBUILD_data_s record = refit_record(words);
+        RefitSlot slot = refit_of(parms);
+        if (slot.attribute == nullptr)
+            throw SessionError("\"" + line.arg(0) + "\" is a skin without refit data (no swept skin)");
+        refused(name, MODL_refit_set_parm(&record, slot.data != nullptr, &slot.data));
+        return refused(name, OM_set_subobject_pointer(parms, *slot.attribute, slot.data));
+    }
     throw SessionError("attribute \"" + name + "\" of skin features is expected only");
+}
+
+void check_form(const Line& line, bool expected) {
+    if (line.arg(1) != "refit") return;
+    const Words words(line.words.begin() + 3, line.words.end());
+    if (expected && words.size() == 1 && words[0] == "none") return;
+    refit_record(words);
 }
 
 std::string expect(Replay& replay, const Line& line) {

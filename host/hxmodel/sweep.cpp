@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
@@ -652,6 +654,41 @@ Norvik::SWEEP_based_parms* parms_of(tag_t feature) {
 Stored* stored(tag_t feature) {
     auto it = store().find(feature);
     return it == store().end() ? nullptr : &it->second;
+}
+
+namespace {
+struct OptionName {
+    std::uint32_t flag;
+    const char* name;
+};
+constexpr OptionName kOptionNames[] = {
+    {SWEEP_OPT_DIR_FROM_OBJECT, "direction-object"}, {SWEEP_OPT_LATER_LOOP, "later-loop"},
+    {SWEEP_OPT_TAPER_AT_START, "taper-at-start"},    {SWEEP_OPT_TUBE_ONE_SEGMENT, "single-segment"},
+    {SWEEP_OPT_DIR_REVERSED, "reversed"},
+};
+}  // namespace
+
+std::vector<std::string> option_names(std::uint32_t flags) {
+    std::vector<std::string> names;
+    for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if ((flags & bit) == 0) continue;
+        const OptionName* named = nullptr;
+        for (const OptionName& o : kOptionNames)
+            if (o.flag == bit) named = &o;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(bit));
+        names.emplace_back(named ? named->name : hex);
+    }
+    return names;
+}
+
+std::uint32_t option_flag(const std::string& name) {
+    for (const OptionName& o : kOptionNames)
+        if (name == o.name) return o.flag;
+    if (name.size() < 3 || name.compare(0, 2, "0x") != 0) return 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(name.c_str() + 2, &end, 16);
+    return *end == '\0' && value <= UINT32_MAX ? static_cast<std::uint32_t>(value) : 0;
 }
 
 }  // namespace hx::sweep

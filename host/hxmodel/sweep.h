@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hxcore/om_class.h"
@@ -379,5 +380,13 @@ tag_t create_feature(tag_t part, const FeatureSpec& shape);
 bool configure(tag_t feature, const FeatureSpec& shape);
 Norvik::SWEEP_based_parms* parms_of(tag_t feature);
 Stored* stored(tag_t feature);
+
+// A sweep's option flags by name, in bit order, as sessions state them:
+// `direction-object`, `later-loop`, `taper-at-start`, `single-segment`,
+// `reversed`; a bit of no name as its hexadecimal value (`0x20`).
+std::vector<std::string> option_names(std::uint32_t flags);
+// The flags a name (or a hexadecimal word) stands for; 0 for a word that
+// names none.
+std::uint32_t option_flag(const std::string& name);
 
 }  // namespace hx::sweep

@@ -475,6 +475,25 @@ void set_symbolic(tag_t feature, const Symbolic& values) {
     OM_set_tags(parms, Norvik::SYMB_THD_PARMS::geomsAttId, 1, &geom_tag);
 }
 
+bool set_detailed(tag_t feature, const Detailed& values) {
+    using P = Norvik::THD_PARMS;
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::THD_PARMSClassId)) return false;
+    const int words[4] = {values.face_kind, values.flags, values.rotation, 0};
+    OM_set_ints(parms, P::thd_typeAttId, 4, words);
+    const tag_t diameters[2] = {new_expression(values.major, EXP_LENGTH), new_expression(values.minor, EXP_LENGTH)};
+    OM_set_tags(parms, P::diameterAttId, 2, diameters);
+    const tag_t angle = new_expression(values.angle, EXP_ANGLE);
+    OM_set_tags(parms, P::angleAttId, 1, &angle);
+    OM_set_tag(parms, P::pitchAttId, new_expression(values.pitch, EXP_LENGTH));
+    OM_set_tag(parms, P::lengthAttId, new_expression(values.length, EXP_LENGTH));
+    if (values.face != NULL_TAG) {
+        const tag_t frefs[2] = {FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(values.face)), NULL_TAG};
+        OM_set_tags(parms, P::frefsAttId, 2, frefs);
+    }
+    return true;
+}
+
 tag_t current_target() { return thread_state().target; }
 
 }  // namespace hx::thread

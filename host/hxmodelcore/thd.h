@@ -253,6 +253,19 @@ struct Symbolic {
     bool used_table = false;
 };
 void set_symbolic(tag_t feature, const Symbolic& values);
+// What a session or test gives a detailed thread feature (THD_PARMS): its
+// four type words (face kind, below 5 an older form; flags; rotation, 1
+// right hand and 2 left hand; fourth word 0), its values as new expressions
+// of the work part and the face reference of `face`, as the thread command
+// leaves them (undoably). False for a feature of another class.
+struct Detailed {
+    int face_kind = THD_FACE_EXTERNAL;
+    int flags = 0;
+    int rotation = 1;
+    double major, minor, pitch, angle, length;
+    tag_t face = NULL_TAG;
+};
+bool set_detailed(tag_t feature, const Detailed& values);
 // The body new features are made on (BREF_set_current_target), a kernel tag.
 tag_t current_target();
 }  // namespace hx::thread

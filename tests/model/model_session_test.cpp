@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "hxmodel/daf.h"
+#include "hxmodel/sweep.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
 #include "support/session_file.h"
@@ -108,6 +109,8 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         "feature daf1 DAF_parms \"Data Access\" block\n"
         "feature sw1 VSWEEP_parms \"Variational Sweep\"\n"
         "feature fl1 SFLANGE_feature_parms \"Silhouette Flange\" block\n"
+        "feature av1 CPROJ_angvec_feature_parms \"Projected Curve\"\n"
+        "feature thd1 THD_PARMS \"Detailed Thread\" block\n"
         "curve c1 0 0 0 4 0 0\n";
     struct Case {
         const char* line;
@@ -121,6 +124,9 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
         {"feature-data daf1 daf transform 1 0 0", "expected \"daf transform V1 ... V16\""},
+        {"feature-data av1 cproj angle 0 0 1", "expected \"cproj angle X Y Z ANGLE\""},
+        {"feature-data thd1 thread detailed 5 0 right 10 8.5 1.5 60 20",
+         "expected \"thread detailed KIND FLAGS right|left MAJOR MINOR PITCH ANGLE LENGTH FACE\""},
         {"data-file a.bm import-body", "expected \"data-file NAME import-body DATE [brightmoor|other]\""},
         {"data-file a.bm import-body 5 step", "expected brightmoor or other, got \"step\""},
         {"data-file a.bm export 5", "expected import-body or udf-definition, got \"export\""},
@@ -139,6 +145,14 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data wrap1 vsweep nowhere 30 nothing", "the feature is no variational sweep"},
         {"feature-data sw1 vsweep nowhere 150 nothing", "the position is a percentage from 0 to 100"},
         {"feature-data sw1 vsweep block 30 block", "\"block\" is no sketch"},
+        {"feature-data av1 cproj vector 0 0 1", "no projection along a vector (CPROJ_vector_feature_parms)"},
+        {"feature-data flip1 cproj point width", "no projection toward a point"},
+        {"feature-data av1 cproj angle 0 0 0 width", "a projection vector is not zero"},
+        {"feature-data av1 cproj angle 0 0 1 nowhere", "nowhere"},
+        {"feature-data thd1 thread detailed 7 0 right 10 8.5 1.5 60 20 block", "a face kind is 0 to 6"},
+        {"feature-data thd1 thread detailed 5 64 right 10 8.5 1.5 60 20 block", "thread flags are 0 to 63"},
+        {"feature-data thd1 thread detailed 5 0 up 10 8.5 1.5 60 20 block", "the rotation is right or left"},
+        {"feature-data flip1 thread detailed 5 0 right 10 8.5 1.5 60 20 block", "no detailed thread (THD_PARMS)"},
         {"data-file a.udf udf-definition placement", "\"placement\" needs a value"},
         {"data-file a.udf udf-definition shape 2", "unknown definition word \"shape\""},
         {"feature-data wrap1 sflange 0 c1 block", "the feature is no silhouette flange"},
@@ -169,6 +183,92 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
     EXPECT_EQ(data->constraint_sets.size(), 1u);
     EXPECT_EQ(data->topology_objects.size(), 1u);
     EXPECT_TRUE(data->sub_objects.empty());
+}
+
+// The refit data of a swept skin as the rebuild dialog stores it: read back
+// in full, taken back by an undo, and a line with a word out of its range,
+// a count other than eleven or a skin without refit data changes nothing.
+TEST_F(ModelSessionTest, SkinRefitDataIsStoredUndoablyAndReadBack) {
+    const std::string swept =
+        "feature swept FF_SWEPT_PARMS \"Swept\"\n"
+        "feature-parms swept type 1\n"
+        "feature-parms swept refit 0 3 5 8 1 4 6 12 0.01 0.5 0.1\n";
+    struct Case {
+        const char* line;
+        const char* found;  // empty when the expectation holds; else a fragment of the report
+    } holds[] = {
+        {"expect feature-attribute swept refit 0 3 5 8 1 4 6 12 0.01 0.5 0.1", ""},
+        {"expect feature-attribute swept refit 0 3 5 8 1 4 6 12 0.02 0.5 0.1", "swept.refit is 0 3 5 8 1 4 6 12 0.01 0.5 0.1"},
+        {"expect feature-attribute swept refit none", "swept.refit is 0 3 5 8"},
+        {"mark m invisible \"M\"\nfeature-parms swept refit 2 3 5 8 1 4 6 12 0.02 0.5 0.1\n"
+         "expect feature-attribute swept refit 2 3 5 8 1 4 6 12 0.02 0.5 0.1\nundo-to m\ndelete-to m\n"
+         "expect feature-attribute swept refit 0 3 5 8 1 4 6 12 0.01 0.5 0.1",
+         ""},
+        {"feature bare FF_SWEPT_PARMS \"Swept\"\nexpect feature-attribute bare refit none", ""},
+    };
+    for (const auto& c : holds) {
+        SCOPED_TRACE(c.line);
+        const auto failures = replay(swept + c.line);
+        if (*c.found == '\0') {
+            EXPECT_TRUE(failures.empty()) << failures.front();
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_NE(failures.front().find(c.found), std::string::npos) << failures.front();
+        }
+    }
+    const Case refused[] = {
+        {"feature-parms swept refit 0 3 5 8 1 4 6 12 0.01 0.5", "refit takes 11 values"},
+        {"feature-parms swept refit 3 3 5 8 1 4 6 12 0.01 0.5 0.1", "\"3\" is not an integer from 0 to 2"},
+        {"feature-parms swept refit 0 1 5 8 1 4 6 12 0.01 0.5 0.1", "\"1\" is not an integer from 2 to 24"},
+        {"feature-parms swept refit 0 3 5 0 1 4 6 12 0.01 0.5 0.1", "\"0\" is not an integer from 1 to 1000"},
+        {"feature-parms swept refit 0 3 5 8 1 4 6 12 0 0.5 0.1", "\"0\" is no tolerance above 0"},
+        {"expect feature-attribute swept refit none 3", "refit takes 11 values"},
+        {"feature skin SKIN_PARMS \"Skin\"\nfeature-parms skin type 3\n"
+         "feature-parms skin refit 0 3 5 8 1 4 6 12 0.01 0.5 0.1",
+         "a skin without refit data"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        hx::session::Replay r;
+        try {
+            hx::session::run(r, hx::session::parse_file(write_session(swept + c.line)));
+            ADD_FAILURE() << "accepted";
+        } catch (const SessionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.found), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A sweep's option flags are stated by name: a name stands for its flag, a
+// flag prints as its name, a bit of no name as its value both ways, and a
+// word that names nothing stands for no flag.
+TEST_F(ModelSessionTest, SweepOptionFlagsGoByName) {
+    struct Case {
+        std::uint32_t flags;
+        std::vector<std::string> names;
+    } cases[] = {
+        {0, {}},
+        {SWEEP_OPT_TUBE_ONE_SEGMENT, {"single-segment"}},
+        {SWEEP_OPT_DIR_FROM_OBJECT | SWEEP_OPT_DIR_REVERSED, {"direction-object", "reversed"}},
+        {SWEEP_OPT_LATER_LOOP | SWEEP_OPT_TAPER_AT_START | 0x20, {"0x20", "later-loop", "taper-at-start"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(hx::sweep::option_names(c.flags), c.names);
+        std::uint32_t back = 0;
+        for (const std::string& name : c.names) back |= hx::sweep::option_flag(name);
+        EXPECT_EQ(back, c.flags);
+    }
+    for (const char* word : {"one-segment", "0x", "0xzz", "", "Single-Segment"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(hx::sweep::option_flag(word), 0u);
+    }
+    try {
+        replay("expect feature-attribute flip1 option_flags one-segment");
+        ADD_FAILURE() << "accepted";
+    } catch (const SessionError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"one-segment\" names no sweep option"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(ModelSessionTest, RefusedEditLeavesTheExpressionAsItWas) {
