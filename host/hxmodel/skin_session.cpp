@@ -22,8 +22,8 @@ using hx::session::SessionError;
 using Words = std::vector<std::string>;
 using P = Norvik::SKIN_PARMS;
 
-const char* const kNames[] = {"type", "version", "edit_flags", "params", "tol_exps", "reference_1", "reference_2",
-                              "strings", "refit"};
+const char* const kNames[] = {"type",        "version", "edit_flags", "params", "tol_exps",       "reference_1",
+                              "reference_2", "strings", "refit",      "ctype",  "constraint_col", "do_refit"};
 
 long long number(const std::string& word, long long low, long long high) {
     char* end = nullptr;
@@ -111,6 +111,13 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
             if (!out.empty()) out.push_back("/");
             for (tag_t t : string) out.push_back(std::to_string(t));
         }
+    } else if (name == "ctype" || name == "constraint_col" || name == "do_refit") {
+        const Norvik::FEATURE_PARMS* any = parms;
+        if (!OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::SKIN_CONSTR_feature_parms_c))
+            return name == "do_refit" ? Words{"none"} : Words{};
+        const auto* constr = static_cast<const Norvik::SKIN_CONSTR_feature_parms*>(parms);
+        if (name == "do_refit") return {constr->GetRefitData() ? real_text(constr->GetRefitData()->tolerance[0]) : "none"};
+        for (int v : elements<int>(name == "ctype" ? constr->ctype : constr->collectors)) out.push_back(std::to_string(v));
     } else if (name == "refit") {
         const Norvik::FEATURE_PARMS* any = parms;
         const bool swept = OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::FF_SWEPT_PARMS_c);
@@ -127,15 +134,18 @@ Words expected(const Replay& replay, const Line& line) {
     Words out;
     for (std::size_t i = first; i < line.words.size() - 1; ++i) {
         const std::string& w = line.arg(i);
-        if (name == "tol_exps" || (name == "refit" && w != "none")) {
+        const bool refit = name == "refit" || name == "do_refit";
+        if (name == "tol_exps" || (refit && w != "none")) {
             char* end = nullptr;
             const double r = std::strtod(w.c_str(), &end);
             if (w.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + w + "\" is not a finite number");
             out.push_back(real_text(r));
         } else if (name == "strings" || name == "reference_1" || name == "reference_2") {
             out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
+        } else if (name == "constraint_col") {
+            out.push_back(w == "none" ? "0" : std::to_string(tag_of(replay, w)));
         } else {
-            out.push_back(name == "refit" ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
+            out.push_back(refit ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
         }
     }
     return out;

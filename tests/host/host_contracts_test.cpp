@@ -58,6 +58,18 @@ class HostContractsTest : public HostTest {};
 // Item kinds as the library numbers them: 8 a radio box, 9 an option menu.
 static_assert(MT_RADIO_BOX_ITEM == 8 && MT_OPTION_MENU_ITEM == 9);
 
+TEST_F(HostContractsTest, TheTemporaryGridCountsAreTheDefaultsSetOrNoGrid) {
+    int u = -1, v = -1;
+    cdUIaskTMPGRIDdefaults(&u, &v);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 0);
+    hx::set_customer_default("Model_TemporaryGrid_U", 4);
+    hx::set_customer_default("Model_TemporaryGrid_V", 6);
+    cdUIaskTMPGRIDdefaults(&u, &v);
+    EXPECT_EQ(u, 4);
+    EXPECT_EQ(v, 6);
+}
+
 TEST_F(HostContractsTest, CustomerDefaultsAnswerOneWhenTheValueWasRead) {
     hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
     hx::set_customer_default("Model_BlendRadius", 5.0);
