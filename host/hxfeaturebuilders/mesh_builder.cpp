@@ -274,8 +274,11 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
         row.alignment = kept->alignment_method;
         row.transition = kept->transition_control;
     }
-    if (const Norvik::SKIN_CONSTR_feature_parms* parms = constraint_parms_of(feature); parms && parms->GetRefitData())
-        row.rebuild = *parms->GetRefitData();
+    // The feature's own constraint direction and refit data are where an edit starts.
+    if (const Norvik::SKIN_CONSTR_feature_parms* parms = constraint_parms_of(feature)) {
+        row.direction = parms->direction;
+        if (parms->GetRefitData()) row.rebuild = *parms->GetRefitData();
+    }
     if (feature != NULL_TAG) {
         row.edit_mode = 1;
         row.inherited.fill(true);

@@ -73,7 +73,8 @@ public:
     OM::VariableArray ctype;       // ints, one per constrainable boundary
     OM::VariableArray numf;        // ints, faces per boundary
     OM::VariableArray fref;        // tags: the face reference of each boundary (older features)
-    OM::VariableArray collectors;  // ints, attribute "constraint_col": the face collector of each boundary (NULL_TAG for none)
+    // ints, attribute "constraint_col": the face collector of each boundary (NULL_TAG for none)
+    OM::VariableArray collectors;
     int direction;
     MODL_refit_data_s* do_refit;   // sub-object: the refit data, or null
     logical logged;
