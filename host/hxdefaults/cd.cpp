@@ -155,6 +155,12 @@ void cdUIaskInterpart(int* allowed) {
     if (allowed) ask_int("Assemblies_AllowInterPart", allowed);
 }
 
+void cdUIaskTMPGRIDdefaults(int* u_count, int* v_count) {
+    hx::HostCall call(HX_CALL_SITE(__func__), u_count, v_count);
+    if (u_count && !ask_int("Model_TemporaryGrid_U", u_count)) *u_count = 0;
+    if (v_count && !ask_int("Model_TemporaryGrid_V", v_count)) *v_count = 0;
+}
+
 namespace hx {
 void set_customer_default(const std::string& key, SettingValue value, int unit_variant) {
     defaults().set(variant_key(key, unit_variant), std::move(value));

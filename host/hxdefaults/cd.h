@@ -34,6 +34,10 @@ void cdUIaskConfirmUponApply(bool* confirm);  // "Solids_Confirm_upon_Apply"
 void cdUIaskoutput_quintic(int* quintic);     // "Model_Curve_Output_Quintic"
 void cdUIaskoutput_editff_assoc(int* assoc);  // "Model_EditFreeForm_Associative"
 void cdUIaskInterpart(int* allowed);          // "Assemblies_AllowInterPart"
+// The U and V counts of the grid a ruled surface shows for a while after it
+// is made ("Model_TemporaryGrid_U", "Model_TemporaryGrid_V"); 0 and 0, no
+// temporary grid, for a count not set. A null out-value is left alone.
+void cdUIaskTMPGRIDdefaults(int* u_count, int* v_count);
 
 namespace hx {
 void set_customer_default(const std::string& key, SettingValue value, int unit_variant = cdUI_ANY_UNITS);

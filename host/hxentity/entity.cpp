@@ -275,6 +275,17 @@ int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype) {
     return 0;
 }
 
+int ES_ask_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, name);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(entity);
+    if (e == nullptr || name == nullptr) return ES_ERR_NO_ENTITY;
+    const std::size_t n = std::min<std::size_t>(e->name.size(), ES_NAME_SIZE);
+    e->name.copy(name, n);
+    name[n] = '\0';
+    return n > 0 ? 0 : ES_ERR_NO_NAME;
+}
+
 int RM_ask_entity_type(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();

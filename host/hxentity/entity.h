@@ -46,6 +46,13 @@ inline constexpr int RM_ERR_NO_ENTITY = 1070003;      // no such host entity
 int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype);
 int RM_ask_entity_type(tag_t entity);  // the type, or -1 for no entity
 logical RM_is_entity(tag_t entity);
+// The entity's name into `name` (room for ES_NAME_SIZE characters and the
+// end; a longer name is cut). 0; ES_ERR_NO_NAME for an entity without a
+// name (`name` empty), ES_ERR_NO_ENTITY for no entity or a null buffer.
+inline constexpr int ES_NAME_SIZE = 30;
+inline constexpr int ES_ERR_NO_NAME = 1111001;
+inline constexpr int ES_ERR_NO_ENTITY = 1111002;
+int ES_ask_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1]);
 
 // Cycles the part's entities of a type and subtype in creation order:
 // *entity is the previous one (NULL_TAG to start) and becomes the next, or

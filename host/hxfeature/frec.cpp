@@ -332,6 +332,13 @@ Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec) {
     return f ? RecordAccess::parms(*f) : nullptr;
 }
 
+Norvik::FEATURE_PARMS* FREC_ask_parms(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return nullptr;  // a programmed answer or fault: no parameters
+    const auto* f = find(frec);
+    return f ? RecordAccess::parms(*f) : nullptr;
+}
+
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
@@ -484,6 +491,12 @@ tag_t FREF_ask_fref_of_face(tag_t face) {
 }
 
 tag_t FREF_find_fref_of_face(tag_t face) {
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::fref_of_face(qxlook(face));
+}
+
+tag_t CMP_ask_fref_of_face(tag_t face) {
     hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::fref_of_face(qxlook(face));

@@ -87,6 +87,8 @@ inline constexpr int FREC_ERR_NO_BODY = 1080002;
 inline constexpr int FREC_ERR_NO_MEMORY = 1080003;  // no memory for an answer
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec);
+// The same parameters by the feature services' older name.
+Norvik::FEATURE_PARMS* FREC_ask_parms(FEATURE_RECORD_p_t frec);
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec);
 // Whether feature names show in the legacy form (1) or not (0).
 int FREC_ask_legacy_name_preference(int* legacy);
@@ -122,6 +124,7 @@ tag_t FREF_ask_qj_eid_of_fref(tag_t fref);    // the same
 FEATURE_RECORD_p_t FREF_ask_frec_of_fref(tag_t fref);
 // The same lookup as FREF_ask_fref_of_face, as the surface commands name it.
 tag_t FREF_find_fref_of_face(tag_t face);
+tag_t CMP_ask_fref_of_face(tag_t face);
 // Whether a later feature changed the referenced face's surface (recorded:
 // false unless a test programs it).
 logical FREF_is_surface_modified(tag_t fref);

@@ -7,15 +7,19 @@
 //   builder b alignment distance 0 0 1
 //   builder b parameters 3 1 0 2 0 0 0 0 0 0 0
 //   builder b tolerances "0.01" "0.5"
+//   builder b constraints 1 f1 0 none
+//   builder b rebuild 1 1 0.01 0.5 0.1
 //   builder b commit skin
 //   builder b destroy
 //   expect builders 0
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "hxfeaturebuilders/feature_builders.h"
 #include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxpartdoc/part.h"
 #include "standin/journal.h"
 #include "standin/session.h"
@@ -130,6 +134,37 @@ void parameters_line(Replay& replay, const Line& line) {
     report(line.arg(0), "parameters", status);
 }
 
+// Face constraints per boundary: its continuity and its face collector
+// (`none` for a boundary without one).
+void constraints_line(Replay& replay, const Line& line) {
+    std::vector<int> flags, types;
+    std::vector<tag_t> collectors;
+    for (std::size_t i = 2; i + 1 < line.arg_count(); i += 2) {
+        types.push_back(static_cast<int>(line.integer(i)));
+        const bool has_collector = line.arg(i + 1) != "none";
+        flags.push_back(has_collector ? 1 : 0);
+        if (has_collector) collectors.push_back(tag_word(replay, line.arg(i + 1)));
+    }
+    report(line.arg(0), "constraints",
+           JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(
+               builder_of(replay, line.arg(0)), static_cast<int>(flags.size()), flags.data(),
+               static_cast<int>(collectors.size()), collectors.data(), static_cast<int>(types.size()), types.data()));
+}
+
+// Rebuild options journaled with the builder: the two rebuild types and the
+// G0, G1 and G2 tolerances (degree 3, the host's default limits).
+void rebuild_line(Replay& replay, const Line& line) {
+    REBUILD_data_s rebuild{};
+    for (int d = 0; d < 2; ++d) {
+        rebuild.rebuild_type[d] = static_cast<int>(line.integer(2 + static_cast<std::size_t>(d)));
+        rebuild.degree[d] = 3;
+        rebuild.max_degree[d] = 24;
+        rebuild.max_segments[d] = 1000;
+    }
+    for (int t = 0; t < REBUILD_tolerance_count; ++t) rebuild.tolerance[t] = line.real(4 + static_cast<std::size_t>(t));
+    report(line.arg(0), "rebuild", SKIN_journal_surface_rebuilder_data(builder_of(replay, line.arg(0)), &rebuild));
+}
+
 void commit_line(Replay& replay, const Line& line) {
     unsigned feature = 0;
     const int status = JA_FEATURE_BUILDER_commit_feature(builder_of(replay, line.arg(0)), &feature);
@@ -146,7 +181,8 @@ const KeywordRegistrar builder_kw{{
     "builder",
     "builder NAME create mesh TYPE [FEATURE] | create studio-spline|hole|block|overcrown [FEATURE] | "
     "profile KIND SECTION... | alignment distance X Y Z | alignment angle X1 Y1 Z1 X2 Y2 Z2 | alignment no-spine | "
-    "parameters TYPE WORD x10 | tolerances TEXT... | commit [FEATURE-NAME] | destroy",
+    "parameters TYPE WORD x10 | tolerances TEXT... | constraints (TYPE COLLECTOR|none)... | "
+    "rebuild TYPE-1 TYPE-2 G0 G1 G2 | commit [FEATURE-NAME] | destroy",
     2, 200,
     [](Replay& replay, const Line& line) {
         const std::string& verb = line.arg(1);
@@ -155,15 +191,19 @@ const KeywordRegistrar builder_kw{{
         else if (verb == "alignment") alignment_line(replay, line);
         else if (verb == "parameters") parameters_line(replay, line);
         else if (verb == "tolerances") tolerances_line(replay, line);
+        else if (verb == "constraints") constraints_line(replay, line);
+        else if (verb == "rebuild") rebuild_line(replay, line);
         else if (verb == "commit") commit_line(replay, line);
         else report(line.arg(0), "destroy", JA_BUILDER_destroy(builder_of(replay, line.arg(0))));
     },
     [](const Line& line) {
         const std::string& verb = line.arg(1);
-        if (verb != "create" && verb != "profile" && verb != "alignment" && verb != "parameters" &&
-            verb != "tolerances" && verb != "commit" && verb != "destroy")
-            throw SessionError("expected create, profile, alignment, parameters, tolerances, commit or destroy, got \"" +
-                               verb + "\"");
+        static const std::vector<std::string> verbs = {"create",     "profile",     "alignment", "parameters",
+                                                       "tolerances", "constraints", "rebuild",   "commit",
+                                                       "destroy"};
+        if (std::find(verbs.begin(), verbs.end(), verb) == verbs.end())
+            throw SessionError("expected create, profile, alignment, parameters, tolerances, constraints, rebuild, "
+                               "commit or destroy, got \"" + verb + "\"");
         if (verb == "profile" && line.arg_count() < 4) throw SessionError("builder NAME profile KIND SECTION...");
         if (verb == "alignment") {
             const std::string how = line.arg_count() > 2 ? line.arg(2) : "";
@@ -175,6 +215,10 @@ const KeywordRegistrar builder_kw{{
             throw SessionError("builder NAME parameters TYPE takes the ten parameter words");
         if (verb == "tolerances" && (line.arg_count() < 3 || line.arg_count() > 5))
             throw SessionError("builder NAME tolerances takes one to three texts");
+        if (verb == "constraints" && (line.arg_count() < 4 || line.arg_count() % 2 != 0))
+            throw SessionError("builder NAME constraints takes a continuity and a collector (or none) per boundary");
+        if (verb == "rebuild" && line.arg_count() != 7)
+            throw SessionError("builder NAME rebuild TYPE-1 TYPE-2 G0 G1 G2");
     },
 }};
 

@@ -50,6 +50,8 @@ struct MeshRow {
     std::vector<tag_t> collectors;
     std::vector<int> types;
     int direction = 0;
+    std::optional<Norvik::MODL_refit_data_s> rebuild;  // the journaled rebuild options
+    bool rebuild_primary = false;
     int alignment = 0;
     int transition = 0;
     int edit_mode = 0;
@@ -131,7 +133,7 @@ int slot_of_kind(int feature_type, int kind) {
         {3, {0, -1, 2, -1, 1}},     // sections, spine, template
         {4, {0, -1, -1, -1, 1}},    // sections, spine
     };
-    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE) return -1;
+    if (!JA_MESH_PROFILE_STRING_TYPE_is_valid(kind)) return -1;
     for (const TypeSlots& row : table)
         if (row.feature_type == feature_type) return row.slot_of_kind[static_cast<std::size_t>(kind - 1)];
     return kind - 1;
@@ -158,9 +160,49 @@ CMP_profile_s* slot_profile(unsigned builder, const MeshRow& row, int slot) {
     return made;
 }
 
+// Through curves and through curve mesh keep their boundary constraints,
+// as does any skin given constraint faces.
 const char* feature_class(unsigned builder) {
     const MeshRow* row = row_of(builder);
-    return row && !row->collectors.empty() ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
+    const bool constrained = row && (row->feature_type == 2 || row->feature_type == 3 || !row->collectors.empty());
+    return constrained ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
+}
+
+Norvik::SKIN_CONSTR_feature_parms* constraint_parms_of(tag_t feature) {
+    Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_CONSTR_feature_parms_c)) return nullptr;
+    return static_cast<Norvik::SKIN_CONSTR_feature_parms*>(parms);
+}
+
+// The face collector of each boundary, as the feature keeps them: the first
+// of the boundary's collectors, NULL_TAG for a boundary without one.
+std::vector<int> collector_per_boundary(const MeshRow& row) {
+    std::vector<int> out;
+    std::size_t next = 0;
+    for (int count : row.flags) {
+        const tag_t collector = count > 0 && next < row.collectors.size() ? row.collectors[next] : NULL_TAG;
+        out.push_back(static_cast<int>(collector));
+        next += static_cast<std::size_t>(std::max(count, 0));
+    }
+    return out;
+}
+
+// The constraint attributes of a through-curves or mesh skin: written only
+// when the builder holds constraints (an edit that sets none keeps the
+// feature's), and the refit data when rebuild options were journaled.
+void write_constraint_attributes(const MeshRow& row, tag_t feature) {
+    Norvik::SKIN_CONSTR_feature_parms* parms = constraint_parms_of(feature);
+    if (parms == nullptr) return;
+    using C = Norvik::SKIN_CONSTR_feature_parms;
+    if (!row.types.empty() || !row.flags.empty()) {
+        const std::vector<int> collectors = collector_per_boundary(row);
+        OM_set_ints(parms, ATT_ctype__SURFACES7221, static_cast<int>(row.types.size()), row.types.data());
+        OM_set_ints(parms, C::numfAttId, static_cast<int>(row.flags.size()), row.flags.data());
+        OM_set_ints(parms, ATT_constraint_col__SURFACES412, static_cast<int>(collectors.size()), collectors.data());
+    }
+    OM_set_int(parms, C::directionAttId, row.direction);
+    if (row.rebuild)
+        OM_set_pointer(parms, ATT_do_refit__SURFACES4422, hx::skin::keep_refit(*row.rebuild, parms->GetRefitData()));
 }
 
 // The skin feature's own parameters hold what the builder committed, as a
@@ -180,6 +222,7 @@ void write_skin_parameters(unsigned builder, const MeshRow& row, tag_t feature) 
         if (expressions[i] == NULL_TAG || hx::exp::edit(expressions[i], row.texts[i].c_str()) != 0)
             expressions[i] = hx::exp::create_system(part, row.texts[i]);
     OM_set_tags(parms, Norvik::SKIN_PARMS::tol_expsAttId, static_cast<int>(expressions.size()), expressions.data());
+    write_constraint_attributes(row, feature);
 }
 
 void committed(unsigned builder, tag_t feature) {
@@ -190,6 +233,8 @@ void committed(unsigned builder, tag_t feature) {
     record.parameters = row->parameters;
     record.tolerance_texts = row->texts;
     record.constraint_collectors = row->collectors;
+    record.constraint_flags = row->flags;
+    record.constraint_types = row->types;
     record.constraint_direction = row->direction;
     record.alignment_method = row->alignment;
     record.transition_control = row->transition;
@@ -223,9 +268,16 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
         row.parameters = kept->parameters;
         row.texts = kept->tolerance_texts;
         row.collectors = kept->constraint_collectors;
+        row.flags = kept->constraint_flags;
+        row.types = kept->constraint_types;
         row.direction = kept->constraint_direction;
         row.alignment = kept->alignment_method;
         row.transition = kept->transition_control;
+    }
+    // The feature's own constraint direction and refit data are where an edit starts.
+    if (const Norvik::SKIN_CONSTR_feature_parms* parms = constraint_parms_of(feature)) {
+        row.direction = parms->direction;
+        if (parms->GetRefitData()) row.rebuild = *parms->GetRefitData();
     }
     if (feature != NULL_TAG) {
         row.edit_mode = 1;
@@ -293,8 +345,7 @@ int build_from_sections(const char* function, unsigned builder, logical option1,
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE || count <= 0 ||
-        sections == nullptr)
+    if (!JA_MESH_PROFILE_STRING_TYPE_is_valid(kind) || count <= 0 || sections == nullptr)
         return JA_BUILDER_ERR_BAD_ARGUMENT;
     const tag_t id = id_of(profile);
     const ProfileRow* owner = mesh().profiles.find(id);
@@ -374,6 +425,12 @@ int set_tolerance_texts(const char* function, unsigned builder, int count, const
     return 0;
 }
 
+bool all_constraint_types(int n_types, const int* types) {
+    for (int i = 0; i < n_types; ++i)
+        if (!JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_is_valid(types[i])) return false;
+    return true;
+}
+
 int set_constraints(const char* function, unsigned builder, int n_flags, const int* flags, int n_collectors,
                     const tag_t* collectors, int n_types, const int* types) {
     hx::HostCall call(HX_CALL_SITE(function), builder, n_flags, flags, n_collectors, collectors, n_types, types);
@@ -382,6 +439,7 @@ int set_constraints(const char* function, unsigned builder, int n_flags, const i
     if (n_flags < 0 || n_collectors < 0 || n_types < 0 || (n_flags && !flags) || (n_collectors && !collectors) ||
         (n_types && !types))
         return JA_BUILDER_ERR_BAD_ARGUMENT;
+    if (!all_constraint_types(n_types, types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     int flagged = 0;
     for (int i = 0; i < n_flags; ++i) flagged += flags[i];
     if (flagged != n_collectors) return JA_BUILDER_ERR_BAD_ARGUMENT;  // the flags count each boundary's collectors
@@ -480,8 +538,7 @@ int JA_MESH_SURFACE_BUILDER_adopt_profile(unsigned builder, int kind, CMP_profil
     hx::HostCall call(HX_CALL_SITE(__func__), builder, kind, profile);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE)
-        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    if (!JA_MESH_PROFILE_STRING_TYPE_is_valid(kind)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     const tag_t id = id_of(profile);
     const ProfileRow* owner = mesh().profiles.find(id);
     if (owner == nullptr || owner->builder != builder) return JA_BUILDER_ERR_NO_SLOT;
@@ -644,7 +701,45 @@ int journal_rebuild(const char* function, unsigned builder, const REBUILD_data_s
                       rebuild ? rebuild->rebuild_type[1] : -1, primary...);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    return rebuild ? 0 : JA_BUILDER_ERR_BAD_ARGUMENT;
+    if (rebuild == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    Norvik::MODL_refit_data_s kept{};
+    for (int d = 0; d < 2; ++d) {
+        kept.rebuild_type[d] = rebuild->rebuild_type[d];
+        kept.degree[d] = rebuild->degree[d];
+        kept.max_degree[d] = rebuild->max_degree[d];
+        kept.max_segments[d] = rebuild->max_segments[d];
+    }
+    std::copy(rebuild->tolerance, rebuild->tolerance + REBUILD_tolerance_count, kept.tolerance);
+    const bool switched = (static_cast<bool>(primary) || ...);
+    edit(builder, [&](MeshRow& r) {
+        r.rebuild = kept;
+        r.rebuild_primary = switched;
+    }, "builder rebuild options journaled");
+    return 0;
+}
+
+// What the builder keeps of the rebuild options, into the caller's record.
+template <typename... Switch>
+int ask_rebuild(const char* function, unsigned builder, REBUILD_data_s* rebuild, Switch... primary) {
+    hx::HostCall call(HX_CALL_SITE(function), builder, rebuild, primary...);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (rebuild == nullptr || ((primary == nullptr) || ...)) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    ((*primary = row->rebuild_primary), ...);
+    if (!row->rebuild) {
+        rebuild->rebuild_type[0] = rebuild->rebuild_type[1] = REBUILD_NONE;
+        return 0;
+    }
+    const Norvik::MODL_refit_data_s& kept = *row->rebuild;
+    for (int d = 0; d < 2; ++d) {
+        rebuild->rebuild_type[d] = kept.rebuild_type[d];
+        rebuild->degree[d] = kept.degree[d];
+        rebuild->max_degree[d] = kept.max_degree[d];
+        rebuild->max_segments[d] = kept.max_segments[d];
+    }
+    std::copy(kept.tolerance, kept.tolerance + REBUILD_tolerance_count, rebuild->tolerance);
+    return 0;
 }
 }  // namespace
 
@@ -653,6 +748,12 @@ int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* 
 }
 int SKIN_journalx_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild, logical primary) {
     return journal_rebuild(__func__, builder, rebuild, primary);
+}
+int SKIN_ask_surface_rebuilder_data(unsigned builder, REBUILD_data_s* rebuild) {
+    return ask_rebuild(__func__, builder, rebuild);
+}
+int SKIN_askx_surface_rebuilder_data(unsigned builder, REBUILD_data_s* rebuild, logical* primary) {
+    return ask_rebuild(__func__, builder, rebuild, primary);
 }
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder) {
     hx::HostCall call(HX_CALL_SITE(__func__), builder);
@@ -712,7 +813,7 @@ int JA_MESH_SURFACE_BUILDER_set_face_constraint_types(unsigned builder, int n_ty
     hx::HostCall call(HX_CALL_SITE(__func__), builder, n_types, types);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (n_types < 0 || (n_types && !types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    if (n_types < 0 || (n_types && !types) || !all_constraint_types(n_types, types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     edit(builder, [&](MeshRow& r) { r.types.assign(types, types + n_types); }, "builder constraint types");
     return 0;
 }

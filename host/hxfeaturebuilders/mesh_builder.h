@@ -32,12 +32,29 @@ struct SKIN_PARAMETERS_s {
 };
 static_assert(sizeof(SKIN_PARAMETERS_s) == 40, "the host's skin parameter block is ten 32-bit words");
 
-// String kinds of build_profile_from_sections.
-inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SECTION = 1;  // sections or primary strings
-inline constexpr int JA_MESH_PROFILE_STRING_TYPE_CROSS = 2;
-inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SECTION_TEMPLATE = 3;
-inline constexpr int JA_MESH_PROFILE_STRING_TYPE_CROSS_TEMPLATE = 4;
-inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SPINE = 5;
+// String kinds of build_profile_from_sections and adopt_profile.
+enum JA_MESH_PROFILE_STRING_TYPE : int {
+    JA_MESH_PROFILE_STRING_TYPE_SECTION = 1,  // sections or primary strings
+    JA_MESH_PROFILE_STRING_TYPE_CROSS = 2,
+    JA_MESH_PROFILE_STRING_TYPE_SECTION_TEMPLATE = 3,
+    JA_MESH_PROFILE_STRING_TYPE_CROSS_TEMPLATE = 4,
+    JA_MESH_PROFILE_STRING_TYPE_SPINE = 5,
+};
+// Whether a string kind is one of the five.
+constexpr bool JA_MESH_PROFILE_STRING_TYPE_is_valid(int kind) {
+    return kind >= JA_MESH_PROFILE_STRING_TYPE_SECTION && kind <= JA_MESH_PROFILE_STRING_TYPE_SPINE;
+}
+
+// Continuity of a boundary with its constraint faces, as the face
+// constraint calls take it and the feature keeps it (`ctype`).
+enum JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE : int {
+    JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G0 = 0,  // no constraint
+    JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G1 = 1,  // tangency
+    JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G2 = 2,  // curvature
+};
+constexpr bool JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_is_valid(int type) {
+    return type >= JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G0 && type <= JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G2;
+}
 
 inline constexpr int JA_MESH_SURFACE_BUILDER_SLOTS = 5;
 
@@ -126,12 +143,22 @@ int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data);
 // The words (ten) go into the block and the builder; the feature type is
 // kept with them.
 int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words);
-// The rebuild options the feature is refitted with on commit (journaled
-// with the builder). JA_BUILDER_ERR_BAD_ARGUMENT for a null record. The x
-// form is the builder layer's twin; `primary` is the host's own switch,
-// kept in the journal.
+// The rebuild options the feature is refitted with on commit: the builder
+// keeps them (undoably; a later journal replaces them) and the commit
+// writes them as the feature's refit data (`do_refit`). A builder for a
+// feature starts from the feature's refit data. JA_BUILDER_ERR_BAD_ARGUMENT
+// for a null record. The x form is the builder layer's twin; `primary` is
+// the host's own switch, kept with the options.
 int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild);
 int SKIN_journalx_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild, logical primary);
+// The options the builder keeps, into the caller's record: rebuild types,
+// degrees, maximum degrees and segments and the three tolerances (the
+// record's texts are left alone). A builder that keeps none answers both
+// rebuild types REBUILD_NONE and leaves the rest. The x form also answers
+// the switch (false when none was journaled). JA_BUILDER_ERR_BAD_ARGUMENT
+// for a null record or switch.
+int SKIN_ask_surface_rebuilder_data(unsigned builder, REBUILD_data_s* rebuild);
+int SKIN_askx_surface_rebuilder_data(unsigned builder, REBUILD_data_s* rebuild, logical* primary);
 // Validation before a commit: 0 unless programmed (a code or an exception).
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder);
 
@@ -146,7 +173,11 @@ int JA_MESH_SURFACE_BUILDER_get_tolerance_string(unsigned builder, int count, ch
 int JA_MESH_SURFACE_BUILDER_get_tolerances(unsigned builder, int count, double** values);
 
 // Face constraints: per boundary a flag (its collector count), the
-// collectors in boundary order, a continuity type per boundary.
+// collectors in boundary order, a continuity type per boundary
+// (JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE; another answers
+// JA_BUILDER_ERR_BAD_ARGUMENT). The commit writes them as the feature's
+// `ctype`, `numf` and `constraint_col` (the first collector of each
+// boundary, NULL_TAG for none) with the direction.
 int JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, int n_flags, const int* flags,
                                                            int n_collectors, const tag_t* collectors, int n_types,
                                                            const int* types);
@@ -197,6 +228,8 @@ struct SkinRecord {
     std::array<int, 10> parameters{};
     std::array<std::string, 3> tolerance_texts;
     std::vector<tag_t> constraint_collectors;
+    std::vector<int> constraint_flags;  // per boundary its collector count
+    std::vector<int> constraint_types;  // per boundary its continuity
     int constraint_direction = 0;
     int alignment_method = 0;    // 0 unless the builder object was given one
     int transition_control = 0;

@@ -15,3 +15,15 @@ double TOLER_ask_angular_tol() {
     if (call.programmed()) return call.result<double>();
     return srfc1.angle_tolerance;
 }
+
+double MODL_ask_distance_tol() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<double>();
+    return srfc1.distance_tolerance;
+}
+
+double MODL_ask_angular_tol() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<double>();
+    return srfc1.angle_tolerance;
+}

@@ -5,3 +5,7 @@
 
 double TOLER_ask_distance_tol();
 double TOLER_ask_angular_tol();
+
+// The same tolerances by the modeling layer's names.
+double MODL_ask_distance_tol();
+double MODL_ask_angular_tol();

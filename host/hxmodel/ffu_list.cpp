@@ -89,8 +89,18 @@ struct FFUListAccess {
 };
 
 namespace {
+// The host declares the schema when it loads as well: lists made before a
+// command initialises it keep working.
 const bool list_class_registered = (FFUListAccess::register_class(), true);
 }  // namespace
+
+int FFU_list_init_schema() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    const hx::om::ClassRecord* known = FFU_list_c != 0 ? hx::om::find_class(FFU_list_c) : nullptr;
+    if (known == nullptr && hx::om::find_class("FFU_list_c") == nullptr) FFUListAccess::register_class();
+    return 0;
+}
 
 FFU_list_s::FFU_list_s(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 

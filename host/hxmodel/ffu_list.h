@@ -30,6 +30,8 @@ using FFU_list_element_destructor_t = void (*)(void* element);
 inline constexpr int FFU_LIST_ERR_BAD_LIST = 2501;
 inline constexpr int FFU_LIST_ERR_BAD_POSITION = 2502;
 
+// Declares the list's schema and class once (later calls find them): 0.
+int FFU_list_init_schema();
 // A new empty list with its element destructor (null: elements are left alone).
 FFU_list_s* FFU_list_create(FFU_list_element_destructor_t destructor);
 int FFU_list_set_element_destructor(FFU_list_s* list, FFU_list_element_destructor_t destructor);

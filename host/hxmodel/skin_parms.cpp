@@ -74,7 +74,7 @@ const ClassAttributeStruct constraint_attributes[] = {
     attribute(&SKIN_CONSTR_feature_parms_c, &C::ctypeAttId, "ctype", 16, offsetof(C, ctype), OM_TYPE_INT, true),
     attribute(&SKIN_CONSTR_feature_parms_c, &C::numfAttId, "numf", 17, offsetof(C, numf), OM_TYPE_INT, true),
     attribute(&SKIN_CONSTR_feature_parms_c, &C::frefAttId, "fref", 18, offsetof(C, fref), OM_TYPE_TAG, true),
-    attribute(&SKIN_CONSTR_feature_parms_c, &C::collectorsAttId, "collectors", 19, offsetof(C, collectors),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::collectorsAttId, "constraint_col", 19, offsetof(C, collectors),
               OM_TYPE_INT, true),
     attribute(&SKIN_CONSTR_feature_parms_c, &C::directionAttId, "direction", 20, offsetof(C, direction), OM_TYPE_INT,
               false),
@@ -170,16 +170,7 @@ int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_r
         data.max_segments[d] = record->max_segments[d];
     }
     for (int t = 0; t < REBUILD_tolerance_count; ++t) data.tolerance[t] = record->tolerance[t];
-    if (!exists || *refit == nullptr) {
-        Norvik::refit_store().push_back(std::make_unique<Norvik::MODL_refit_data_s>(data));
-        *refit = Norvik::refit_store().back().get();
-        return 0;
-    }
-    Norvik::MODL_refit_data_s* target = *refit;
-    const Norvik::MODL_refit_data_s before = *target;
-    *target = data;
-    if (!hx::undo::restoring())
-        hx::undo::log_change("refit data written", [target, before] { *target = before; });
+    *refit = hx::skin::keep_refit(data, exists ? *refit : nullptr);
     return 0;
 }
 
@@ -196,6 +187,18 @@ int SKIN_ask_constraint_size(int type) {
 }
 
 namespace hx::skin {
+
+Norvik::MODL_refit_data_s* keep_refit(const Norvik::MODL_refit_data_s& data, Norvik::MODL_refit_data_s* existing) {
+    if (existing == nullptr) {
+        Norvik::refit_store().push_back(std::make_unique<Norvik::MODL_refit_data_s>(data));
+        return Norvik::refit_store().back().get();
+    }
+    const Norvik::MODL_refit_data_s before = *existing;
+    *existing = data;
+    if (!hx::undo::restoring())
+        hx::undo::log_change("refit data written", [existing, before] { *existing = before; });
+    return existing;
+}
 
 Norvik::SKIN_PARMS* parms_of(tag_t feature) {
     return hx::feature::parms_of_class<Norvik::SKIN_PARMS>(feature, Norvik::SKIN_PARMS_c);

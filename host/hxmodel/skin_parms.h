@@ -73,7 +73,8 @@ public:
     OM::VariableArray ctype;       // ints, one per constrainable boundary
     OM::VariableArray numf;        // ints, faces per boundary
     OM::VariableArray fref;        // tags: the face reference of each boundary (older features)
-    OM::VariableArray collectors;  // ints: the face collector tag of each boundary (NULL_TAG for none)
+    // ints, attribute "constraint_col": the face collector of each boundary (NULL_TAG for none)
+    OM::VariableArray collectors;
     int direction;
     MODL_refit_data_s* do_refit;   // sub-object: the refit data, or null
     logical logged;
@@ -87,6 +88,14 @@ protected:
 extern OM::ClassId SKIN_PARMS_c, SKIN_CONSTR_feature_parms_c, FF_SWEPT_PARMS_c;
 
 }  // namespace Norvik
+
+// The constraint attributes by the ids the skin commands read them with:
+// the continuity per boundary, the face collector per boundary (the
+// attribute "constraint_col") and the refit data.
+inline const Norvik::OM::AttributeId& ATT_ctype__SURFACES7221 = Norvik::SKIN_CONSTR_feature_parms::ctypeAttId;
+inline const Norvik::OM::AttributeId& ATT_constraint_col__SURFACES412 =
+    Norvik::SKIN_CONSTR_feature_parms::collectorsAttId;
+inline const Norvik::OM::AttributeId& ATT_do_refit__SURFACES4422 = Norvik::SKIN_CONSTR_feature_parms::do_refitAttId;
 
 // A sub-object pointer attribute takes the object given (undoably).
 int OM_set_subobject_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, void* value);
@@ -107,6 +116,9 @@ int SKIN_ask_param_size(int type);
 int SKIN_ask_constraint_size(int type);
 
 namespace hx::skin {
+// Refit data holding `data`: `existing` written (undoably) when given, else
+// new data the host keeps.
+Norvik::MODL_refit_data_s* keep_refit(const Norvik::MODL_refit_data_s& data, Norvik::MODL_refit_data_s* existing);
 // The feature's skin parameters (of any skin class), or null.
 Norvik::SKIN_PARMS* parms_of(tag_t feature);
 Norvik::SKIN_PARMS* parms_of(const Norvik::FEATURE_RECORD* frec);

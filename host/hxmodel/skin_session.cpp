@@ -23,8 +23,8 @@ using hx::session::SessionError;
 using Words = std::vector<std::string>;
 using P = Norvik::SKIN_PARMS;
 
-const char* const kNames[] = {"type", "version", "edit_flags", "params", "tol_exps", "reference_1", "reference_2",
-                              "strings", "refit"};
+const char* const kNames[] = {"type",        "version", "edit_flags", "params", "tol_exps",       "reference_1",
+                              "reference_2", "strings", "refit",      "ctype",  "constraint_col", "do_refit"};
 
 long long number(const std::string& word, long long low, long long high) {
     char* end = nullptr;
@@ -157,6 +157,13 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
             if (!out.empty()) out.push_back("/");
             for (tag_t t : string) out.push_back(std::to_string(t));
         }
+    } else if (name == "ctype" || name == "constraint_col" || name == "do_refit") {
+        const Norvik::FEATURE_PARMS* any = parms;
+        if (!OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::SKIN_CONSTR_feature_parms_c))
+            return name == "do_refit" ? Words{"none"} : Words{};
+        const auto* constr = static_cast<const Norvik::SKIN_CONSTR_feature_parms*>(parms);
+        if (name == "do_refit") return {constr->GetRefitData() ? real_text(constr->GetRefitData()->tolerance[0]) : "none"};
+        for (int v : elements<int>(name == "ctype" ? constr->ctype : constr->collectors)) out.push_back(std::to_string(v));
     } else if (name == "refit") {
         const Norvik::MODL_refit_data_s* refit = refit_of(parms).data;
         if (refit == nullptr) return {"none"};
@@ -175,15 +182,20 @@ Words expected(const Replay& replay, const Line& line) {
     Words out;
     for (std::size_t i = first; i < line.words.size() - 1; ++i) {
         const std::string& w = line.arg(i);
-        if (name == "tol_exps" || (name == "refit" && w != "none" && i >= first + 8)) {
+        // refit: four integers per direction, then G0 G1 G2; do_refit: G0 alone.
+        const bool tolerance = (name == "refit" && i >= first + 8) || name == "do_refit";
+        const bool none = (name == "refit" || name == "do_refit") && w == "none";
+        if (name == "tol_exps" || (tolerance && !none)) {
             char* end = nullptr;
             const double r = std::strtod(w.c_str(), &end);
             if (w.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + w + "\" is not a finite number");
             out.push_back(real_text(r));
         } else if (name == "strings" || name == "reference_1" || name == "reference_2") {
             out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
+        } else if (name == "constraint_col") {
+            out.push_back(w == "none" ? "0" : std::to_string(tag_of(replay, w)));
         } else {
-            out.push_back(name == "refit" && w == "none" ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
+            out.push_back(none ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
         }
     }
     return out;

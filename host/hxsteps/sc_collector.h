@@ -243,6 +243,19 @@ struct SC_sectionFactory {
 // A section of the work part (the same as SC_sectionFactory::object); NULL_TAG for no work part.
 tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                            double angle_tolerance);
+tag_t JAX_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                            double angle_tolerance);
+// A section's curves and where it starts: *start its first curve, *direction
+// 1 (the section runs as collected), *count and *curves its curves in order
+// (an array from the host allocator the caller frees with SM_free; null
+// with 0 curves). `option`, the tolerances and the null arguments are the
+// host's own. 0; SC_ERR_NOT_A_COLLECTOR for no live section or a null
+// out-value (nothing written).
+int CMP_get_cvrs_and_direction_from_section_builder(tag_t section, int option, double distance_tolerance,
+                                                    double angle_tolerance, void* reserved_1, tag_t* start,
+                                                    int* direction, void* reserved_2, void* reserved_3, int* count,
+                                                    tag_t** curves, void* reserved_4, void* reserved_5,
+                                                    void* reserved_6);
 void UI_SC_init_section_data(UI_SC_section_data_s* data);
 // The user collects into the section: each pick (select) adds a rule for
 // the picked curve or edge, under the enabled settings' curve rule (chain

@@ -308,6 +308,39 @@ tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance
     return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
 }
 
+tag_t JAX_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                            double angle_tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, distance_tolerance, chaining_tolerance, angle_tolerance);
+    if (call.programmed()) return call.result<tag_t>();
+    if (!hx::part::find_part(part)) return NULL_TAG;
+    return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
+}
+
+int CMP_get_cvrs_and_direction_from_section_builder(tag_t section, int option, double distance_tolerance,
+                                                    double angle_tolerance, void* reserved_1, tag_t* start,
+                                                    int* direction, void* reserved_2, void* reserved_3, int* count,
+                                                    tag_t** curves, void* reserved_4, void* reserved_5,
+                                                    void* reserved_6) {
+    hx::HostCall call(HX_CALL_SITE(__func__), section, option, distance_tolerance, angle_tolerance, reserved_1, start,
+                      direction, reserved_2, reserved_3, count, curves, reserved_4, reserved_5, reserved_6);
+    if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> members;
+    if (start == nullptr || direction == nullptr || count == nullptr || curves == nullptr ||
+        hx::collectors::section_entities(section, &members) != 0)
+        return SC_ERR_NOT_A_COLLECTOR;
+    tag_t* block = nullptr;
+    if (!members.empty()) {
+        block = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * members.size()));
+        if (block == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+        std::copy(members.begin(), members.end(), block);
+    }
+    *start = members.empty() ? NULL_TAG : members.front();
+    *direction = 1;
+    *count = static_cast<int>(members.size());
+    *curves = block;
+    return 0;
+}
+
 void UI_SC_init_section_data(UI_SC_section_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) *data = UI_SC_section_data_s{};

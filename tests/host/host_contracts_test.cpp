@@ -32,6 +32,8 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmath/classic_math.h"
+#include "hxmath/math_records.h"
+#include "hxmath/toler.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_builders.h"
 #include "hxmodel/bs_face_edit.h"
@@ -57,6 +59,18 @@ class HostContractsTest : public HostTest {};
 
 // Item kinds as the library numbers them: 8 a radio box, 9 an option menu.
 static_assert(MT_RADIO_BOX_ITEM == 8 && MT_OPTION_MENU_ITEM == 9);
+
+TEST_F(HostContractsTest, TheTemporaryGridCountsAreTheDefaultsSetOrNoGrid) {
+    int u = -1, v = -1;
+    cdUIaskTMPGRIDdefaults(&u, &v);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 0);
+    hx::set_customer_default("Model_TemporaryGrid_U", 4);
+    hx::set_customer_default("Model_TemporaryGrid_V", 6);
+    cdUIaskTMPGRIDdefaults(&u, &v);
+    EXPECT_EQ(u, 4);
+    EXPECT_EQ(v, 6);
+}
 
 TEST_F(HostContractsTest, CustomerDefaultsAnswerOneWhenTheValueWasRead) {
     hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
@@ -430,6 +444,62 @@ TEST_F(HostContractsTest, DragRoundingRecordWithoutMemoryAnswersAnError) {
     ASSERT_EQ(DMT_RND_create_data(&data), 0);
     EXPECT_NE(data, nullptr);
     DMT_RND_free_data(data);
+}
+
+}  // namespace
+
+namespace {
+
+// Names the surface commands use for calls the host answers under another
+// name too: each answers what its first form answers, on the same state.
+TEST_F(HostContractsTest, SecondNamesAnswerAsTheFirstForms) {
+    FixturePart part("model");
+    const tag_t body = part.solid(2);
+    const tag_t feature = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {body});
+    const tag_t face = hx::entity::find(body)->faces.at(1);
+    const tag_t kernel_face = hx::entity::find(face)->kernel;
+    srfc1.distance_tolerance = 0.0125;
+    srfc1.angle_tolerance = 0.75;
+    EXPECT_EQ(MODL_ask_distance_tol(), 0.0125);
+    EXPECT_EQ(MODL_ask_angular_tol(), 0.75);
+    EXPECT_EQ(MODL_ask_distance_tol(), TOLER_ask_distance_tol());
+    FEATURE_RECORD_p_t frec = hx::feature::record(feature);
+    ASSERT_NE(FREC_ask_parms(frec), nullptr);
+    EXPECT_EQ(FREC_ask_parms(frec), FREC_ask_parms_of_frec(frec));
+    EXPECT_EQ(FREC_ask_parms(nullptr), nullptr);
+    const tag_t fref = CMP_ask_fref_of_face(kernel_face);
+    EXPECT_NE(fref, NULL_TAG);
+    EXPECT_EQ(fref, FREF_ask_fref_of_face(kernel_face));
+    EXPECT_EQ(FREF_ask_face_of_fref(fref), face);
+}
+
+TEST_F(HostContractsTest, EntityNamesAreAnsweredCutToTheirRoom) {
+    FixturePart part("model");
+    const tag_t named = part.solid(1);
+    const tag_t long_named = part.solid(1);
+    const tag_t plain = part.solid(1);
+    ASSERT_TRUE(hx::entity::set_name(named, "GUIDE_1"));
+    ASSERT_TRUE(hx::entity::set_name(long_named, std::string(40, 'N')));
+    struct Case {
+        const char* what;
+        tag_t entity;
+        bool buffer;
+        int answer;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a named entity", named, true, 0, "GUIDE_1"},
+        {"a long name, cut", long_named, true, 0, std::string(ES_NAME_SIZE, 'N')},
+        {"no name", plain, true, ES_ERR_NO_NAME, ""},
+        {"no entity", NULL_TAG, true, ES_ERR_NO_ENTITY, "unchanged"},
+        {"no buffer", named, false, ES_ERR_NO_ENTITY, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char name[ES_NAME_SIZE + 1] = "unchanged";
+        EXPECT_EQ(ES_ask_entity_name(c.entity, c.buffer ? name : nullptr), c.answer);
+        EXPECT_EQ(std::string(name), c.name);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxentity/kernel_interface.h"
 #include "hxmodel/ffu_list.h"
@@ -209,7 +210,13 @@ TEST_F(FfuListTest, PositionsOfElementsAndDeadLists) {
     EXPECT_THAT(Destroyed::log(), ElementsAre(1, 2));
 }
 
-TEST_F(FfuListTest, TheClassDescriptorCreatesAList) {
+TEST_F(FfuListTest, TheSchemaIsDeclaredOnceAndTheClassDescriptorCreatesAList) {
+    const Norvik::OM::ClassId landed = FFU_list_c;
+    EXPECT_EQ(FFU_list_init_schema(), 0);
+    EXPECT_EQ(FFU_list_init_schema(), 0);
+    EXPECT_EQ(FFU_list_c, landed);
+    ASSERT_NE(hx::om::find_class("FFU_list_c"), nullptr);
+    EXPECT_EQ(hx::om::find_class("FFU_list_c")->id, FFU_list_c) << "one class under the name";
     OM_class_descriptor_s* descriptor = OM_ask_class_descriptor(FFU_list_c);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_STREQ(descriptor->name, "FFU_list_c");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -19,6 +20,7 @@
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/skin_edit.h"
 #include "hxmodel/skin_parms.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -566,3 +568,159 @@ TEST_F(MeshBuilderTest, ABuilderLeftAliveFailsTheBalance) {
 }
 
 }  // namespace
+
+namespace {
+// The ints of a constraint attribute of the feature's parameters, read
+// through the object manager as the commands read them.
+std::vector<int> constraint_ints(tag_t feature, const Norvik::OM::AttributeId& att) {
+    Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+    int length = 0;
+    if (OM_ask_array_length(parms, att, &length) != 0) return {-1};
+    std::vector<int> values(static_cast<std::size_t>(length));
+    if (length > 0 && OM_ask_ints(parms, att, values.data()) != 0) return {-1};
+    return values;
+}
+
+REBUILD_data_s rebuild_options(double g0) {
+    REBUILD_data_s r{};
+    r.rebuild_type[0] = REBUILD_MANUAL;
+    r.rebuild_type[1] = REBUILD_ADVANCED;
+    r.degree[0] = r.degree[1] = 5;
+    r.max_degree[0] = r.max_degree[1] = 7;
+    r.max_segments[0] = r.max_segments[1] = 40;
+    r.tolerance[0] = g0;
+    r.tolerance[1] = 0.5;
+    r.tolerance[2] = 0.1;
+    return r;
+}
+}  // namespace
+
+TEST_F(MeshBuilderTest, AConstrainedCommitKeepsItsConstraintsAndRefitDataUntilUndone) {
+    const unsigned builder = through_curves();
+    const tag_t start_faces = OM_ask_object_tag(SC_FACEFactory::sc_face(part));
+    const tag_t end_faces = OM_ask_object_tag(SC_FACEFactory::sc_face(part));
+    const int flags[] = {1, 1};
+    const tag_t collectors[] = {start_faces, end_faces};
+    const int types[] = {JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G1, JA_MESH_SURFACE_BUILDER_CONSTRAINT_TYPE_G2};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(builder, 2, flags, 2, collectors, 2, types), 0);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(builder, 2), 0);
+    const REBUILD_data_s journaled = rebuild_options(0.004);
+    ASSERT_EQ(SKIN_journalx_surface_rebuilder_data(builder, &journaled, true), 0);
+
+    int mark = 0;
+    ASSERT_EQ(JA_SESSION_set_undo_mark(1, "Through Curves", &mark), 0);
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+
+    // The feature reads back what the builder held, by the ids the commands use.
+    ASSERT_TRUE(OM_check_ptr_class(hx::skin::parms_of(feature), Norvik::SKIN_CONSTR_feature_parms_c));
+    using C = Norvik::SKIN_CONSTR_feature_parms;
+    EXPECT_EQ(constraint_ints(feature, ATT_ctype__SURFACES7221), (std::vector<int>{1, 2}));
+    EXPECT_EQ(constraint_ints(feature, ATT_constraint_col__SURFACES412),
+              (std::vector<int>{static_cast<int>(start_faces), static_cast<int>(end_faces)}));
+    EXPECT_EQ(constraint_ints(feature, C::numfAttId), (std::vector<int>{1, 1}));
+    const auto* parms = static_cast<const C*>(hx::skin::parms_of(feature));
+    EXPECT_EQ(parms->direction, 2);
+    void* refit = nullptr;
+    ASSERT_EQ(OM_ask_pointer(hx::skin::parms_of(feature), ATT_do_refit__SURFACES4422, &refit), 0);
+    ASSERT_EQ(refit, parms->GetRefitData());
+    ASSERT_NE(parms->GetRefitData(), nullptr);
+    EXPECT_DOUBLE_EQ(parms->GetRefitData()->tolerance[0], 0.004);
+    EXPECT_EQ(parms->GetRefitData()->max_segments[1], 40);
+
+    // The rebuild options journaled before the commit are what the builder answers after it.
+    REBUILD_data_s answered{};
+    logical primary = false;
+    ASSERT_EQ(SKIN_askx_surface_rebuilder_data(builder, &answered, &primary), 0);
+    EXPECT_TRUE(primary);
+    EXPECT_EQ(answered.rebuild_type[1], REBUILD_ADVANCED);
+    EXPECT_EQ(answered.degree[0], 5);
+    EXPECT_EQ(answered.max_degree[1], 7);
+    EXPECT_DOUBLE_EQ(answered.tolerance[0], 0.004);
+    EXPECT_DOUBLE_EQ(answered.tolerance[2], 0.1);
+
+    // A builder for the feature starts from its refit data and constraints.
+    unsigned editor = 0;
+    ASSERT_EQ(JA_FEATURE_create_mesh_surface_builder(part, feature, &editor), 0);
+    REBUILD_data_s inherited{};
+    ASSERT_EQ(SKIN_ask_surface_rebuilder_data(editor, &inherited), 0);
+    EXPECT_DOUBLE_EQ(inherited.tolerance[0], 0.004);
+    unsigned same = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(editor, &same), 0);
+    EXPECT_EQ(constraint_ints(feature, ATT_ctype__SURFACES7221), (std::vector<int>{1, 2}))
+        << "an edit keeps the constraints";
+    EXPECT_EQ(JA_BUILDER_destroy(editor), 0);
+
+    // Undo to the builder's mark takes the feature with its attributes.
+    ASSERT_EQ(JA_SESSION_undo_to_mark(mark, nullptr), 0);
+    JA_SESSION_delete_undo_mark(mark, nullptr);
+    EXPECT_EQ(skin_features(), 0u);
+    EXPECT_EQ(hx::skin::parms_of(feature), nullptr);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+}
+
+TEST_F(MeshBuilderTest, ConstraintTypesAndRebuildQueriesRefuseBadInputAndChangeNothing) {
+    const unsigned builder = through_curves();
+    const int flags[] = {0, 0};
+    const int good[] = {1, 0};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(builder, 2, flags, 0, nullptr, 2, good), 0);
+    const REBUILD_data_s journaled = rebuild_options(0.02);
+    ASSERT_EQ(SKIN_journal_surface_rebuilder_data(builder, &journaled), 0);
+    REBUILD_data_s out{};
+    logical primary = false;
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int code;
+    };
+    const Case cases[] = {
+        {"a continuity above curvature",
+         [&] {
+             const int types[] = {3, 0};
+             return JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(builder, 2, flags, 0, nullptr, 2, types);
+         },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"a negative continuity",
+         [&] {
+             const int types[] = {0, -1};
+             return JA_MESH_SURFACE_BUILDER_set_face_constraint_types(builder, 2, types);
+         },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"asking into no record", [&] { return SKIN_ask_surface_rebuilder_data(builder, nullptr); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"asking without a switch", [&] { return SKIN_askx_surface_rebuilder_data(builder, &out, nullptr); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"asking no builder", [&] { return SKIN_askx_surface_rebuilder_data(4242, &out, &primary); },
+         JA_BUILDER_ERR_NO_BUILDER},
+        {"journaling to no builder", [&] { return SKIN_journal_surface_rebuilder_data(4242, &journaled); },
+         JA_BUILDER_ERR_NO_BUILDER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.code);
+    }
+    // Nothing refused reached the builder: its commit keeps what was set first.
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+    const auto* parms = static_cast<const Norvik::SKIN_CONSTR_feature_parms*>(hx::skin::parms_of(feature));
+    const auto* ctype = static_cast<const int*>(parms->ctype.elements);
+    ASSERT_EQ(parms->ctype.length, 2);
+    EXPECT_EQ(std::vector<int>(ctype, ctype + 2), (std::vector<int>{1, 0}));
+    EXPECT_DOUBLE_EQ(parms->GetRefitData()->tolerance[0], 0.02);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+}
+
+TEST_F(MeshBuilderTest, ABuilderWithoutRebuildOptionsAnswersNoRebuild) {
+    const unsigned builder = through_curves();
+    REBUILD_data_s out = rebuild_options(0.3);
+    logical primary = true;
+    ASSERT_EQ(SKIN_askx_surface_rebuilder_data(builder, &out, &primary), 0);
+    EXPECT_EQ(out.rebuild_type[0], REBUILD_NONE);
+    EXPECT_EQ(out.rebuild_type[1], REBUILD_NONE);
+    EXPECT_FALSE(primary);
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+    EXPECT_EQ(static_cast<const Norvik::SKIN_CONSTR_feature_parms*>(hx::skin::parms_of(feature))->GetRefitData(),
+              nullptr);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+}

@@ -300,6 +300,17 @@ TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
     ASSERT_EQ(CMP_build_cm_profile_from_section_builder(tag, 0, 0, tolerances, 0, 1, &stored), 0);
     EXPECT_THAT(std::vector<tag_t>(stored->curves, stored->curves + stored->n_curves), ElementsAre(e, d, c, b, a));
     EXPECT_EQ(CMP_delete_profile(1, nullptr, stored), 0);
+    // Its curves and start as the through-curve commands ask them.
+    tag_t start = NULL_TAG;
+    int direction = 0, count = 0;
+    tag_t* in_order = nullptr;
+    ASSERT_EQ(CMP_get_cvrs_and_direction_from_section_builder(tag, 0, 0.01, 0.5, nullptr, &start, &direction, nullptr,
+                                                              nullptr, &count, &in_order, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(start, a);
+    EXPECT_EQ(direction, 1);
+    EXPECT_THAT(std::vector<tag_t>(in_order, in_order + count), ElementsAre(a, b, c, d, e));
+    SM_free(in_order);
     CMP_profile_s profile{};
     ASSERT_EQ(CMP_build_cmp_profile_from_sections(false, false, nullptr, 22, 5, 1, &section, nullptr, &profile), 0);
     EXPECT_EQ(hx::kernel::list_words(hx::kernel::list_words(profile.strings).at(0)), (std::vector<tag_t>{a, b, c, d, e}));
@@ -317,6 +328,34 @@ TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(section_completions, 1);
     UI_SC_disable_collectors(nullptr);
+}
+
+// The builder layer's twin makes a section as the first form does; the
+// curves of something that is no section, or into no out-value, are refused
+// and nothing is written.
+TEST_F(SelectionIntentTest, SectionsOfTheTwinAndRefusedCurveQueries) {
+    const tag_t made = JAX_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+    ASSERT_NE(made, NULL_TAG);
+    EXPECT_TRUE(OM_check_ptr_class(TAG_ask_pointer_of_tag(made), SC_sectionFactory::section_class()));
+    EXPECT_EQ(JAX_SECTION_COLLECTION_create_section(NULL_TAG, 0.01, 0.001, 0.5), NULL_TAG);
+    tag_t start = 99;
+    int direction = 99, count = 99;
+    tag_t* curves = nullptr;
+    const auto ask = [&](tag_t section, tag_t** into) {
+        return CMP_get_cvrs_and_direction_from_section_builder(section, 0, 0.01, 0.5, nullptr, &start, &direction,
+                                                               nullptr, nullptr, &count, into, nullptr, nullptr,
+                                                               nullptr);
+    };
+    EXPECT_EQ(ask(part, &curves), SC_ERR_NOT_A_COLLECTOR);
+    EXPECT_EQ(ask(made, nullptr), SC_ERR_NOT_A_COLLECTOR);
+    EXPECT_EQ(start, 99u);
+    EXPECT_EQ(count, 99);
+    // An empty section answers no curves and no start.
+    ASSERT_EQ(ask(made, &curves), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(curves, nullptr);
+    EXPECT_EQ(start, NULL_TAG);
+    OM_delete_object(static_cast<SC_section*>(TAG_ask_pointer_of_tag(made)));
 }
 
 // Curves picked one at a time into a section: each pick lists the section in
