@@ -430,9 +430,10 @@ std::vector<int> ftsp_ui_hdl__ask_point_kinds(const FTSP_UI_DATA_s* data) {
     BCDF_s* fit = ftsp_ui_hdl__ask_fit_data(data);
     const int n = fit != nullptr ? BCDF_return_num_of_points(fit) : 0;
     std::vector<int> kinds(static_cast<std::size_t>(std::max(n, 0)), FTSP_POINT_FREE);
+    const int held = fit != nullptr ? std::min(n, fit->n_points) : 0;
     const int* types = n > 0 ? BCDF_return_constraint_type_array(fit) : nullptr;
     if (types == nullptr) return kinds;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < held; ++i) {
         if (types[i] != BCDF_POINT_PASS_THROUGH) continue;
         // Only an end's kind depends on its tangent and curvature.
         kinds[static_cast<std::size_t>(i)] =
@@ -637,7 +638,9 @@ void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data) {
     const BCDF_s* fit = ftsp_ui_hdl__ask_fit_data(data);
     const std::vector<int> kinds =
         data->step == FTSP_STEP_CONSTRAINTS ? ftsp_ui_hdl__ask_point_kinds(data) : std::vector<int>{};
-    for (int i = 0; i < std::min(n, data->handle_count); ++i) {
+    // The points the fit data holds, whatever a failed count answered.
+    const int shown = fit != nullptr ? std::min({n, data->handle_count, fit->n_points}) : 0;
+    for (int i = 0; i < shown; ++i) {
         FTSP_UI_marker_s* rec = ftsp_ui_hdl__marker_at(data, i);
         if (rec == nullptr) continue;
         rec->index = i;
@@ -649,7 +652,8 @@ void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data) {
             std::memcpy(rec->shown.work, p, sizeof rec->shown.work);
             ftsp_ui_hdl__to_display(p, rec->position);
         }
-        const int kind = data->step == FTSP_STEP_CONSTRAINTS ? kinds[static_cast<std::size_t>(i)] : rec->kind;
+        const std::size_t at = static_cast<std::size_t>(i);
+        const int kind = data->step != FTSP_STEP_CONSTRAINTS ? rec->kind : at < kinds.size() ? kinds[at] : FTSP_POINT_FREE;
         if (kind != rec->kind) {
             // A new kind is a new marker symbol: the marker is made again.
             const tag_t old = data->handles[i];
