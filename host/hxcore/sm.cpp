@@ -1,5 +1,6 @@
 #include "hxcore/sm.h"
 #include "hxcore/sm_mark.h"
+#include "hxcore/sm_reuse.h"
 #include "hxcore/sm_texts.h"
 
 #include <algorithm>
@@ -301,6 +302,27 @@ bool is_live_block(const void* block) { return heap().live.count(block) > 0; }
 void* alloc_host_owned(std::size_t size) { return take(size, true, true); }
 
 bool is_freed_block(const void* pointer) { return pointer != nullptr && heap().freed.count(pointer) > 0; }
+
+bool keep_given_back_block(void* block) {
+    auto it = heap().live.find(block);
+    if (it == heap().live.end()) return false;
+    it->second.host_owned = true;
+    return true;
+}
+
+bool reissue_kept_block(void* block) {
+    hx::HostCall call = hx::HostCall::quiet("SM_alloc");
+    if (call.programmed()) return false;  // an injected allocation failure
+    Heap& h = heap();
+    auto it = h.live.find(block);
+    if (it == h.live.end()) return false;
+    it->second.host_owned = false;
+    it->second.serial = h.next_serial++;
+    h.baseline.erase(block);
+    return true;
+}
+
+void report_freed_again(const void* block) { report_bad_free(block, "SM_free"); }
 
 std::size_t report_freed_pointers(const void* memory, std::size_t bytes, const char* what) {
     std::size_t found = 0;

@@ -2,13 +2,84 @@
 // host allocator.
 #include "hxeval/bsurf.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "hxcore/sm.h"
+#include "hxcore/sm_reuse.h"
 #include "hxeval/pole_blocks.h"
 #include "hxeval/surface_watch.h"
+#include "standin/host_state.h"
 
 using namespace hx::geom;
+
+namespace {
+
+// The pole blocks of the copies copy_checked answered, and one such block the
+// caller gave back (ev4350), kept for the next copy of as many poles: a drag
+// asks a builder for the whole surface at every event, and a fresh block of
+// a large surface costs many times the copy into a block already in use.
+// Only these blocks are kept: any other freed block is held back as the
+// allocator holds it, so that a use after its release is caught.
+struct AnsweredPoles {
+    std::vector<const double*> out;  // the newest last
+    double* kept = nullptr;
+    std::size_t kept_count = 0;
+};
+
+// A copy the caller drops without ev4350 leaves its entry behind; the list
+// forgets the oldest beyond this.
+constexpr std::size_t kAnswersFollowed = 16;
+
+AnsweredPoles& answered_poles() {
+    static AnsweredPoles a;
+    return a;
+}
+
+// The kept block goes back with the other stand-in blocks.
+const hx::StateRegistrar reset_answered_poles{"answered_poles", [] {
+    SM_free(answered_poles().kept);
+    answered_poles() = AnsweredPoles{};
+}};
+
+// The block for `count` doubles of an answer's poles: the kept block when it
+// fits, else a new one; null when the allocator refuses either.
+double* poles_block(std::size_t count) {
+    AnsweredPoles& a = answered_poles();
+    if (a.kept == nullptr || a.kept_count != count) return static_cast<double*>(SM_alloc(count * sizeof(double)));
+    if (!hx::reissue_kept_block(a.kept)) return nullptr;
+    double* block = a.kept;
+    a.kept = nullptr;
+    return block;
+}
+
+void follow_answer(const double* poles) {
+    AnsweredPoles& a = answered_poles();
+    if (a.out.size() == kAnswersFollowed) a.out.erase(a.out.begin());
+    a.out.push_back(poles);
+}
+
+// Keeps the pole block of an answered copy the caller gives back; false for
+// any other block (the caller frees it).
+bool keep_answered_poles(double* poles) {
+    AnsweredPoles& a = answered_poles();
+    if (poles != nullptr && poles == a.kept) {
+        // Given back twice: the second is the caller's fault, as ever.
+        hx::report_freed_again(poles);
+        return true;
+    }
+    auto it = std::find(a.out.begin(), a.out.end(), poles);
+    if (poles == nullptr || it == a.out.end()) return false;
+    a.out.erase(it);
+    if (!hx::keep_given_back_block(poles)) return false;
+    SM_free(a.kept);
+    a.kept = poles;
+    a.kept_count = SM_length(poles) / sizeof(double);
+    return true;
+}
+
+}  // namespace
 
 void BSURF_reset_cache(BSURF_DATA* surface) {
     if (surface == nullptr) return;
@@ -69,7 +140,7 @@ void ev4350(BSURF_DATA* surface) {
     hx::geom::surface_released(surface);
     SM_free(surface->knots_u);
     SM_free(surface->knots_v);
-    SM_free(surface->poles);
+    if (!keep_answered_poles(surface->poles)) SM_free(surface->poles);
     SM_free(surface->cache);
     SM_free(surface);
 }
@@ -114,9 +185,14 @@ BSURF_DATA* copy_checked(const BSURF_DATA* s) {
     *c = *s;
     const std::size_t nku = static_cast<std::size_t>(s->n_poles_u + s->order_u);
     const std::size_t nkv = static_cast<std::size_t>(s->n_poles_v + s->order_v);
+    const std::size_t np = static_cast<std::size_t>(4 * s->n_poles_u * s->n_poles_v);
     c->knots_u = copy_doubles(s->knots_u, static_cast<int>(nku));
     c->knots_v = copy_doubles(s->knots_v, static_cast<int>(nkv));
-    c->poles = copy_doubles(s->poles, 4 * s->n_poles_u * s->n_poles_v);
+    c->poles = poles_block(np);
+    if (c->poles != nullptr) {
+        std::memcpy(c->poles, s->poles, np * sizeof(double));
+        follow_answer(c->poles);
+    }
     c->cache = static_cast<EV_cache_entry_s*>(SM_calloc(EV_CACHE_ENTRIES, sizeof(EV_cache_entry_s)));
     if (!c->knots_u || !c->knots_v || !c->poles || !c->cache) {
         c->n_cache = 0;

@@ -73,6 +73,66 @@ void set_highlight(tag_t object, bool on) {
 
 int symbol_of_kind(int kind) { return kind == FTSP_POINT_FREE ? 0 : 101 + kind; }
 
+// ---------------------------------------------------------------- what shows
+
+// Bits of FTSP_UI_shown_s::known.
+enum : unsigned {
+    kShownPoint = 1u << 0,     // `position` is `work` converted, and the marker's geometry
+    kShownSymbolAt = 1u << 1,  // the symbol's geometry is `position`
+    kShownBlank = 1u << 2,
+    kShownLit = 1u << 3,
+    kShownSymbolBlank = 1u << 4,
+    kShownSymbolSize = 1u << 5,
+    kShownSymbolUnlit = 1u << 6,
+};
+
+// True when a drag runs and the host shows the fields of `bits` as they are kept.
+bool still_shows(const FTSP_UI_DATA_s* data, const FTSP_UI_marker_s* rec, unsigned bits) {
+    return data->dragging && rec != nullptr && (rec->shown.known & bits) == bits;
+}
+
+// Asks the host to show `value` for `bit` of the marker (`show` does it),
+// unless it still shows it; keeps what it showed once `show` returned.
+template <typename Show>
+void show_flag(const FTSP_UI_DATA_s* data, FTSP_UI_marker_s* rec, unsigned bit, bool FTSP_UI_shown_s::*field,
+               bool value, Show show) {
+    if (rec == nullptr) {
+        show();
+        return;
+    }
+    if (still_shows(data, rec, bit) && rec->shown.*field == value) return;
+    rec->shown.known &= ~bit;
+    show();
+    rec->shown.*field = value;
+    rec->shown.known |= bit;
+}
+
+bool same_point(const double a[3], const double b[3]) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// The record of a marker object of the fit, or null.
+FTSP_UI_marker_s* record_of_marker(const FTSP_UI_DATA_s* data, tag_t object) {
+    for (int i = 0; i < data->handle_count; ++i)
+        if (data->handles[i] == object) return data->handle_records[i];
+    return nullptr;
+}
+
+// The selected objects, sorted: the selection list asked once for all markers.
+std::vector<tag_t> selected_objects(const FTSP_UI_DATA_s* data) {
+    std::vector<tag_t> objects;
+    SEL_list_p list = SEL_ask_list(&data->selection);
+    for (int i = 0; list != nullptr && i < list->count; ++i) objects.push_back(list->objects[i].object);
+    SEL_free_list(list);
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// 0 for the first of n points, 1 for the last, -1 for the others.
+int end_among(int index, int n) {
+    if (index == 0 && n > 0) return 0;
+    if (index == n - 1 && n > 1) return 1;
+    return -1;
+}
+
 int marker_symbol(const FTSP_UI_DATA_s* data, int kind) {
     return kind != FTSP_POINT_FREE || ftsp_ui_use_resampling(data) ? kMarkerConstrained : kMarkerFree;
 }
@@ -88,8 +148,9 @@ tag_t create_marker_object(FTSP_UI_DATA_s* data, FTSP_UI_marker_s* rec) {
     return DISP_OBJ_create_object(FTSP_HANDLE_OWNER, CONTEXT_ask_root_part(), kMarkerType, symbol, &a);
 }
 
-void update_symbol(FTSP_UI_marker_s* rec) {
+void update_symbol(const FTSP_UI_DATA_s* data, FTSP_UI_marker_s* rec) {
     if (rec->symbol == NULL_TAG) {
+        rec->shown.known &= ~(kShownSymbolAt | kShownSymbolBlank | kShownSymbolSize | kShownSymbolUnlit);
         DISP_OBJ_object_attr_s a{};
         a.mask = kSymbolMask;
         a.color = DISP_OBJ_ask_handle_color();
@@ -100,13 +161,25 @@ void update_symbol(FTSP_UI_marker_s* rec) {
         rec->symbol = DISP_OBJ_create_object(FTSP_HANDLE_OWNER, CONTEXT_ask_root_part(), kSymbolType, 0, &a);
         return;
     }
-    const DISP_OBJ_geometry_s g = point_geometry(rec->position);
-    DISP_OBJ_update_object_geometry(rec->symbol, &g);
+    if (!still_shows(data, rec, kShownSymbolAt)) {
+        const DISP_OBJ_geometry_s g = point_geometry(rec->position);
+        DISP_OBJ_update_object_geometry(rec->symbol, &g);
+        rec->shown.known |= kShownSymbolAt;
+    }
+    const bool blank = rec->kind == FTSP_POINT_FREE;
+    const int size = symbol_of_kind(rec->kind);
+    if (still_shows(data, rec, kShownSymbolBlank | kShownSymbolSize) && rec->shown.symbol_blank == blank &&
+        rec->shown.symbol_size == size)
+        return;
+    rec->shown.known &= ~(kShownSymbolBlank | kShownSymbolSize);
     DISP_OBJ_object_attr_s a{};
     a.mask = DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_SIZE;
-    a.blank = rec->kind == FTSP_POINT_FREE;
-    a.size = symbol_of_kind(rec->kind);
+    a.blank = blank;
+    a.size = size;
     DISP_OBJ_set_object_attr(rec->symbol, &a);
+    rec->shown.symbol_blank = blank;
+    rec->shown.symbol_size = size;
+    rec->shown.known |= kShownSymbolBlank | kShownSymbolSize;
 }
 
 void delete_display(tag_t object) {
@@ -136,7 +209,7 @@ bool add_marker(FTSP_UI_DATA_s* data) {
     data->handles[data->handle_count++] = marker;
     FTSP_UI_marker_s* owned = rec;
     rec = nullptr;
-    update_symbol(owned);
+    update_symbol(data, owned);
     ftsp_ui_hdl__register_popup(data, true);
     return true;
 }
@@ -169,7 +242,14 @@ void refresh_polyline(FTSP_UI_DATA_s* data) {
     if (points == nullptr) return;
     data->polyline_points = points;
     data->polyline_count = n;
-    for (int i = 0; i < n; ++i) ftsp_ui_hdl__to_display(fit->points + 3 * i, points + 3 * i);
+    for (int i = 0; i < n; ++i) {
+        // In a drag a point that did not move shows where its marker shows it.
+        const FTSP_UI_marker_s* rec = ftsp_ui_hdl__marker_at(data, i);
+        if (still_shows(data, rec, kShownPoint) && same_point(rec->shown.work, fit->points + 3 * i))
+            std::memcpy(points + 3 * i, rec->position, 3 * sizeof(double));
+        else
+            ftsp_ui_hdl__to_display(fit->points + 3 * i, points + 3 * i);
+    }
     // The stand-in's display records draw at most DISP_OBJ_max_points.
     DISP_OBJ_geometry_s g{};
     g.kind = DISP_OBJ_GEOM_POLYLINE;
@@ -333,10 +413,7 @@ int ftsp_ui_hdl__point_count(const FTSP_UI_DATA_s* data) {
 }
 
 int ftsp_ui_hdl__end_of(const FTSP_UI_DATA_s* data, int index) {
-    const int n = ftsp_ui_hdl__point_count(data);
-    if (index == 0 && n > 0) return 0;
-    if (index == n - 1 && n > 1) return 1;
-    return -1;
+    return end_among(index, ftsp_ui_hdl__point_count(data));
 }
 
 int ftsp_ui_hdl__ask_point_kind(const FTSP_UI_DATA_s* data, int index) {
@@ -347,6 +424,22 @@ int ftsp_ui_hdl__ask_point_kind(const FTSP_UI_DATA_s* data, int index) {
     if (ftsp_ui_hdl__end_of(data, index) < 0 || BCDF_slope_at_point(fit, index) != 1) return FTSP_POINT_G0;
     if (ftsp_ui_hdl__ask_order(data) < 4) return FTSP_POINT_G1;
     return BCDF_curvature_at_slope(fit, index) == 1 ? FTSP_POINT_G2 : FTSP_POINT_G1;
+}
+
+std::vector<int> ftsp_ui_hdl__ask_point_kinds(const FTSP_UI_DATA_s* data) {
+    BCDF_s* fit = ftsp_ui_hdl__ask_fit_data(data);
+    const int n = fit != nullptr ? BCDF_return_num_of_points(fit) : 0;
+    std::vector<int> kinds(static_cast<std::size_t>(std::max(n, 0)), FTSP_POINT_FREE);
+    const int held = fit != nullptr ? std::min(n, fit->n_points) : 0;
+    const int* types = n > 0 ? BCDF_return_constraint_type_array(fit) : nullptr;
+    if (types == nullptr) return kinds;
+    for (int i = 0; i < held; ++i) {
+        if (types[i] != BCDF_POINT_PASS_THROUGH) continue;
+        // Only an end's kind depends on its tangent and curvature.
+        kinds[static_cast<std::size_t>(i)] =
+            end_among(i, n) < 0 ? FTSP_POINT_G0 : ftsp_ui_hdl__ask_point_kind(data, i);
+    }
+    return kinds;
 }
 
 int ftsp_ui_hdl__ask_snap_kind(const FTSP_UI_DATA_s* data, int index) {
@@ -390,6 +483,14 @@ bool ftsp_ui_hdl__is_selected(const FTSP_UI_DATA_s* data, tag_t object) {
     return found;
 }
 
+std::vector<int> ftsp_ui_hdl__selected_markers(const FTSP_UI_DATA_s* data) {
+    const std::vector<tag_t> selection = selected_objects(data);
+    std::vector<int> out;
+    for (int i = 0; i < data->handle_count; ++i)
+        if (std::binary_search(selection.begin(), selection.end(), data->handles[i])) out.push_back(i);
+    return out;
+}
+
 void ftsp_ui_hdl__select(FTSP_UI_DATA_s* data, tag_t object, bool on) {
     if (object == NULL_TAG) return;
     if (on) {
@@ -397,7 +498,15 @@ void ftsp_ui_hdl__select(FTSP_UI_DATA_s* data, tag_t object, bool on) {
     } else if (ftsp_ui_hdl__is_selected(data, object)) {
         SEL_find_and_remove_from_list(&data->selection, object);
     }
+    FTSP_UI_marker_s* rec = record_of_marker(data, object);
+    if (rec == nullptr) {
+        set_highlight(object, on);
+        return;
+    }
+    rec->shown.known &= ~kShownLit;
     set_highlight(object, on);
+    rec->shown.lit = on;
+    rec->shown.known |= kShownLit;
 }
 
 bool ftsp_ui_hdl__point_position(const FTSP_UI_DATA_s* data, int index, double position[3]) {
@@ -440,6 +549,7 @@ void ftsp_ui_hdl__preset_handles(FTSP_UI_DATA_s* data) {
     data->pending_click = nullptr;
     data->last_snap_object = NULL_TAG;
     data->polyline_record = nullptr;
+    data->dragging = false;
 }
 
 void ftsp_ui_hdl__update_handles(FTSP_UI_DATA_s* data) {
@@ -525,18 +635,25 @@ void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data) {
         while (data->handle_count < n)
             if (!add_marker(data)) break;
     }
-    for (int i = 0; i < std::min(n, data->handle_count); ++i) {
+    const BCDF_s* fit = ftsp_ui_hdl__ask_fit_data(data);
+    const std::vector<int> kinds =
+        data->step == FTSP_STEP_CONSTRAINTS ? ftsp_ui_hdl__ask_point_kinds(data) : std::vector<int>{};
+    // The points the fit data holds, whatever a failed count answered.
+    const int shown = fit != nullptr ? std::min({n, data->handle_count, fit->n_points}) : 0;
+    for (int i = 0; i < shown; ++i) {
         FTSP_UI_marker_s* rec = ftsp_ui_hdl__marker_at(data, i);
         if (rec == nullptr) continue;
         rec->index = i;
-        double p[3];
-        if (ftsp_ui_hdl__point_position(data, i, p)) ftsp_ui_hdl__to_display(p, rec->position);
-        if (data->step != FTSP_STEP_CONSTRAINTS) {
-            const DISP_OBJ_geometry_s g = point_geometry(rec->position);
-            DISP_OBJ_update_object_geometry(data->handles[i], &g);
-            continue;
+        const double* p = fit->points + 3 * i;
+        // In a drag a point that did not move shows where it showed.
+        const bool unmoved = still_shows(data, rec, kShownPoint) && same_point(rec->shown.work, p);
+        if (!unmoved) {
+            rec->shown.known &= ~(kShownPoint | kShownSymbolAt);
+            std::memcpy(rec->shown.work, p, sizeof rec->shown.work);
+            ftsp_ui_hdl__to_display(p, rec->position);
         }
-        const int kind = ftsp_ui_hdl__ask_point_kind(data, i);
+        const std::size_t at = static_cast<std::size_t>(i);
+        const int kind = data->step != FTSP_STEP_CONSTRAINTS ? rec->kind : at < kinds.size() ? kinds[at] : FTSP_POINT_FREE;
         if (kind != rec->kind) {
             // A new kind is a new marker symbol: the marker is made again.
             const tag_t old = data->handles[i];
@@ -545,14 +662,16 @@ void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data) {
             const tag_t fresh = create_marker_object(data, rec);
             if (fresh == NULL_TAG) continue;
             data->handles[i] = fresh;
+            rec->shown.known &= ~(kShownPoint | kShownBlank | kShownLit);
             ftsp_ui_hdl__select(data, old, false);
             delete_display(old);
             if (selected) ftsp_ui_hdl__select(data, fresh, true);
-        } else {
+        } else if (!unmoved) {
             const DISP_OBJ_geometry_s g = point_geometry(rec->position);
             DISP_OBJ_update_object_geometry(data->handles[i], &g);
+            rec->shown.known |= kShownPoint;
         }
-        update_symbol(rec);
+        if (data->step == FTSP_STEP_CONSTRAINTS) update_symbol(data, rec);
     }
     if (data->step == FTSP_STEP_CONSTRAINTS && data->last_snap_object != NULL_TAG && data->handle_count > 0) {
         FTSP_UI_marker_s* last = ftsp_ui_hdl__marker_at(data, data->handle_count - 1);
@@ -564,28 +683,34 @@ void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data) {
 
 void ftsp_ui_hdl__show_markers(FTSP_UI_DATA_s* data, bool shown) {
     const bool follows_target = ftsp_ui_use_resampling(data);
+    const int n = ftsp_ui_hdl__point_count(data);
+    const std::vector<tag_t> selection = selected_objects(data);
     for (int i = 0; i < data->handle_count; ++i) {
         const tag_t marker = data->handles[i];
         FTSP_UI_marker_s* rec = data->handle_records[i];
-        bool blank;
-        if (data->move_tool_on && data->move_tool_index == i) {
-            blank = true;
-            set_highlight(marker, false);
-        } else {
-            const bool selected = ftsp_ui_hdl__is_selected(data, marker);
-            set_highlight(marker, selected);
+        const bool under_tool = data->move_tool_on && data->move_tool_index == i;
+        const bool selected = !under_tool && std::binary_search(selection.begin(), selection.end(), marker);
+        show_flag(data, rec, kShownLit, &FTSP_UI_shown_s::lit, selected, [&] { set_highlight(marker, selected); });
+        bool blank = true;
+        if (!under_tool) {
             const bool constrained = rec != nullptr && rec->kind != FTSP_POINT_FREE;
             blank = !(shown && (constrained || data->show_all_points || follows_target || selected));
         }
-        const int end = ftsp_ui_hdl__end_of(data, i);
+        const int end = end_among(i, n);
         if (end >= 0) {
             FTSP_end_tools_s t = ftsp_ui_hdl__end_tools(data, end);
             if (t.tool_on || t.surface_on) blank = true;
         }
-        set_blank(marker, blank);
+        show_flag(data, rec, kShownBlank, &FTSP_UI_shown_s::blank, blank, [&] { set_blank(marker, blank); });
         if (rec != nullptr && rec->symbol != NULL_TAG) {
-            set_blank(rec->symbol, blank || rec->kind == FTSP_POINT_FREE);
-            set_highlight(rec->symbol, false);
+            const bool symbol_blank = blank || rec->kind == FTSP_POINT_FREE;
+            show_flag(data, rec, kShownSymbolBlank, &FTSP_UI_shown_s::symbol_blank, symbol_blank,
+                      [&] { set_blank(rec->symbol, symbol_blank); });
+            if (!still_shows(data, rec, kShownSymbolUnlit)) {
+                rec->shown.known &= ~kShownSymbolUnlit;
+                set_highlight(rec->symbol, false);
+                rec->shown.known |= kShownSymbolUnlit;
+            }
         }
     }
 }

@@ -4,6 +4,8 @@
 // the handle library.
 #pragma once
 
+#include <vector>
+
 #include "handles/handle_records.h"
 #include "hxdialog/git.h"
 #include "studio_curves/ftsp_ui_int.h"
@@ -18,6 +20,9 @@ tag_t ftsp_ui_hdl__ask_display_spline(const FTSP_UI_DATA_s* data);
 void* ftsp_ui_hdl__ask_display_curve(const FTSP_UI_DATA_s* data);
 int ftsp_ui_hdl__ask_order(const FTSP_UI_DATA_s* data);
 int ftsp_ui_hdl__ask_point_kind(const FTSP_UI_DATA_s* data, int index);
+// The kind of every point, as ftsp_ui_hdl__ask_point_kind answers it, with
+// the fit data asked once for all interior points.
+std::vector<int> ftsp_ui_hdl__ask_point_kinds(const FTSP_UI_DATA_s* data);
 // 1 on a curve or edge, 2 on a face, 0 otherwise (interior points: 0).
 int ftsp_ui_hdl__ask_snap_kind(const FTSP_UI_DATA_s* data, int index);
 int ftsp_ui_hdl__point_count(const FTSP_UI_DATA_s* data);
@@ -43,6 +48,9 @@ FTSP_UI_marker_s* ftsp_ui_hdl__marker_at(const FTSP_UI_DATA_s* data, int index);
 // A marker of the fit (owner 42, not the polyline).
 bool ftsp_ui_hdl__is_marker(const FTSP_UI_DATA_s* data, tag_t object);
 bool ftsp_ui_hdl__is_selected(const FTSP_UI_DATA_s* data, tag_t object);
+// The indices of the selected markers, in index order (the selection list
+// asked once).
+std::vector<int> ftsp_ui_hdl__selected_markers(const FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__select(FTSP_UI_DATA_s* data, tag_t object, bool on);
 void ftsp_ui_hdl__refresh_markers(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__show_markers(FTSP_UI_DATA_s* data, bool shown);

@@ -113,13 +113,6 @@ tag_t last_gesture_object(const QJUI_selection_s* selection) {
     return object;
 }
 
-// The selected markers' indices in selection order.
-std::vector<int> selected_markers(const FTSP_UI_DATA_s* data) {
-    std::vector<int> out;
-    for (int i = 0; i < data->handle_count; ++i)
-        if (ftsp_ui_hdl__is_selected(data, data->handles[i])) out.push_back(i);
-    return out;
-}
 
 bool end_surface_on(FTSP_UI_DATA_s* data, int index) {
     const int end = ftsp_ui_hdl__end_of(data, index);
@@ -270,7 +263,7 @@ bool place_point(FTSP_UI_DATA_s* data, bool snapping) {
         }
     }
     to_work(position, position);
-    const std::vector<int> selected = selected_markers(data);
+    const std::vector<int> selected = ftsp_ui_hdl__selected_markers(data);
     if (selected.size() == 1) {
         ftsp_ui_hdl__move_point(data, position, selected.front());
         return true;
@@ -347,7 +340,7 @@ void drag_start(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
     // markers it moves, is in displayed-part coordinates.
     if (display_spline != NULL_TAG && host_curve_plane(display_spline, data->drag_plane) && CONTEXT_ask_in_context())
         CONTEXT_adjust_matrix(CONTEXT_WORK_PART, data->drag_plane, CONTEXT_DISPLAYED_PART, data->drag_plane);
-    for (int i : selected_markers(data)) add_dragged(data, i);
+    for (int i : ftsp_ui_hdl__selected_markers(data)) add_dragged(data, i);
     add_dragged(data, handle_point);
     double start[3];
     if (cursor_in_plane(data, data->drag_plane, data->drag_origin, start)) to_work(start, data->drag_start);
@@ -361,6 +354,8 @@ void drag_start(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
     if ((which == 3 || which == 4) && part >= DYNUV_U_PLUS_HANDLE && part <= DYNUV_V_MINUS_HANDLE)
         prepare_slide_curve(data, which - 3, part);
     if (which == 0) ftsp_ui_hdl__focus_tool_part(data, handle, true);
+    // Until the drag ends only its motions' updates touch the markers.
+    data->dragging = true;
 }
 
 void move_dragged(FTSP_UI_DATA_s* data, const double offset[3], int skip) {
@@ -530,6 +525,7 @@ void ftsp_ui_hdl__free_drag(FTSP_UI_DATA_s* data) {
     data->drag_indices = nullptr;
     data->drag_positions = nullptr;
     data->drag_count = 0;
+    data->dragging = false;
 }
 
 bool ftsp_ui_hdl__process_gesture(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
@@ -612,7 +608,7 @@ void ftsp_ui_hdl__move_tool_value_cb(DYNCS_gwif_type_t, DYNCS_gwif_item_t, unsig
     to_work(origin, origin);
     to_work(rec->position, at);
     for (int k = 0; k < 3; ++k) offset[k] = origin[k] - at[k];
-    std::vector<int> points = selected_markers(data);
+    std::vector<int> points = ftsp_ui_hdl__selected_markers(data);
     if (std::find(points.begin(), points.end(), rec->index) == points.end()) points.push_back(rec->index);
     for (int index : points) {
         if (end_surface_on(data, index)) continue;

@@ -133,6 +133,21 @@ enum FTSP_point_kind_t : int { FTSP_POINT_FREE = -1, FTSP_POINT_G0 = 0, FTSP_POI
 
 // The application data of a marker display object (index -1: the
 // polyline's) and the client data of the tool active at its point.
+// What the host shows of a marker and its constraint symbol, as the handle
+// code last set it. Display objects and highlights are no part of undo and no
+// other code touches the markers, so while a drag runs an update leaves alone
+// what already shows (ftsp_ui_handles.cpp). `known` holds a bit per field
+// that is the host's state; a bit is cleared before the host is asked to
+// change that field and set once it has.
+struct FTSP_UI_shown_s {
+    unsigned known;
+    double work[3];  // the work-part point the marker's position was converted from
+    bool blank;
+    bool lit;
+    bool symbol_blank;
+    int symbol_size;
+};
+
 struct FTSP_UI_marker_s {
     int index;
     int kind;
@@ -140,6 +155,7 @@ struct FTSP_UI_marker_s {
     tag_t symbol;        // the constraint symbol beside the marker
     tag_t snapped;       // curve, edge or face the point lies on
     FTSP_UI_DATA_s* record;
+    FTSP_UI_shown_s shown;
 };
 
 // A click held back while a double click may follow.
@@ -246,6 +262,9 @@ struct FTSP_UI_DATA_s {
     FTSP_UI_click_s* pending_click;
     tag_t last_snap_object;
     FTSP_UI_marker_s* polyline_record;
+    // A handle is being dragged (from its drag start to its drag end): the
+    // updates of its motions take what the markers show as known.
+    bool dragging;
 };
 
 // The settings kept between runs of the command in one host process.

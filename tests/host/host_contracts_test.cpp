@@ -5,7 +5,8 @@
 // parameter name, the item
 // kinds of the item dialogs, the selection defaults' client data, the sets
 // and node lists feature queries take, the outputs the copy and replace
-// services hand back, and the order in which a host reset runs.
+// services hand back, the order in which a host reset runs, and the
+// surfaces the builders answer in the blocks of earlier answers.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -444,6 +445,150 @@ TEST_F(HostContractsTest, DragRoundingRecordWithoutMemoryAnswersAnError) {
     ASSERT_EQ(DMT_RND_create_data(&data), 0);
     EXPECT_NE(data, nullptr);
     DMT_RND_free_data(data);
+}
+
+// ---------------------------------------------------------------- builder answers
+
+// A builder answers a copy of its programmed surface at every call; the pole
+// block of an answer the caller gave back takes a later answer, whatever the
+// caller did with it meanwhile.
+BSURF_DATA* lifted_grid(int n, double lift) {
+    std::vector<double> poles;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), lift * (i + 2 * j), 1.0});
+    BSURF_DATA* s = nullptr;
+    EXPECT_EQ(BSURF_create(n, n, 2, 2, nullptr, nullptr, poles.data(), false, false, &s), 0);
+    return s;
+}
+
+std::vector<double> poles_of(const BSURF_DATA* s) {
+    return std::vector<double>(s->poles, s->poles + 4 * s->n_poles_u * s->n_poles_v);
+}
+
+// Programs the swoop builder's surface; answers its poles.
+std::vector<double> program_swoop(int n, double lift) {
+    BSURF_DATA* s = lifted_grid(n, lift);
+    EXPECT_TRUE(hx::geom::program_result_surface("BSRF_cre_swoop_sf", s));
+    std::vector<double> poles = poles_of(s);
+    ev4350(s);
+    return poles;
+}
+
+BSURF_DATA* swoop_answer(int* status) { return BSRF_cre_swoop_sf(nullptr, nullptr, nullptr, status); }
+
+enum class BeforeNextAnswer { gives_back, changes_and_gives_back, swaps_into_live, programs_another_size, holds };
+
+struct AnswerCase {
+    const char* what;
+    BeforeNextAnswer caller;
+};
+
+class BuilderAnswerTest : public HostContractsTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(BuilderAnswerTest, EveryAnswerIsTheProgrammedSurface) {
+    std::vector<double> expected = program_swoop(3, 1.0);
+    int status = -1;
+    BSURF_DATA* first = swoop_answer(&status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(poles_of(first), expected);
+    BSURF_DATA* live = nullptr;
+    std::vector<double> live_poles;
+    switch (GetParam().caller) {
+    case BeforeNextAnswer::gives_back: ev4350(first); first = nullptr; break;
+    case BeforeNextAnswer::changes_and_gives_back:
+        first->poles[0] = 99;
+        first->poles[6] = -7;
+        BSURF_reset_cache(first);
+        ev4350(first);
+        first = nullptr;
+        break;
+    case BeforeNextAnswer::swaps_into_live: {
+        // As a drag takes a builder's surfaces: the live record takes each
+        // new answer's members and the answer leaves with the old ones.
+        live = lifted_grid(3, 5.0);
+        std::swap(*live, *first);
+        ev4350(first);
+        first = swoop_answer(&status);
+        ASSERT_EQ(status, 0);
+        std::swap(*live, *first);
+        ev4350(first);  // the first answer's poles
+        first = nullptr;
+        live->poles[0] = 42;
+        BSURF_reset_cache(live);
+        live_poles = expected;
+        live_poles[0] = 42;
+        break;
+    }
+    case BeforeNextAnswer::programs_another_size:
+        ev4350(first);
+        first = nullptr;
+        expected = program_swoop(4, 2.0);
+        break;
+    case BeforeNextAnswer::holds: break;
+    }
+    BSURF_DATA* next = swoop_answer(&status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(poles_of(next), expected);
+    if (first != nullptr) {
+        EXPECT_NE(first->poles, next->poles);
+        EXPECT_EQ(poles_of(first), expected);
+    }
+    if (live != nullptr) {
+        EXPECT_NE(live->poles, next->poles);
+        EXPECT_EQ(poles_of(live), live_poles);
+    }
+    ev4350(next);
+    ev4350(first);
+    ev4350(live);
+    hx::geom::program_result_surface("BSRF_cre_swoop_sf", nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, BuilderAnswerTest,
+    ::testing::Values(AnswerCase{"gives_back", BeforeNextAnswer::gives_back},
+                      AnswerCase{"changes_and_gives_back", BeforeNextAnswer::changes_and_gives_back},
+                      AnswerCase{"swaps_into_live", BeforeNextAnswer::swaps_into_live},
+                      AnswerCase{"programs_another_size", BeforeNextAnswer::programs_another_size},
+                      AnswerCase{"holds", BeforeNextAnswer::holds}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// An answer taken under a memory mark goes when the mark frees back, even
+// in the block of an earlier answer.
+TEST_F(HostContractsTest, BuilderAnswerInAGivenBackBlockGoesWithTheMemoryMark) {
+    program_swoop(3, 1.0);
+    int status = -1;
+    ev4350(swoop_answer(&status));
+    SM_set_mark();
+    BSURF_DATA* answer = swoop_answer(&status);
+    ASSERT_EQ(status, 0);
+    const double* poles = answer->poles;
+    SM_free_to_mark();
+    EXPECT_FALSE(hx::is_live_block(poles));
+    hx::geom::program_result_surface("BSRF_cre_swoop_sf", nullptr);
+}
+
+// An allocation refused at any point of an answer: no surface and status 1,
+// and the next answer is whole.
+TEST_F(HostContractsTest, BuilderAnswerWithoutMemoryIsNoneAndTheNextIsWhole) {
+    const std::vector<double> expected = program_swoop(3, 1.0);
+    int status = -1;
+    ev4350(swoop_answer(&status));
+    bool refused = false;
+    for (int n = 1; n <= 8; ++n) {
+        hx::fail_nth_allocation(n);
+        BSURF_DATA* answer = swoop_answer(&status);
+        hx::disarm_faults();
+        if (answer == nullptr) {
+            refused = true;
+            EXPECT_EQ(status, 1) << n;
+            answer = swoop_answer(&status);
+        }
+        ASSERT_NE(answer, nullptr) << n;
+        EXPECT_EQ(poles_of(answer), expected) << n;
+        ev4350(answer);
+    }
+    EXPECT_TRUE(refused);
+    hx::geom::program_result_surface("BSRF_cre_swoop_sf", nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "hxdialog/gwif.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_eval.h"
 #include "hxmath/bcdf_edit.h"
@@ -487,6 +488,92 @@ TEST_F(FitSplineGestureTest, ClickInSpaceMovesTheOneSelectedPointAndAddsNoPlainP
     });
     FTSP_UI__create_dialog(&data);
 }
+
+// What the markers, their constraint symbols and the polyline show, one
+// line per display object: type, blank, size, highlight count, points.
+std::vector<std::string> shown_handles(const FTSP_UI_DATA_s& data) {
+    std::vector<tag_t> objects{data.polyline};
+    for (int i = 0; i < data.handle_count; ++i) {
+        objects.push_back(data.handles[i]);
+        objects.push_back(data.handle_records[i]->symbol);
+    }
+    std::vector<std::string> lines;
+    for (tag_t object : objects) {
+        int kind = 0, subkind = 0;
+        DISP_OBJ_ask_type_and_subtype(object, &kind, &subkind);
+        DISP_OBJ_object_attr_s a{};
+        DISP_OBJ_ask_object_attr(object, &a);
+        std::string line = std::to_string(kind) + "/" + std::to_string(subkind) + (a.blank ? " blank" : " shown") +
+                           " size " + std::to_string(a.size) + " lit " + std::to_string(hx::highlight::count(object));
+        for (int k = 0; k < a.geometry.point_count; ++k)
+            line += " (" + std::to_string(a.geometry.points[k][0]) + " " + std::to_string(a.geometry.points[k][1]) +
+                    " " + std::to_string(a.geometry.points[k][2]) + ")";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct DragShownCase {
+    const char* what;
+    bool constrained;        // every point pass-through, the last with a tangent
+    bool show_all;           // "Show All Points"
+    std::vector<int> picked;  // markers picked before the drag
+    int dragged;
+    bool in_assembly;        // the work part shown turned a quarter about X
+};
+
+class FitSplineDragShownTest : public FitSplineGestureTest, public ::testing::WithParamInterface<DragShownCase> {};
+
+// A drag's motions leave alone what already shows: after the drag the
+// display is the one a full update of the handles makes.
+TEST_P(FitSplineDragShownTest, DragShowsWhatAFullUpdateShows) {
+    const DragShownCase& c = GetParam();
+    if (c.in_assembly) {
+        const double about_x[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0}, in_place[3] = {0, 0, 0};
+        const tag_t assembly = hx::part::create_part("assembly");
+        hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), about_x, in_place));
+    }
+    open_with(row);
+    hx::user().inspect([&] {
+        ASSERT_EQ(data.handle_count, 5);
+        if (c.constrained) {
+            for (int i = 0; i < 5; ++i) ftsp_ui_hdl__set_constraint_type(&data, i, BCDF_POINT_PASS_THROUGH);
+            const double slope[3] = {1, 0, 0};
+            BCDF_replace_slope(data.fit_bcdf, 4, slope, 2);
+            ftsp_ui_hdl__request_refit(&data);
+        }
+        data.show_all_points = c.show_all;
+        ftsp_ui_update(data.dialog, &data);
+        for (int i : c.picked) hx::pick(data.handles[i]);
+        const tag_t dragged = data.handles[c.dragged];
+        const Point from{marker(c.dragged)->position[0], marker(c.dragged)->position[1], marker(c.dragged)->position[2]};
+        hx::drag(dragged, {at(from), at({from[0] + 0.3, from[1], from[2]}), at({from[0] + 0.5, from[1], from[2]}),
+                           at({from[0] + 0.5, from[1], from[2]})});
+        hx::user().inspect([&, from] {
+            ASSERT_FALSE(data.dragging);
+            EXPECT_NEAR(marker(c.dragged)->position[0], from[0] + 0.5, 1e-9);
+            const std::vector<std::string> after_drag = shown_handles(data);
+            ftsp_ui_hdl__update_handles(&data);
+            EXPECT_EQ(after_drag, shown_handles(data));
+        }).press("Cancel");
+    });
+    FTSP_UI__create_dialog(&data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, FitSplineDragShownTest,
+    ::testing::Values(DragShownCase{"free points", false, false, {}, 2, false},
+                      DragShownCase{"all points shown", false, true, {}, 1, false},
+                      DragShownCase{"picked markers follow", false, false, {1, 3}, 2, false},
+                      DragShownCase{"end with a tangent", true, false, {}, 4, false},
+                      DragShownCase{"picked end with a tangent", true, true, {4}, 0, false},
+                      DragShownCase{"in an assembly", false, true, {2}, 3, true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
 TEST_F(FitSplineGestureTest, HoverTellsWhatAHandleDoes) {
     open_with(row);
