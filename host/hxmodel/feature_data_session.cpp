@@ -16,6 +16,10 @@
 //   feature-data q1 quilt 1 driver target1 target2
 //   feature-data x1 extract-region seed boundary1 boundary2 linked
 //   feature-data rb reblend "2" face1 face2
+//   feature-data of1 offset-region "5" seed boundary bound1 non-blend fillet
+//   feature-data ls1 local-scale axisymmetric "2" "1.5" point axis seed
+//   feature-data mv1 move-region distance dir "4" seed
+//   feature-data pf1 pattern-face circular "6" "60" axis seed boundary bound1
 //   feature-data u1 boolean 1 udf
 //   feature-data k1 meta 4 0.01
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
@@ -68,6 +72,10 @@
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxmodelcore/lscale.h"
+#include "hxmodelcore/movef.h"
+#include "hxmodelcore/ofst.h"
+#include "hxmodelcore/ptrn.h"
 #include "hxmodelcore/repf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
@@ -288,6 +296,117 @@ T& last_of(std::vector<T>& v, const char* what) {
 }
 
 
+// The optional words an edge blend's line ends with: `collector COLLECTOR`
+// (the collector the feature keeps) and `tangent ANGLE` (the feature
+// collects tangent edges within that angle), each once, after the edges.
+struct BlendTail {
+    std::size_t first;                     // the first word of the tail (w.size() without one)
+    std::optional<std::string> collector;  // its word
+    std::optional<std::size_t> angle_at;   // the index of the angle word
+};
+
+BlendTail blend_tail(const Words& w) {
+    BlendTail tail{w.size(), std::nullopt, std::nullopt};
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (w[i] != "collector" && w[i] != "tangent") {
+            if (tail.first < w.size()) throw SessionError("\"" + w[i] + "\": the edges come before collector and tangent");
+            continue;
+        }
+        if (i + 1 >= w.size()) throw SessionError("\"" + w[i] + "\" is followed by its value");
+        if ((w[i] == "collector" && tail.collector) || (w[i] == "tangent" && tail.angle_at))
+            throw SessionError("\"" + w[i] + "\" comes once");
+        if (tail.first == w.size()) tail.first = i;
+        if (w[i] == "collector") tail.collector = w[i + 1];
+        else tail.angle_at = i + 1;
+        ++i;
+    }
+    if (tail.first < 2) throw SessionError("an edge blend holds an edge");
+    return tail;
+}
+
+// The faces of a region feature, from word `first` on:
+// `SEED... [boundary FACE...] [non-blend FACE...]`, each group once and
+// not empty. Throws SessionError for words of another shape.
+struct RegionWords {
+    Words seeds, boundary, non_blends;
+};
+
+RegionWords region_words(const Words& w, std::size_t first, bool non_blends_kept) {
+    RegionWords region;
+    Words* into = &region.seeds;
+    for (std::size_t i = first; i < w.size(); ++i) {
+        Words* group = w[i] == "boundary" ? &region.boundary : w[i] == "non-blend" ? &region.non_blends : nullptr;
+        if (group == nullptr) {
+            into->push_back(w[i]);
+            continue;
+        }
+        if (group == &region.non_blends && !non_blends_kept) throw SessionError("this feature keeps no non-blend faces");
+        if (into->empty()) throw SessionError("\"" + w[i] + "\" follows a face, not a group word");
+        if (!group->empty() || (group == &region.boundary && !region.non_blends.empty()))
+            throw SessionError("\"" + w[i] + "\" comes once, boundary before non-blend");
+        into = group;
+    }
+    if (region.seeds.empty()) throw SessionError("a region has a seed face");
+    if (into->empty()) throw SessionError("\"" + w.back() + "\" is followed by its faces");
+    return region;
+}
+
+hx::dfo::StoredRegion stored_region_of(const Replay& replay, const RegionWords& words) {
+    return {tags_of(replay, words.seeds), tags_of(replay, words.boundary), tags_of(replay, words.non_blends)};
+}
+
+// One type of a region feature whose line starts with the type's word and
+// a fixed number of value words, followed by the region's faces.
+struct RegionFeatureType {
+    const char* word;
+    int code;               // the type or method as the host numbers it
+    std::size_t values;     // value words after the type word
+};
+
+constexpr RegionFeatureType local_scale_types[] = {
+    {"uniform", LSCALE_UNIFORM, 2},        // FACTOR POINT
+    {"axisymmetric", LSCALE_AXISYMMETRIC, 4},  // ALONG-AXIS OTHER-DIRECTIONS POINT AXIS
+    {"general", LSCALE_GENERAL, 4},        // X Y Z CSYS
+};
+constexpr RegionFeatureType move_region_methods[] = {
+    {"point-to-point", Norvik::TRANS_P_TO_P, 2},  // FROM TO
+    {"distance", Norvik::TRANS_DIST, 2},          // DIRECTION DISTANCE
+    {"angle", Norvik::TRANS_ANGLE, 3},            // AXIS POINT ANGLE
+    {"axis-to-axis", Norvik::TRANS_A_TO_A, 3},    // FROM TO PIVOT
+};
+constexpr RegionFeatureType pattern_face_types[] = {
+    {"rectangular", PTRN_RECTANGULAR, 6},  // X-NUMBER Y-NUMBER X-OFFSET Y-OFFSET X-REFERENCE Y-REFERENCE
+    {"circular", PTRN_CIRCULAR, 3},        // NUMBER ANGLE AXIS
+    {"reflection", PTRN_REFLECTION, 1},    // PLANE
+};
+
+template <std::size_t N>
+const RegionFeatureType& region_type_of(const RegionFeatureType (&types)[N], const Words& w, bool non_blends_kept) {
+    for (const RegionFeatureType& type : types) {
+        if (w[0] != type.word) continue;
+        if (w.size() < type.values + 2) throw SessionError(std::string("\"") + type.word + "\" takes " +
+                                                           std::to_string(type.values) + " values, then the seed faces");
+        region_words(w, type.values + 1, non_blends_kept);
+        return type;
+    }
+    std::string list;
+    for (const RegionFeatureType& type : types) list += (list.empty() ? "" : ", ") + std::string(type.word);
+    throw SessionError("\"" + w[0] + "\" is none of: " + list);
+}
+
+// A region feature's line sets what the feature holds through the host's
+// own setter, which answers a code of the feature's module; its set-up
+// calls are the session's, not the library's.
+template <typename Set>
+void set_region_feature(Set set, const std::function<std::string(int)>& refusal) {
+    int code = 0;
+    {
+        const hx::FaultsSuspended set_up;
+        code = set();
+    }
+    if (code != 0) throw SessionError(refusal(code));
+}
+
 const FieldForm field_forms[] = {
     {"wrap", "faces", "wrap faces FACE...", 1, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
@@ -425,15 +544,22 @@ const FieldForm field_forms[] = {
              throw SessionError("the feature is no taper");
          hx::taper::set_reblended(f, true);
      }},
-    {"blend", nullptr, "blend RADIUS EDGE|snapshot:EDGE...", 2, 256,
-     [](Replay& r, tag_t f, const Words& w, const Line&) {
+    {"blend", nullptr, "blend RADIUS EDGE|snapshot:EDGE... [collector COLLECTOR] [tangent ANGLE]", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
          require_class(f, Norvik::BLEND_feature_parmsClassId, "edge blend");
          hx::blend::Stored stored;
          stored.radius = w[0];
+         const BlendTail tail = blend_tail(w);
+         if (tail.collector) stored.collector = tag_word(r, *tail.collector);
+         if (tail.angle_at) {
+             stored.collect_tangent = true;
+             stored.angle_tolerance = line.real(*tail.angle_at + 2);
+             if (stored.angle_tolerance < 0) throw SessionError("the angle tolerance is not negative");
+         }
          // `snapshot:EDGE`: the feature holds the edge's sleeping curve
          // snapshot in its place, as after the edge was consumed.
          static const std::string kSnapshot = "snapshot:";
-         for (std::size_t i = 1; i < w.size(); ++i) {
+         for (std::size_t i = 1; i < tail.first; ++i) {
              tag_t edge = NULL_TAG;
              if (w[i].rfind(kSnapshot, 0) == 0) {
                  const hx::FaultsSuspended set_up;  // the session's set-up, not the library's call
@@ -447,7 +573,8 @@ const FieldForm field_forms[] = {
              stored.edges.emplace_back(edge, NULL_TAG);
          }
          hx::blend::set(f, stored);
-     }},
+     },
+     [](const Words& w) { blend_tail(w); }},
     {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed [trim OPTION]", 3, 5,
      [](Replay&, tag_t f, const Words& w, const Line& line) {
          hx::blef::Stored s;
@@ -570,6 +697,94 @@ const FieldForm field_forms[] = {
          for (tag_t face : tags_of(r, Words(w.begin() + 1, w.end()))) s.entries.push_back({false, {face}});
          if (!hx::reblend::set_feature(f, s)) throw SessionError("the feature is no reblend feature");
      }},
+    {"offset-region", nullptr, "offset-region OFFSET SEED... [boundary FACE...] [non-blend FACE...]", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const hx::dfo::StoredRegion region = stored_region_of(r, region_words(w, 1, true));
+         set_region_feature([&] { return hx::dfo::set_offset_region(f, region, w[0]); }, [&](int code) {
+             return code == OFST_ERR_BAD_FEATURE ? std::string("the feature is no offset region (DFO_OFFSET_PARMS)")
+                                                 : "the offset \"" + w[0] + "\" does not evaluate";
+         });
+     },
+     [](const Words& w) { region_words(w, 1, true); }},
+    {"local-scale", nullptr, "local-scale uniform|axisymmetric|general VALUE... SEED... [boundary FACE...] [non-blend FACE...]",
+     3, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const RegionFeatureType& type = region_type_of(local_scale_types, w, true);
+         hx::dfo::LocalScaleSpec spec;
+         spec.type = type.code;
+         switch (type.code) {
+         case LSCALE_UNIFORM:
+             spec.factors[LSCALE_FACTOR_UNIFORM] = w[1];
+             spec.point = tag_word(r, w[2]);
+             break;
+         case LSCALE_AXISYMMETRIC:
+             spec.factors[LSCALE_FACTOR_ALONG_AXIS] = w[1];
+             spec.factors[LSCALE_FACTOR_OTHER_DIRECTIONS] = w[2];
+             spec.point = tag_word(r, w[3]);
+             spec.axis = tag_word(r, w[4]);
+             break;
+         default:
+             for (int k = 0; k < 3; ++k) spec.factors[LSCALE_FACTOR_X + k] = w[static_cast<std::size_t>(k) + 1];
+             spec.csys = tag_word(r, w[4]);
+         }
+         spec.region = stored_region_of(r, region_words(w, type.values + 1, true));
+         set_region_feature([&] { return hx::dfo::set_local_scale(f, spec); }, [&](int code) {
+             return code == LSCALE_ERR_BAD_FEATURE
+                        ? "the feature is no " + w[0] + " local scale (its class is the type's)"
+                        : std::string("a factor does not evaluate above 0, or a reference is missing");
+         });
+     },
+     [](const Words& w) { region_type_of(local_scale_types, w, true); }},
+    {"move-region", nullptr, "move-region point-to-point|distance|angle|axis-to-axis VALUE... SEED... [boundary FACE...] [non-blend FACE...]",
+     3, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const RegionFeatureType& method = region_type_of(move_region_methods, w, true);
+         hx::dfo::MoveRegionSpec spec;
+         spec.method = method.code;
+         // The value text (a distance, an angle) is the last value word of
+         // the methods that have one; the others are objects.
+         const bool valued = method.code == Norvik::TRANS_DIST || method.code == Norvik::TRANS_ANGLE;
+         const std::size_t objects = method.values - (valued ? 1 : 0);
+         for (std::size_t k = 0; k < objects; ++k) spec.objects[k] = tag_word(r, w[k + 1]);
+         if (valued) spec.value = w[method.values];
+         spec.region = stored_region_of(r, region_words(w, method.values + 1, true));
+         set_region_feature([&] { return hx::dfo::set_move_region(f, spec); }, [&](int code) {
+             return code == MOVEF_ERR_BAD_FEATURE ? std::string("the feature is no move region (MOVEF_PARMS)")
+                                                  : "no " + w[0] + " transformation of these objects and value";
+         });
+     },
+     [](const Words& w) { region_type_of(move_region_methods, w, true); }},
+    {"pattern-face", nullptr, "pattern-face rectangular|circular|reflection VALUE... SEED... [boundary FACE...]", 3, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const RegionFeatureType& type = region_type_of(pattern_face_types, w, false);
+         hx::dfo::PatternFaceSpec spec;
+         spec.type = type.code;
+         switch (type.code) {
+         case PTRN_RECTANGULAR:
+             spec.texts[PTRN_TEXT_X_NUMBER] = w[1];
+             spec.texts[PTRN_TEXT_Y_NUMBER] = w[2];
+             spec.texts[PTRN_TEXT_X_OFFSET] = w[3];
+             spec.texts[PTRN_TEXT_Y_OFFSET] = w[4];
+             spec.x_axis = tag_word(r, w[5]);
+             spec.y_axis = tag_word(r, w[6]);
+             break;
+         case PTRN_CIRCULAR:
+             spec.texts[PTRN_TEXT_CIRCULAR_NUMBER] = w[1];
+             spec.texts[PTRN_TEXT_ANGLE] = w[2];
+             spec.x_axis = tag_word(r, w[3]);
+             break;
+         default: spec.planar = tag_word(r, w[1]);
+         }
+         spec.region = stored_region_of(r, region_words(w, type.values + 1, false));
+         set_region_feature([&] { return hx::dfo::set_pattern_face(f, spec); }, [&](int code) {
+             switch (code) {
+             case PTRN_ERR_BAD_FEATURE: return "the feature is no " + w[0] + " pattern face (its class is the type's)";
+             case PTRN_ERR_BAD_NUMBER: return std::string("a count is no whole number of at least 1");
+             default: return std::string("an angle or offset does not evaluate");
+             }
+         });
+     },
+     [](const Words& w) { region_type_of(pattern_face_types, w, false); }},
     {"boolean", nullptr, "boolean OPERATION [udf]", 1, 2,
      [](Replay&, tag_t f, const Words& w, const Line& line) {
          if (w.size() == 2 && w[1] != "udf") throw SessionError("the word after the operation can only be udf");

@@ -3,6 +3,7 @@
 #include "hxmodelcore/lscale.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,4 +119,36 @@ int LSCALE_edit(LSCALE_data_t* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, LSCALE_ERR_BAD_FEATURE,
                                         "local-scale feature");
+}
+
+int hx::dfo::set_local_scale(tag_t feature, const LocalScaleSpec& spec) {
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    const Norvik::OM::ClassId cls = class_of_type(spec.type);
+    if (parms == nullptr || cls == 0 || parms->ClassId() != cls) return LSCALE_ERR_BAD_FEATURE;
+    if (spec.region.seeds.empty()) return LSCALE_ERR_NO_REGION;
+    // The record the command would have handed over, checked as a create checks it.
+    LSCALE_data_t record{};
+    record.type = spec.type;
+    record.reference_point = spec.point;
+    record.reference_axis = spec.axis;
+    record.reference_csys = spec.csys;
+    for (int f = 0; f < LSCALE_FACTOR_COUNT; ++f) {
+        if (spec.factors[f].size() >= LSCALE_TEXT_SIZE) return LSCALE_ERR_BAD_FACTOR;
+        std::snprintf(record.factors[f], LSCALE_TEXT_SIZE, "%s", spec.factors[f].c_str());
+    }
+    if (!has_reference(record)) return LSCALE_ERR_NO_REFERENCE;
+    for (int f : factors_of_type(spec.type)) {
+        double value = 0;
+        if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), record.factors[f], &value) != 0 || !(value > 0))
+            return LSCALE_ERR_BAD_FACTOR;
+    }
+    Stored s;
+    s.type = spec.type;
+    s.point = spec.point;
+    s.axis = spec.axis;
+    s.csys = spec.csys;
+    s.region = spec.region;
+    s.factors = spec.factors;
+    features().put(feature, std::move(s), "local-scale feature");
+    return 0;
 }

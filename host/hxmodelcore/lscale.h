@@ -6,7 +6,9 @@
 // the library's dialog.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string>
 
 #include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
@@ -68,3 +70,19 @@ void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* 
 // code, nothing made or changed on an error.
 int LSCALE_create(LSCALE_data_t* data);
 int LSCALE_edit(LSCALE_data_t* data);
+
+namespace hx::dfo {
+// What a local-scale feature holds, as a session or test states it.
+struct LocalScaleSpec {
+    int type = LSCALE_UNIFORM;
+    tag_t point = NULL_TAG, axis = NULL_TAG, csys = NULL_TAG;
+    StoredRegion region;
+    std::array<std::string, LSCALE_FACTOR_COUNT> factors{"1", "1", "1", "1", "1", "1"};
+};
+// The feature holds `spec` (undoable). 0, or LSCALE_ERR_BAD_FEATURE for a
+// feature whose class is not the type's, LSCALE_ERR_NO_REGION without a
+// seed face, LSCALE_ERR_NO_REFERENCE without the type's reference,
+// LSCALE_ERR_BAD_FACTOR for a factor the type uses that does not evaluate
+// above 0; nothing is kept on an error.
+int set_local_scale(tag_t feature, const LocalScaleSpec& spec);
+}  // namespace hx::dfo

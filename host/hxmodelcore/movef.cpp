@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxmodel/dfo_region_store.h"
 #include "standin/host_call.h"
@@ -40,6 +42,44 @@ int check(const MOVEF_data_t& d) {
 void store_region(Stored& s, const MOVEF_data_t& d) {
     s.region = hx::dfo::stored_region(d.region);
     s.method = d.motion_type;
+}
+
+// A transformation of the spec's method, or null when an object is missing
+// or the value does not evaluate.
+std::unique_ptr<Norvik::TRANS_parm> transformation_of(const hx::dfo::MoveRegionSpec& spec) {
+    const auto [first, second, third] = spec.objects;
+    const auto value_exp = [&spec](tag_t* exp) {
+        double value = 0;
+        return EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), spec.value.c_str(), &value) == 0 &&
+               EXP_create_system_exp(CONTEXT_ask_work_part(), spec.value.c_str(), exp) == 0;
+    };
+    switch (spec.method) {
+    case Norvik::TRANS_P_TO_P: {
+        if (first == NULL_TAG || second == NULL_TAG) return nullptr;
+        auto parm = std::make_unique<Norvik::TRANS_P_TO_P_parm>();
+        parm->from_point = first, parm->to_point = second;
+        return parm;
+    }
+    case Norvik::TRANS_DIST: {
+        auto parm = std::make_unique<Norvik::TRANS_DIST_parm>();
+        if (first == NULL_TAG || !value_exp(&parm->displacement)) return nullptr;
+        parm->direction = first;
+        return parm;
+    }
+    case Norvik::TRANS_ANGLE: {
+        auto parm = std::make_unique<Norvik::TRANS_ANGLE_parm>();
+        if (first == NULL_TAG || !value_exp(&parm->angle)) return nullptr;
+        parm->axis = first, parm->point = second;
+        return parm;
+    }
+    case Norvik::TRANS_A_TO_A: {
+        if (first == NULL_TAG || second == NULL_TAG) return nullptr;
+        auto parm = std::make_unique<Norvik::TRANS_A_TO_A_parm>();
+        parm->from_axis = first, parm->to_axis = second, parm->pivot_point = third;
+        return parm;
+    }
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -86,5 +126,19 @@ int MOVEF_edit(MOVEF_data_t* data) {
     // A transformation of another method replaced the feature's own.
     if (data->transformation != s.transformation.get()) s.transformation.reset(data->transformation);
     features().put(data->feature->Tag(), std::move(s), "move-face feature");
+    return 0;
+}
+
+int hx::dfo::set_move_region(tag_t feature, const MoveRegionSpec& spec) {
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::MOVEF_PARMSClassId)) return MOVEF_ERR_BAD_FEATURE;
+    if (spec.region.seeds.empty()) return MOVEF_ERR_NO_REGION;
+    std::unique_ptr<Norvik::TRANS_parm> transformation = transformation_of(spec);
+    if (transformation == nullptr) return MOVEF_ERR_NO_TRANSFORMATION;
+    Stored s;
+    s.region = spec.region;
+    s.method = spec.method;
+    s.transformation = std::move(transformation);
+    features().put(feature, std::move(s), "move-face feature");
     return 0;
 }

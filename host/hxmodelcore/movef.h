@@ -5,6 +5,9 @@
 // dialog.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "hxcore/types.h"
 #include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
@@ -50,3 +53,23 @@ void MOVEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, MOVEF_data_
 // record's pointer is then cleared).
 int MOVEF_create(MOVEF_data_t* data);
 int MOVEF_edit(MOVEF_data_t* data);
+
+namespace hx::dfo {
+// What a move-face feature holds, as a session or test states it: its
+// region and a transformation of the move method, whose objects are, in
+// this order, from and to point (point to point), the direction
+// (distance), axis and point (angle), from axis, to axis and pivot point
+// (axis to axis); `value` is the distance or angle text.
+struct MoveRegionSpec {
+    int method = Norvik::TRANS_P_TO_P;
+    std::array<tag_t, 3> objects{};
+    std::string value;
+    StoredRegion region;
+};
+// The feature holds `spec` and a transformation of its own (undoable). 0,
+// or MOVEF_ERR_BAD_FEATURE for a feature of another class,
+// MOVEF_ERR_NO_REGION without a seed face, MOVEF_ERR_NO_TRANSFORMATION
+// for a method outside 0 to 3, a missing object or a value that does not
+// evaluate; nothing is kept on an error.
+int set_move_region(tag_t feature, const MoveRegionSpec& spec);
+}  // namespace hx::dfo

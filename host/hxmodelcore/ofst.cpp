@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
@@ -69,6 +70,17 @@ int OFST_edit(OFST_data_t* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, OFST_ERR_BAD_FEATURE,
                                         "offset-region feature");
+}
+
+int hx::dfo::set_offset_region(tag_t feature, const StoredRegion& region, const std::string& offset) {
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::DFO_OFFSET_PARMSClassId)) return OFST_ERR_BAD_FEATURE;
+    if (region.seeds.empty()) return OFST_ERR_NO_REGION;
+    double value = 0;
+    if (offset.size() >= OFST_TEXT_SIZE || EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), offset.c_str(), &value) != 0)
+        return OFST_ERR_BAD_OFFSET;
+    features().put(feature, {region, offset}, "offset-region feature");
+    return 0;
 }
 
 logical OFFSURF_sheet_log_diagnostics(int code, const char* text, int count, void* objects, int kind) {

@@ -5,6 +5,8 @@
 // diagnostic log of the offset-sheet feature.
 #pragma once
 
+#include <string>
+
 #include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/dfo_region.h"
@@ -40,6 +42,14 @@ void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t*
 // Each answers 0 or an error code, nothing made or changed on an error.
 int OFST_create(OFST_data_t* data);
 int OFST_edit(OFST_data_t* data);
+
+namespace hx::dfo {
+// What a session or test says an offset-region feature holds (undoable):
+// its region and offset text. 0, or OFST_ERR_BAD_FEATURE for a feature of
+// another class, OFST_ERR_NO_REGION without a seed face, OFST_ERR_BAD_OFFSET
+// for an offset that does not evaluate; nothing is kept on an error.
+int set_offset_region(tag_t feature, const StoredRegion& region, const std::string& offset);
+}  // namespace hx::dfo
 
 // Writes a diagnostic of the offset-sheet feature to its log (kind 1: a
 // warning); true when written. The stand-in journals it.

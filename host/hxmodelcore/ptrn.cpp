@@ -161,3 +161,28 @@ int PTRN_edit(PTRN_data_t* data) {
 }
 
 void hx::dfo::set_pattern_room(int faces) { room() = faces; }
+
+int hx::dfo::set_pattern_face(tag_t feature, const PatternFaceSpec& spec) {
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    const Norvik::OM::ClassId cls = class_of_type(spec.type);
+    if (parms == nullptr || cls == 0 || parms->ClassId() != cls) return PTRN_ERR_BAD_FEATURE;
+    if (spec.region.seeds.empty()) return PTRN_ERR_NO_REGION;
+    // The record the command would have handed over, checked as a create checks it.
+    PTRN_data_t record{};
+    record.type = spec.type;
+    record.planar_reference = spec.planar;
+    record.y_reference = spec.y_axis;
+    record.x_reference = spec.x_axis;
+    for (int t = 0; t < PTRN_TEXT_COUNT; ++t) {
+        if (spec.texts[t].size() >= PTRN_TEXT_SIZE) return PTRN_ERR_BAD_VALUE;
+        std::snprintf(record.texts[t], PTRN_TEXT_SIZE, "%s", spec.texts[t].c_str());
+    }
+    // The region is checked above; check() wants one in the record.
+    tag_t seed = spec.region.seeds.front();
+    record.region.seeds = {&seed, 1};
+    if (const int code = check(record); code != 0) return code;
+    Stored s = stored_of(record);
+    s.region = spec.region;
+    features().put(feature, std::move(s), "pattern-face feature");
+    return 0;
+}

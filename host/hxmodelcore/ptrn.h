@@ -6,6 +6,9 @@
 // block-style component "UICOMP_ptrn" opens the library's dialog.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/pattern_face.h"
@@ -70,4 +73,19 @@ namespace hx::dfo {
 // How many pattern faces the body has room for: a create or edit asking
 // for more makes only these (unlimited, -1, until a test says otherwise).
 void set_pattern_room(int faces);
+
+// What a pattern-face feature holds, as a session or test states it; the
+// texts a type does not use keep a new pattern's defaults.
+struct PatternFaceSpec {
+    int type = PTRN_RECTANGULAR;
+    tag_t planar = NULL_TAG, y_axis = NULL_TAG, x_axis = NULL_TAG;  // x_axis: a circular pattern's central axis
+    StoredRegion region;
+    std::array<std::string, PTRN_TEXT_COUNT> texts{"2", "2", "2", "90.0", "1.0", "1.0"};
+};
+// The feature holds `spec` (undoable). 0, or PTRN_ERR_BAD_FEATURE for a
+// feature whose class is not the type's, PTRN_ERR_NO_REGION without a seed
+// face, PTRN_ERR_NO_REFERENCE without the type's references,
+// PTRN_ERR_BAD_NUMBER or PTRN_ERR_BAD_VALUE for a text the type uses that a
+// create would refuse; nothing is kept on an error.
+int set_pattern_face(tag_t feature, const PatternFaceSpec& spec);
 }  // namespace hx::dfo

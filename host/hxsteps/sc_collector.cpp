@@ -363,20 +363,16 @@ int UI_SC_ask_toolbar_method(UI_SC_toolbar_method_data_s* method) {
     hx::HostCall call(HX_CALL_SITE(__func__), method);
     if (call.programmed()) return call.result<int>();
     if (method == nullptr) return SC_ERR_BAD_LIST;
-    *method = UI_SC_toolbar_method_data_s{};
-    const UI_SC_data_s* enabled = sc_collector_state().enabled;
-    const int chosen = sc_collector_state().toolbar_rule;
-    method->method = chosen ? chosen : enabled ? enabled->curve_rule : 0;
-    method->flags = chosen ? chosen : enabled ? enabled->face_rule : 0;
+    *method = hx::collectors::toolbar_shows();
     return 0;
 }
 
 int UI_SC_collector_ask_suggested_type(tag_t collector, int* type, void* reserved) {
     hx::HostCall call(HX_CALL_SITE(__func__), collector, type, reserved);
     if (call.programmed()) return call.result<int>();
-    const CollectorRow* row = row_of(collector);
-    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
-    if (type) *type = row->rules.empty() ? SC_RULE_SINGLE : row->rules.front().record.type;
+    int suggested = SC_RULE_SINGLE;
+    if (const int status = hx::collectors::suggested_type(collector, &suggested); status != 0) return status;
+    if (type) *type = suggested;
     return 0;
 }
 
@@ -537,6 +533,22 @@ int members(tag_t collector, std::vector<tag_t>* out) {
 }
 
 const UI_SC_data_s* enabled_settings() { return sc_collector_state().enabled; }
+
+UI_SC_toolbar_method_data_s toolbar_shows() {
+    UI_SC_toolbar_method_data_s shown{};
+    const UI_SC_data_s* enabled = sc_collector_state().enabled;
+    const int chosen = sc_collector_state().toolbar_rule;
+    shown.method = chosen ? chosen : enabled ? enabled->curve_rule : 0;
+    shown.flags = chosen ? chosen : enabled ? enabled->face_rule : 0;
+    return shown;
+}
+
+int suggested_type(tag_t collector, int* type) {
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    *type = row->rules.empty() ? SC_RULE_SINGLE : row->rules.front().record.type;
+    return 0;
+}
 
 void set_toolbar_rule(int rule) {
     sc_collector_state().toolbar_rule = rule;

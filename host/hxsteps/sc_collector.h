@@ -292,6 +292,13 @@ int section_entities(tag_t section, std::vector<tag_t>* out);
 SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects);
 // The settings enabled now (UI_SC_enable_collectors), null for none.
 const UI_SC_data_s* enabled_settings();
+// What the selection toolbar's rule shows now (UI_SC_ask_toolbar_method),
+// without journaling: the rule the user chose, else the enabled settings'
+// edge and curve rule (method) and face rule (flags), 0 without settings.
+UI_SC_toolbar_method_data_s toolbar_shows();
+// The rule type the collector suggests (UI_SC_collector_ask_suggested_type),
+// without journaling; SC_ERR_NOT_A_COLLECTOR for no live collector.
+int suggested_type(tag_t collector, int* type);
 // The user chooses a rule on the selection toolbar (0: none chosen); the
 // enabled settings' selection-rule callback hears of it.
 void set_toolbar_rule(int rule);

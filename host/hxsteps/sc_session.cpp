@@ -9,6 +9,8 @@
 //   expect collector top e1 e2 e3
 //   expect collector top rules tangent:e1
 //   expect collector blend:1 rules single:e4 joined(tangent:e1,tangent:e7)
+//   expect collector blend:1 suggests tangent
+//   expect toolbar-rule curve tangent waiting
 //   collector s1 section c2 c1 c3
 //   expect section s1 c1 c2 c3
 #include <algorithm>
@@ -201,6 +203,12 @@ int collector_rules(tag_t collector, std::vector<RuleWords>* out) {
     return 0;
 }
 
+// `collector NAME suggests RULE`: the rule type the collector suggests for
+// a new pick, as an edit reads it back.
+bool suggests_form(const Line& line) {
+    return line.arg_count() == 3 && line.arg(1) == "suggests" && rule_names().count(line.arg(2)) > 0;
+}
+
 // A collector word: a bound collector or a tag, or blend:N, the collector
 // the N-th live edge blend feature keeps.
 tag_t collector_word(const Replay& replay, const std::string& word) {
@@ -215,9 +223,16 @@ tag_t collector_word(const Replay& replay, const std::string& word) {
 }
 
 const ExpectationRegistrar collector_kind{{
-    "collector", "collector NAME TAG... or collector NAME rules RULE:SEED[:END]|joined(RULE:SEED,...)...", 1, 400,
+    "collector",
+    "collector NAME TAG... or collector NAME rules RULE:SEED[:END]|joined(RULE:SEED,...)... or collector NAME suggests RULE",
+    1, 400,
     [](Replay& replay, const Line& line) -> std::string {
         const tag_t collector = collector_word(replay, line.arg(0));
+        if (suggests_form(line)) {
+            int type = 0;
+            if (hx::collectors::suggested_type(collector, &type) != 0) return "\"" + line.arg(0) + "\" is no live collector";
+            return type == rule_names().at(line.arg(2)) ? std::string() : "the collector suggests " + rule_name(type);
+        }
         if (line.arg_count() > 1 && line.arg(1) == "rules") {
             std::vector<RuleWords> expected, found;
             for (std::size_t i = 2; i < line.arg_count(); ++i) expected.push_back(parse_rule(replay, line.arg(i)));
@@ -237,6 +252,32 @@ const ExpectationRegistrar collector_kind{{
         return a == b ? std::string() : "the collector holds " + tags_text(found);
     },
     {"collector.created"},
+    [](const Line& line) {
+        if (line.arg_count() > 1 && line.arg(1) == "suggests" && !suggests_form(line))
+            throw SessionError("expected \"collector NAME suggests RULE\" with RULE a rule of the collector line");
+    },
+}};
+
+// What the selection toolbar's rule shows now: its edge and curve rule, or
+// its face rule ("none" without a rule).
+const ExpectationRegistrar toolbar_rule_kind{{
+    "toolbar-rule", "toolbar-rule curve|face RULE|none [waiting]", 2, 3,
+    [](Replay&, const Line& line) -> std::string {
+        const UI_SC_toolbar_method_data_s shown = hx::collectors::toolbar_shows();
+        const int rule = line.arg(0) == "curve" ? shown.method : shown.flags;
+        const int expected = line.arg(1) == "none" ? 0 : rule_names().at(line.arg(1));
+        return rule == expected ? std::string()
+                                : "the toolbar's " + line.arg(0) + " rule is " + (rule == 0 ? "none" : rule_name(rule));
+    },
+    {"collector.created"},
+    [](const Line& line) {
+        if (line.arg(0) != "curve" && line.arg(0) != "face") throw SessionError("expected curve or face, got \"" + line.arg(0) + "\"");
+        if (line.arg(1) != "none" && !rule_names().count(line.arg(1)))
+            throw SessionError("\"" + line.arg(1) + "\" is no rule of the collector line, nor none");
+        if (line.arg_count() == 3 && line.arg(2) != "waiting")
+            throw SessionError("expected \"waiting\" after the rule, got \"" + line.arg(2) + "\"");
+    },
+    true,
 }};
 
 const ExpectationRegistrar section_kind{{

@@ -207,6 +207,7 @@ int run(Norvik::UICOMP_movef* component, int mode, Norvik::FEATURE_RECORD* featu
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.data.component = component;
     m.region.start(kRegion, &m.data.region, mode, feature);
+    auto unreleased = region_unreleased_guard<region_state, release>();
     const UI_STEPS_functions_s functions = callbacks();
     brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(mode, "Move Region", kItemCount, REGION_filter_labels, kStepCount, &functions,

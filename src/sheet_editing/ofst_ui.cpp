@@ -119,6 +119,7 @@ void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECO
     if (mode == UI_STEPS_CREATE && m.last_offset[0] != '\0') std::memcpy(m.data.offset, m.last_offset, OFST_TEXT_SIZE);
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.region.start(kRegion, &m.data.region, mode, feature);
+    auto unreleased = region_unreleased_guard<region_state, release>();
     const UI_STEPS_functions_s functions = callbacks();
     brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(mode, "Offset Region", kItemCount, REGION_filter_labels, kStepCount, &functions,

@@ -347,6 +347,7 @@ void run(Norvik::UIFW_Component* component, int mode, Norvik::FEATURE_RECORD* fe
     }
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.region.start(region_row(), &m.data.region, mode, feature);
+    auto unreleased = region_unreleased_guard<region_state, release>();
     const UI_STEPS_functions_s functions = callbacks();
     brevel::StepsSetup steps([] { release(nullptr); });
     UI_STEPS_data_p& engine = steps.engine;

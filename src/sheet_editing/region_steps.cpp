@@ -108,6 +108,7 @@ void RegionSteps::start(const RegionDialog& row, DFO_region_s* region_record, in
     preview_shown = false;
     previewed.clear();
     candidates.clear();
+    released = false;
 }
 
 void RegionSteps::copy_steps(UI_STEPS_sel_step_s* out) const {
@@ -258,6 +259,8 @@ void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p
 // first error then leaves, for the engine to report), so a host error in
 // one leaves no face lit and no region behind.
 void region_release(RegionSteps& r) {
+    if (r.released) return;
+    r.released = true;
     brevel::end_all([&r] { unlight(r.previewed); }, [&r] { unlight(r.candidates); },
                     [&r] {
                         // A run that ends in the seed step has not left it: its arrow goes here.

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/dfo_region.h"
@@ -41,6 +42,7 @@ struct RegionSteps {
     bool preview_shown = false;
     std::vector<tag_t> previewed;   // what the preview lit
     std::vector<tag_t> candidates;  // the blend candidates the Non-Blend step lit
+    bool released = true;           // the run's lists were given back (region_release)
 
     void start(const RegionDialog& row, DFO_region_s* region_record, int run_mode, Norvik::FEATURE_RECORD* edited);
     // The region steps' rows with step 0's options for the run's mode.
@@ -82,8 +84,20 @@ void region_draw_arrow(const RegionSteps& r, bool show);
 int region_setup_standard_steps(const RegionSteps& r, UI_STEPS_data_p engine, const char* bitmap);
 // Step sensitivity of a dialog whose every step is available.
 logical region_every_step_available(UI_STEPS_data_p engine, int step);
-// At the end of the run: dark again, the lists released, the display refreshed.
+// At the end of the run: dark again, the lists released, the display
+// refreshed; once per run.
 void region_release(RegionSteps& r);
+// The engine gives the application data back (the free callback) only at
+// the end of a run that began: a run it answered with an error before it
+// began leaves the lists, an edit's feature faces among them, to the
+// command. Made right after RegionSteps::start, the guard runs `release` at
+// the command's end unless the lists went back already.
+template <RegionSteps& (*state)(), void (*release)(void*)>
+auto region_unreleased_guard() {
+    return brevel::ScopeExit([] {
+        if (!state().released) release(nullptr);
+    });
+}
 // Edit mode, before the run: the feature's seed, boundary and non-blend faces.
 void region_load_saved(const RegionSteps& r, UI_STEPS_data_p engine);
 

@@ -53,6 +53,8 @@ RepfModule& module() {
     return m;
 }
 
+RegionSteps& region_state() { return module().region; }
+
 REPF_data_t& data() { return module().data; }
 
 void tool_arrow(bool show) {
@@ -206,6 +208,7 @@ int run(Norvik::FEATURE_RECORD* feature) {
     }
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.region.start(kRegion, &m.data.region, UI_STEPS_EDIT, feature);
+    auto unreleased = region_unreleased_guard<region_state, release>();
     const UI_STEPS_functions_s functions = callbacks();
     brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Replace Face", kItemCount, kFilterLabels, kStepCount,

@@ -105,6 +105,8 @@ ResizefModule& module() {
     return m;
 }
 
+RegionSteps& region_state() { return module().region; }
+
 RESIZEF_data_t& data() { return module().data; }
 bool editing() { return data().mode == UI_STEPS_EDIT; }
 
@@ -350,6 +352,7 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.data.component = component;
     m.region.start(kRegion, &m.data.region, mode, feature);
+    auto unreleased = region_unreleased_guard<region_state, release>();
     const UI_STEPS_functions_s functions = callbacks();
     brevel::StepsSetup steps([] { release(nullptr); });
     UI_STEPS_data_p& engine = steps.engine;
