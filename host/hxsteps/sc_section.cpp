@@ -300,20 +300,26 @@ SC_section* SC_sectionFactory::clone(const SC_section* section) {
     return made;
 }
 
+namespace {
+// A new section of a live part; none for another tag.
+tag_t section_in_part(tag_t part, double distance_tolerance, double chaining_tolerance, double angle_tolerance) {
+    if (!hx::part::find_part(part)) return NULL_TAG;
+    return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
+}
+}  // namespace
+
 tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                            double angle_tolerance) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, distance_tolerance, chaining_tolerance, angle_tolerance);
     if (call.programmed()) return call.result<tag_t>();
-    if (!hx::part::find_part(part)) return NULL_TAG;
-    return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
+    return section_in_part(part, distance_tolerance, chaining_tolerance, angle_tolerance);
 }
 
 tag_t JAX_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                             double angle_tolerance) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, distance_tolerance, chaining_tolerance, angle_tolerance);
     if (call.programmed()) return call.result<tag_t>();
-    if (!hx::part::find_part(part)) return NULL_TAG;
-    return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
+    return section_in_part(part, distance_tolerance, chaining_tolerance, angle_tolerance);
 }
 
 int CMP_get_cvrs_and_direction_from_section_builder(tag_t section, int option, double distance_tolerance,

@@ -14,35 +14,19 @@
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
-#include "support/host_fixture.h"
-#include "support/model_builder.h"
+#include "stycorner_fixture.h"
 
 namespace {
 
 using Point = std::array<double, 3>;
 
-// Three blend faces in a row on one sheet (the first two and the last two
-// share an edge) and the corner record the command fills from them.
-class StyCornerGeometryTest : public HostTest {
+class StyCornerGeometryTest : public StyCornerRecordTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        blends_ = part_.sheet(3);
-        record_ = static_cast<STYCORNER_data_t*>(SM_alloc(sizeof(STYCORNER_data_t)));
-        ASSERT_EQ(STYCORNER_init_api_data(record_, 0), 0);
-        for (int i = 0; i < 3; ++i) {
-            record_->input_blends[i].face = face(i);
-            record_->input_blends[i].blend_index = i;
-        }
-    }
     void TearDown() override {
         free_curves();
-        STYCORNER_init_api_data(record_, 1);
-        SM_free(record_);
-        HostTest::TearDown();
+        StyCornerRecordTest::TearDown();
     }
 
-    tag_t face(int i) const { return hx::entity::find(blends_)->faces[static_cast<std::size_t>(i)]; }
     Point middle(int i) const {
         const hx::entity::Entity* f = hx::entity::find(face(i));
         return {f->point.x, f->point.y, f->point.z};
@@ -62,9 +46,6 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    FixturePart part_{"plate"};
-    tag_t blends_ = NULL_TAG;
-    STYCORNER_data_t* record_ = nullptr;
 };
 
 TEST_F(StyCornerGeometryTest, AProgrammedFailureReachesTheCallerAndTheDefaultBuildsTheCannedCorner) {

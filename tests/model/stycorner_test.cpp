@@ -12,38 +12,25 @@
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/stycorner.h"
 #include "hxundo/undo.h"
-#include "support/host_fixture.h"
+#include "stycorner_fixture.h"
 #include "tool_fixtures.h"
-#include "support/model_builder.h"
 
 namespace {
 
-
-// Three blend faces on a sheet; the corner record as the command fills it.
-class StyCornerTest : public HostTest {
+// The corner record as the command fills it for a feature: attachment,
+// depth, tolerance, one base face and a surface.
+class StyCornerTest : public StyCornerRecordTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
-        blends_ = part_.sheet(3);
-        record_ = static_cast<STYCORNER_data_t*>(SM_alloc(sizeof(STYCORNER_data_t)));
-        ASSERT_EQ(STYCORNER_init_api_data(record_, 0), 0);
-        for (int i = 0; i < 3; ++i) {
-            record_->input_blends[i].face = hx::entity::find(blends_)->faces[i];
-            record_->input_blends[i].blend_index = i;
-        }
+        StyCornerRecordTest::SetUp();
         record_->attachment_method = 3;
         record_->n_sides = 3;
         record_->shapes[STYCORNER_SHAPE_TOP].depth = 0.25;
         std::strcpy(record_->distance_tolerance_text, "0.01");
         record_->n_base_faces = 1;
         record_->base_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
-        record_->base_faces[0] = hx::entity::find(blends_)->faces[0];
+        record_->base_faces[0] = face(0);
         record_->surface = flat_patch(2);
-    }
-    void TearDown() override {
-        STYCORNER_init_api_data(record_, 1);
-        SM_free(record_);
-        HostTest::TearDown();
     }
 
     int corner_features() {
@@ -53,10 +40,6 @@ protected:
         SM_free(features);
         return count;
     }
-
-    FixturePart part_{"plate"};
-    tag_t blends_ = NULL_TAG;
-    STYCORNER_data_t* record_ = nullptr;
 };
 
 TEST_F(StyCornerTest, AnEmptiedRecordHasItsKindAndEveryChangeFlagSet) {
