@@ -44,7 +44,7 @@ void store_region(Stored& s, const MOVEF_data_t& d) {
     s.method = d.motion_type;
 }
 
-// A transformation of the spec's method, or null when an object is missing
+// A transformation by the set-up's method, or null when an object is missing
 // or the value does not evaluate.
 std::unique_ptr<Norvik::TRANS_parm> transformation_of(const hx::dfo::MoveRegionSpec& spec) {
     const auto [first, second, third] = spec.objects;
