@@ -7,7 +7,6 @@
 #include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -111,12 +111,6 @@ int with_context(QJUI_selection_s* selection, F&& change) {
     if (c == nullptr) return 1;
     change(*c);
     return 0;
-}
-
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
 }
 
 // Screen position of a gesture point over the work view.
@@ -821,7 +815,7 @@ tag_t GIT_ask_dbclick_tag(const QJUI_selection_s* selection) {
 namespace hx {
 
 std::string GesturePoint::describe() const {
-    return (model ? "model " + number(x) + " " + number(y) + " " + number(z) : number(x) + " " + number(y));
+    return (model ? "model " + hx::real_text(x) + " " + hx::real_text(y) + " " + hx::real_text(z) : hx::real_text(x) + " " + hx::real_text(y));
 }
 
 std::string PickAction::describe() const {

@@ -34,6 +34,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 #include "standin/scripted_user.h"
 
 using namespace hx::mt_detail;
@@ -42,12 +43,6 @@ namespace {
 
 enum Nav { nav_ok, nav_apply, nav_back, nav_cancel };
 const char* const nav_names[] = {"OK", "Apply", "Back", "Cancel"};
-
-std::string real_text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
 
 QJUI_value_cb_s value_of(Dialog& d, int index, int reason) {
     ItemState& s = d.items[static_cast<std::size_t>(index)];
@@ -167,7 +162,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.sensitive = s.sensitive;
         iv.visible = s.visible;
         if (has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
-        if (has_real_value(iv.kind)) iv.value = real_text(s.shown_real);
+        if (has_real_value(iv.kind)) iv.value = hx::real_text(s.shown_real);
         if (has_text_value(iv.kind)) iv.value = s.shown_text;
         if (iv.kind == MT_FRAME_BEGIN_ITEM) iv.value = std::to_string(s.item->integer_option);
         iv.entries = s.entries;

@@ -9,6 +9,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -62,12 +63,6 @@ Box* find_box(int field_id) {
     return nullptr;
 }
 
-std::string real_text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
 hx::gwif::BoxView view_of(const Box& b) {
     hx::gwif::BoxView v;
     v.field_id = b.field_id;
@@ -88,7 +83,7 @@ hx::gwif::BoxView view_of(const Box& b) {
         iv.visible = s.visible;
         iv.sensitive = s.sensitive;
         if (hx::mt_detail::has_text_value(iv.kind)) iv.value = s.shown_text;
-        else if (hx::mt_detail::has_real_value(iv.kind)) iv.value = real_text(s.shown_real);
+        else if (hx::mt_detail::has_real_value(iv.kind)) iv.value = hx::real_text(s.shown_real);
         else if (hx::mt_detail::has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
         v.items.push_back(std::move(iv));
     }

@@ -18,6 +18,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxentity/masspr.h"
 #include "hxcore/om_object.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -66,12 +67,6 @@ const KeywordRegistrar mass_props_kw{{
     },
 }};
 
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
 const ExpectationRegistrar weight_kind{{
@@ -81,13 +76,13 @@ const ExpectationRegistrar weight_kind{{
         if (line.arg(1) == "limit") {
             const double minimum = MASSPR_ask_minimum_limit(object), maximum = MASSPR_ask_maximum_limit(object);
             if (near(minimum, line.real(2)) && near(maximum, line.real(3))) return "";
-            return "the limits are " + number(minimum) + " " + number(maximum);
+            return "the limits are " + hx::real_text(minimum) + " " + hx::real_text(maximum);
         }
         const MASSPR_props_s* kept = hx::weight::kept(object);
         const bool asserted = kept && (kept->cache_state == MASSPR_cache_asserted || kept->cache_state == MASSPR_cache_inherited);
-        if (line.arg(2) == "none") return asserted ? "an assertion of mass " + number(kept->mass) : "";
+        if (line.arg(2) == "none") return asserted ? "an assertion of mass " + hx::real_text(kept->mass) : "";
         if (!asserted) return "no assertion";
-        return near(kept->mass, line.real(2)) ? "" : "an assertion of mass " + number(kept->mass);
+        return near(kept->mass, line.real(2)) ? "" : "an assertion of mass " + hx::real_text(kept->mass);
     },
     {"MASSPR_place_assertions", "MASSPR_set_min_weight", "MASSPR_set_max_weight"},
     [](const Line& line) {

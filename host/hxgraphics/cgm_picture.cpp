@@ -4,7 +4,6 @@
 #include "hxgraphics/cgm_picture.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -24,11 +24,8 @@ hx::picture::Picture& display() {
 
 const hx::StateRegistrar reset_display{"graphics window picture", [] { display() = {}; }};
 
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+// Exact: the text reads back to the same double.
+std::string number(double v) { return hx::real_text(v, 17); }
 
 std::string escaped(const std::string& text) {
     std::string out;

@@ -9,6 +9,7 @@
 #include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ void add_value(const std::string& label, const std::string& value, const std::st
 }
 
 void add_value(const std::string& label, const std::string& value) { add_value(label, value, label + " = " + value); }
-
-std::string real_text(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
-}
 
 std::string text(const char* t) { return t ? t : ""; }
 
@@ -230,7 +225,7 @@ int base_ListWin_OutputSep(int style) {
 int base_ListWin_OutputReal(const char* label, double value) {
     hx::HostCall call(HX_CALL_SITE(__func__), label, value);
     if (call.programmed()) return call.result<int>();
-    add_value(text(label), real_text(value));
+    add_value(text(label), hx::real_text(value, 6));
     return 0;
 }
 
@@ -246,7 +241,7 @@ int base_ListWin_OutputPart(tag_t part) {
 int base_ListWin_RealUnits(const char* label, double value, double factor) {
     hx::HostCall call(HX_CALL_SITE(__func__), label, value, factor);
     if (call.programmed()) return call.result<int>();
-    add_value(text(label), real_text(value * factor));
+    add_value(text(label), hx::real_text(value * factor, 6));
     return 0;
 }
 
@@ -255,7 +250,7 @@ int base_ListWin_PointUnits(const char* label, const double work[3], const doubl
     if (call.programmed()) return call.result<int>();
     if (work == nullptr || absolute == nullptr) return 1;
     const auto point = [factor](const double p[3]) {
-        return real_text(p[0] * factor) + " " + real_text(p[1] * factor) + " " + real_text(p[2] * factor);
+        return hx::real_text(p[0] * factor, 6) + " " + hx::real_text(p[1] * factor, 6) + " " + hx::real_text(p[2] * factor, 6);
     };
     add_value(text(label) + " (WCS)", point(work));
     add_value(text(label) + " (ABS)", point(absolute));

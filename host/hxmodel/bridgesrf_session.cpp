@@ -1,11 +1,11 @@
 // Session expectations on what a bridge feature's parameters hold:
 //   expect feature-attribute b1 magnitudes 1.2 1
 //   expect feature-attribute b1 type 1
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hxmodel/bridgesrf.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace hx::bridge::session {
@@ -14,12 +14,6 @@ namespace {
 using hx::session::Line;
 using hx::session::Replay;
 using Words = std::vector<std::string>;
-
-std::string real_text(double r) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", r);
-    return text;
-}
 
 std::string joined(const Words& words) {
     std::string text;
@@ -30,7 +24,7 @@ std::string joined(const Words& words) {
 Words read(const Norvik::BRIDGESRF_feature_parms* p, const std::string& name) {
     if (name == "type") return {std::to_string(p->bridge_type)};
     if (name == "face_count") return {std::to_string(p->face_count)};
-    if (name == "magnitudes") return {real_text(p->magnitudes[0]), real_text(p->magnitudes[1])};
+    if (name == "magnitudes") return {hx::real_text(p->magnitudes[0]), hx::real_text(p->magnitudes[1])};
     Words out;
     for (int i = 0; i < p->n_continuity; ++i) out.push_back(std::to_string(p->continuity[i]));
     return out;
@@ -44,7 +38,7 @@ Words normalised(const std::string& name, const Words& words) {
         char* end = nullptr;
         const double v = std::strtod(w.c_str(), &end);
         if (w.empty() || *end != '\0') throw hx::session::SessionError("\"" + w + "\" is not a number");
-        out.push_back(real_text(v));
+        out.push_back(hx::real_text(v));
     }
     return out;
 }

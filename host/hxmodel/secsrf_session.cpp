@@ -19,7 +19,6 @@
 // law of that type from START to END, END = START when left out);
 // `control_curves` the curves of the control strings, parted by "/" (none: no string).
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "hxmodel/sweep.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -237,12 +237,6 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
     }
 }
 
-std::string real_text(double r) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", r);
-    return text;
-}
-
 // What the attribute holds, in the words of the line.
 Words read(const P* parms, const Attribute& a) {
     Words out;
@@ -259,7 +253,7 @@ Words read(const P* parms, const Attribute& a) {
             for (int v : elements<int>(parms->i_values)) out.push_back(std::to_string(v));
             return out;
         case Kind::reals:
-            for (double v : elements<double>(parms->r_values)) out.push_back(real_text(v));
+            for (double v : elements<double>(parms->r_values)) out.push_back(hx::real_text(v));
             return out;
         case Kind::tag:
             return {std::to_string(parms->smart_dir)};
@@ -288,14 +282,14 @@ Words read(const P* parms, const Attribute& a) {
             if (exp == nullptr) return {"none"};
             double value = 0;
             EXP_ask_value_of_exp(EXP_ask_exp_of_object(exp), &value);
-            return {real_text(value)};
+            return {hx::real_text(value)};
         }
         case Kind::law: {
             const Norvik::MODL_law* law = std::strcmp(a.name, "rho_law_parm") == 0      ? parms->rho_law_parm
                                           : std::strcmp(a.name, "radius_law_parm") == 0 ? parms->radius_law_parm
                                                                                          : parms->angle_law_parm;
             if (!hx::law::is_law(law) || law->n < 1) return {"none"};
-            return {std::to_string(law->law_type), real_text(law->values[0]), real_text(law->values[law->n - 1])};
+            return {std::to_string(law->law_type), hx::real_text(law->values[0]), hx::real_text(law->values[law->n - 1])};
         }
     }
     return out;
@@ -306,7 +300,7 @@ Words normalised(const Replay& replay, const Attribute& a, const Words& words) {
     Words out;
     switch (a.kind) {
         case Kind::reals:
-            for (const auto& w : words) out.push_back(real_text(real_of(w)));
+            for (const auto& w : words) out.push_back(hx::real_text(real_of(w)));
             return out;
         case Kind::tag:
         case Kind::tags:
@@ -314,13 +308,13 @@ Words normalised(const Replay& replay, const Attribute& a, const Words& words) {
             for (const auto& w : words) out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
             return out;
         case Kind::expression:
-            if (words.size() == 1 && words[0] != "none") return {real_text(real_of(words[0]))};
+            if (words.size() == 1 && words[0] != "none") return {hx::real_text(real_of(words[0]))};
             return words;
         case Kind::law:
             if (words.size() == 1 && words[0] == "none") return words;
             want_count(a, words, 2, 3);
-            return {std::to_string(integer_of(words[0], 1, 8)), real_text(real_of(words[1])),
-                    real_text(real_of(words.size() == 3 ? words[2] : words[1]))};
+            return {std::to_string(integer_of(words[0], 1, 8)), hx::real_text(real_of(words[1])),
+                    hx::real_text(real_of(words.size() == 3 ? words[2] : words[1]))};
         default:
             for (const auto& w : words) out.push_back(std::to_string(integer_of(w, INT32_MIN, INT32_MAX)));
             return out;

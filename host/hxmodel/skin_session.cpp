@@ -13,6 +13,7 @@
 #include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxpartdoc/exp.h"
+#include "standin/real_text.h"
 
 namespace hx::skin::session {
 namespace {
@@ -37,12 +38,6 @@ long long number(const std::string& word, long long low, long long high) {
 tag_t tag_of(const Replay& replay, const std::string& word) {
     if (replay.has(word)) return static_cast<tag_t>(replay.lookup(word, replay.kind_of(word)));
     return static_cast<tag_t>(number(word, 0, UINT32_MAX));
-}
-
-std::string real_text(double r) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", r);
-    return text;
 }
 
 tag_t feature_of(const Replay& replay, const std::string& name) {
@@ -147,7 +142,7 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
         for (tag_t exp : elements<tag_t>(parms->tol_exps)) {
             double value = 0;
             EXP_ask_value_of_exp(exp, &value);
-            out.push_back(real_text(value));
+            out.push_back(hx::real_text(value));
         }
     } else if (name == "strings") {
         const int slot = static_cast<int>(number(line.arg(2), 0, 4));
@@ -162,7 +157,7 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
         if (!OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::SKIN_CONSTR_feature_parms_c))
             return name == "do_refit" ? Words{"none"} : Words{};
         const auto* constr = static_cast<const Norvik::SKIN_CONSTR_feature_parms*>(parms);
-        if (name == "do_refit") return {constr->GetRefitData() ? real_text(constr->GetRefitData()->tolerance[0]) : "none"};
+        if (name == "do_refit") return {constr->GetRefitData() ? hx::real_text(constr->GetRefitData()->tolerance[0]) : "none"};
         for (int v : elements<int>(name == "ctype" ? constr->ctype : constr->collectors)) out.push_back(std::to_string(v));
     } else if (name == "refit") {
         const Norvik::MODL_refit_data_s* refit = refit_of(parms).data;
@@ -170,7 +165,7 @@ Words read(const Replay& replay, const Line& line, const P* parms) {
         for (int d = 0; d < 2; ++d)
             for (int v : {refit->rebuild_type[d], refit->degree[d], refit->max_degree[d], refit->max_segments[d]})
                 out.push_back(std::to_string(v));
-        for (double t : refit->tolerance) out.push_back(real_text(t));
+        for (double t : refit->tolerance) out.push_back(hx::real_text(t));
     }
     return out;
 }
@@ -189,7 +184,7 @@ Words expected(const Replay& replay, const Line& line) {
             char* end = nullptr;
             const double r = std::strtod(w.c_str(), &end);
             if (w.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + w + "\" is not a finite number");
-            out.push_back(real_text(r));
+            out.push_back(hx::real_text(r));
         } else if (name == "strings" || name == "reference_1" || name == "reference_2") {
             out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
         } else if (name == "constraint_col") {

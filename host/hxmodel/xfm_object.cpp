@@ -27,6 +27,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -398,12 +399,7 @@ bool transform(const TRASNF_DESCRIPTOR_s& d, const Vec& p, Vec& out) {
 
 // --- calls -----------------------------------------------------------------------
 
-std::string real(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-std::string triple(const double* v) { return real(v[0]) + "," + real(v[1]) + "," + real(v[2]); }
+std::string triple(const double* v) { return hx::real_text(v[0]) + "," + hx::real_text(v[1]) + "," + hx::real_text(v[2]); }
 
 // One method call: journaled as host call XFM_<method>, recorded with a copy
 // of its descriptor, and answered as programmed for the object or any object.
@@ -727,16 +723,16 @@ const XFM_methods_s kMethods = {
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, const XFM_prop_data_s* prop, int* status) {
         return do_move("move_proportional", o, d, false, nullptr, status,
-                       {"prop_value=" + real(prop ? prop->falloff_value[0] : 0.0)});
+                       {"prop_value=" + hx::real_text(prop ? prop->falloff_value[0] : 0.0)});
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + real(falloff), "micro=" + b(micro)});
+        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)});
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return set_status(status, note("begin_falloff", o, d, {"falloff=" + real(falloff), "micro=" + b(micro)}));
+        return set_status(status, note("begin_falloff", o, d, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)}));
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double scale, logical micro, int* status) {
-        return set_status(status, note("apply_falloff", o, d, {"scale=" + real(scale), "micro=" + b(micro)}));
+        return set_status(status, note("apply_falloff", o, d, {"scale=" + hx::real_text(scale), "micro=" + b(micro)}));
     },
     [](XFM_s* o, double* weights, void*, const TRASNF_DESCRIPTOR_s* d, const XFM_prop_data_s*) -> int {
         // One weight per pole: 1 for a selected pole, 0 (it does not move) for the others.
@@ -842,7 +838,7 @@ const XFM_methods_s kMethods = {
         return 0;
     },
     [](XFM_s* o, const double window[4]) -> int {
-        MethodCall c("set_knot_window", o, nullptr, {"window=" + triple(window) + "," + real(window[3])});
+        MethodCall c("set_knot_window", o, nullptr, {"window=" + triple(window) + "," + hx::real_text(window[3])});
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
         std::copy(window, window + 4, c.edit->knot_window);
@@ -1237,7 +1233,7 @@ std::vector<std::string> Call::all_fields() const {
     if (has_descriptor) {
         const TRASNF_DESCRIPTOR_s& d = descriptor;
         out = {"mode=" + std::to_string(d.mode),
-               "value=" + real(d.value),
+               "value=" + hx::real_text(d.value),
                "direction=" + triple(d.direction),
                "center=" + triple(d.center),
                "origin=" + triple(d.origin),

@@ -9,6 +9,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxmodel/xfm_object.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace {
@@ -18,12 +19,6 @@ using hx::session::KeywordRegistrar;
 using hx::session::Line;
 using hx::session::Replay;
 using hx::session::SessionError;
-
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
 
 XFM_s* edit_object(const Replay& replay, const std::string& name) {
     auto* object = reinterpret_cast<XFM_s*>(replay.lookup(name, "edit-object"));
@@ -113,7 +108,7 @@ const ExpectationRegistrar pole_kind{{
             return "\"" + line.arg(0) + "\" has no such pole";
         for (int k = 0; k < 3; ++k)
             if (std::fabs(at[k] - line.real(3 + static_cast<std::size_t>(k))) > 1e-6)
-                return "the pole is at " + number(at[0]) + " " + number(at[1]) + " " + number(at[2]);
+                return "the pole is at " + hx::real_text(at[0]) + " " + hx::real_text(at[1]) + " " + hx::real_text(at[2]);
         return "";
     },
     {"xfm.moved"},

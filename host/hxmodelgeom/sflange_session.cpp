@@ -10,7 +10,6 @@
 // data (it was undone, or never had any). The values are set with
 // `feature-data FEATURE sflange ...` (feature_data_session.cpp).
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,20 +17,15 @@
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxmodelgeom/sflange.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace hx::session {
 namespace {
 
-std::string number(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
-
 std::string points_text(const std::vector<std::array<double, 3>>& points) {
     std::string text;
-    for (const auto& p : points) text += (text.empty() ? "" : " ") + number(p[0]) + "," + number(p[1]) + "," + number(p[2]);
+    for (const auto& p : points) text += (text.empty() ? "" : " ") + hx::real_text(p[0]) + "," + hx::real_text(p[1]) + "," + hx::real_text(p[2]);
     return text.empty() ? "no points" : text;
 }
 

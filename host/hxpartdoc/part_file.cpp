@@ -9,7 +9,6 @@
 #include "hxpartdoc/part_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace {
 
@@ -87,11 +87,8 @@ bool parse(const std::vector<std::string>& lines, FileModel* model) {
     return true;
 }
 
-std::string real_text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+// Exact: the text reads back to the same double.
+std::string real_text(double v) { return hx::real_text(v, 17); }
 
 bool plain(const std::string& word) {
     return !word.empty() && std::none_of(word.begin(), word.end(), [](unsigned char c) { return c <= ' '; });

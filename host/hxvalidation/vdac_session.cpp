@@ -15,9 +15,9 @@
 //   expect checker-state N...                 the states run so far, in order
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "hxvalidation/vdac_engine.h"
+#include "standin/real_text.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -141,12 +141,6 @@ const KeywordRegistrar hook_kw{{
     },
 }};
 
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
 const ExpectationRegistrar item_kind{{
     "checker-item", "checker-item CLASS ID VALUE", 3, 3,
     [](Replay&, const Line& line) -> std::string {
@@ -155,7 +149,7 @@ const ExpectationRegistrar item_kind{{
         const VDAC_item_s* item = hx::checker::block_item(&options->cfg, static_cast<int>(line.integer(0)),
                                                           static_cast<int>(line.integer(1)));
         const double value = (item->flags & VDAC_ITEM_INTEGER) ? item->value.integer : item->value.real;
-        return std::fabs(value - line.real(2)) <= 1e-9 * std::max(1.0, std::fabs(value)) ? "" : "the value is " + number(value);
+        return std::fabs(value - line.real(2)) <= 1e-9 * std::max(1.0, std::fabs(value)) ? "" : "the value is " + hx::real_text(value);
     },
     {"VDAC_module_do_step", "VDAC_cfg_copy"},
     [](const Line& line) { check_item_words(line, true); },

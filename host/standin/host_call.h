@@ -11,7 +11,6 @@
 //   if (call.programmed()) return call.result<int>();
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "standin/journal.h"
+#include "standin/real_text.h"
 
 namespace hx {
 
@@ -172,10 +172,7 @@ struct ArgText {
         } else if constexpr (std::is_integral_v<T>) {
             return std::to_string(value);
         } else if constexpr (std::is_floating_point_v<T>) {
-            // As "%.10g" writes it, without the cost of the C library's formatter.
-            char buf[40];
-            auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 10);
-            return std::string(buf, written.ptr);
+            return hx::real_text(static_cast<double>(value));
         } else if constexpr (std::is_same_v<T, const char*>) {
             return value ? hx::quoted(value) : "null";
         } else if constexpr (std::is_same_v<T, std::string>) {

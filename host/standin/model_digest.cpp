@@ -3,7 +3,6 @@
 // unjournaled walks.
 #include "standin/model_digest.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "hxcore/om_registry.h"
@@ -12,16 +11,14 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_record.h"
 #include "hxpartdoc/exp_walk.h"
+#include "standin/real_text.h"
 
 namespace hx::model {
 
 namespace {
 
-std::string real_text(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+// Exact: the text reads back to the same double.
+std::string real_text(double value) { return hx::real_text(value, 17); }
 
 std::string point_text(const hx::entity::Vec3& p) {
     return real_text(p.x) + "," + real_text(p.y) + "," + real_text(p.z);

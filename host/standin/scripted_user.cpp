@@ -1,7 +1,7 @@
+#include "standin/real_text.h"
 #include "standin/scripted_user.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -18,12 +18,6 @@ std::string quoted(const std::string& text) {
         out += c;
     }
     return out + "\"";
-}
-
-std::string number(double value) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", value);
-    return buf;
 }
 
 std::string item_prefix(const ItemRef& item) { return item.empty() ? "" : " " + item.describe(); }
@@ -60,13 +54,13 @@ std::string SelectAction::describe() const {
 }
 
 std::string VectorAction::describe() const {
-    return "vector " + number(vector[0]) + " " + number(vector[1]) + " " + number(vector[2]);
+    return "vector " + hx::real_text(vector[0]) + " " + hx::real_text(vector[1]) + " " + hx::real_text(vector[2]);
 }
 
 std::string PlaneAction::describe() const {
     std::string out = "plane";
-    for (double v : normal) out += " " + number(v);
-    for (double v : point) out += " " + number(v);
+    for (double v : normal) out += " " + hx::real_text(v);
+    for (double v : point) out += " " + hx::real_text(v);
     return out;
 }
 
@@ -79,7 +73,7 @@ std::string TypeAction::describe() const {
 }
 
 std::string PositionAction::describe() const {
-    return "position " + number(position[0]) + " " + number(position[1]) + " " + number(position[2]);
+    return "position " + hx::real_text(position[0]) + " " + hx::real_text(position[1]) + " " + hx::real_text(position[2]);
 }
 
 void ScriptedUser::push(std::unique_ptr<Action> action) { queue_.push_back(std::move(action)); }
