@@ -310,10 +310,11 @@ void FTSP_UI_create_dialog() {
         caught = std::current_exception();
     }
     // The clean-up runs whatever happened; the first error reaches the caller.
-    // A command an exception ends takes back what it made since its mark,
-    // as Cancel does, so no half-made fit stays in the model.
+    // A command an exception ends, or whose dialog ends other than by OK (one
+    // the host failed to show included), takes back what it made since its
+    // mark, as Cancel does, so no half-made fit stays in the model.
     try {
-        brevel::end_all([&] { if (caught && initialised) take_back(&data); },
+        brevel::end_all([&] { if ((caught || response != MT_OK_RESPONSE) && initialised) take_back(&data); },
                         [&] { if (initialised) ftsp_ui_free_data(&data, true); },
                         [&] { if (locked && was_unlocked) unlock_undo_button(); },
                         [&] { if (help_pushed) HELP_pop_context(); });

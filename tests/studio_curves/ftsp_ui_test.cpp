@@ -300,6 +300,13 @@ TEST_F(FitSplineTest, HostExceptionLeavesAfterTheCleanUp) {
     EXPECT_EQ(journal().count("UNDO_QJ_undo_to_mark"), 1);  // nothing half-made stays
 }
 
+TEST_F(FitSplineTest, DialogTheHostFailsToShowTakesBackTheMark) {
+    hx::fail_nth_call("mtDialogExtended", 1, 42);
+    FTSP_UI_create();
+    EXPECT_EQ(journal().count("UNDO_QJ_undo_to_mark"), 1);
+    EXPECT_EQ(journal().count("UNDO_QJ_delete_mark"), 1);  // no invisible "Fit Spline" mark stays
+}
+
 TEST_F(FitSplineTest, FitGoesIntoTheActiveSketchAndAFailedRefitPutsTheSplineToSleep) {
     hx::program("SKET_ask_active_sketch").returns(55);
     hx::program("SKET_add_new_curve").returns(1);
