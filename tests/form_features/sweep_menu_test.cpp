@@ -80,7 +80,7 @@ TEST_F(SweepMenuTest, ClockInstanceThenOkLogsNothing) {
     make_sweep();
     const tag_t array = hx::iset::create_array(feature, ISET_KIND_LINEAR, 3, "Array");
     Norvik::FEATURE_RECORD* instance = hx::feature::record(hx::iset::find_array(array)->instances.at(0));
-    hx::user().choose("Clock Instance").type({"1", "2"}).answer(3);
+    hx::user().choose("Clock Instance").set("DXC", "1").set("DYC", "2").press("OK").answer(3);
     EXPECT_EQ(edit(instance), 3);
     EXPECT_TRUE(journal().contains("clock_instance"));
     EXPECT_FALSE(journal().contains("UPDATE_log_object_to_update"));
