@@ -12,9 +12,9 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 
-int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
-    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, response, count, entries);
-    if (call.programmed()) return call.result<int>();
+namespace {
+
+int run_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
     std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
     std::vector<int> expression_rows;
     for (int i = 0; i < count; ++i) {
@@ -63,5 +63,30 @@ int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int co
             if (int code = EXP_edit_exp(entry.exp, typed->values[k].c_str())) return code;
         if (entry.value) EXP_ask_value_of_exp(entry.exp, entry.value);
     }
+    return 0;
+}
+
+}  // namespace
+
+int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, response, count, entries);
+    if (call.programmed()) return call.result<int>();
+    return run_dialog(cue, title, response, count, entries);
+}
+
+int UI_FEAT_dim_dialog(const char* cue, const char* title, const char* extra, int* response, int count,
+                       UI_FEAT_dim_item_s* items, int* status) {
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, extra, response, count, items, status);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr || status == nullptr || count < 0 || (count > 0 && items == nullptr)) return 1;
+    std::vector<UI_FEAT_dim_entry_s> entries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const UI_FEAT_dim_item_s& item = items[i];
+        const int flag = item.kind == UI_FEAT_DIM_ITEM_BUTTON      ? UI_FEAT_DIM_BUTTON
+                         : item.kind == UI_FEAT_DIM_ITEM_SEPARATOR ? UI_FEAT_DIM_SEPARATOR
+                                                                   : 1;
+        entries[static_cast<std::size_t>(i)] = {flag, const_cast<char*>(item.label), item.value, item.exp};
+    }
+    *status = run_dialog(cue, title, response, count, entries.data());
     return 0;
 }

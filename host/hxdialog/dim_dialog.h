@@ -28,3 +28,25 @@ static_assert(sizeof(UI_FEAT_dim_entry_s) == 32);
 // valid expression nothing changes and its error code is returned. 0
 // otherwise.
 int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries);
+
+// The classic form the feature-editing dialogs use: items of kind 1 (an
+// expression), 2 (an action button) or 3 (a separator); `extra` is a third
+// text the host may show (null for none). *response as above (5 + n for the
+// n-th item, counted from 1, when it is an action button); *status the
+// error code of a text that is no valid expression (nothing changed), else
+// 0. Answers 0, or 1 for a null out argument.
+inline constexpr int UI_FEAT_DIM_ITEM_EXPRESSION = 1;
+inline constexpr int UI_FEAT_DIM_ITEM_BUTTON = 2;
+inline constexpr int UI_FEAT_DIM_ITEM_SEPARATOR = 3;
+struct UI_FEAT_dim_item_s {
+    int kind;
+    const char* label;
+    double* value;  // gets the expression's value after the dialog
+    tag_t exp;
+};
+static_assert(offsetof(UI_FEAT_dim_item_s, label) == 8);
+static_assert(offsetof(UI_FEAT_dim_item_s, value) == 16);
+static_assert(offsetof(UI_FEAT_dim_item_s, exp) == 24);
+static_assert(sizeof(UI_FEAT_dim_item_s) == 32);
+int UI_FEAT_dim_dialog(const char* cue, const char* title, const char* extra, int* response, int count,
+                       UI_FEAT_dim_item_s* items, int* status);

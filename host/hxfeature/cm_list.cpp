@@ -48,3 +48,17 @@ int CM_gtcmtgli(tag_t list, int position, int count, tag_t* values) {
         if (const int error = KI_gtinli(list, position + i, &values[i])) return error;
     return 0;
 }
+
+int CM_srchtl(tag_t list, tag_t value, int* position) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, value, position);
+    if (call.programmed()) return call.result<int>();
+    if (position == nullptr || hx::kernel::list_type(list) == 0) return KI_ERR_BAD_LIST;
+    const std::vector<tag_t> words = hx::kernel::list_words(list);
+    *position = 0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i] == value) {
+            *position = static_cast<int>(i) + 1;
+            break;
+        }
+    return 0;
+}

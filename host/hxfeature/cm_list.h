@@ -24,3 +24,6 @@ void CM_delete_list(Norvik::CM_LIST* list);
 // error of KI_pttgli / KI_gtinli (nothing read past the end).
 int CM_ptcmtgli(tag_t list, int position, int count, const tag_t* values);
 int CM_gtcmtgli(tag_t list, int position, int count, tag_t* values);
+// Searches a tag list for `value`: *position its position (from 1), 0 when
+// absent. 0, or the list error of KI_colist for no live list.
+int CM_srchtl(tag_t list, tag_t value, int* position);

@@ -100,9 +100,3 @@ FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
     return hx::feature::record(hx::feature::feature_of_object(object));
 }
 
-int ui_move_feature(Norvik::CM_LIST* features, int method, double* points, int* error) {
-    hx::HostCall call(HX_CALL_SITE(__func__), features, method, points, error);
-    const int code = call.programmed() ? call.result<int>() : 0;
-    if (error) *error = code;
-    return code;
-}

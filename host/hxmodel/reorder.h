@@ -22,9 +22,6 @@ int reorder_feature(FEATURE_RECORD_p_t reference, Norvik::CM_LIST* features, int
 // (negative, 0, positive), and a sort of an array with such a comparator.
 int FREC_sort_frecs(FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b);
 void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEATURE_RECORD_p_t, FEATURE_RECORD_p_t));
-// Moves the listed features by the method's transform through `points`
-// (recorded: 0 unless a test programs it; *error as answered).
-int ui_move_feature(Norvik::CM_LIST* features, int method, double* points, int* error);
 // The feature of a picked display object (a feature is its own, an entity
 // gives the newest feature on its body); null for anything else.
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object);

@@ -104,6 +104,7 @@ const hx::entry::EntryRows library_entries{{
     {"SWEEP_create_swp_menu", menu},
     {"SWEEP_edit_menu", &signature_of<void(FEATURE_RECORD*, int*)>},
     {"UI_ACUT_dialog", menu},
+    {"UI_EDITF__move_feature", &signature_of<void(int*)>},
     {"UI_EDITF_face_toolbox", &signature_of<void(int)>},
     {"UI_EDITF_freeform", &signature_of<int(UI_EDITF_edit_ff_t, bool*)>},
     {"UI_EXT_create", menu},
