@@ -144,6 +144,10 @@ int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int
 int SEL_set_default_scope(int scope);
 int SEL_ask_default_scope();
 int SEL_push_default_scope(int scope);
+// The object a filter should judge for a candidate in the current default
+// scope: within the work part (1) an entity occurrence answers the object it
+// stands for; anything else answers itself.
+tag_t SEL_adjust_for_context_scope(tag_t object);
 int SEL_pop_default_scope();
 
 namespace hx::selection {

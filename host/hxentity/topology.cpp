@@ -2,6 +2,7 @@
 #include "hxentity/topology.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <set>
@@ -269,6 +270,25 @@ int KI_ougeef(tag_t edge, double start[3], double end[3]) {
     return 0;
 }
 const hx::ParameterNames ougeef_names{"KI_ougeef", {"edge", "start", "end"}};
+
+int JQ_EDGE_find_end_tangents(tag_t edge, double start[3], double start_tangent[3], double end[3],
+                              double end_tangent[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, start, start_tangent, end, end_tangent);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    double a[3], b[3];
+    if (!start || !start_tangent || !end || !end_tangent || !hx::topology::edge_ends(e->tag, a, b)) return 1;
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length == 0) return 1;
+    for (int i = 0; i < 3; ++i) {
+        start[i] = a[i], end[i] = b[i];
+        start_tangent[i] = end_tangent[i] = d[i] / length;
+    }
+    return 0;
+}
 
 // The fin of a kernel edge on a kernel face, made when first asked for.
 static tag_t fin_on(tag_t edge, tag_t face) {
