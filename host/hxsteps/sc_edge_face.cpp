@@ -253,8 +253,8 @@ namespace hx::collectors {
 
 void register_rule_classes() {
     if (SC_EDGE_c != 0) return;
-    RuleCollectorAccess::register_one<SC_EDGE_s>("SC_EDGE", &SC_EDGE_c, 0x80003402, kEdgeMethods);
-    RuleCollectorAccess::register_one<SC_FACE_s>("SC_FACE", &SC_FACE_c, 0x80003403, kFaceMethods);
+    RuleCollectorAccess::register_one<SC_EDGE_s>("SC_EDGE", &SC_EDGE_c, 0x80003411, kEdgeMethods);
+    RuleCollectorAccess::register_one<SC_FACE_s>("SC_FACE", &SC_FACE_c, 0x80003412, kFaceMethods);
 }
 
 Norvik::OM::ClassId class_of_kind(int collector_kind) {
