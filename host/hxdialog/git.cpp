@@ -699,6 +699,18 @@ int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), selection, delay);
 }
 
+logical SEL_is_select_gesture(int gesture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), gesture);
+    if (call.programmed()) return call.result<logical>();
+    return gesture == GIT_GESTURE_SELECT || gesture == GIT_GESTURE_RECT_SELECT;
+}
+
+logical SEL_is_deselect_gesture(int gesture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), gesture);
+    if (call.programmed()) return call.result<logical>();
+    return gesture == GIT_GESTURE_DESELECT || gesture == GIT_GESTURE_RECT_DESELECT;
+}
+
 int SEL_ask_gesture(const QJUI_selection_s* selection) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
