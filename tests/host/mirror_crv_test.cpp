@@ -10,6 +10,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cm_part_stamp.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/mirror_crv.h"
 #include "hxpartdoc/part.h"
@@ -131,6 +132,17 @@ TEST_F(MirrorCrvTest, UndoTakesTheFeatureAndItsCurvesBack) {
     UNDO_QJ_delete_mark(mark, nullptr);
     EXPECT_EQ(hx::feature::record(tag), nullptr);
     EXPECT_EQ(hx::entity::find(output), nullptr);
+}
+
+// A temporary plane's feature deleted again gives its stamp back.
+TEST_F(MirrorCrvTest, TheNextFeatureTakesTheStampAfterTheLatestLiveOne) {
+    const tag_t kept = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {}});
+    const tag_t temporary = hx::feature::create_feature(part, {Norvik::DATUM_PARMSClassId, "Datum Plane", {}});
+    ASSERT_TRUE(hx::feature::delete_feature(temporary));
+    ASSERT_EQ(CM_part_reset_time_stamp_to_latest_frec(part), 0);
+    const tag_t next = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {}});
+    EXPECT_EQ(FREC_ask_time_stamp(hx::feature::record(next)), FREC_ask_time_stamp(hx::feature::record(kept)) + 1);
+    EXPECT_EQ(CM_part_reset_time_stamp_to_latest_frec(NULL_TAG), 1);
 }
 
 }  // namespace mirror_crv_test
