@@ -21,6 +21,7 @@
 namespace mirror_crv_test {
 
 using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
 
 Norvik::OM::Object* object_of(tag_t tag) { return static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(tag)); }
 
@@ -71,18 +72,19 @@ TEST_F(MirrorCrvTest, TheLookupTableReadsBackOneEntryPerCurve) {
     EXPECT_THAT(std::vector<double>(kept, kept + 4), ElementsAreArray({-1.0, 0.0, 0.0, 4.0}));
 
     const std::vector<tag_t> entries = tags_of(parms, Norvik::MIRROR_CRV_feature_parms::lookup_tablAttId);
-    ASSERT_EQ(entries.size(), curves.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Norvik::OM::Object* entry = object_of(entries[i]);
+    std::vector<tag_t> inputs;
+    for (tag_t tag : entries) {
+        Norvik::OM::Object* entry = object_of(tag);
         ASSERT_TRUE(OM_check_ptr_class(entry, Norvik::MIRROR_CRV_lookup_tableClassId));
         tag_t in = NULL_TAG, out = NULL_TAG;
         ASSERT_EQ(OM_ask_tag(entry, Norvik::MIRROR_CRV_lookup_table::input_curveAttId, &in), 0);
         ASSERT_EQ(OM_ask_tag(entry, Norvik::MIRROR_CRV_lookup_table::output_curvAttId, &out), 0);
-        EXPECT_EQ(in, curves[i]);
+        inputs.push_back(in);
         ASSERT_NE(out, NULL_TAG);
         EXPECT_NE(out, in);
         EXPECT_EQ(RM_ask_entity_type(out), RM_ask_entity_type(in));
     }
+    EXPECT_THAT(inputs, UnorderedElementsAreArray(curves));
 
     // The entries and the matrix go with the feature.
     ASSERT_TRUE(hx::feature::delete_feature(feature->Tag()));

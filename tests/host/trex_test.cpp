@@ -64,6 +64,7 @@ protected:
     void fill_percentage() {
         targets = collector_of(target_sheet, SC_RULE_BODY_EDGES);
         tools = collector_of(tool_sheet, SC_RULE_BODY_EDGES);
+        hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Tool sheet", {tool_sheet}});
         appl.n_target_sets = 1;
         appl.target_sets = set_array({new_set(targets, "25.0", "", 1)});
         appl.n_tool_sets = 1;
@@ -117,6 +118,7 @@ TEST_F(TrexTest, AFeatureMadeFromTheDataReadsBackEqual) {
 
     // The tool sheet is no target: the feature takes it as a tool only with Until Selected.
     EXPECT_FALSE(TREX_is_a_meta_frec(appl.feature));
+    ASSERT_NE(BREF_ask_bref_of_eidbody(tool_sheet), NULL_TAG);
     EXPECT_EQ(TREX_ask_tool_bref_of_frec(appl.feature), BREF_ask_bref_of_eidbody(tool_sheet));
 }
 
