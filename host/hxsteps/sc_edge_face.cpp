@@ -16,6 +16,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_groups.h"
 #include "hxfeature/eref.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -23,6 +24,25 @@ Norvik::OM::ClassId SC_EDGE_c = 0;
 Norvik::OM::ClassId SC_FACE_c = 0;
 
 namespace {
+
+void empty_input(SC_input_data_s* input) {
+    if (input == nullptr) return;
+    *input = SC_input_data_s{};
+    input->kind = SC_KIND_NONE;
+}
+
+// Whether a record the host filled for the kind holds a host block in `objects`.
+bool holds_array(int kind) {
+    return kind == SC_EDGE_KIND_EDGES || kind == SC_EDGE_KIND_FACE_EDGES || kind == SC_FACE_KIND_FACES ||
+           kind == SC_FACE_KIND_FEATURE || kind == SC_FACE_KIND_REGION || kind == SC_FACE_KIND_TANGENT;
+}
+
+// Frees what the host put into the record and empties it.
+void release_input(SC_input_data_s* input) {
+    if (input == nullptr) return;
+    if (holds_array(input->kind)) SM_free(input->objects);
+    empty_input(input);
+}
 
 bool is_edge_kind(int kind) { return kind >= SC_EDGE_KIND_EDGES && kind <= SC_EDGE_KIND_BODY_EDGES; }
 bool is_face_kind(int kind) { return kind >= SC_FACE_KIND_FACES && kind <= SC_FACE_KIND_BODY; }
@@ -39,7 +59,7 @@ int direction_of(bool start_direction) { return start_direction ? 1 : -1; }
 // The kind and input a collector's rules stand for (objects into a host
 // block); SC_KIND_NONE when they form no single kind.
 void input_of_rules(const std::vector<SC_rule_s>& rules, int* kind, SC_input_data_s* input) {
-    SC_init_input_data(input);
+    empty_input(input);
     *kind = SC_KIND_NONE;
     if (rules.empty()) return;
     const int type = rules.front().type;
@@ -130,7 +150,7 @@ struct RuleMethods {
     static int ask_rule(Object* collector, int* kind, SC_input_data_s* input) {
         hx::HostCall call(HX_CALL_SITE(edges ? "SC_EDGE_c::ask_rule" : "SC_FACE_c::ask_rule"), collector, kind, input);
         if (kind) *kind = SC_KIND_NONE;
-        SC_init_input_data(input);
+        empty_input(input);
         if (call.programmed()) return call.result<int>();
         const tag_t tag = live_of_class(collector, cls());
         if (tag == NULL_TAG || kind == nullptr || input == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -139,7 +159,7 @@ struct RuleMethods {
         if (const int status = hx::collectors::rules_with_boundaries(tag, &rules, &boundaries); status != 0) return status;
         input_of_rules(rules, kind, input);
         if (!own_kind(*kind)) {
-            SC_free_input_data(input);
+            release_input(input);
             *kind = SC_KIND_NONE;
         }
         return 0;
@@ -299,20 +319,16 @@ int rules_of_input(int kind, const SC_input_data_s& input, std::vector<SC_rule_s
 }  // namespace hx::collectors
 
 void SC_init_input_data(SC_input_data_s* input) {
-    if (input == nullptr) return;
-    *input = SC_input_data_s{};
-    input->kind = SC_KIND_NONE;
+    hx::HostCall call(HX_CALL_SITE(__func__), input);
+    empty_input(input);
 }
 
 void SC_free_input_data(SC_input_data_s* input) {
     hx::HostCall call(HX_CALL_SITE(__func__), input);
-    if (input == nullptr) return;
-    const bool holds_array = input->kind == SC_EDGE_KIND_EDGES || input->kind == SC_EDGE_KIND_FACE_EDGES ||
-                             input->kind == SC_FACE_KIND_FACES || input->kind == SC_FACE_KIND_FEATURE ||
-                             input->kind == SC_FACE_KIND_REGION || input->kind == SC_FACE_KIND_TANGENT;
-    if (holds_array) SM_free(input->objects);
-    SC_init_input_data(input);
+    release_input(input);
 }
+// Freeing cannot fail: a fault never lands on it.
+const hx::GivesBack free_input_gives_back{"SC_free_input_data"};
 
 int SC_FACE_find_collected_faces_from_qjeids(int kind, const SC_input_data_s* input, int* n_faces, tag_t** faces) {
     hx::HostCall call(HX_CALL_SITE(__func__), kind, input, n_faces, faces);
