@@ -1,7 +1,8 @@
-// The host services the collector dialogs lean on: an edge's end tangents,
-// the curve parameter nearest to a pick in the view plane, the top body
-// reference through meta features, a feature's name, a command's selection
-// cue and an item's bitmap.
+// The host services the collector and taper dialogs lean on: an edge's end
+// tangents, the distance from a point to topology, the curve parameter
+// nearest to a pick in the view plane, the top body reference through meta
+// features, a feature's name, a command's selection cue, an item's bitmap
+// and a direction shown for the moment.
 #include <gmock/gmock.h>
 
 #include <array>
@@ -13,12 +14,15 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/evc.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/topology_refs.h"
+#include "hxgeom/dirr_temp_display.h"
+#include "hxgeom/smart_direction.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
@@ -55,6 +59,54 @@ TEST_F(CollectorDialogServicesTest, AnEdgeRunsStraightBetweenItsEnds) {
     EXPECT_EQ(JQ_EDGE_find_end_tangents(hx::entity::find(grid)->kernel, start, start_tangent, end, end_tangent),
               JQ_ERR_WRONG_CLASS);
     EXPECT_EQ(JQ_EDGE_find_end_tangents(edge, nullptr, start_tangent, end, end_tangent), 1);
+}
+
+TEST_F(CollectorDialogServicesTest, TheRangeToTopologyIsToItsNearestPoint) {
+    // One unit square at z 0: its face's plane, one of its edges, the sheet.
+    const hx::entity::Entity& sheet = *hx::entity::find(hx::topology::create_grid(part, 1, 1));
+    const hx::entity::Entity& face = *hx::entity::find(sheet.faces[0]);
+    const tag_t edge = hx::entity::find(face.edges[0])->kernel;
+    double a[3], b[3];
+    ASSERT_EQ(KI_ougeef(edge, a, b), 0);
+    const double beyond_end[3] = {2 * b[0] - a[0], 2 * b[1] - a[1], 2 * b[2] - a[2] + 3};
+    const double above[3] = {0.25, 0.75, 2};
+    struct Case {
+        const char* name;
+        tag_t topol;
+        const double* point;
+        double distance;
+        std::array<double, 3> nearest;
+    };
+    const double edge_length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    const Case cases[] = {
+        {"the face's plane", face.kernel, above, 2, {0.25, 0.75, 0}},
+        {"beyond the edge's end", edge, beyond_end, std::hypot(edge_length, 3.0), {b[0], b[1], b[2]}},
+        {"the sheet's nearest face", sheet.kernel, above, 2, {0.25, 0.75, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double distance = -1, nearest[3] = {};
+        ASSERT_EQ(JQ_TOPOL_range_vector(c.topol, c.point, &distance, nearest), 0);
+        EXPECT_NEAR(distance, c.distance, 1e-12);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(nearest[i], c.nearest[i], 1e-12);
+    }
+    double distance = -1, nearest[3];
+    EXPECT_EQ(JQ_TOPOL_range_vector(NULL_TAG, above, &distance, nearest), JQ_ERR_NOT_AN_ENTITY);
+    EXPECT_EQ(distance, -1);
+}
+
+TEST_F(CollectorDialogServicesTest, ADirectionShownForTheMomentIsAConeAtItsPoint) {
+    const double point[3] = {1, 2, 3}, vector[3] = {0, 0, 1};
+    const tag_t direction = DIRR_create_doubles(part, 0, point, vector);
+    ASSERT_EQ(DIRR_temp_display(direction, -3, 0), 0);
+    const std::vector<hx::temp::Cone> cones = hx::temp::cones();
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_THAT(cones[0].point, ElementsAre(1, 2, 3));
+    EXPECT_THAT(cones[0].direction, ElementsAre(0, 0, 1));
+    DSS_TEMP_erase_temp_display(0);
+    EXPECT_TRUE(hx::temp::cones().empty());
+    EXPECT_NE(DIRR_temp_display(NULL_TAG, -3, 0), 0);
+    EXPECT_TRUE(hx::temp::cones().empty());
 }
 
 TEST_F(CollectorDialogServicesTest, TheNearestParameterLeavesTheViewDepthOut) {
