@@ -23,6 +23,7 @@
 #include "hxfeature/topology_refs.h"
 #include "hxgeom/dirr_temp_display.h"
 #include "hxgeom/smart_direction.h"
+#include "hxmodel/dstaper.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
@@ -93,6 +94,23 @@ TEST_F(CollectorDialogServicesTest, TheRangeToTopologyIsToItsNearestPoint) {
     double distance = -1, nearest[3];
     EXPECT_EQ(JQ_TOPOL_range_vector(NULL_TAG, above, &distance, nearest), JQ_ERR_NOT_AN_ENTITY);
     EXPECT_EQ(distance, -1);
+}
+
+TEST_F(CollectorDialogServicesTest, APartingPlaneIsADatumPlaneOrAPlanarFace) {
+    const tag_t datum = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE, {0, 0, 5}, {0, 0, 2});
+    const tag_t face = hx::entity::find(hx::topology::create_grid(part, 1, 1))->faces[0];
+    const tag_t curve = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    EXPECT_TRUE(DSTAPER_is_plane(datum));
+    EXPECT_FALSE(DSTAPER_is_plane(face));
+    double point[3] = {-1, -1, -1}, normal[3] = {};
+    ASSERT_EQ(DSTAPER_ask_plane_point_and_normal(datum, point, normal), 0);
+    EXPECT_THAT(point, ElementsAre(0, 0, 5));
+    EXPECT_THAT(normal, ElementsAre(0, 0, 1));
+    ASSERT_EQ(DSTAPER_ask_plane_point_and_normal(face, point, normal), 0);
+    EXPECT_THAT(point, ElementsAre(0.5, 0.5, 0));
+    point[0] = -1;
+    EXPECT_EQ(DSTAPER_ask_plane_point_and_normal(curve, point, normal), DSTAPER_ERR_NOT_A_PLANE);
+    EXPECT_EQ(point[0], -1);
 }
 
 TEST_F(CollectorDialogServicesTest, ADirectionShownForTheMomentIsAConeAtItsPoint) {
