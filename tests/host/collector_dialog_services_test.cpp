@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/git_selection_cue.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -185,6 +186,10 @@ int all_of_intent(QJUI_selection_s*, tag_t candidate, char* cue, void* client_da
 TEST_F(CollectorDialogServicesTest, AContextShowsTheCommandsCueForItsCandidates) {
     QJUI_selection_s selection{};
     tag_t intent = 77;
+    // Only a gesture context takes a cue callback.
+    EXPECT_EQ(GIT_register_selection_cue_cb(&selection, &all_of_intent, &intent), 1);
+    EXPECT_EQ(hx::gesture::selection_cue(&selection, 77), "");
+    ASSERT_EQ(GIT_init_context(&selection, nullptr), 0);
     ASSERT_EQ(GIT_register_selection_cue_cb(&selection, &all_of_intent, &intent), 0);
     EXPECT_EQ(hx::gesture::selection_cue(&selection, 77), "All of Intent");
     EXPECT_EQ(hx::gesture::selection_cue(&selection, 78), "");
