@@ -4,6 +4,7 @@
 #include "hxdialog/git_snap.h"
 #include "hxdialog/git_tcb.h"
 #include "hxdialog/sel_cand_list.h"
+#include "hxdialog/git_selection_cue.h"
 #include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ struct Context {
     void* rub_data = nullptr;
     SEL_cand_list_cb_t cand_list_cb = nullptr;
     void* cand_list_data = nullptr;
+    GIT_selection_cue_cb_t cue_cb = nullptr;
+    void* cue_data = nullptr;
     logical rub_rectangle = true;
     void* appl_data = nullptr;
     int snap_toggles = 0;  // which snap kinds the snap toolbar has on
@@ -587,6 +590,25 @@ int SEL_register_cand_list_cb(QJUI_selection_s* selection, SEL_cand_list_cb_t ca
     return with_context(selection, [&](Context& c) { c.cand_list_cb = callback, c.cand_list_data = client_data; });
 }
 
+int GIT_register_selection_cue_cb(QJUI_selection_s* selection, GIT_selection_cue_cb_t callback, void* client_data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.cue_cb = callback, c.cue_data = client_data; });
+}
+
+void GIT_set_wcs_selection(int allowed) { hx::recorded<void>(HX_CALL_SITE(__func__), allowed); }
+
+namespace hx::gesture {
+std::string selection_cue(QJUI_selection_s* selection, tag_t candidate) {
+    const Context* c = find(selection);
+    if (c == nullptr || c->cue_cb == nullptr) return {};
+    char cue[GIT_CUE_SIZE] = {};
+    if (c->cue_cb(selection, candidate, cue, c->cue_data) != 1) return {};
+    cue[GIT_CUE_SIZE - 1] = '\0';
+    return cue;
+}
+}  // namespace hx::gesture
+
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection, on);
     if (call.programmed()) return call.result<int>();
@@ -669,6 +691,18 @@ int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT
 
 int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), selection, delay);
+}
+
+logical SEL_is_select_gesture(int gesture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), gesture);
+    if (call.programmed()) return call.result<logical>();
+    return gesture == GIT_GESTURE_SELECT || gesture == GIT_GESTURE_RECT_SELECT;
+}
+
+logical SEL_is_deselect_gesture(int gesture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), gesture);
+    if (call.programmed()) return call.result<logical>();
+    return gesture == GIT_GESTURE_DESELECT || gesture == GIT_GESTURE_RECT_DESELECT;
 }
 
 int SEL_ask_gesture(const QJUI_selection_s* selection) {

@@ -158,6 +158,10 @@ int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t
 // 0, or 1 for a selection that is no gesture context.
 int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object_s* picked, tag_t view, int gesture);
 logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection);
+// Whether a gesture picks objects (a single pick or a rubber band) or
+// releases them (a deselecting pick or rubber band).
+logical SEL_is_select_gesture(int gesture);
+logical SEL_is_deselect_gesture(int gesture);
 // The position modifier the user holds during the drag (0 none).
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection);
 // Whether the user holds `modifier` (a bit of the drag's modifiers; 1 is

@@ -164,6 +164,14 @@ inline constexpr int MT_max_item_callbacks = 8;
 inline constexpr int MT_max_attachments = 4;
 inline constexpr int MT_max_layout_attributes = 4;
 
+// The entries of an option item given as one record (MT_item_s::options):
+// their count, their labels and the host's option word (0).
+struct MT_options_s {
+    int count;
+    const char* const* labels;
+    int flags;
+};
+
 // One item of an item dialog. MT_initialize_item clears it; the kind decides
 // which fields count.
 struct MT_item_s {
@@ -195,6 +203,7 @@ struct MT_item_s {
     int layout_count;
     int layout[MT_max_layout_attributes][2];  // layout attributes (code, value) as given, such as a list's (19, rows)
     const char* name;  // the item's name, by which the host addresses it apart from its label; null for none
+    const MT_options_s* options;  // option menus: the entries, when `choices` is null
 };
 
 // Codes of mtVaAddExtendedAttributes that take one int: an item's width and
@@ -256,6 +265,8 @@ int MT_update_dialog_data(DLG_cb_data_s* dialog);
 int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive);
 int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible);
 int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
+// Shows another bitmap on an item (a push button, a toggle); null shows none.
+int MT_change_pixmap(DLG_cb_data_s* dialog, int item, const char* bitmap);
 // Puts the keyboard focus on an item (recorded).
 int mtSetFocusToItem(DLG_cb_data_s* dialog, int item);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);

@@ -159,6 +159,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.kind = s.item->kind;
         iv.label = s.label;
         iv.name = s.name;
+        iv.bitmap = s.bitmap;
         iv.sensitive = s.sensitive;
         iv.visible = s.visible;
         if (has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
@@ -200,10 +201,14 @@ void build(Dialog& d, int count, MT_item_s* items) {
         s.item = it;
         s.label = it->label ? it->label : "";
         s.name = it->name ? it->name : "";
+        s.bitmap = it->bitmap ? it->bitmap : "";
         s.sensitive = !it->insensitive;
         s.visible = !it->hidden;
         if (is_choice(it->kind) || it->kind == MT_BUTTON_ROW_ITEM)
             for (int c = 0; c < it->choice_count && it->choices; ++c) s.entries.push_back(it->choices[c] ? it->choices[c] : "");
+        if (is_choice(it->kind) && it->choices == nullptr && it->options && it->options->labels)
+            for (int c = 0; c < it->options->count; ++c)
+                s.entries.push_back(it->options->labels[c] ? it->options->labels[c] : "");
         s.entry_sensitive.assign(s.entries.size(), true);
         if (it->kind == MT_SCALE_ITEM && it->scale) s.minimum = it->scale->minimum, s.maximum = it->scale->maximum;
         if ((it->kind == MT_INTEGER_ITEM || it->kind == MT_REAL_ITEM) && it->spin)
@@ -909,6 +914,15 @@ int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label) {
     ItemState* s = find_item(dialog, item);
     if (s == nullptr) return 1;
     s->label = label ? label : "";
+    return 0;
+}
+
+int MT_change_pixmap(DLG_cb_data_s* dialog, int item, const char* bitmap) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, bitmap);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr) return 1;
+    s->bitmap = bitmap ? bitmap : "";
     return 0;
 }
 

@@ -16,6 +16,7 @@ struct ItemView {
     int kind = 0;
     std::string label;
     std::string name;   // the item's name ("" for none)
+    std::string bitmap;  // the bitmap it shows ("" for none)
     std::string value;  // integer, real (%.10g), text, toggle 0/1, choice position, active step,
                         // the rows a frame or table (36) shows
     bool sensitive = true;

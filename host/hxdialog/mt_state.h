@@ -39,6 +39,7 @@ struct ItemState {
     MT_item_s* item = nullptr;
     std::string label;
     std::string name;
+    std::string bitmap;
     bool sensitive = true;
     bool visible = true;
     int shown_int = 0;

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
@@ -269,6 +270,14 @@ int SEL_set_default_scope(int scope) {
 int SEL_ask_default_scope() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(selection_state().scopes.back());
+}
+
+tag_t SEL_adjust_for_context_scope(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return call.result<tag_t>();
+    // Within the work part an entity occurrence stands for its object there.
+    const tag_t prototype = selection_state().scopes.back() == 1 ? hx::occ::entity_prototype(object) : NULL_TAG;
+    return prototype != NULL_TAG ? prototype : object;
 }
 
 int SEL_push_default_scope(int scope) {

@@ -144,6 +144,10 @@ int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int
 int SEL_set_default_scope(int scope);
 int SEL_ask_default_scope();
 int SEL_push_default_scope(int scope);
+// The object a filter should judge for a candidate in the current default
+// scope: within the work part (1) an entity occurrence answers the object it
+// stands for; anything else answers itself.
+tag_t SEL_adjust_for_context_scope(tag_t object);
 int SEL_pop_default_scope();
 
 namespace hx::selection {
@@ -180,6 +184,8 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
 // record or NULL_TAG.
 int SEL_highlight_single(const SEL_selected_object_s* object);
 int SEL_unhighlight_single(const SEL_selected_object_s* object);
+// Unhighlights every object of the list. 0, or 1 for a null list.
+int SEL_unhighlight_list(const SEL_list_s* list);
 
 // Lists handed to popup label builders and actions.
 // The number of objects in the list (0 for a null list).

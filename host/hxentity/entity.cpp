@@ -1,4 +1,5 @@
 #include "hxentity/entity.h"
+#include "hxentity/kernel_groups.h"
 #include "hxentity/entity_walk.h"
 #include "hxentity/kernel_interface.h"
 
@@ -345,8 +346,9 @@ int QX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3]
 logical JQ_ENTITY_is(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
-    // The kernel's lists are kernel entities too (KI_delent deletes them).
-    return entity != NULL_TAG && (hx::entity::host_of_kernel(entity) != NULL_TAG || hx::kernel::list_type(entity) != 0);
+    // The kernel's lists are kernel entities too (KI_delent deletes them), and so are its groups (a feature's faces).
+    return entity != NULL_TAG && (hx::entity::host_of_kernel(entity) != NULL_TAG || hx::kernel::list_type(entity) != 0 ||
+                                  hx::entity::group_faces(entity) != nullptr);
 }
 
 int JQ_ENTITY_ask_class(tag_t entity, int* kernel_class) {

@@ -59,4 +59,9 @@ tag_t create_face_group(const std::vector<tag_t>& host_faces) {
     return group;
 }
 
+const std::vector<tag_t>* group_faces(tag_t group) {
+    auto it = groups().find(group);
+    return it == groups().end() ? nullptr : &it->second;
+}
+
 }  // namespace hx::entity

@@ -20,4 +20,6 @@ namespace hx::entity {
 // A kernel group of the given host faces; its tag, or NULL_TAG when a tag
 // names no face. Groups last until the host is reset.
 tag_t create_face_group(const std::vector<tag_t>& host_faces);
+// The kernel faces of a group, without journaling; null for no group.
+const std::vector<tag_t>* group_faces(tag_t group);
 }  // namespace hx::entity

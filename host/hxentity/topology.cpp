@@ -2,6 +2,7 @@
 #include "hxentity/topology.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <set>
@@ -269,6 +270,76 @@ int KI_ougeef(tag_t edge, double start[3], double end[3]) {
     return 0;
 }
 const hx::ParameterNames ougeef_names{"KI_ougeef", {"edge", "start", "end"}};
+
+int JQ_EDGE_find_end_tangents(tag_t edge, double start[3], double start_tangent[3], double end[3],
+                              double end_tangent[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, start, start_tangent, end, end_tangent);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    double a[3], b[3];
+    if (!start || !start_tangent || !end || !end_tangent || !hx::topology::edge_ends(e->tag, a, b)) return 1;
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length == 0) return 1;
+    for (int i = 0; i < 3; ++i) {
+        start[i] = a[i], end[i] = b[i];
+        start_tangent[i] = end_tangent[i] = d[i] / length;
+    }
+    return 0;
+}
+
+namespace {
+
+// The nearest point of one host edge or face to `point`; false when it has no geometry.
+bool nearest_on(const hx::entity::Entity& e, const double point[3], double nearest[3]) {
+    if (e.subtype == ENTITY_SUBTYPE_EDGE) {
+        double a[3], b[3];
+        if (!hx::topology::edge_ends(e.tag, a, b)) return false;
+        double d[3], along = 0, length2 = 0;
+        for (int i = 0; i < 3; ++i) d[i] = b[i] - a[i], along += (point[i] - a[i]) * d[i], length2 += d[i] * d[i];
+        const double t = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
+        for (int i = 0; i < 3; ++i) nearest[i] = a[i] + t * d[i];
+        return true;
+    }
+    const double p[3] = {e.point.x, e.point.y, e.point.z}, n[3] = {e.normal.x, e.normal.y, e.normal.z};
+    const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const double off = e.surface_kind == JQ_SURF_PLANE && n2 > 0
+                           ? ((point[0] - p[0]) * n[0] + (point[1] - p[1]) * n[1] + (point[2] - p[2]) * n[2]) / n2
+                           : 0.0;
+    for (int i = 0; i < 3; ++i) nearest[i] = e.surface_kind == JQ_SURF_PLANE && n2 > 0 ? point[i] - off * n[i] : p[i];
+    return true;
+}
+
+}  // namespace
+
+int JQ_TOPOL_range_vector(tag_t topol, const double point[3], double* distance, double nearest[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), topol, hx::RealsArg<3>{point}, distance, nearest);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* e = hx::entity::find(hx::entity::host_of_kernel(topol));
+    if (e == nullptr || e->kernel != topol || e->type != ENTITY_TYPE_SOLID) return JQ_ERR_NOT_AN_ENTITY;
+    if (point == nullptr || distance == nullptr || nearest == nullptr) return 1;
+    std::vector<const hx::entity::Entity*> parts{e};
+    if (e->subtype == ENTITY_SUBTYPE_BODY) {
+        parts.clear();
+        for (const auto* list : {&e->faces, &e->edges})
+            for (tag_t t : *list)
+                if (const hx::entity::Entity* part = hx::entity::find(t)) parts.push_back(part);
+    }
+    bool found = false;
+    double best = 0, at[3];
+    for (const hx::entity::Entity* part : parts) {
+        if (!nearest_on(*part, point, at)) continue;
+        const double d = std::hypot(at[0] - point[0], at[1] - point[1], at[2] - point[2]);
+        if (found && d >= best) continue;
+        found = true, best = d;
+        for (int i = 0; i < 3; ++i) nearest[i] = at[i];
+    }
+    if (!found) return 1;
+    *distance = best;
+    return 0;
+}
 
 // The fin of a kernel edge on a kernel face, made when first asked for.
 static tag_t fin_on(tag_t edge, tag_t face) {

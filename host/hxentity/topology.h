@@ -30,6 +30,18 @@ int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices);
 int JQ_EDGE_ask_type(tag_t edge, int* type);// The positions (kernel units) of a kernel edge's start and end vertex.
 // 0, or JQ_ERR_* for no kernel edge, 1 for an edge without two vertices.
 int KI_ougeef(tag_t edge, double start[3], double end[3]);
+// Both ends of a kernel edge with the tangents there (unit vectors along
+// the edge's sense; the stand-in's edges run straight between their
+// vertices), kernel units. 0, or JQ_ERR_* for no kernel edge, 1 for an
+// edge without two vertices or a null argument (nothing written).
+int JQ_EDGE_find_end_tangents(tag_t edge, double start[3], double start_tangent[3], double end[3],
+                              double end_tangent[3]);
+// The distance from a point to a kernel edge, face or body and the nearest
+// point on it: an edge is the straight piece between its vertices, a planar
+// face its plane, any other face its midpoint, a body the nearest of its
+// faces and edges. 0, or JQ_ERR_* for no such kernel entity, 1 for a null
+// argument (nothing written).
+int JQ_TOPOL_range_vector(tag_t topol, const double point[3], double* distance, double nearest[3]);
 
 int JQP_EDGE_ask_convexity(tag_t edge, int* convexity);
 // The edges that continue `edge` tangentially (G1) through its vertices,

@@ -75,6 +75,41 @@ int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, dou
     return status;
 }
 
+int EVC_ask_parm_of_closest_point(void* evaluator, const double point[3], const double matrix[9], double* t) {
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, hx::RealsArg<3>{point}, hx::RealsArg<9>{matrix}, t);
+    if (call.programmed()) return call.result<int>();
+    double range[2];
+    if (point == nullptr || matrix == nullptr || t == nullptr || evcrvp(evaluator, range) != 0) return 1;
+    const auto in_view = [&](const double p[3], double out[2]) {
+        for (int row = 0; row < 2; ++row)
+            out[row] = matrix[3 * row] * p[0] + matrix[3 * row + 1] * p[1] + matrix[3 * row + 2] * p[2];
+    };
+    double target[2];
+    in_view(point, target);
+    const auto distance = [&](double u) {
+        double at[3], seen[2];
+        if (evcrve(evaluator, u, 0, at) != 0) return 1e300;
+        in_view(at, seen);
+        return std::hypot(seen[0] - target[0], seen[1] - target[1]);
+    };
+    // The nearest of even samples, then narrowed between its neighbours.
+    constexpr int samples = 64;
+    const double step = (range[1] - range[0]) / samples;
+    int best = 0;
+    for (int i = 1; i <= samples; ++i)
+        if (distance(range[0] + i * step) < distance(range[0] + best * step)) best = i;
+    double low = range[0] + std::max(0, best - 1) * step, high = range[0] + std::min(samples, best + 1) * step;
+    for (int i = 0; i < 60; ++i) {
+        const double a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (distance(a) <= distance(b))
+            high = b;
+        else
+            low = a;
+    }
+    *t = (low + high) / 2;
+    return 0;
+}
+
 int EVC_normalize_parameter(void* evaluator, double t, double* unit) {
     hx::HostCall call(HX_CALL_SITE(__func__), evaluator, t, unit);
     if (call.programmed()) return call.result<int>();

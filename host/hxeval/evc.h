@@ -17,6 +17,12 @@ void EVC_free(void* evaluator);
 
 // Status of em015a: 1 a perpendicular foot, 2 an end of the curve, 3 bad input.
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]);
+// The parameter of the curve point nearest to `point` as the view shows
+// them: both are turned by the view's 3x3 orientation `matrix` (rows) and
+// compared in the view plane (its first two coordinates), depth left out.
+// 0, or 1 for an evaluator this service did not open or a null argument
+// (*t untouched).
+int EVC_ask_parm_of_closest_point(void* evaluator, const double point[3], const double matrix[9], double* t);
 // (t - t0) / (t1 - t0) of the evaluator's range. 0, or 1 for an evaluator this service did not open.
 int EVC_normalize_parameter(void* evaluator, double t, double* unit);
 

@@ -184,3 +184,12 @@ std::vector<hx::feature::MethodSummary> hx::feature::registered_methods() {
                        m.can_edit_with_rollback != nullptr, m.can_be_edited, m.can_be_inquired});
     return out;
 }
+
+int FMI_invoke_ask_name(Norvik::FEATURE_RECORD* frec, char** name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, name);
+    if (name) *name = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr || hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
+    *name = FREC_ask_displayed_name(frec);
+    return 0;
+}

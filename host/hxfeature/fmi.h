@@ -41,6 +41,10 @@ int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight);
 int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight);
 // False when nothing is registered.
 logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec);
+// The name the feature's class gives it (the displayed name), a host text
+// the caller frees with SM_free. 0, or FREC_ERR_NO_FEATURE for no live
+// feature or a null out-value (*name null).
+int FMI_invoke_ask_name(Norvik::FEATURE_RECORD* frec, char** name);
 
 namespace hx::feature {
 // Stand-in query for the command-line host: what is registered per

@@ -2,6 +2,7 @@
 // with the host. The target body is the feature's first body.
 #include "hxfeature/frec_display.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -117,6 +118,27 @@ int FREC_ask_top_feats_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** grou
     const int n = hx::copy_to_block(display_of(frec).face_groups, groups);
     if (count) *count = n;
     return 0;
+}
+
+tag_t FREC_ask_top_feat_of_frec(FEATURE_RECORD_p_t frec, tag_t target) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, target);
+    if (call.programmed()) return call.result<tag_t>();
+    Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
+    const hx::entity::Entity* body = hx::entity::find(hx::entity::host_of_kernel(target));
+    if (live == nullptr || body == nullptr || body->subtype != ENTITY_SUBTYPE_BODY) return JQ_ENTITY_null;
+    for (tag_t group : display_of(frec).face_groups) {
+        const std::vector<tag_t>* faces = hx::entity::group_faces(group);
+        if (faces == nullptr || faces->empty()) continue;
+        const hx::entity::Entity* face = hx::entity::find(hx::entity::host_of_kernel(faces->front()));
+        if (face != nullptr && face->body == body->tag) return group;
+    }
+    // A feature on the body without a group there yet: its faces there are
+    // the body's faces (as a feature-faces rule collects them), kept as one.
+    const std::vector<tag_t> bodies = hx::feature::bodies_of(live->Tag());
+    if (std::find(bodies.begin(), bodies.end(), body->tag) == bodies.end()) return JQ_ENTITY_null;
+    const tag_t group = hx::entity::create_face_group(body->faces);
+    frec_display_state().features[live->Tag()].face_groups.push_back(group);
+    return group;
 }
 
 int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list) {

@@ -29,6 +29,11 @@ logical FMA_without_keld_tag(FEATURE_RECORD_p_t frec);
 tag_t FREC_ask_top_targets_of_frec_1(FEATURE_RECORD_p_t frec);
 // The feature's face groups in the kernel, an allocated array (SM_free).
 int FREC_ask_top_feats_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** groups);
+// The feature's face group on the kernel body `target` (its kernel
+// feature there): a group of the body's faces is made and kept when the
+// feature lives on the body and has none there. JQ_ENTITY_null for no
+// feature, a target that is no body or a body the feature is not on.
+tag_t FREC_ask_top_feat_of_frec(FEATURE_RECORD_p_t frec, tag_t target);
 // Appends the kernel faces of the feature's face groups to a kernel list.
 int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list);
 // The feature's display promotions and the part occurrence of each, two

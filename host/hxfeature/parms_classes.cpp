@@ -63,7 +63,7 @@ namespace {
 using hx::feature::ParmsClassRow;
 
 const ParmsClassRow rows[] = {
-    {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
+    // Norvik::MIRROR_CRV_feature_parms: with its lookup table, in hxmodelgeom/mirror_crv.cpp.
     {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
     // Norvik::BCURVE_feature_parms: with its spline, in hxmodelgeom/bcurve_feature.cpp.
     {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},

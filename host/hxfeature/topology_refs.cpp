@@ -1,6 +1,9 @@
 // Edge and body references found for picked topology.
 #include "hxfeature/topology_refs.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
@@ -51,6 +54,34 @@ FEATURE_RECORD_p_t BREF_ask_latest_frec_of_bref(tag_t bref) {
         if (latest == nullptr || FREC_ask_time_stamp(frecs[i]) > FREC_ask_time_stamp(latest)) latest = frecs[i];
     SM_free(frecs);
     return latest;
+}
+
+tag_t BREF_ask_top_bref_of_bref(tag_t bref, FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), bref, frec);
+    if (call.programmed()) return call.result<tag_t>();
+    if (!hx::feature::is_body_reference(bref)) return NULL_TAG;
+    const int before = hx::feature::live(frec) ? FREC_ask_time_stamp(frec) : -1;
+    // Each meta feature that took the body as a tool (before the feature
+    // given) leads to the body it was applied to; the references a meta
+    // feature can reach are few, so the walk ends at the latest after all.
+    std::vector<tag_t> seen{bref};
+    for (;;) {
+        const tag_t* meta = meta_frecs().find(seen.back());
+        Norvik::FEATURE_RECORD* record = meta ? hx::feature::record(*meta) : nullptr;
+        if (record == nullptr || (before >= 0 && FREC_ask_time_stamp(record) >= before)) break;
+        const tag_t next = BREF_ask_bref_of_frec(record);
+        if (next == NULL_TAG || std::find(seen.begin(), seen.end(), next) != seen.end()) break;
+        seen.push_back(next);
+    }
+    return seen.back();
+}
+
+tag_t BREF_ask_top_bref_of_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return call.result<tag_t>();
+    if (hx::feature::live(frec) == nullptr) return NULL_TAG;
+    const tag_t bref = BREF_ask_bref_of_frec(frec);
+    return bref == NULL_TAG ? NULL_TAG : BREF_ask_top_bref_of_bref(bref, nullptr);
 }
 
 int BREF_ask_icrv_erefs_of_bref(tag_t bref, int* count, tag_t** erefs) {

@@ -17,6 +17,14 @@ tag_t BREF_ask_bref_of_target(tag_t body);
 // The feature that uses the body reference's body as a tool (a patch or a
 // sew, as meta features); null for none.
 FEATURE_RECORD_p_t BREF_ask_meta_frec_of_bref(tag_t bref);
+// The top body reference of a body reference as the feature sees it: the
+// reference itself, or, when a meta feature older than `frec` (any, for
+// null) took its body as a tool, the top of the body that meta feature was
+// applied to. NULL_TAG for a tag that is no body reference.
+tag_t BREF_ask_top_bref_of_bref(tag_t bref, FEATURE_RECORD_p_t frec);
+// The top body reference of the feature's first body reference; NULL_TAG
+// for no feature or one without a body.
+tag_t BREF_ask_top_bref_of_frec(FEATURE_RECORD_p_t frec);
 // The newest feature (in the part's order) living on the body reference;
 // null for none.
 FEATURE_RECORD_p_t BREF_ask_latest_frec_of_bref(tag_t bref);

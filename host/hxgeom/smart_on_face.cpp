@@ -1,5 +1,8 @@
 #include "hxgeom/smart_on_face.h"
 
+#include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
+#include "hxgeom/extract_color_layer.h"
 #include "hxpartdoc/update.h"
 #include "standin/host_call.h"
 
@@ -27,5 +30,20 @@ int JA_UPDATE_add_to_delete_list(tag_t object) {
 
 int XFORM_create_extract_xform(tag_t o, int u, tag_t* x) { return hx::recorded<int>(HX_CALL_SITE(__func__), o, u, x); }
 tag_t XFORM_ask_object(tag_t x) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), x); }
-int EXTRACT_set_color_and_layer(tag_t p, tag_t o) { return hx::recorded<int>(HX_CALL_SITE(__func__), p, o); }
+int EXTRACT_set_color_and_layer(tag_t p, tag_t o) {
+    hx::HostCall call(HX_CALL_SITE(__func__), p, o);
+    if (call.programmed()) return call.result<int>();
+    // Only where the extraction's setting says to take the source's
+    // (EXTRACT_inherit_color_and_layer); both are read before either is written.
+    const bool take_color = !hx::extract::keeps_color(), take_layer = !hx::extract::keeps_layer();
+    if (!take_color && !take_layer) return 0;
+    int color = 0;
+    if (take_color)
+        if (const int status = ES_ask_entity_color(o, &color); status != 0) return status;
+    const int layer = take_layer ? ES_ask_entity_layer(o) : 0;
+    if (layer < 0 || !RM_is_entity(p)) return RM_ERR_NO_ENTITY;
+    if (take_color)
+        if (const int status = ES_write_color(p, color); status != 0) return status;
+    return take_layer ? ES_set_layer(p, layer) : 0;
+}
 int es6468(tag_t p) { return hx::recorded<int>(HX_CALL_SITE(__func__), p); }

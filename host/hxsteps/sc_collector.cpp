@@ -1,6 +1,7 @@
 // Collector objects, their rules and members, and the settings a dialog
 // hands to the host while the user picks with selection intent.
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_edge_face.h"
 #include "hxsteps/sc_section_query.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ const CollectorRow* row_of(tag_t collector) {
 }
 
 SC_collector* make_collector(tag_t part, int kind, std::vector<Rule> rules, const std::vector<tag_t>& members) {
-    auto* collector = static_cast<SC_collector*>(OM_create_object(SC_collector_c));
+    auto* collector = static_cast<SC_collector*>(OM_create_object(hx::collectors::class_of_kind(kind)));
     CollectorRow row;
     row.kind = kind;
     row.part = part;
@@ -232,6 +233,8 @@ struct CollectorAccess {
         spec.construct = &build;
         spec.size = &size;
         hx::om::register_class(std::move(spec));
+        // The edge and face classes derive from this one: registered after it.
+        hx::collectors::register_rule_classes();
     }
 };
 
@@ -291,6 +294,11 @@ int SC_collector_ask_rules(tag_t collector, int* n_rules, SC_rule_s** rules) {
 int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed) {
     hx::HostCall call(HX_CALL_SITE(__func__), collector, n_rules, rules, changed);
     if (call.programmed()) return call.result<int>();
+    return hx::collectors::set_rules(collector, n_rules, rules, changed);
+}
+
+namespace hx::collectors {
+int set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed) {
     if (changed) *changed = false;
     const CollectorRow* row = row_of(collector);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -306,6 +314,58 @@ int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules,
     if (changed) *changed = true;
     return 0;
 }
+
+SC_collector* make_from_rules(tag_t part, int n_rules, const SC_rule_s* rules) {
+    return make_from(part, n_rules, rules);
+}
+
+int stored_members(tag_t collector, std::vector<tag_t>* out) {
+    out->clear();
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    int count = 0;
+    tag_t* kept = nullptr;
+    if (Norvik::OM::Set* set = member_set(*row)) OM_flatten_tag_set(set, &count, &kept);
+    out->assign(kept, kept + count);
+    SM_free(kept);
+    return 0;
+}
+
+int update(tag_t collector) {
+    std::vector<tag_t> found;
+    if (const int status = members(collector, &found); status != 0) return status;
+    refill(*row_of(collector), found);
+    return 0;
+}
+
+int rules_with_boundaries(tag_t collector, std::vector<SC_rule_s>* out, std::vector<std::vector<tag_t>>* boundaries) {
+    out->clear();
+    boundaries->clear();
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (const Rule& rule : row->rules) boundaries->push_back(rule.boundary);
+    for (std::size_t i = 0; i < row->rules.size(); ++i) {
+        SC_rule_s record = row->rules[i].record;
+        record.n_boundary = static_cast<int>((*boundaries)[i].size());
+        record.boundary = (*boundaries)[i].empty() ? nullptr : (*boundaries)[i].data();
+        out->push_back(record);
+    }
+    return 0;
+}
+
+SC_collector* clone(tag_t collector) {
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return nullptr;
+    std::vector<Rule> copied = row->rules;
+    std::vector<SC_rule_s> r = records(copied);
+    return make_from(row->part, static_cast<int>(r.size()), r.data());
+}
+
+tag_t part_of(tag_t collector) {
+    const CollectorRow* row = row_of(collector);
+    return row ? row->part : NULL_TAG;
+}
+}  // namespace hx::collectors
 
 int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members) {
     hx::HostCall call(HX_CALL_SITE(__func__), collector, n_members, members);

@@ -319,4 +319,18 @@ int rules(tag_t collector, std::vector<SC_rule_s>* out);
 // What SC_collector_ask_members answers, without journaling (for sessions
 // and tests); SC_ERR_NOT_A_COLLECTOR for no live collector.
 int members(tag_t collector, std::vector<tag_t>* out);
+// Without journaling, for the stand-in's own services: what
+// SC_collector_set_rules does; a collector made from rules (null for no
+// rule or a bad one); the members kept at the last update (the tag set);
+// collecting again as SC_collector_ask_members does; the collector's part.
+int set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed);
+SC_collector* make_from_rules(tag_t part, int n_rules, const SC_rule_s* rules);
+int stored_members(tag_t collector, std::vector<tag_t>* out);
+int update(tag_t collector);
+tag_t part_of(tag_t collector);
+// The rules whole: each record's boundary points into `boundaries`.
+int rules_with_boundaries(tag_t collector, std::vector<SC_rule_s>* out, std::vector<std::vector<tag_t>>* boundaries);
+// A new collector of the same part, class and rules; null for no live
+// collector or one without rules.
+SC_collector* clone(tag_t collector);
 }  // namespace hx::collectors
