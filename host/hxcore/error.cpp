@@ -75,6 +75,11 @@ void ERROR_raise(const char* source, int line, int code, const char* format, ...
     throw e;
 }
 
+void ERROR_exception(int code) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
+    throw Norvik::Error::Exception(code);
+}
+
 void ERROR_internal(const char* source, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -48,6 +48,8 @@ extern int MACH__checking_level;
 
 // Throws Norvik::Error::Exception with the code and the formatted text.
 [[noreturn]] void ERROR_raise(const char* source, int line, int code, const char* format, ...);
+// The older form of ERROR_raise: throws Norvik::Error::Exception with the code.
+[[noreturn]] void ERROR_exception(int code);
 // Reports an internal error: the source, the line and the formatted text go
 // to the system log (journaled as event "error.internal" {text, source:line}
 // and "syslog"), and the call returns; the caller goes on.

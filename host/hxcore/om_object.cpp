@@ -394,15 +394,25 @@ Object* ObjectFactory::CreateObject(ClassId classId, int memoryType, void* conte
     return object;
 }
 
-void OM__log(Object* object) {
-    hx::HostCall call(HX_CALL_SITE("Norvik::OM::OM__log"), object);
+// Once per undo step: the first log of a step holds the state to go back to.
+static void log_once_per_step(Object* object) {
     auto record = hx::om::find_object(object);
     if (record == nullptr || record->logged_step == hx::undo::step_serial()) return;
     hx::om::log_object(record, "log object");
     record->logged_step = hx::undo::step_serial();
 }
 
+void OM__log(Object* object) {
+    hx::HostCall call(HX_CALL_SITE("Norvik::OM::OM__log"), object);
+    log_once_per_step(object);
+}
+
 }  // namespace Norvik::OM
+
+void OM_log(Norvik::OM::Object* object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    Norvik::OM::log_once_per_step(object);
+}
 
 namespace hx::om {
 void register_base_classes() {

@@ -104,6 +104,10 @@ inline void log(Object* object) { OM__log(object); }
 
 }  // namespace Norvik::OM
 
+// The older feature library's name of the same log (Norvik::OM::OM__log):
+// undo restores the whole object as it is now.
+void OM_log(Norvik::OM::Object* object);
+
 // Flag bits of an object (OM_ask_object_flags); -1 for a dead object.
 inline constexpr int OM_FLAG_LOGGED = 0x04;
 int OM_ask_object_flags(const Norvik::OM::Object* object);

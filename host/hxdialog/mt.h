@@ -272,6 +272,9 @@ int mtSetFocusToItem(DLG_cb_data_s* dialog, int item);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
 // Relabels one entry of an option menu or radio box.
 int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label);
+// Shows another picture for one entry of a choice (or one step of a steps
+// item). 0, or 1 for a bad dialog, item or entry, or no picture.
+int MT_change_pixmap_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* pixmap);
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
 // Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);

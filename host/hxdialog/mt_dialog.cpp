@@ -150,6 +150,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
     v.back_sensitive = d.nav[nav_back];
     v.cancel_sensitive = d.nav[nav_cancel];
     v.has_apply = d.has_apply;
+    v.apply_entries_sensitive = d.apply_entries_sensitive;
     v.active_page = d.active_page;
     v.sensitive = d.sensitive;
     for (std::size_t i = 0; i < d.items.size(); ++i) {
@@ -188,6 +189,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
                 iv.entry_sensitive.push_back(s.step_sensitive[static_cast<std::size_t>(k)]);
             }
         }
+        iv.entry_pixmaps = s.entry_pixmaps;
         v.items.push_back(std::move(iv));
     }
     return v;
@@ -943,6 +945,19 @@ int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, con
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || label == nullptr || choice < 0 || choice >= static_cast<int>(s->entries.size())) return 1;
     s->entries[static_cast<std::size_t>(choice)] = label;
+    return 0;
+}
+
+int MT_change_pixmap_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* pixmap) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, pixmap);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || pixmap == nullptr || choice < 0) return 1;
+    const int steps = s->item->kind == MT_STEPS_ITEM ? s->item->step_count : 0;
+    const int entries = std::max(static_cast<int>(s->entries.size()), steps);
+    if (choice >= entries) return 1;
+    s->entry_pixmaps.resize(static_cast<std::size_t>(entries));
+    s->entry_pixmaps[static_cast<std::size_t>(choice)] = pixmap;
     return 0;
 }
 

@@ -24,6 +24,7 @@ struct ItemView {
     std::vector<std::string> entries;        // choices or list entries; a steps item's steps
     std::vector<bool> entry_sensitive;
     std::vector<bool> entry_visible;
+    std::vector<std::string> entry_pixmaps;  // pictures given to entries (steps) by position; "" none
     std::vector<int> selected;               // list positions
     int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
@@ -41,6 +42,7 @@ struct DialogView {
     bool back_sensitive = true;
     bool cancel_sensitive = true;
     bool has_apply = false;
+    std::vector<bool> apply_entries_sensitive;  // entries of the Apply button's menu, in order
     bool sensitive = true;  // takes user actions
     int result = 0;  // of a closed dialog
     int active_page = 0;  // shown property page

@@ -49,6 +49,7 @@ struct ItemState {
     std::vector<std::string> entries;
     std::vector<bool> entry_sensitive;
     std::vector<bool> entry_hidden;  // choices: entries hidden (MT_change_vis_within_item); shorter reads shown
+    std::vector<std::string> entry_pixmaps;  // pictures given to entries or steps (MT_change_pixmap_within_item)
     std::vector<int> selected;
     int top_row = 0;  // lists: the first visible row
     int precision = -1;  // scales: decimals the user can reach, -1 any
@@ -77,6 +78,7 @@ struct Dialog {
     int active_page = 0;  // shown property page
     std::string value_text;  // backs QJUI_value_cb_s::text
     std::vector<int> accelerators;  // keys added with MT_add_dialog_accelerator
+    std::vector<bool> apply_entries_sensitive;  // the Apply button's menu (UI_APPLY_set_sens_entries)
 };
 
 struct DialogRegistry {

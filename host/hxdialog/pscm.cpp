@@ -84,6 +84,39 @@ int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags) {
     return 0;
 }
 
+int SEL_PSCM_ask_psl_obj_category() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    const auto& list = manager().list;
+    if (list.empty()) return 0;
+    const bool features_only =
+        std::all_of(list.begin(), list.end(), [](tag_t object) { return hx::feature::record(object) != nullptr; });
+    return features_only ? 2 : 1;
+}
+
+// The count is a value: a failing call finds no feature.
+const hx::AnswersOnFailure inherit_frecs_fails{"SEL_inherit_frecs", 0};
+
+int SEL_inherit_frecs(SEL_frec_filter_fn_t valid, int max_count, Norvik::FEATURE_RECORD*** frecs) {
+    hx::HostCall call(HX_CALL_SITE(__func__), reinterpret_cast<const void*>(valid), max_count, frecs);
+    if (frecs != nullptr) *frecs = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (frecs == nullptr) return 0;
+    std::vector<Norvik::FEATURE_RECORD*> chosen;
+    // The list as it is now: a filter that runs library code may change it.
+    const std::vector<tag_t> list = manager().list;
+    for (tag_t object : list) {
+        if (max_count > 0 && static_cast<int>(chosen.size()) >= max_count) break;
+        Norvik::FEATURE_RECORD* frec = hx::feature::record(object);
+        if (frec != nullptr && (valid == nullptr || valid(frec))) chosen.push_back(frec);
+    }
+    if (chosen.empty()) return 0;
+    *frecs = static_cast<Norvik::FEATURE_RECORD**>(SM_alloc(chosen.size() * sizeof(Norvik::FEATURE_RECORD*)));
+    if (*frecs == nullptr) return 0;
+    std::copy(chosen.begin(), chosen.end(), *frecs);
+    return static_cast<int>(chosen.size());
+}
+
 int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view) {
     hx::HostCall call(HX_CALL_SITE(__func__), point, view);
     if (call.programmed()) return call.result<int>();

@@ -9,6 +9,7 @@
 
 #include "hxcore/types.h"
 #include "hxdialog/sel.h"
+#include "hxfeature/frec.h"
 
 // Event callback of a client: the event number and the object concerned
 // (null when there is none).
@@ -39,6 +40,14 @@ int PSCM_ask_num_objects_in_list(logical transient);
 // The tags of the persistent list in order, an array the caller frees with
 // SM_free (null with a count of 0). Returns 0.
 int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags);
+// What the persistent list holds: 0 nothing, 2 features only, 1 any other
+// objects (features among them or not).
+int SEL_PSCM_ask_psl_obj_category();
+// The features of the persistent list that `valid` accepts (all of them
+// when it is null), in list order, at most `max_count` (0: no limit): a host
+// block in *frecs (SM_free; null for none). Answers their count.
+using SEL_frec_filter_fn_t = logical (*)(Norvik::FEATURE_RECORD* frec);
+int SEL_inherit_frecs(SEL_frec_filter_fn_t valid, int max_count, Norvik::FEATURE_RECORD*** frecs);
 // The persistent context: where the user made the last pick into the
 // persistent selection, the pick point and the view it was made in.
 // 0, or 1 (a zero point and NULL_TAG) when nothing was picked into it since

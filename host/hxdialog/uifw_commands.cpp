@@ -19,10 +19,12 @@
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/hollow.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
 #include "hxmodel/reblend.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
 #include "hxmodelcore/ofst.h"
@@ -88,6 +90,10 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_constrain_face", "DFO_ui_create", CommandForm::component, "DFO_ui_create", CommandForm::component},
     {"UICOMP_face_offset", "UI_OFFSET_FACE__create_dialog", CommandForm::component, "UI_OFFSET_FACE__create_dialog",
      CommandForm::component},
+    // Edit Block is a menu entry of its own: the component only creates.
+    {"UICOMP_block", "UI_FEAT_block", CommandForm::component, nullptr, CommandForm::component},
+    // One entry creates and edits: it asks the component for the feature it edits.
+    {"UICOMP_shell", "UI_HOLLOW_create_menu", CommandForm::component, "UI_HOLLOW_create_menu", CommandForm::component},
     // An edit of a general pocket or pad runs with the host's adopt component.
     {"UICOMP_gen_pad", "GEN_PKTPAD_pad_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
@@ -152,6 +158,8 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_rough_offset") return std::make_unique<Norvik::UICOMP_rough_offset>();
     if (class_name == "UICOMP_overcrown") return std::make_unique<Norvik::UICOMP_overcrown>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
+    if (class_name == "UICOMP_block") return std::make_unique<UICOMP_block_s>();
+    if (class_name == "UICOMP_shell") return std::make_unique<UICOMP_hollow_s>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

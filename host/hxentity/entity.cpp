@@ -287,6 +287,18 @@ int ES_ask_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1]) {
     return n > 0 ? 0 : ES_ERR_NO_NAME;
 }
 
+int ES_read_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1], int* length) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, name, length);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(entity);
+    if (e == nullptr || name == nullptr || length == nullptr) return ES_ERR_NO_ENTITY;
+    const std::size_t n = std::min<std::size_t>(e->name.size(), ES_NAME_SIZE);
+    e->name.copy(name, n);
+    name[n] = '\0';
+    *length = static_cast<int>(n);
+    return 0;
+}
+
 int RM_ask_entity_type(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();

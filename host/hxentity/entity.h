@@ -53,6 +53,9 @@ inline constexpr int ES_NAME_SIZE = 30;
 inline constexpr int ES_ERR_NO_NAME = 1111001;
 inline constexpr int ES_ERR_NO_ENTITY = 1111002;
 int ES_ask_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1]);
+// The older form: the name and its length (0 for an entity without a
+// name, the buffer then empty). 0, or ES_ERR_NO_ENTITY (nothing written).
+int ES_read_entity_name(tag_t entity, char name[ES_NAME_SIZE + 1], int* length);
 
 // Cycles the part's entities of a type and subtype in creation order:
 // *entity is the previous one (NULL_TAG to start) and becomes the next, or

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -146,6 +147,34 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
         if (tag_t host = hx::entity::host_of_kernel(kernel); host != NULL_TAG) KI_ptinli(*eid_list, host);
     }
     return 0;
+}
+
+int qx_proto_eid_to_tag_list(tag_t eid_list, tag_t* tag_list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), eid_list, tag_list);
+    if (call.programmed()) return call.result<int>();
+    if (tag_list == nullptr || hx::kernel::list_type(eid_list) == 0) return QX_ERR_NO_KERNEL_ENTITY;
+    std::vector<tag_t> kernel_tags;
+    for (tag_t eid : hx::kernel::list_words(eid_list)) {
+        const tag_t prototype = OCC_is_occurrence(eid) ? OCC_ask_prototype_of_occ(eid) : eid;
+        const hx::entity::Entity* e = hx::entity::find(prototype);
+        if (e == nullptr || e->kernel == NULL_TAG) return QX_ERR_NO_KERNEL_ENTITY;
+        kernel_tags.push_back(e->kernel);
+    }
+    if (const int status = KI_crlist(KI_LIST_TYPE_TAGS, tag_list); status != 0) return status;
+    if (kernel_tags.empty()) return 0;
+    int status = 0;
+    try {
+        status = KI_pttgli(*tag_list, 1, static_cast<int>(kernel_tags.size()), kernel_tags.data());
+    } catch (...) {
+        KI_delist(*tag_list);  // a list half filled is no answer
+        *tag_list = NULL_TAG;
+        throw;
+    }
+    if (status != 0) {
+        KI_delist(*tag_list);
+        *tag_list = NULL_TAG;
+    }
+    return status;
 }
 
 int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {

@@ -9,6 +9,7 @@
 inline constexpr int QX_ERR_NOT_A_BODY = 1070101;    // a tag in the list is no body
 inline constexpr int QX_ERR_NO_BODIES = 1070102;     // an empty or missing list
 inline constexpr int QX_ERR_WRITE_FAILED = 1070103;  // the file could not be written
+inline constexpr int QX_ERR_NO_KERNEL_ENTITY = 1070104;  // an entry with no kernel entity (or no list)
 
 // Writes the bodies to `file_name` as a kernel text transmit file of the
 // kernel version `version` (0 the current one). Throws
@@ -30,6 +31,11 @@ int qxpsus(tag_t face);
 // entities of the kernel entities of `kernel_list`, in order; kernel tags
 // with no host entity are left out.
 int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list);
+// The other way: a new tag list (KI_LIST_TYPE_TAGS, deleted with KI_delist)
+// of the kernel entities of the prototypes of the host entities of
+// `eid_list`, in order. 0, or QX_ERR_NO_KERNEL_ENTITY for no list or an
+// entry without a kernel entity (no list made).
+int qx_proto_eid_to_tag_list(tag_t eid_list, tag_t* tag_list);
 
 // Makes a persistent spline curve of the work part from a kernel curve,
 // which the part then owns. *curve is the new host curve. Undoable.

@@ -15,6 +15,9 @@ struct savcrv_s {
     int n_points;      // the points of the curve's data (its poles); 0 for an arc
 };
 extern "C" savcrv_s savcrv;
+// The same record of the cylinder and sphere menus (their arcs are
+// evaluated into it); a session seeds it with `record crvcom`.
+extern "C" savcrv_s crvcom;
 
 // Evaluates the curve into the record, within the host's distance
 // tolerance (srfc1). `area` is the caller's work word, kept as given.

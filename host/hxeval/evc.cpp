@@ -15,6 +15,7 @@
 #include "hxmath/math_records.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
@@ -120,6 +121,11 @@ int EVC_normalize_parameter(void* evaluator, double t, double* unit) {
 }
 
 savcrv_s savcrv{};
+savcrv_s crvcom{};
+
+namespace {
+const hx::StateRegistrar reset_curve_records{"classic curve records", [] { savcrv = crvcom = savcrv_s{}; }};
+}  // namespace
 
 namespace {
 

@@ -109,6 +109,13 @@ void cmbail(const int* code) {
     ERROR_raise(__FILE__, __LINE__, *code, "feature operation aborted");
 }
 
+void cmfatal(int code) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
+    if (code == 0) return;
+    hx::journal().add_event("error.fatal", {std::to_string(code), ERROR_decode(code)});
+    ERROR_raise(__FILE__, __LINE__, code, "fatal feature error");
+}
+
 int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, const tag_t* entities) {
     hx::HostCall call(HX_CALL_SITE(__func__), code, state, detail, count, entities);
     if (call.programmed()) return call.result<int>();

@@ -37,6 +37,10 @@ int CM__ask_rollback_id();
 // Aborts the feature operation on a nonzero *code: reports it like cmerr and
 // raises it as a host error. A zero code (or null) does nothing.
 void cmbail(const int* code);
+// The feature library's fatal error: a nonzero code is reported like cmerr
+// and raised as a host error that no command is meant to recover from
+// (event "error.fatal" {code}); 0 does nothing.
+void cmfatal(int code);
 
 // The last kernel failure of a modeling operation, with the entities that
 // caused it, for the failure-data dialog. Recording copies the entities;

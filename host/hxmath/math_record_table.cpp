@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "hxeval/classic_curve.h"
 #include "hxmath/math_records.h"
 
 namespace {
@@ -65,6 +66,11 @@ const std::map<std::string, Record>& record_table() {
            FIELD(BEDAT_s, origin, Kind::real, 3), FIELD(BEDAT_s, in_tolerance, Kind::real, 1),
            FIELD(BEDAT_s, out_tolerance, Kind::real, 1), FIELD(BEDAT_s, boundary_type, Kind::integer, 1),
            FIELD(BEDAT_s, tool_position, Kind::integer, 1)}}},
+        {"crvcom",
+         {&crvcom,
+          {FIELD(savcrv_s, type, Kind::integer, 1), FIELD(savcrv_s, planarity, Kind::integer, 1),
+           FIELD(savcrv_s, radius, Kind::real, 1), FIELD(savcrv_s, centre, Kind::real, 3),
+           FIELD(savcrv_s, matrix, Kind::real, 9), FIELD(savcrv_s, n_points, Kind::integer, 1)}}},
         {"deviat",
          {&deviat,
           {FIELD(DEVIAT_s, distance_tolerance, Kind::real, 1), FIELD(DEVIAT_s, angle_tolerance, Kind::real, 1),

@@ -1,6 +1,7 @@
 // Defaults of the shared math records and the small math routines.
 #include "hxmath/math_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -131,6 +132,13 @@ int h314(const double point[2], const double a[2], const double b[2], double* t)
 }
 
 int h805(double t) { return std::isfinite(t) && std::fabs(t) <= 1e6 ? 0 : 1; }
+
+int qxnrm2(const double vector[3], double unit[3]) {
+    double v[3] = {vector[0], vector[1], vector[2]};
+    if (!std::isfinite(length3(v)) || !unitize3(v)) return 1;
+    std::copy(v, v + 3, unit);
+    return 0;
+}
 
 double h301(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};

@@ -138,7 +138,8 @@ extern DEVIAT_s deviat;
 namespace hx::records {
 
 // Writes `values` into the record NAME (acom, mascom, qxdens, masprp, bedat,
-// deviat) from value INDEX on. A record's values are numbered field by
+// deviat, and the curve record crvcom of hxeval/classic_curve.h: 0 type, 1
+// planarity, 2 radius, 3-5 centre, 6-14 matrix, 15 points) from value INDEX on. A record's values are numbered field by
 // field, element by element, in declaration order (mascom: 0-31 the 2D
 // record, 32 tolerance, 33 density, 34 solid type, 35-36 options, 37 units).
 // Integers and tags take whole numbers. Answers "" or why nothing was
@@ -165,6 +166,10 @@ private:
 // Projects `point` onto the line through `origin` along `direction` (any
 // length); writes the foot. A zero direction gives the origin.
 void h430(const double point[3], const double origin[3], const double direction[3], double foot[3]);
+
+// The unit vector of `vector` into `unit` (the two may be the same array).
+// 0, or 1 for a zero or not finite vector (unit untouched).
+int qxnrm2(const double vector[3], double unit[3]);
 
 // The distance between two points.
 double h301(const double a[3], const double b[3]);

@@ -149,6 +149,12 @@ void mtStatusAreaImmediate(const char* text) {
     hx::journal().add_event("status", message_state().status);
 }
 
+void TSERR_report_error(const char* message) {
+    hx::HostCall call(HX_CALL_SITE(__func__), message);
+    message_state().status = message ? message : "";
+    hx::journal().add_event("status", message_state().status);
+}
+
 void mtClearStatusArea() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     message_state().status.clear();

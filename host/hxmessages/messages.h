@@ -59,6 +59,8 @@ const char* nat110(const char* text);
 void mtStatusArea(const char* text);
 void mtStatusAreaImmediate(const char* text);
 void mtClearStatusArea();
+// An error of a typed value, reported in the status area (event "status").
+void TSERR_report_error(const char* message);
 void mtPromptArea(const char* text);
 // The message a host service left pending for the next prompt (a refused
 // pick's reason, ...), null when none is; with `take` 1 it is no longer

@@ -9,6 +9,9 @@
 #include <new>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
+#include "hxmodel/solid_create.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -234,3 +237,37 @@ std::optional<Held> held(tag_t feature) {
 }
 
 }  // namespace hx::extract_region
+
+tag_t EXTRACT_region_gather_faces(tag_t seed, int options, int n_boundary, const tag_t* boundary, logical tangent) {
+    hx::HostCall call(HX_CALL_SITE(__func__), seed, options, n_boundary, boundary, tangent);
+    if (call.programmed()) return call.result<tag_t>();
+    if (n_boundary < 0 || (n_boundary > 0 && boundary == nullptr)) return NULL_TAG;
+    const tag_t start = hx::solids::host_entity(seed);
+    std::vector<tag_t> walls;
+    for (int i = 0; i < n_boundary; ++i) walls.push_back(hx::solids::host_entity(boundary[i]));
+    if (!hx::entity::is_face(start) || std::find(walls.begin(), walls.end(), start) != walls.end()) return NULL_TAG;
+    std::vector<tag_t> region{start};
+    for (std::size_t next = 0; next < region.size(); ++next) {
+        for (tag_t edge : hx::entity::find(region[next])->edges) {
+            const hx::entity::Entity* e = hx::entity::find(edge);
+            for (tag_t face : e ? e->faces : std::vector<tag_t>{}) {
+                const bool known = std::find(region.begin(), region.end(), face) != region.end() ||
+                                   std::find(walls.begin(), walls.end(), face) != walls.end();
+                if (!known && hx::entity::is_face(face)) region.push_back(face);
+            }
+        }
+    }
+    tag_t list = NULL_TAG;
+    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return NULL_TAG;
+    try {
+        for (tag_t face : region)
+            if (KI_ptinli(list, face) != 0) {
+                KI_delist(list);
+                return NULL_TAG;
+            }
+    } catch (...) {
+        KI_delist(list);  // a list half filled is no answer
+        throw;
+    }
+    return list;
+}

@@ -72,6 +72,13 @@ protected:
 
 }  // namespace Norvik
 
+// The region a seed face grows to over shared edges, up to the boundary
+// faces (kernel or host tags): a new entity list (KI_LIST_TYPE_ENTITIES,
+// deleted with KI_delist) of its host faces, the seed first, the boundary
+// faces left out. `options` and `tangent` are the caller's, as given.
+// NULL_TAG for a seed that is no face or a boundary face, or a bad count.
+tag_t EXTRACT_region_gather_faces(tag_t seed, int options, int n_boundary, const tag_t* boundary, logical tangent);
+
 namespace hx::extract_region {
 
 // What the parameters hold; tests and sessions give it whole.

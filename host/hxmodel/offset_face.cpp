@@ -16,7 +16,10 @@
 #include "hxfeature/topology_refs.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxentity/kernel_interface.h"
+#include "hxmodel/solid_create.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -123,6 +126,52 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
     }
     *feature = made;
     return 0;
+}
+
+int check_offset_parms(Norvik::OFFSET_PARMS* parms) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
+    if (call.programmed()) return call.result<int>();
+    if (parms == nullptr || !OM_valid_pointer(parms) || !OM_check_ptr_class(parms, Norvik::OFFSET_PARMSClassId))
+        return OFFSET_ERR_BAD_INPUT;
+    double value = 0;
+    return EXP_ask_value_of_exp(parms->offset, &value) == 0 ? 0 : OFFSET_ERR_BAD_INPUT;
+}
+
+// Taking the node list back cannot fail.
+const hx::GivesBack node_list_gives_back{"CM_delete_ki_node_list"};
+
+int CM_keld_to_ki_node_list(int list_type, tag_t faces, tag_t* node_list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list_type, faces, node_list);
+    if (call.programmed()) return call.result<int>();
+    const bool known_type = list_type == KI_LIST_TYPE_INTEGERS || list_type == KI_LIST_TYPE_TAGS;
+    if (node_list == nullptr || !known_type || hx::kernel::list_type(faces) == 0) return KI_ERR_BAD_LIST;
+    std::vector<tag_t> kernel_faces;
+    for (tag_t word : hx::kernel::list_words(faces)) {
+        const tag_t face = hx::solids::host_entity(word);
+        if (!hx::entity::is_face(face)) return KI_ERR_BAD_LIST;
+        kernel_faces.push_back(ES_solid_ask_keldon_tag(face));
+    }
+    if (const int status = KI_crlist(list_type, node_list); status != 0) return status;
+    int status = 0;
+    try {
+        if (!kernel_faces.empty())
+            status = KI_pttgli(*node_list, 1, static_cast<int>(kernel_faces.size()), kernel_faces.data());
+    } catch (...) {
+        KI_delist(*node_list);  // a list half filled is no answer
+        *node_list = NULL_TAG;
+        throw;
+    }
+    if (status != 0) {
+        KI_delist(*node_list);
+        *node_list = NULL_TAG;
+    }
+    return status;
+}
+
+int CM_delete_ki_node_list(tag_t node_list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), node_list);
+    if (call.programmed()) return call.result<int>();
+    return KI_delist(node_list);
 }
 
 int OFFSET_SHEET_group_faces(int n_faces, const tag_t* faces, int* n_groups, int** sizes, tag_t** ordered) {

@@ -4,6 +4,8 @@
 // The block-style component "UICOMP_face_offset" opens the library's dialog.
 #pragma once
 
+#include <cstdint>
+
 #include "hxcore/om_class.h"
 #include "hxcore/om_object.h"
 #include "hxcore/types.h"
@@ -19,6 +21,7 @@ public:
     OM::VariableArray face_refs;  // "face_refs": the face references (features without a collector)
     tag_t offset;                 // "offset": the offset value's expression
     tag_t face_collector;         // "face_collector": NULL_TAG when the feature keeps face references
+    std::uint8_t body_offset = 0;  // 1: the offset of a whole body (the classic menu's mark)
     static OM::AttributeId face_refsAttId, offsetAttId, face_collectorAttId;
 
 protected:
@@ -46,6 +49,22 @@ inline constexpr int OFFSET_ERR_BAD_INPUT = 670001;  // no body reference, value
 // collector gives. Undoable; nothing is made on an error. 0, an expression
 // error code or OFFSET_ERR_BAD_INPUT.
 int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* feature);
+
+// The offset parameters' class by the classic menus' name.
+inline Norvik::OM::ClassId& OFFSET_PARMS_c = Norvik::OFFSET_PARMSClassId;
+
+// Checks offset parameters before a feature is made of them: 0 for a live
+// object of OFFSET_PARMS whose offset is a live expression that evaluates,
+// else OFFSET_ERR_BAD_INPUT.
+int check_offset_parms(Norvik::OFFSET_PARMS* parms);
+
+// The feature model's root node list of faces: a new kernel-interface list
+// of `list_type` (KI_LIST_TYPE_*) holding the kernel tags of the faces of
+// the list `faces` (host or kernel tags), deleted with
+// CM_delete_ki_node_list. 0, or KI_ERR_BAD_LIST for no list, a bad type or
+// an entry that is no face (no list made).
+int CM_keld_to_ki_node_list(int list_type, tag_t faces, tag_t* node_list);
+int CM_delete_ki_node_list(tag_t node_list);
 
 // Groups faces into the sets that offset together: faces of one body
 // connected by shared edges. `ordered` holds the faces group by group,

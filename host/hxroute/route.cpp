@@ -3,6 +3,7 @@
 #include "hxroute/route.h"
 
 #include <map>
+#include <set>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -21,9 +22,14 @@ std::map<tag_t, Norvik::POINT_on_port_align_parms>& aligned_parms() {
     static std::map<tag_t, Norvik::POINT_on_port_align_parms> table;
     return table;
 }
+std::set<tag_t>& stock_bodies() {
+    static std::set<tag_t> bodies;
+    return bodies;
+}
 const hx::StateRegistrar reset_ports{"routing ports", [] {
                                          port_distances().clear();
                                          aligned_parms().clear();
+                                         stock_bodies().clear();
                                      }};
 
 const hx::entity::Entity* port_entity(tag_t port) {
@@ -33,6 +39,19 @@ const hx::entity::Entity* port_entity(tag_t port) {
 }
 
 }  // namespace
+
+void hx::route::set_stock_body(tag_t body, bool stock) {
+    if (stock)
+        stock_bodies().insert(body);
+    else
+        stock_bodies().erase(body);
+}
+
+logical ROUTE_is_body_stock(tag_t body) {
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
+    if (call.programmed()) return call.result<logical>();
+    return stock_bodies().count(body) != 0;
+}
 
 void hx::route::set_port_distances(tag_t port, std::vector<double> distances) {
     port_distances()[port] = std::move(distances);

@@ -23,6 +23,9 @@ int ROUTE_calc_distances_for_port(tag_t port, int mode, logical use_distances, i
 // 0 or an error, nothing made.
 int ROUTE_create_port_aligned_points(tag_t port, int count, const double* distances, logical* allocated,
                                      tag_t** points);
+// Whether the body is a routing stock body, which a boolean may not use as
+// a tool: false unless a test made it one (hx::route::set_stock_body).
+logical ROUTE_is_body_stock(tag_t body);
 // Whether the port is a fixture's port (recorded).
 logical ES_ROUTE_is_port_fixture_port(tag_t port);
 
@@ -43,4 +46,6 @@ namespace hx::route {
 void set_port_distances(tag_t port, std::vector<double> distances);
 // Marks the point's current parameters as aligned to the port (session state).
 void set_port_aligned(tag_t point, tag_t port);
+// Makes the body a stock body (or takes that back) for ROUTE_is_body_stock.
+void set_stock_body(tag_t body, bool stock);
 }  // namespace hx::route

@@ -68,6 +68,8 @@ struct UI_STEPS_data_s {
     bool rollback_if_cancel = false, allow_undo = true, hide_back = false;
     int dialog_number = 0;
     bool ok_bypass = false;        // Enter is OK from the start
+    bool apply_bypass = false;     // Apply before every step was visited
+    UI_STEPS_ok_fn_t ok_fn = nullptr;  // the command's own OK
     bool default_ok = false;       // Enter is OK now
     bool resizable = false;
     int columns = 1;
@@ -619,17 +621,10 @@ void roll_back_apply(UI_STEPS_data_p d, int mark) {
 }
 
 // The input check, then the apply under a visible mark. True when applied.
+bool input_accepted(UI_STEPS_data_p d);
+
 bool check_and_apply(UI_STEPS_data_p d) {
-    if (d->fn.ok_sensitivity_cb) {
-        int step = -1, item = -1, value = 0;
-        const char* message = nullptr;
-        if (!d->fn.ok_sensitivity_cb(d, &step, &item, &message, &value)) {
-            hx::journal().add_event("steps.check", std::vector<std::string>{std::to_string(step), text(message), std::to_string(item)});
-            if (d->valid_step(step) && step != d->step) change_step(d, step);
-            if (message && *message) mtStatusArea(message);
-            return false;
-        }
-    }
+    if (!input_accepted(d)) return false;
     if (d->fn.apply_cb == nullptr) return true;
     if (!d->busy_message.empty()) mtStatusArea(d->busy_message.c_str());
     int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, d->title.c_str());
@@ -665,7 +660,28 @@ bool check_and_apply(UI_STEPS_data_p d) {
     return true;
 }
 
-int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) { return check_and_apply(data_of(dialog, client)) ? 1 : 0; }
+// The input check alone; false shows its message and goes to its step.
+bool input_accepted(UI_STEPS_data_p d) {
+    if (d->fn.ok_sensitivity_cb == nullptr) return true;
+    int step = -1, item = -1, value = 0;
+    const char* message = nullptr;
+    if (d->fn.ok_sensitivity_cb(d, &step, &item, &message, &value)) return true;
+    hx::journal().add_event("steps.check", std::vector<std::string>{std::to_string(step), text(message), std::to_string(item)});
+    if (d->valid_step(step) && step != d->step) change_step(d, step);
+    if (message && *message) mtStatusArea(message);
+    return false;
+}
+
+// OK: the command's own OK when it registered one (it applies, sets its
+// mark and reports), else the engine's apply.
+int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    if (d->ok_fn == nullptr) return check_and_apply(d) ? 1 : 0;
+    if (!input_accepted(d)) return 0;
+    const int answer = d->ok_fn(d);
+    hx::journal().add_event("steps.ok", std::vector<std::string>{d->title, std::to_string(answer)});
+    return answer == 1 ? 1 : 0;
+}
 
 void drop_rollback_mark(UI_STEPS_data_p d) {
     const int mark = d->rollback_mark;
@@ -1166,6 +1182,8 @@ StepsView current() {
     v.title = d->title;
     v.step = d->step;
     v.cue = d->cue;
+    v.ok_bypass = d->ok_bypass;
+    v.apply_bypass = d->apply_bypass;
     for (const auto& s : d->steps) {
         v.selected.push_back(s.selected);
         v.constructor_filtered.push_back(s.point_options.filter != nullptr || s.dir_options.filter != nullptr);
@@ -1260,6 +1278,22 @@ int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass) {
     data->ok_bypass = bypass != 0;
     data->default_ok = data->ok_bypass;
     if (data->dialog && data->default_ok) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 1);
+    return 0;
+}
+
+int UI_STEPS_set_apply_bypass(UI_STEPS_data_p data, logical bypass) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data, bypass);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->apply_bypass = bypass != 0;
+    return 0;
+}
+
+int UI_STEPS_register_ok_callback(UI_STEPS_data_p data, UI_STEPS_ok_fn_t ok) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data, reinterpret_cast<const void*>(ok));
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->ok_fn = ok;
     return 0;
 }
 

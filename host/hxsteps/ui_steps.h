@@ -252,6 +252,8 @@ struct StepsView {
     std::string cue;
     // Per step: whether its point or direction constructor options carry a filter.
     std::vector<bool> constructor_filtered;
+    bool ok_bypass = false;
+    bool apply_bypass = false;
 };
 StepsView current();
 }  // namespace hx::steps

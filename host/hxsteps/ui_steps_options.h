@@ -8,6 +8,15 @@
 // OK may end the run before every step was visited: Enter is OK from the
 // moment the dialog shows (without it the dialog has no default action).
 int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass);
+// Apply may run before every step was visited (kept with the run and shown
+// in hx::steps::current(); the stand-in's Apply never waits for the steps).
+int UI_STEPS_set_apply_bypass(UI_STEPS_data_p data, logical bypass);
+// The command's own OK: when OK is pressed and the input check lets it, the
+// engine calls `ok` instead of applying; it does the apply itself (its undo
+// mark and its report included). An answer of 1 closes the dialog with OK,
+// 0 keeps it open. Null takes the engine's OK back.
+using UI_STEPS_ok_fn_t = int (*)(UI_STEPS_data_p data);
+int UI_STEPS_register_ok_callback(UI_STEPS_data_p data, UI_STEPS_ok_fn_t ok);
 // During the run: Enter becomes OK (true) or does nothing (false).
 int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok);
 // Whether the user may resize the dialog (kept with the run; the stand-in's

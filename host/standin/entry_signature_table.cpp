@@ -13,10 +13,12 @@
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/hollow.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
 #include "hxmodel/reblend.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
 #include "hxmodelcore/ofst.h"
@@ -114,6 +116,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_groove_menu", menu},
     {"UI_FEAT_joinface_menu", menu},
     {"UI_FEAT_offset_menu", menu},
+    {"UI_FEAT_block", component<UICOMP_block_s>},
     {"UI_FEAT_pad_menu", component<Norvik::UICOMP_gen_pad>},
     {"UI_FEAT_pocket_menu", component<Norvik::UICOMP_gen_pocket>},
     {"UI_FEAT_sheet_menu", menu},
@@ -175,6 +178,7 @@ const hx::entry::EntryRows library_entries{{
     {"THICKEN_SHEET_ui_create", component<Norvik::UICOMP_thicken_sheet>},
     {"UI_FEAT_boss", component<Norvik::UICOMP_boss>},
     {"UI_FEAT_hole", component<Norvik::UICOMP_hole>},
+    {"UI_HOLLOW_create_menu", component<UICOMP_hollow_s>},
     {"UI_ISET_command", component<Norvik::UICOMP_iset>},
     {"UI_OFFSET_FACE__create_dialog", component<Norvik::UICOMP_face_offset>},
     {"UI_RPO_create_dialog", component_response<Norvik::UICOMP_position>},

@@ -9,6 +9,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/apply_menu.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
@@ -403,6 +404,41 @@ TEST_F(DialogTest, CallbacksAskSensitivityAndItemValues) {
         .press("OK");
     ASSERT_EQ(mtDialog("", "Sens", 3, list), MT_OK_RESPONSE);
     EXPECT_EQ(r.length, 2.0);
+}
+
+// A callback gives one entry of a choice another picture and sets the
+// sensitivity of the Apply menu's entries; the dialog shows both, and a
+// picture for an entry the choice lacks is refused.
+TEST_F(DialogTest, CallbacksChangeEntryPicturesAndApplyMenuEntries) {
+    int count = 1, method = 0;
+    static const char* const methods[] = {"Face", "Body"};
+    MT_item_s list[2];
+    mtVaAddItems(MT_INTEGER_ITEM, &list[0], &count, "Count", MT_OPTION_MENU_ITEM, &list[1], &method, "Type", 2, methods,
+                 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_ACTIVATE,
+                              static_cast<MT_callback_t>([](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
+                                  EXPECT_EQ(MT_change_pixmap_within_item(dialog, 1, 1, "body.bmp"), 0);
+                                  EXPECT_EQ(MT_change_pixmap_within_item(dialog, 1, 2, "none.bmp"), 1);
+                                  const logical sensitive[] = {1, 0};
+                                  EXPECT_EQ(UI_APPLY_set_sens_entries(dialog, 2, sensitive), 0);
+                                  int entries = 0;
+                                  logical* asked = nullptr;
+                                  EXPECT_EQ(UI_APPLY_ask_sens_entries(dialog, &entries, &asked), 0);
+                                  EXPECT_EQ(entries, 2);
+                                  if (entries == 2) EXPECT_FALSE(asked[1]);
+                                  SM_free(asked);
+                                  return 0;
+                              }),
+                              nullptr, 0, 0, 0);
+    hx::user()
+        .set("Count", "2")
+        .inspect([] {
+            const auto view = hx::dialog::current();
+            EXPECT_THAT(view.item("Type").entry_pixmaps, ElementsAre("", "body.bmp"));
+            EXPECT_THAT(view.apply_entries_sensitive, ElementsAre(true, false));
+        })
+        .press("OK");
+    ASSERT_EQ(mtDialog("", "Pictures", 2, list), MT_OK_RESPONSE);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxsteps/ui_steps.h"
+#include "hxsteps/ui_steps_options.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_exception.h"
 #include "standin/host_state.h"
@@ -38,7 +39,7 @@ struct TwoStep {
     tag_t width = NULL_TAG;
     tag_t forbidden = NULL_TAG;  // the filter refuses it
     int apply_result = 0;
-    int init_calls = 0, free_calls = 0, apply_calls = 0;
+    int init_calls = 0, free_calls = 0, apply_calls = 0, ok_calls = 0;
     std::vector<tag_t> picked, released;
     std::vector<std::string> calls;
 };
@@ -50,6 +51,8 @@ int two_step_apply(UI_STEPS_data_p d) {
     EXP_edit_exp(cmd(d)->width, "30");
     return cmd(d)->apply_result;
 }
+// The command's own OK: it keeps the dialog the first time, closes it the second.
+int two_step_ok(UI_STEPS_data_p d) { return ++cmd(d)->ok_calls >= 2 ? 1 : 0; }
 int two_step_init(void* a) { return ++static_cast<TwoStep*>(a)->init_calls, 0; }
 void two_step_free(void* a) { ++static_cast<TwoStep*>(a)->free_calls; }
 logical two_step_filter(UI_STEPS_data_p d, tag_t object) { return object != cmd(d)->forbidden; }
@@ -103,6 +106,7 @@ struct RunSetup {
     std::vector<tag_t> preselect;  // step 0
     bool rollback = false;
     bool confirm = false;
+    bool own_ok = false;  // the command registers its own OK
 };
 
 int run_two_step(TwoStep& c, const RunSetup& setup) {
@@ -114,6 +118,7 @@ int run_two_step(TwoStep& c, const RunSetup& setup) {
         EXPECT_EQ(UI_STEPS_set_selected_array(data, 0, setup.preselect.data(), int(setup.preselect.size())), 0);
     }
     if (setup.rollback) UI_STEPS_set_rollback_if_cancel(data, true);
+    if (setup.own_ok) EXPECT_EQ(UI_STEPS_register_ok_callback(data, two_step_ok), 0);
     return UI_STEPS_run_application(data);
 }
 
@@ -180,6 +185,27 @@ const Case cases[] = {
          EXPECT_EQ(c.picked, (std::vector<tag_t>{m.solid, m.sheet}));
          EXPECT_EQ(c.released, std::vector<tag_t>{m.solid});
          EXPECT_TRUE(hx::journal().contains_fields("step", {"1", "Body"}));
+     }},
+    {"a command's own OK runs after the input check instead of the apply, and its answer closes or keeps",
+     [](const Model&) { return RunSetup{{}, false, false, true}; },
+     [](const Model& m, TwoStep& c) {
+         hx::user().select({m.face(0)});
+         hx::user().press("OK");  // no body: the input check refuses, the command's OK is not asked
+         hx::user().inspect([&c] { EXPECT_EQ(c.ok_calls, 0); });
+         choose_step(1);
+         hx::pick(m.solid);
+         hx::user().press("OK");  // answers 0: the dialog stays
+         hx::user().inspect([&c] {
+             EXPECT_EQ(c.ok_calls, 1);
+             EXPECT_TRUE(hx::steps::current().running);
+         });
+         hx::user().press("OK");
+     },
+     UI_STEPS_OK,
+     [](const Model& m, const TwoStep& c) {
+         EXPECT_EQ(c.ok_calls, 2);
+         EXPECT_EQ(c.apply_calls, 0) << "the command's OK applies by itself";
+         EXPECT_EQ(width_of(m.width), 20);
      }},
     {"a failing input check moves to its step and shows its message",
      [](const Model&) { return RunSetup{}; },

@@ -1,0 +1,14 @@
+// The Block command's component ("UICOMP_block"): the host starts the
+// command with it and the dialog binds its three length fields to it.
+#pragma once
+
+#include "hxdialog/uifw.h"
+
+class UICOMP_block_s : public Norvik::UIFW_Component {
+public:
+    // bindings[0..2]: the Length (XC), Width (YC) and Height (ZC) fields'.
+    void AskLengthBindings(void* bindings[3]);
+
+private:
+    int fields_[3] = {1, 2, 3};
+};
