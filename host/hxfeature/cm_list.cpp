@@ -1,8 +1,11 @@
-// Node lists of features, kept in blocks of the host allocator.
+// Node lists of features, kept in blocks of the host allocator, and the
+// search of a part's reference nodes.
 #include "hxfeature/cm_list.h"
 
 #include "hxcore/sm.h"
 #include "hxentity/kernel_interface.h"
+#include "hxfeature/eref.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
 Norvik::CM_LIST* CM_create_list() {
@@ -33,6 +36,23 @@ void CM_delete_list(Norvik::CM_LIST* list) {
     if (list == nullptr) return;
     SM_free(list->nodes);
     SM_free(list);
+}
+
+const hx::ParameterNames CM_search_node_list_names{"CM_search_node_list", {"part", "match", "key", "node"}};
+
+int CM_search_node_list(tag_t part, CM_node_match_fn_t match, const void* key, tag_t* node) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, match, key, node);
+    if (call.programmed()) return call.result<int>();
+    if (node) *node = NULL_TAG;
+    if (match == nullptr || node == nullptr || hx::part::find_part(part) == nullptr) return CM_ERR_BAD_NODE_SEARCH;
+    for (tag_t candidate : hx::feature::edge_reference_nodes(part)) {
+        const int answer = match(candidate, key);
+        if (answer == 0) continue;
+        if (answer != 1) return answer;
+        *node = candidate;
+        return 0;
+    }
+    return 0;
 }
 
 int CM_ptcmtgli(tag_t list, int position, int count, const tag_t* values) {

@@ -2,6 +2,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_refresh.h"
 #include "hxundo/mark_refusal.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
@@ -85,6 +86,20 @@ int cmtemp(int* mark) {
     if (*mark != 0) return hx::undo::undo_to(*mark);
     *mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "cmtemp");
     return *mark == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+}
+
+int CM_temp_with_display(int* mark) {
+    if (mark != nullptr && *mark != 0) hx::rollback::undo_asked();
+    hx::HostCall call(HX_CALL_SITE(__func__), mark);
+    if (call.programmed()) return call.result<int>();
+    if (mark == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
+    if (*mark == 0) {
+        *mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "cmtemp");
+        return *mark == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+    }
+    if (const int status = hx::undo::undo_to(*mark); status != 0) return status;
+    DSS_REFRSH_refresh_display();
+    return 0;
 }
 
 int cmundo() {

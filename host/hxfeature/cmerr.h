@@ -27,6 +27,10 @@ void pxerr(int code);
 // that mark, which stays for the next pass. 0, or UNDO_QJ_ERR_NO_MARK (for
 // a word that names no live mark: nothing changes).
 int cmtemp(int* mark);
+// The same form for a command that showed the model meanwhile (a temporary
+// preview of new faces): a rollback to the mark also refreshes the display,
+// so that what the preview showed of the rolled-back model goes with it.
+int CM_temp_with_display(int* mark);
 // The host's modeling undo: back to the newest mark, which goes. 0, or
 // UNDO_QJ_ERR_NO_MARK when there is none.
 int cmundo();

@@ -109,6 +109,34 @@ tag_t entity_reference(tag_t entity) {
     return tag;
 }
 
+namespace {
+bool is_edge_or_axis(const hx::entity::Entity* e) {
+    return e != nullptr && ((e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_EDGE) ||
+                            e->type == ENTITY_TYPE_DATUM_AXIS);
+}
+}  // namespace
+
+tag_t edge_reference(tag_t entity) {
+    if (!is_edge_or_axis(hx::entity::find(entity))) return NULL_TAG;
+    register_reference_classes();
+    auto* object = Norvik::OM::ObjectFactory::CreateObject(Norvik::EDGE_REFERENCEClassId, 0, nullptr);
+    const tag_t tag = OM_ask_object_tag(object);
+    references().put(tag, entity, "edge reference created");
+    return tag;
+}
+
+std::vector<tag_t> edge_reference_nodes(tag_t part) {
+    std::vector<tag_t> nodes;
+    if (Norvik::EDGE_REFERENCEClassId == 0) return nodes;  // no edge reference made yet
+    for (const auto& [tag, referenced] : references().rows()) {
+        const hx::entity::Entity* e = hx::entity::find(referenced);
+        if (is_edge_or_axis(e) && e->part == part &&
+            OM_check_ptr_class(TAG_ask_pointer_of_tag(tag), Norvik::EDGE_REFERENCEClassId))
+            nodes.push_back(tag);
+    }
+    return nodes;
+}
+
 tag_t referenced_entity(tag_t reference, int subtype) {
     const tag_t* entity = references().find(reference);
     if (entity == nullptr || TAG_ask_pointer_of_tag(reference) == nullptr) return NULL_TAG;

@@ -5,6 +5,8 @@
 // answer the referenced entity of such a reference of their kind.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/om_object.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
@@ -99,6 +101,12 @@ tag_t referenced_entity(tag_t reference, int subtype);
 tag_t reference_target(tag_t reference);
 // The reference object made for `entity`, NULL_TAG for none.
 tag_t reference_of_entity(tag_t entity);
+// A new EDGE_REFERENCE to a live edge or datum axis (undoable); NULL_TAG
+// for anything else.
+tag_t edge_reference(tag_t entity);
+// The part's reference nodes: its live edge references whose edge or datum
+// axis lives, oldest first.
+std::vector<tag_t> edge_reference_nodes(tag_t part);
 // A feature's face reference of a host face, and the live face of a face
 // reference (a feature's or a reference object); NULL_TAG for none.
 tag_t face_reference(tag_t face);

@@ -1,11 +1,14 @@
 #include "hxfeature/topology_labels.h"
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
 
 namespace {
 
@@ -20,6 +23,34 @@ FEATURE_RECORD_p_t feature_of(tag_t object) {
         for (tag_t b : hx::feature::bodies_of(feature))
             if (b == body) return hx::feature::record(feature);
     return nullptr;
+}
+
+// The labels edge references were made with (EREF_create_eref), undoable.
+hx::model::LoggedTable<EREF_edge_label_s>& made_labels() {
+    static hx::model::LoggedTable<EREF_edge_label_s> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_made_labels{"edge reference labels", [] { made_labels().clear(); }};
+
+bool is_live_or_null(FEATURE_RECORD_p_t frec) { return frec == nullptr || hx::feature::live(frec) != nullptr; }
+
+// The label a live edge reference carries; false for a tag that is no edge
+// reference or one whose edge or axis is gone.
+bool label_of(tag_t eref, EREF_edge_label_s* label) {
+    hx::feature::register_reference_classes();
+    if (!OM_check_ptr_class(TAG_ask_pointer_of_tag(eref), Norvik::EDGE_REFERENCEClassId)) return false;
+    const tag_t target = hx::feature::reference_target(eref);
+    if (hx::entity::find(target) == nullptr) return false;
+    if (const EREF_edge_label_s* made = made_labels().find(eref)) {
+        *label = *made;
+        return true;
+    }
+    const hx::entity::Entity* e = hx::entity::find(target);
+    if (e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return false;
+    const tag_t a = e->faces.empty() ? target : e->faces.front(), b = e->faces.empty() ? target : e->faces.back();
+    *label = EREF_edge_label_s{feature_of(a), feature_of(b), 0, 0};
+    return true;
 }
 
 }  // namespace
@@ -76,4 +107,34 @@ int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs) {
     **frefs = fref;
     *count = 1;
     return 0;
+}
+
+const hx::ParameterNames EREF_create_eref_names{"EREF_create_eref", {"entity", "label", "eref"}};
+
+int EREF_create_eref(tag_t entity, const EREF_edge_label_s* label, tag_t* eref) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, label, eref);
+    if (call.programmed()) return call.result<int>();
+    if (eref) *eref = NULL_TAG;
+    if (label == nullptr || eref == nullptr || hx::feature::live(label->frec) == nullptr ||
+        !is_live_or_null(label->other_frec))
+        return EREF_ERR_BAD_LABEL;
+    const tag_t made = hx::feature::edge_reference(entity);
+    if (made == NULL_TAG) return EREF_ERR_NO_EDGE;
+    made_labels().put(made, *label, "edge reference labelled");
+    *eref = made;
+    return 0;
+}
+
+// 1 is an answer (the label matches): a failure answers that the tag is no reference.
+const hx::AnswersOnFailure EREF_search_edge_label_on_failure{"EREF_search_edge_label", EREF_ERR_NO_REFERENCE};
+
+int EREF_search_edge_label(tag_t eref, const EREF_edge_label_s* label) {
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, label);
+    if (call.programmed()) return call.result<int>();
+    if (label == nullptr) return EREF_ERR_BAD_LABEL;
+    EREF_edge_label_s carried{};
+    if (!label_of(eref, &carried)) return EREF_ERR_NO_REFERENCE;
+    const bool same_features = (carried.frec == label->frec && carried.other_frec == label->other_frec) ||
+                               (carried.frec == label->other_frec && carried.other_frec == label->frec);
+    return same_features && carried.face_label == label->face_label && carried.edge_label == label->edge_label;
 }

@@ -8,6 +8,17 @@
 #include "hxfeature/frec.h"
 
 inline constexpr int EREF_ERR_NO_REFERENCE = 1090201;  // no live reference of that tag
+inline constexpr int EREF_ERR_NO_EDGE = 1090202;       // no live edge or datum axis to refer to
+inline constexpr int EREF_ERR_BAD_LABEL = 1090203;     // no label, or one naming no live feature
+
+// A feature's label of an edge: the features that made it, the label of
+// the face it bounds, its own number.
+struct EREF_edge_label_s {
+    FEATURE_RECORD_p_t frec;
+    FEATURE_RECORD_p_t other_frec;
+    int face_label;
+    int edge_label;
+};
 
 // The kernel tag of the edge the reference names.
 int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge);
@@ -23,3 +34,22 @@ int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec);
 // stand-in's faces have one each. 0, or EREF_ERR_NO_REFERENCE for no face
 // (1 when no memory is left).
 int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs);
+
+// A new edge reference to a live edge, or to a datum axis standing for one,
+// carrying the label (undoable); it is one of its part's reference nodes
+// from then on (CM_search_node_list, hxfeature/cm_list.h). 0 and *eref the
+// reference. Bad input makes nothing and leaves *eref NULL_TAG:
+// EREF_ERR_NO_EDGE (a deleted edge, anything but an edge or a datum axis),
+// EREF_ERR_BAD_LABEL (a null label or out-value, a first feature that is no
+// live feature, a second one neither null nor live).
+int EREF_create_eref(tag_t entity, const EREF_edge_label_s* label, tag_t* eref);
+
+// Whether the edge reference carries the label, as the match function of a
+// node-list search: 1 when it does, 0 when not. A reference EREF_create_eref
+// made carries the label it was made with; any other the features either
+// side of its edge (EREF_ask_edge_label_of_eref) with the numbers 0. The
+// features compare in either order, the numbers exactly.
+// EREF_ERR_NO_REFERENCE for a tag that is no live edge reference or one
+// whose edge or axis was deleted, EREF_ERR_BAD_LABEL for a null label. A
+// fault in return form answers EREF_ERR_NO_REFERENCE (1 is an answer).
+int EREF_search_edge_label(tag_t eref, const EREF_edge_label_s* label);

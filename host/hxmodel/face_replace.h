@@ -8,6 +8,7 @@
 #pragma once
 
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_labels.h"
 
 // The replacement mode of the referenced face: 1 a face of a solid, 2 a
 // sheet. 0.
@@ -29,14 +30,7 @@ int find_corresponding_edge(tag_t old_face, tag_t new_face, int* count, tag_t** 
 int BREP_replace_body_of_frec(FEATURE_RECORD_p_t frec, tag_t new_body, int mode, tag_t old_face, tag_t* new_face,
                               int count, const tag_t* old_edges, const tag_t* new_edges);
 
-// A feature's label of an edge: the features that made it, the label of
-// the face it bounds, its own number.
-struct EREF_edge_label_s {
-    FEATURE_RECORD_p_t frec;
-    FEATURE_RECORD_p_t other_frec;
-    int face_label;
-    int edge_label;
-};
+// Recorded: gives the edge the label (EREF_edge_label_s, hxfeature/topology_labels.h).
 int EREF_set_edge_label_of_edge(tag_t edge, const EREF_edge_label_s* label);
 // The edge-reference attribute of an edge (NULL_TAG for none).
 int CM_ATTR_ask_edgr_attribute(tag_t edge, tag_t* attribute);

@@ -288,8 +288,10 @@ namespace hx::collectors {
 // for no live section.
 int section_entities(tag_t section, std::vector<tag_t>* out);
 // A new section of the part holding the objects, a single rule each,
-// without journaling (what a section-builder dialog makes of a pick).
-SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects);
+// without journaling (what a section-builder dialog makes of a pick); the
+// first object is the seed, and a reversed section runs against it.
+SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects,
+                        bool reversed = false);
 // The settings enabled now (UI_SC_enable_collectors), null for none.
 const UI_SC_data_s* enabled_settings();
 // What the selection toolbar's rule shows now (UI_SC_ask_toolbar_method),

@@ -525,10 +525,11 @@ int SC_section_reverse(SC_section* section) {
 }
 
 namespace hx::collectors {
-SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects) {
+SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects, bool reversed) {
     SC_section* section = make_section(part, tolerances[0], tolerances[1], tolerances[2]);
     SectionRow row = *row_of(section);
     for (tag_t object : objects) row.rules.push_back({SC_RULE_SINGLE, object});
+    row.reversed = reversed;
     sections().put(tag_of(section), row, "section rules changed");
     return section;
 }

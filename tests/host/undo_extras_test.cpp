@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxdisplay/direction_arrows.h"
+#include "hxdisplay/dss_refresh.h"
 #include "hxfeature/cmerr.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "hxundo/ja_session.h"
@@ -60,6 +62,7 @@ TEST_F(UndoExtrasTest, EveryUndoRunsTheMiscCallbacksAroundItsRollback) {
         {"JA_SESSION_undo_to_mark_with_status", [](int& m) { return JA_SESSION_undo_to_mark_with_status(m, "M"); }},
         {"JAX_SESSION_undo_to_mark", [](int& m) { return JAX_SESSION_undo_to_mark(m, nullptr); }},
         {"cmtemp with the mark", [](int& m) { return cmtemp(&m); }},
+        {"CM_temp_with_display with the mark", [](int& m) { return CM_temp_with_display(&m); }},
         {"Undo button", [](int&) { return static_cast<int>(hx::undo::press_undo_button()); }},
     };
     for (const Case& c : cases) {
@@ -266,6 +269,31 @@ TEST_F(UndoExtrasTest, ModelingUndoAndTheTemporaryMarkWord) {
     EXPECT_FALSE(UNDO_QJ_ask_mark_exist(pass, nullptr));
     EXPECT_EQ(cmundo(), UNDO_QJ_ERR_NO_MARK);
     EXPECT_EQ(cmtemp(nullptr), UNDO_QJ_ERR_BAD_ARGUMENT);
+}
+
+// The temporary mark word of a command that previewed its result: the
+// rollback also takes away what the preview drew.
+TEST_F(UndoExtrasTest, TheTemporaryMarkWordWithDisplayRefreshesAfterItsRollback) {
+    LoggedValue v;
+    int pass = 0;
+    ASSERT_EQ(CM_temp_with_display(&pass), 0);
+    ASSERT_NE(pass, 0);
+    v.set(5);
+    const double at[3] = {0, 0, 0}, along[3] = {0, 0, 1};
+    ASSERT_EQ(b601(at, along), 0);
+    ASSERT_EQ(hx::arrows::shown_count(), 1u);
+    EXPECT_EQ(CM_temp_with_display(&pass), 0);
+    EXPECT_EQ(v.value, 0);
+    EXPECT_EQ(hx::arrows::shown_count(), 0u);
+    EXPECT_TRUE(journal().has_subsequence({"mark.undone", "DSS_REFRSH_refresh_display"}));
+    EXPECT_TRUE(UNDO_QJ_ask_mark_exist(pass, nullptr)) << "the mark stays for the next pass";
+
+    // A word naming no live mark, or none at all, changes nothing.
+    v.set(6);
+    UNDO_QJ_delete_mark(pass, nullptr);
+    EXPECT_EQ(CM_temp_with_display(&pass), UNDO_QJ_ERR_NO_MARK);
+    EXPECT_EQ(CM_temp_with_display(nullptr), UNDO_QJ_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(v.value, 6);
 }
 
 // The host callback lists: functions added for a reason run with the call
