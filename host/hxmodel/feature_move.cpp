@@ -1,7 +1,6 @@
 // Move Feature and Edit Direction services: a feature's axes in an undoable
 // table, the move of listed features through their composite motion, the
-// sub-dialogs the scripted user answers, and the persistent selection's
-// features.
+// sub-dialogs the scripted user answers.
 #include "hxmodel/feature_move.h"
 
 #include <algorithm>
@@ -9,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hxcore/sm.h"
 #include "hxdialog/gt.h"
-#include "hxdialog/pscm.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec_query.h"
 #include "hxmath/vec3.h"
@@ -195,35 +192,6 @@ int invert44(const double matrix[16], double inverse[16]) {
 }
 
 void set_iset_flag(int flag) { hx::HostCall call(HX_CALL_SITE(__func__), flag); }
-
-const hx::AnswersOnFailure category_fails{"SEL_PSCM_ask_psl_obj_category", 0};
-
-int SEL_PSCM_ask_psl_obj_category() {
-    hx::HostCall call(HX_CALL_SITE(__func__));
-    if (call.programmed()) return call.result<int>();
-    const std::vector<tag_t>& objects = hx::pscm::list();
-    if (objects.empty()) return 0;
-    const bool features = std::all_of(objects.begin(), objects.end(),
-                                      [](tag_t t) { return hx::feature::record(t) != nullptr; });
-    return features ? 2 : 1;
-}
-
-const hx::AnswersOnFailure inherit_fails{"SEL_inherit_frecs", 0};
-
-int SEL_inherit_frecs(logical (*filter)(FEATURE_RECORD_p_t), int mode, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(HX_CALL_SITE(__func__), reinterpret_cast<void*>(filter), mode, frecs);
-    if (call.programmed()) return call.result<int>();
-    if (frecs == nullptr) return 0;
-    *frecs = nullptr;
-    std::vector<FEATURE_RECORD_p_t> kept;
-    for (tag_t t : hx::pscm::list())
-        if (Norvik::FEATURE_RECORD* f = hx::feature::record(t); f && (filter == nullptr || filter(f))) kept.push_back(f);
-    if (kept.empty()) return 0;
-    *frecs = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(kept.size() * sizeof(FEATURE_RECORD_p_t)));
-    if (*frecs == nullptr) return 0;
-    std::copy(kept.begin(), kept.end(), *frecs);
-    return static_cast<int>(kept.size());
-}
 
 namespace hx::move {
 

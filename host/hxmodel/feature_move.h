@@ -1,7 +1,6 @@
 // Moving unparameterised features and editing a feature's axis directions:
 // which features may move, the host's move, its rotation and coordinate-
-// system sub-dialogs, a feature's axes and their temporary display, and the
-// persistent selection's features.
+// system sub-dialogs, a feature's axes and their temporary display.
 #pragma once
 
 #include "hxcore/types.h"
@@ -55,14 +54,6 @@ int invert44(const double matrix[16], double inverse[16]);
 // The host's instance-set selection flag: with 1, picking an instance picks
 // its set (recorded).
 void set_iset_flag(int flag);
-
-// What the persistent selection holds: 0 nothing, 2 features only, 1 other
-// objects.
-int SEL_PSCM_ask_psl_obj_category();
-// The features of the persistent selection that `filter` accepts (null: all),
-// in list order, into *frecs (SM_free; null for none); `mode` is the
-// caller's. Answers their number.
-int SEL_inherit_frecs(logical (*filter)(FEATURE_RECORD_p_t), int mode, FEATURE_RECORD_p_t** frecs);
 
 namespace hx::move {
 // Gives the feature its axes (one or two sets of three direction

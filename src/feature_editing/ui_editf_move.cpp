@@ -8,6 +8,7 @@
 #include "hxdialog/dim_dialog.h"
 #include "hxdialog/frec_list_menu.h"
 #include "hxdialog/gt.h"
+#include "hxdialog/pscm.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cm_list.h"
 #include "hxfeature/cmerr.h"
