@@ -60,6 +60,8 @@ void mtStatusArea(const char* text);
 void mtStatusAreaImmediate(const char* text);
 void mtClearStatusArea();
 void mtPromptArea(const char* text);
+// Empties the prompt line (event "prompt" with no text).
+void mtClearPromptArea();
 // The message a host service left pending for the next prompt (a refused
 // pick's reason, ...), null when none is; with `take` 1 it is no longer
 // pending afterwards (the text stays readable until the next take).
