@@ -53,6 +53,68 @@ int clkmv(const CLK_reading_s* reading, int* hour, int* minute) {
     return 0;
 }
 
+namespace {
+
+// Days since 1-Jan-1970 of a civil date, and back (proleptic Gregorian).
+long long days_from_civil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CLK_reading_s civil_from_seconds(long long seconds) {
+    const long long days = seconds / 86400, rest = seconds % 86400;
+    const long long z = days + 719468;
+    const long long era = z / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2));
+    return {year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60),
+            static_cast<int>(rest % 60)};
+}
+
+}  // namespace
+
+int CLOCK_ask_qj_comp_time(CLOCK_comp_time_t* time) {
+    hx::HostCall call(HX_CALL_SITE(__func__), time);
+    if (call.programmed()) return call.result<int>();
+    CLK_reading_s now{};
+    if (time == nullptr || clkrc(&now) != 0) return 1;
+    *time = days_from_civil(now.year, now.month, now.day) * 86400 + now.hour * 3600 + now.minute * 60 + now.second;
+    return 0;
+}
+
+int CLOCK_qj_comp_to_date(CLOCK_comp_time_t time, CLK_reading_s* date) {
+    hx::HostCall call(HX_CALL_SITE(__func__), time, date);
+    if (call.programmed()) return call.result<int>();
+    if (date == nullptr || time < 0) return 1;
+    *date = civil_from_seconds(time);
+    return 0;
+}
+
+int CLOCK_format_date_time(CLOCK_comp_time_t time, int time_style, int date_style, char* text) {
+    hx::HostCall call(HX_CALL_SITE(__func__), time, time_style, date_style, text);
+    if (call.programmed()) return call.result<int>();
+    if (text == nullptr || time < 0 || date_style != CLOCK_DATE_DAY_MONTH_YEAR || (time_style != 0 && time_style != 1))
+        return 1;
+    static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const CLK_reading_s r = civil_from_seconds(time);
+    if (time_style == 0)
+        std::snprintf(text, CLOCK_TEXT_SIZE, "%02d-%s-%04d", r.day % 100, months[r.month - 1], r.year % 10000);
+    else
+        std::snprintf(text, CLOCK_TEXT_SIZE, "%02d-%s-%04d %02d:%02d", r.day % 100, months[r.month - 1], r.year % 10000,
+                      r.hour % 100, r.minute % 100);
+    return 0;
+}
+
 namespace hx {
 void set_clock(const CLK_reading_s& reading) { fixed() = reading; }
 }  // namespace hx

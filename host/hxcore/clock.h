@@ -1,5 +1,7 @@
 // The host's clock: a reading of the current date and time, its date as
-// text and its hour and minute. Tests fix the reading with hx::set_clock;
+// text and its hour and minute; the compact time the host stamps objects
+// with (seconds since 1 January 1970 of the clock's own reading) and its
+// formatting. Tests fix the reading with hx::set_clock;
 // otherwise it is the system's local time.
 #pragma once
 
@@ -20,6 +22,23 @@ int clkrc(CLK_reading_s* now);
 int clkds(const CLK_reading_s* reading, char* date);
 // The reading's hour and minute.
 int clkmv(const CLK_reading_s* reading, int* hour, int* minute);
+
+// A compact time: seconds since 1-Jan-1970 00:00 of the clock's reading.
+using CLOCK_comp_time_t = long long;
+// Text of CLOCK_format_date_time: "dd-Mon-yyyy hh:mm" and its terminator.
+inline constexpr int CLOCK_TEXT_SIZE = 18;
+// Date styles of CLOCK_format_date_time: "dd-Mon-yyyy" (as clkds writes it).
+inline constexpr int CLOCK_DATE_DAY_MONTH_YEAR = 10;
+
+// The clock's reading now as a compact time. 0, or 1 for no output.
+int CLOCK_ask_qj_comp_time(CLOCK_comp_time_t* time);
+// A compact time back as a reading. 0, or 1 for no output or a time before 1970.
+int CLOCK_qj_comp_to_date(CLOCK_comp_time_t time, CLK_reading_s* date);
+// The compact time as text into `text` (CLOCK_TEXT_SIZE bytes): the date in
+// `date_style` (CLOCK_DATE_DAY_MONTH_YEAR), followed with `time_style` 1 by
+// " hh:mm" (0: the date alone). 0, or 1 for another style, a time before
+// 1970 or no text (the text untouched).
+int CLOCK_format_date_time(CLOCK_comp_time_t time, int time_style, int date_style, char* text);
 
 namespace hx {
 void set_clock(const CLK_reading_s& reading);

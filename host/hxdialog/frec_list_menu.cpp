@@ -200,6 +200,28 @@ int run_frec_dialog(const FrecDialog& d, std::vector<FEATURE_RECORD_p_t>& chosen
 
 }  // namespace
 
+int filter_delete_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr) return 1;
+    const tag_t part = CONTEXT_ask_work_part();
+    if (code == UI_MODL_FREC_ALL && feature == nullptr) {
+        int count = 0;
+        FEATURE_RECORD_p_t* frecs = nullptr;
+        if (FREC_ask_frecs_of_part(part, &count, &frecs) != 0) return 1;
+        for (int i = 0; i < count; ++i) CM_append_node(list, frecs[i]);
+        SM_free(frecs);
+        return 0;
+    }
+    const Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
+    const bool offered = live != nullptr && hx::feature::part_of(live) == part;
+    if (rejected != nullptr) *rejected = offered ? 0 : 1;
+    if (offered) CM_append_node(list, feature);
+    return 0;
+}
+
+int set_iset_flag(int flag) { return hx::recorded<int>(HX_CALL_SITE(__func__), flag); }
+
 int UI_MODL_frec_selection(const char* cue, const char* title, const char* button,
                            UI_MODL_frec_candidates_fn candidates, UI_MODL_frec_candidates_fn single,
                            UI_MODL_frec_confirm_fn confirm, logical repeat, char* name_filter,

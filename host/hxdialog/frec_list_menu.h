@@ -65,6 +65,15 @@ int UI_MODL_frec_selection(const char* cue, const char* title, const char* butto
 logical UI_MODL_frec_sel_for_edit(const char* cue, const char* title, int mode, int repeat, int reselect,
                                   UI_MODL_frec_candidates_fn filter, logical* single_pass, char* name_filter,
                                   FEATURE_RECORD_p_t** features, int* count, int* response);
+// The host's candidate filter of Delete Feature (both callbacks of
+// UI_MODL_frec_selection): asked with UI_MODL_FREC_ALL it appends every
+// live feature of the work part; asked with a picked feature it appends
+// that feature (*rejected 0), or refuses a feature that is not live in the
+// work part (*rejected 1). 0, or 1 for no list.
+int filter_delete_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
+// The instance-set flag the feature selection runs under (1 while Delete
+// Feature selects, 0 after it; recorded).
+int set_iset_flag(int flag);
 // Highlights (mode 1) or unhighlights (mode 2) a feature in the graphics
 // window, counted as every highlight (hxdisplay/dss_hilt.h); `option` is the
 // host's (0 with a highlight, 1 with an unhighlight), kept as given. 0, or 1

@@ -779,6 +779,13 @@ int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on);
 }
 int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on); }
+int GIT_add_snap_tb_methods(QJUI_selection_s* selection, int methods, int mode) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, methods, mode);
+}
+int GIT_hide_snap_tb_methods(QJUI_selection_s* selection, int methods, int mode) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, methods, mode);
+}
+int GIT_set_drag_gmods(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on); }
 
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection);

@@ -132,6 +132,10 @@ int SEL_ask_disabled_toolbar_items(const QJUI_selection_s* selection);
 // (a null callback offers none) and the delay before a drag preselects.
 int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on);
 int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT_snap_dialog_cb_t callback);
+// Adds methods (bits) to the snap toolbar or hides them; `mode` as the
+// caller passes it (recorded).
+int GIT_add_snap_tb_methods(QJUI_selection_s* selection, int methods, int mode);
+int GIT_hide_snap_tb_methods(QJUI_selection_s* selection, int methods, int mode);
 int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay);
 // The tip shown at the cursor while it is over a handle, by the host's tip id.
 int GIT_set_cursor_tip(QJUI_selection_s* selection, int tip);
@@ -168,10 +172,12 @@ int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection);
 // Ctrl) during the current gesture.
 logical GIT_ask_gesture_modifier(const QJUI_selection_s* selection, int modifier);
 // Settings of a drag context the stand-in keeps no behaviour for: the trap
-// zone around a press, drags beyond the window, position modifiers (recorded).
+// zone around a press, drags beyond the window, position and drag modifiers
+// (recorded).
 int GIT_set_trap_zone(QJUI_selection_s* selection, logical on);
 int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on);
 int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on);
+int GIT_set_drag_gmods(QJUI_selection_s* selection, logical on);
 // The handle (a display object of a handle kind) or object being dragged;
 // NULL_TAG outside a drag.
 tag_t GIT_ask_drag_handle(const QJUI_selection_s* selection);

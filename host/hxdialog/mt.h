@@ -283,6 +283,21 @@ int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sens
 // dialog's OK entry decides again.
 int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
+// An attachment record: the side of the item attached (0 top, 1 the
+// default below the item before), the item it is attached to (-1: the one
+// before) and the gap to it. MT_init_attachments gives the defaults
+// {0, -1, 0}; the record form of MT_set_attachments takes it (recorded with
+// its fields: {side=..., item=..., offset=...}).
+struct MT_attachment_s {
+    int side;
+    int other_item;
+    int offset;
+};
+// 0, or 1 for no record.
+int MT_init_attachments(MT_attachment_s* attachment);
+int MT_set_attachments(DLG_cb_data_s* dialog, int item, const MT_attachment_s* attachment);
+// Gives the dialog a new title. 0, or 1 for no dialog or title.
+int mtSetDialogTitle(DLG_cb_data_s* dialog, const char* title);
 // Asks every sensitivity callback (reason 33, kinds 52 and 53) again.
 int MT_control_menu(DLG_cb_data_s* dialog);
 // Property pages (items of kind 44 to 45): the shown page, counted from 0 in
@@ -307,6 +322,9 @@ int mtSelectListItems(DLG_cb_data_s* dialog, int item, int count, const int* pos
 int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item);
 // Scrolls the list so that row `top` is its first visible row.
 int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top);
+// The same scroll by the name the older list commands use: row `position`
+// becomes the first visible row. 0, or 1 for a bad dialog, item or row.
+int mtSetListPosition(DLG_cb_data_s* dialog, int item, int position);
 void mtFreeListQuery(MT_list_query_s* query);
 // Selects or deselects the row at `position` of a list as the program's
 // choice (no list callback is called). 0, or 1 for a bad dialog, item or position.

@@ -1005,6 +1005,42 @@ int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item
     return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item, side, other_item);
 }
 
+// An attachment record by field, as `expect call` matches it.
+namespace hx {
+template <>
+struct ArgText<const MT_attachment_s*> {
+    static std::string render(const MT_attachment_s* a) {
+        if (a == nullptr) return "null";
+        return FieldText().field("side", a->side).field("item", a->other_item).field("offset", a->offset).text();
+    }
+};
+}  // namespace hx
+
+int MT_init_attachments(MT_attachment_s* attachment) {
+    hx::HostCall call(HX_CALL_SITE(__func__), attachment);
+    if (call.programmed()) return call.result<int>();
+    if (attachment == nullptr) return 1;
+    *attachment = MT_attachment_s{0, -1, 0};
+    return 0;
+}
+
+int MT_set_attachments(DLG_cb_data_s* dialog, int item, const MT_attachment_s* attachment) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, attachment);
+    if (call.programmed()) return call.result<int>();
+    return find_item(dialog, item) != nullptr && attachment != nullptr ? 0 : 1;
+}
+
+int mtSetDialogTitle(DLG_cb_data_s* dialog, const char* title) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, title);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr || title == nullptr) return 1;
+    d->title = title;
+    d->handle.title = d->title.c_str();
+    hx::journal().add_event("dialog.title", d->title);
+    return 0;
+}
+
 int MT_control_menu(DLG_cb_data_s* dialog) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog);
     if (call.programmed()) return call.result<int>();

@@ -76,6 +76,16 @@ int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top) {
     return 0;
 }
 
+int mtSetListPosition(DLG_cb_data_s* dialog, int item, int position) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || position < 0 || position > static_cast<int>(s->entries.size()))
+        return 1;
+    s->top_row = position;
+    return 0;
+}
+
 int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, query);
     if (call.programmed()) return call.result<int>();

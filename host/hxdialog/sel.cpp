@@ -224,6 +224,34 @@ tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor) {
     return list->objects[(*cursor)++].object;
 }
 
+int SEL_extract_objects(const QJUI_selection_s* selection, int* count, tag_t** objects) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, objects);
+    if (count != nullptr) *count = 0;
+    if (objects != nullptr) *objects = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || count == nullptr || objects == nullptr) return 1;
+    auto it = selection_state().held.find(selection);
+    if (it == selection_state().held.end() || it->second.empty()) return 0;
+    auto* out = static_cast<tag_t*>(SM_alloc(it->second.size() * sizeof(tag_t)));
+    if (out == nullptr) return 1;
+    std::copy(it->second.begin(), it->second.end(), out);
+    *count = static_cast<int>(it->second.size());
+    *objects = out;
+    return 0;
+}
+
+tag_t SEL_find_head_of_list(SEL_list_p list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
+    if (call.programmed()) return call.result<tag_t>();
+    return list != nullptr && list->count > 0 ? list->objects[0].object : NULL_TAG;
+}
+
+tag_t SEL_find_tail_of_list(SEL_list_p list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
+    if (call.programmed()) return call.result<tag_t>();
+    return list != nullptr && list->count > 0 ? list->objects[list->count - 1].object : NULL_TAG;
+}
+
 // A failure answers -1: not in the list.
 const hx::AnswersOnFailure SEL_find_in_list_on_failure{"SEL_find_in_list", -1};
 

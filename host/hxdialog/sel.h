@@ -104,8 +104,18 @@ int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types
 int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries);
 // A copy of the objects the record holds, or null when it holds none.
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection);
+// The objects the record holds as an array from the host allocator (SM_free;
+// null with a count of 0 when it holds none). 0, or 1 for a null record or
+// output, or no memory (count 0, null array).
+int SEL_extract_objects(const QJUI_selection_s* selection, int* count, tag_t** objects);
 // The object at *cursor (start at 0), advancing it; NULL_TAG past the end.
 tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor);
+// The first and the last object of the list; NULL_TAG for an empty or null list.
+tag_t SEL_find_head_of_list(SEL_list_p list);
+tag_t SEL_find_tail_of_list(SEL_list_p list);
+// Appends the object with a zero pick point (as SEL_initialize_selected_object
+// and SEL_add_to_list). 0, or 1 for a null list or object, or no memory.
+int SEL_add_tag_to_list(SEL_list_p list, tag_t object);
 // Position of the object in the list, or -1.
 int SEL_find_in_list(SEL_list_p list, tag_t object);
 // 0 when removed, 1 when the object was not in the list.

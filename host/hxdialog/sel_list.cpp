@@ -23,6 +23,18 @@ Context& context() {
 
 const hx::StateRegistrar reset_context{"selection context", [] { context() = Context{}; }};
 
+// Appends a copy of the record to a list from the host allocator; false,
+// with the list as it was, when no memory is left.
+bool append(SEL_list_p list, const SEL_selected_object_s& record) {
+    auto* grown = static_cast<SEL_selected_object_s*>(
+        SM_realloc(list->objects, static_cast<std::size_t>(list->count + 1) * sizeof(SEL_selected_object_s)));
+    if (grown == nullptr) return false;
+    grown[list->count] = record;
+    list->objects = grown;
+    ++list->count;
+    return true;
+}
+
 }  // namespace
 
 // A failure answers 0: as for a null list.
@@ -109,13 +121,14 @@ int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, record);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || record == nullptr) return 1;
-    auto* grown = static_cast<SEL_selected_object_s*>(
-        SM_realloc(list->objects, static_cast<std::size_t>(list->count + 1) * sizeof(SEL_selected_object_s)));
-    if (grown == nullptr) return 1;
-    grown[list->count] = *record;
-    list->objects = grown;
-    ++list->count;
-    return 0;
+    return append(list, *record) ? 0 : 1;
+}
+
+int SEL_add_tag_to_list(SEL_list_p list, tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr || object == NULL_TAG) return 1;
+    return append(list, SEL_selected_object_s{object, {0, 0, 0}}) ? 0 : 1;
 }
 
 int SEL_initialize_selection_list(SEL_list_p* list) {

@@ -133,6 +133,26 @@ tag_t DISPLAY_ask_tag_of_active_vseq() {
     return DSS_VIEW_ask_work_view();
 }
 
+tag_t DISPLAY_ask_tag_of_vseq(int vseq) {
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::view::view_of_vseq(vseq);
+}
+
+// A failure answers 0: no sequence number.
+const hx::AnswersOnFailure active_vseq_on_failure{"DSS_VIEW_ask_active_vseq_of_tag", 0};
+
+int DSS_VIEW_ask_active_vseq_of_tag(tag_t view) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
+    if (call.programmed()) return call.result<int>();
+    auto shown = layout_state().layouts.find(layout_state().current);
+    if (shown == layout_state().layouts.end()) return 0;
+    const std::vector<tag_t>& views = shown->second;
+    if (std::find(views.begin(), views.end(), view) == views.end()) return 0;
+    auto it = layout_state().vseq.find(view);
+    return it == layout_state().vseq.end() ? 0 : it->second;
+}
+
 int VIEW_ask_display_mode(tag_t view, int* mode) {
     hx::HostCall call(HX_CALL_SITE(__func__), view, mode);
     if (call.programmed()) return call.result<int>();

@@ -41,6 +41,11 @@ tag_t current_layout();
 // The view under the cursor in the display driver. The stand-in's picks are
 // made in the work view: it answers that unless a test programs another.
 tag_t DISPLAY_ask_tag_of_active_vseq();
+// The view with sequence number `vseq`, NULL_TAG for none.
+tag_t DISPLAY_ask_tag_of_vseq(int vseq);
+// The sequence number of a view the current layout shows, 0 for a view it
+// does not show or an unknown one.
+int DSS_VIEW_ask_active_vseq_of_tag(tag_t view);
 // Display mode (shaded, wireframe...) of a view; 0 or DSS_VIEW_ERR_NO_VIEW.
 int VIEW_ask_display_mode(tag_t view, int* mode);
 int VIEW_set_display_mode(tag_t view, int mode);

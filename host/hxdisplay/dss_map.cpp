@@ -26,6 +26,14 @@ int MAP_view_to_vdc(int vseq, const double view[3], double vdc[3]) {
     return 0;
 }
 
+int DSS_MAP_map_vdc_to_view(int vseq, const double vdc[3], double view[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq, hx::RealsArg<3>{vdc}, view);
+    if (call.programmed()) return call.result<int>();
+    if (vdc == nullptr || view == nullptr || hx::view::view_of_vseq(vseq) == NULL_TAG) return DSS_VIEW_ERR_NO_VIEW;
+    for (int k = 0; k < 3; ++k) view[k] = vdc[k];
+    return 0;
+}
+
 int DSS_DVC_map_device_vector(int device, const double vdc_vector[3], double device_vector[2]) {
     hx::HostCall call(HX_CALL_SITE(__func__), device, vdc_vector, device_vector);
     if (call.programmed()) return call.result<int>();

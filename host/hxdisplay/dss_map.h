@@ -14,6 +14,11 @@ int MAP_abs_to_vdc(tag_t view, const double abs[3], double vdc[3]);
 // The stand-in's views draw their view coordinates unscaled, so the point
 // stays as it is. 0 or DSS_VIEW_ERR_NO_VIEW (an unknown sequence number).
 int MAP_view_to_vdc(int vseq, const double view[3], double vdc[3]);
+// The inverse: a point of the zoomed coordinates of the view with sequence
+// number `vseq` (a device position over it) in the view's own coordinates.
+// The stand-in's views are unscaled, so the point stays as it is. 0 or
+// DSS_VIEW_ERR_NO_VIEW (an unknown sequence number).
+int DSS_MAP_map_vdc_to_view(int vseq, const double vdc[3], double view[3]);
 // A vector of view coordinates of the work view (x, y; the depth is
 // ignored) in the device's inches. 0, DSS_DVC_ERR_NO_DEVICE or DSS_VIEW_ERR_NO_VIEW.
 int DSS_DVC_map_device_vector(int device, const double vdc_vector[3], double device_vector[2]);

@@ -128,6 +128,12 @@ int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
     return 0;
 }
 
+int map06(tag_t view, const double view_point[3], double model[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view, hx::RealsArg<3>{view_point}, model);
+    if (call.programmed()) return call.result<int>();
+    return MAP_view_to_abs(view, view_point, model);
+}
+
 logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]) {
     hx::HostCall call(HX_CALL_SITE(__func__), view, point);
     if (call.programmed()) return call.result<logical>();

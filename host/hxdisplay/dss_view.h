@@ -52,6 +52,9 @@ int MAP_model_to_view(tag_t view, const double model[3], double view_point[3]);
 int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]);
 // The older name of MAP_model_to_view, as the classic drags call it.
 int map02(tag_t view, const double model[3], double view_point[3]);
+// The older name of MAP_view_to_abs: a point of the view's coordinates in
+// model space, as the classic drags take a cursor point back.
+int map06(tag_t view, const double view_point[3], double model[3]);
 
 // Whether a model point lies in the view's frustum: the stand-in's views
 // show everything unless a test programs false.

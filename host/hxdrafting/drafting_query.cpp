@@ -61,3 +61,6 @@ int map505(int vseq, const double view_point[3], double model[3]) {
     if (call.programmed()) return call.result<int>();
     return MAP_view_to_abs(hx::view::view_of_vseq(vseq), view_point, model) == 0 ? 0 : 1;
 }
+
+int DWG_set_selection_mode(int mode) { return hx::recorded<int>(HX_CALL_SITE(__func__), mode); }
+int DWG_reset_selection_mode() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

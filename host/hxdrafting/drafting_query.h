@@ -25,3 +25,8 @@ int es200s(tag_t segment);
 // Maps view coordinates of the view with sequence number `vseq` back to
 // model space. 0, or 1 for an unknown view (model untouched).
 int map505(int vseq, const double view_point[3], double model[3]);
+
+// The drawing's selection mode around a point subfunction: set (`mode` as the
+// caller passes it) and put back (recorded).
+int DWG_set_selection_mode(int mode);
+int DWG_reset_selection_mode();

@@ -2,11 +2,15 @@
 #include "hxentity/edge_closest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -82,6 +86,41 @@ int kfp_c03(const double start[3], const double direction[3], double length, tag
     for (int k = 0; k < 3; ++k) d[k] = direction[k] / norm * length;
     // The kernel line's parameter runs 0 to 1 over the curve.
     *line = hx::kernel::create_line(start, d);
+    return 0;
+}
+
+int kfp_edge_disp(tag_t edge, double tolerance, tag_t* curve) {
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, tolerance, curve);
+    if (curve != nullptr) *curve = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* e = hx::entity::find(edge);
+    double start[3], end[3];
+    if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || curve == nullptr || !(tolerance > 0) ||
+        !hx::trim::edge_segment(edge, start, end))
+        return QXCLSO_ERR_NO_EDGE;
+    std::vector<std::array<double, 3>> points;
+    const bool straight = hx::trim::edge_is_straight(edge);
+    if (straight) {
+        points = {{start[0], start[1], start[2]}, {end[0], end[1], end[2]}};
+    } else {
+        // A span of 1/n of an arc of sagitta h deviates from its chord by
+        // about 2.5 h / n^2 (a half circle the worst): n keeps that within
+        // the tolerance.
+        double mid[3], gap[3];
+        hx::trim::edge_point(edge, 0.5, mid);
+        for (int k = 0; k < 3; ++k) gap[k] = mid[k] - (start[k] + end[k]) / 2;
+        const double sagitta = std::sqrt(dot(gap, gap));
+        const double wanted = std::ceil(std::sqrt(2.5 * sagitta / tolerance));
+        const int spans = wanted >= 256 ? 256 : std::max(8, static_cast<int>(wanted));
+        for (int i = 0; i <= spans; ++i) {
+            double p[3];
+            hx::trim::edge_point(edge, static_cast<double>(i) / spans, p);
+            points.push_back({p[0], p[1], p[2]});
+        }
+    }
+    const tag_t made = hx::entity::create_curve(e->part, straight ? ENTITY_TYPE_LINE : ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(made, std::move(points));
+    *curve = made;
     return 0;
 }
 

@@ -91,6 +91,30 @@ tag_t es7010_no_occ(tag_t entity) {
     return e ? e->kernel : NULL_TAG;
 }
 
+// A failure answers -1: no kind.
+const hx::AnswersOnFailure es0017_on_failure{"es0017", -1};
+
+int es0017(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return -1;
+    switch (e->type) {
+        case ENTITY_TYPE_POINT: return 0;
+        case ENTITY_TYPE_LINE:
+        case ENTITY_TYPE_ARC:
+        case ENTITY_TYPE_CONIC:
+        case ENTITY_TYPE_SPLINE: return 1;
+        case ENTITY_TYPE_DATUM_PLANE: return 3;
+        case ENTITY_TYPE_SOLID:
+            return e->subtype == ENTITY_SUBTYPE_FACE ? 2 : e->subtype == ENTITY_SUBTYPE_BODY ? 4
+                   : e->subtype == ENTITY_SUBTYPE_EDGE ? 5 : -1;
+        default: return -1;
+    }
+}
+
+int d7397() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+
 tag_t es7010_occ(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();

@@ -33,6 +33,13 @@ int es_solid_set_entity_form(tag_t body, int form);
 // The kernel entity that stands for a host body or face in the work
 // context (its occurrence's, where it has one); 0 for none.
 tag_t es7010_occ(tag_t entity);
+// The object kind the analysis commands dispatch on: 0 point, 1 curve
+// (line, arc, conic, spline), 2 face, 3 plane (a datum plane), 4 body,
+// 5 edge; -1 for anything else or no object. (6 and 7, the polygon faces and
+// edges of the analysis topology, are no objects of the stand-in's parts.)
+int es0017(tag_t object);
+// The classic routine Subdivide Face runs before it divides (recorded).
+int d7397();
 // The kernel entity of the host body or face itself, not of its occurrence;
 // 0 for none.
 tag_t es7010_no_occ(tag_t entity);

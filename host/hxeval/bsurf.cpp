@@ -10,6 +10,7 @@
 #include "hxcore/sm_reuse.h"
 #include "hxeval/pole_blocks.h"
 #include "hxeval/surface_watch.h"
+#include "standin/host_call.h"
 #include "standin/host_state.h"
 
 using namespace hx::geom;
@@ -133,6 +134,18 @@ BSURF_DATA* BSURF_copy(const BSURF_DATA* surface) {
                      surface->knots_v, surface->poles, surface->closed_u, surface->closed_v, &copy) != GEOM_OK)
         return nullptr;
     return copy;
+}
+
+BSURF_DATA* ev43p0(int n_poles_u, int n_poles_v, int order_u, int order_v, const double* knots_u,
+                   const double* knots_v, const double* poles) {
+    hx::HostCall call(HX_CALL_SITE(__func__), n_poles_u, n_poles_v, order_u, order_v, knots_u, knots_v, poles);
+    if (call.programmed()) return nullptr;
+    BSURF_DATA* surface = nullptr;
+    if (n_poles_u < 1 || n_poles_v < 1) return nullptr;
+    return BSURF_create(n_poles_u, n_poles_v, order_u, order_v, knots_u, knots_v, poles, false, false, &surface) ==
+                   GEOM_OK
+               ? surface
+               : nullptr;
 }
 
 void ev4350(BSURF_DATA* surface) {

@@ -43,6 +43,12 @@ void BSURF_reset_cache(BSURF_DATA* surface);
 int BSURF_create(int n_poles_u, int n_poles_v, int order_u, int order_v, const double* knots_u,
                  const double* knots_v, const double* poles, logical closed_u, logical closed_v,
                  BSURF_DATA** surface);
+// The host evaluator's constructor: a new surface (freed with ev4350) of
+// n_poles_v rows of n_poles_u homogeneous poles, its orders and knot vectors
+// (null: clamped uniform), all copied from the caller's blocks. Null for
+// what BSURF_create refuses (counts, orders, knots, weights) or no memory.
+BSURF_DATA* ev43p0(int n_poles_u, int n_poles_v, int order_u, int order_v, const double* knots_u,
+                   const double* knots_v, const double* poles);
 // A full copy with an empty cache; null when the source is null or memory runs out.
 BSURF_DATA* BSURF_copy(const BSURF_DATA* surface);
 // Frees a surface and its arrays (host name of the release).

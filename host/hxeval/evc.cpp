@@ -8,6 +8,7 @@
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_surfaces.h"
+#include "hxeval/bspline_eval.h"
 #include "hxeval/classic_curve.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
@@ -135,6 +136,7 @@ bool arc_record(tag_t arc, savcrv_s* record) {
     if (!hx::kernel::arc_frame(arc, centre, x, y, &radius)) return false;
     savcrv_s r{};
     r.type = ENTITY_TYPE_ARC;
+    r.curve = arc;
     r.planarity = 3;
     r.radius = radius;
     double n[3];
@@ -156,6 +158,7 @@ bool pole_record(tag_t curve, savcrv_s* record) {
     const double tolerance = srfc1.distance_tolerance;
     savcrv_s r{};
     r.type = RM_ask_entity_type(curve);
+    r.curve = curve;
     r.n_points = static_cast<int>(poles.size());
     double axes[9] = {};
     const int n = own_axes(poles, tolerance, axes);
@@ -177,6 +180,93 @@ int e7009(const tag_t* curve, int* area, savcrv_s* record) {
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || record == nullptr) return 1;
     return arc_record(*curve, record) || pole_record(*curve, record) ? 0 : 1;
+}
+
+int e7000(savcrv_s* record) {
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
+    if (call.programmed()) return call.result<int>();
+    if (record == nullptr) return 0;
+    savcrv_s fresh{};
+    if (!arc_record(record->curve, &fresh) && !pole_record(record->curve, &fresh)) return 0;
+    record->planarity = fresh.planarity;
+    std::copy(fresh.matrix, fresh.matrix + 9, record->matrix);
+    return record->planarity;
+}
+
+namespace {
+
+// An evaluator of the curve, released when it goes.
+class CurveEvaluator {
+public:
+    explicit CurveEvaluator(tag_t curve) {
+        int form = 0;
+        if (evcrvu(curve, &form, &evaluator_) != 0) evaluator_ = nullptr;
+    }
+    ~CurveEvaluator() {
+        if (evaluator_ != nullptr) evcrvf(evaluator_);
+    }
+    CurveEvaluator(const CurveEvaluator&) = delete;
+    CurveEvaluator& operator=(const CurveEvaluator&) = delete;
+    const BCURVE_DATA* curve() const { return evaluator_ != nullptr ? evcrv_ask_bcurve(evaluator_) : nullptr; }
+
+private:
+    void* evaluator_ = nullptr;
+};
+
+}  // namespace
+
+int e7004(const savcrv_s* record, double t, double* curvature, double* torsion, double normal[3], double binormal[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), record, t, curvature, torsion, normal, binormal);
+    if (call.programmed()) return call.result<int>();
+    if (record == nullptr || !(t >= 0.0 && t <= 1.0)) return 1;
+    const CurveEvaluator evaluator(record->curve);
+    const BCURVE_DATA* c = evaluator.curve();
+    if (c == nullptr) return 1;
+    double t0 = 0, t1 = 1;
+    hx::geom::curve_range(c, &t0, &t1);
+    const double at = t0 + t * (t1 - t0);
+    // C''' by a central difference of C'' (one-sided at the ends).
+    const double h = 1e-5 * (t1 - t0);
+    const double a = std::clamp(at - h, t0, t1 - 2 * h);
+    double here[9], before[9], after[9];
+    if (hx::geom::eval_curve(c, at, 2, here) != 0 || hx::geom::eval_curve(c, a, 2, before) != 0 ||
+        hx::geom::eval_curve(c, a + 2 * h, 2, after) != 0)
+        return 1;
+    const double* d1 = here + 3;
+    const double* d2 = here + 6;
+    double d3[3], b[3], n[3];
+    for (int k = 0; k < 3; ++k) d3[k] = (after[6 + k] - before[6 + k]) / (2 * h);
+    hx::geom::cross3(d1, d2, b);
+    const double speed = hx::geom::length3(d1), bend = hx::geom::length3(b);
+    const bool straight = !(speed > 0) || bend <= 1e-12 * speed * speed * speed;
+    const double k = straight ? 0.0 : bend / (speed * speed * speed);
+    const double tau = straight ? 0.0 : hx::geom::dot3(b, d3) / (bend * bend);
+    hx::geom::cross3(b, d1, n);
+    if (straight || !hx::geom::unitize3(n) || !hx::geom::unitize3(b)) std::fill(n, n + 3, 0.0), std::fill(b, b + 3, 0.0);
+    if (curvature != nullptr) *curvature = k;
+    if (torsion != nullptr) *torsion = tau;
+    if (normal != nullptr) std::copy(n, n + 3, normal);
+    if (binormal != nullptr) std::copy(b, b + 3, binormal);
+    return 0;
+}
+
+int qxclpt_xfrm(tag_t curve, const double point[3], const double* transform, double closest[3], double* t) {
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, hx::RealsArg<3>{point}, transform, closest, t);
+    if (call.programmed()) return call.result<int>();
+    const CurveEvaluator evaluator(curve);
+    const BCURVE_DATA* c = evaluator.curve();
+    if (c == nullptr || point == nullptr || closest == nullptr || t == nullptr) return 3;
+    double moved[3] = {point[0], point[1], point[2]};
+    if (transform != nullptr)
+        for (int row = 0; row < 3; ++row)
+            moved[row] = transform[4 * row] * point[0] + transform[4 * row + 1] * point[1] +
+                         transform[4 * row + 2] * point[2] + transform[4 * row + 3];
+    double unit = -1, foot[3];
+    const int status = em015a(c, moved, &unit, foot);
+    if (status != 1 && status != 2) return 3;
+    std::copy(foot, foot + 3, closest);
+    *t = unit;
+    return status;
 }
 
 int em51(const savcrv_s* record) {

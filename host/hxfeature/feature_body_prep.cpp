@@ -76,11 +76,24 @@ FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref) {
     return root;
 }
 
+namespace {
+// The body the referenced face lies on now.
+tag_t body_of_referenced_face(tag_t fref) {
+    const hx::entity::Entity* face = hx::entity::find(FREF_ask_face_of_fref(fref));
+    return face != nullptr ? face->body : NULL_TAG;
+}
+}  // namespace
+
 tag_t FREF_ask_top_target(tag_t fref) {
     hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
-    const hx::entity::Entity* face = hx::entity::find(FREF_ask_face_of_fref(fref));
-    return face != nullptr ? face->body : NULL_TAG;
+    return body_of_referenced_face(fref);
+}
+
+tag_t FREF_ask_top_target_of_fref(tag_t fref) {
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
+    if (call.programmed()) return call.result<tag_t>();
+    return body_of_referenced_face(fref);
 }
 
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {

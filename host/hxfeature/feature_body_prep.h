@@ -25,6 +25,10 @@ int FMI_invoke_create_body(FEATURE_RECORD_p_t frec, int mode, tag_t* body);
 FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref);
 // The body the referenced face lies on now (host tag), NULL_TAG for none.
 tag_t FREF_ask_top_target(tag_t fref);
+// The same by the name the free-form and face commands use: the body
+// (target) in which FREF_ask_face_of_fref_1 (fref, 1, target, &face) finds
+// the face. NULL_TAG for no reference or a deleted face.
+tag_t FREF_ask_top_target_of_fref(tag_t fref);
 // Makes the feature parameterless: its type becomes "BREP" (undoable).
 // 0, or 1 for no feature.
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec);

@@ -76,6 +76,10 @@ extern OM::ClassId BREP_PARMSClassId;
 
 }  // namespace Norvik
 
+// The parameters class of parameterless (body) features by the name the
+// free-form commands check a feature's parameters against.
+inline const Norvik::OM::ClassId& BREP_PARMS_c = Norvik::BREP_PARMSClassId;
+
 using FEATURE_RECORD_p_t = Norvik::FEATURE_RECORD*;
 
 // The earlier release's name of the same record, as a plain struct.

@@ -167,6 +167,12 @@ void mtPromptArea(const char* text) {
     hx::journal().add_event("prompt", message_state().prompt);
 }
 
+void mtClearPromptArea() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    message_state().prompt.clear();
+    hx::journal().add_event("prompt", "");
+}
+
 const char* QJUI_ask_message(int take) {
     hx::HostCall call(HX_CALL_SITE(__func__), take);
     if (call.programmed()) return nullptr;

@@ -62,6 +62,8 @@ void mtClearStatusArea();
 // An error of a typed value, reported in the status area (event "status").
 void TSERR_report_error(const char* message);
 void mtPromptArea(const char* text);
+// Empties the prompt line (event "prompt" with no text).
+void mtClearPromptArea();
 // The message a host service left pending for the next prompt (a refused
 // pick's reason, ...), null when none is; with `take` 1 it is no longer
 // pending afterwards (the text stays readable until the next take).

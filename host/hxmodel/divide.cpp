@@ -2,12 +2,15 @@
 #include "hxmodel/divide.h"
 
 #include <algorithm>
+#include <string>
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
 #include "standin/model_table.h"
 
 namespace {
@@ -25,6 +28,29 @@ tag_t feature_of(const Norvik::FEATURE_PARMS* parms) {
 }
 
 }  // namespace
+
+int MODL_divide_face(tag_t face, int count, const tag_t* curves, int curve_status, int* divided) {
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, hx::TagsArg{curves, curves != nullptr ? count : 0},
+                      curve_status, divided);
+    if (divided != nullptr) *divided = 0;
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* f = hx::entity::find(face);
+    if (f == nullptr || f->subtype != ENTITY_SUBTYPE_FACE || f->type != ENTITY_TYPE_SOLID || count < 1 ||
+        curves == nullptr || divided == nullptr ||
+        (curve_status != DIVIDE_CURVES_MAINTAIN && curve_status != DIVIDE_CURVES_BLANK))
+        return DIVIDE_ERR_BAD_INPUT;
+    for (int i = 0; i < count; ++i) {
+        const hx::entity::Entity* c = hx::entity::find(curves[i]);
+        if (c == nullptr || (c->type != ENTITY_TYPE_LINE && c->type != ENTITY_TYPE_ARC && c->type != ENTITY_TYPE_CONIC &&
+                             c->type != ENTITY_TYPE_SPLINE))
+            return DIVIDE_ERR_BAD_INPUT;
+    }
+    const tag_t feature = hx::divide::create_divide(f->part, std::vector<tag_t>(curves, curves + count));
+    if (feature == NULL_TAG) return DIVIDE_ERR_BAD_INPUT;
+    hx::journal().add_event("model.face-divided", std::to_string(face) + " " + std::to_string(count));
+    *divided = 1;
+    return 0;
+}
 
 int MODL_divide_ask_curves(const Norvik::FEATURE_PARMS* parms, int* count, tag_t** curves) {
     hx::HostCall call(HX_CALL_SITE(__func__), parms, count, curves);

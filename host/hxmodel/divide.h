@@ -17,6 +17,15 @@ int MODL_divide_ask_curves(const Norvik::FEATURE_PARMS* parms, int* count, tag_t
 logical MODL_divide_check_dependency(Norvik::FEATURE_RECORD* frec, tag_t curve);
 // Puts `replacement` in the place of `curve` in the feature's list.
 int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t replacement);
+// Curve status of a divide: the dividing curves stay shown or are blanked
+// (the stand-in journals the status with the call).
+inline constexpr int DIVIDE_CURVES_MAINTAIN = 1, DIVIDE_CURVES_BLANK = 3;
+inline constexpr int DIVIDE_ERR_BAD_INPUT = 1110103;  // no face, no curves, a tag that is no curve, another status
+// Divides the face by the curves: a new divide feature of the face's part
+// keeps them (undoable; event "model.face-divided" {face,
+// curve count}); *divided 1. DIVIDE_ERR_BAD_INPUT with *divided 0 and
+// nothing made.
+int MODL_divide_face(tag_t face, int count, const tag_t* curves, int curve_status, int* divided);
 // Removes the highlight of a feature's objects.
 int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec);
 // Highlights a feature's objects (recorded).

@@ -193,6 +193,7 @@ tag_t SKET_ask_active_sketch() {
 }
 
 logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical SKET_is_old_sketch(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 // A sketch's feature is the one whose parameters are a sketch's.
 logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);

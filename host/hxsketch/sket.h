@@ -46,6 +46,10 @@ tag_t SKET_ask_active_sketch();
 // Whether the active sketch is deactivated when a command ends (1) or kept (0).
 void SKET_set_deactivate_sketch(int deactivate);
 logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec);
+// Whether the feature is a sketch of the older kind the design-feature lists
+// leave out: the stand-in's sketches are all of the current kind (recorded,
+// false unless programmed).
+logical SKET_is_old_sketch(FEATURE_RECORD_p_t frec);
 logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec);
 logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec);
 logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2);

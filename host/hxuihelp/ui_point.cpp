@@ -31,6 +31,8 @@ bool read_real(const std::string& text, double& out) {
 
 }  // namespace
 
+int UI_POINT_set_point_no_view_map(int on) { return hx::recorded<int>(HX_CALL_SITE(__func__), on); }
+
 int UI_POINT_init_options(UI_POINT_options_s* options) {
     hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();

@@ -48,6 +48,9 @@ inline constexpr int UI_POINT_OK = 3;
 
 // The options a point dialog starts from.
 int UI_POINT_init_options(UI_POINT_options_s* options);
+// Whether the point subfunction leaves points unmapped by the view (1) or
+// not (0), set around a command's point picks (recorded).
+int UI_POINT_set_point_no_view_map(int on);
 // Waits for the user: typed coordinates make a point entity (a smart point
 // of its own coordinates with the associative flag), in `*point`
 // (answer UI_POINT_MORE with the repeat flag, else UI_POINT_OK); with a
