@@ -191,8 +191,6 @@ int invert44(const double matrix[16], double inverse[16]) {
     return MTX4_invert(matrix, inverse);
 }
 
-void set_iset_flag(int flag) { hx::HostCall call(HX_CALL_SITE(__func__), flag); }
-
 namespace hx::move {
 
 bool set_axes(tag_t feature, const tag_t first[3], const tag_t* second) {

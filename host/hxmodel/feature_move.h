@@ -51,9 +51,6 @@ int cm_display_csys(FEATURE_RECORD_p_t frec, const char* label);
 int cm_display_point(FEATURE_RECORD_p_t frec, const double point[3]);
 // The inverse of a 4 x 4 (host layout). 0, or 1 for a singular matrix.
 int invert44(const double matrix[16], double inverse[16]);
-// The host's instance-set selection flag: with 1, picking an instance picks
-// its set (recorded).
-void set_iset_flag(int flag);
 
 namespace hx::move {
 // Gives the feature its axes (one or two sets of three direction
