@@ -1,13 +1,15 @@
 // Free-form edit objects at the sizes designers reach: showing the handles
 // of an N x N-pole surface (one point handle per pole, one polyline per row),
-// and one mode-0 move of the selected poles per drag event, with up to 1,000
-// of 224 x 224 poles selected. Goal: both grow linearly (handles with the
-// poles, a move with the selected poles, not with the surface).
+// deleting them all with their root display object (50,176 handles at
+// 224 x 224), and one mode-0 move of the selected poles per drag event, with
+// up to 1,000 of 224 x 224 poles selected. Goal: all grow linearly (handles
+// with the poles, a move with the selected poles, not with the surface).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench_support.h"
+#include "hxdisplay/disp_obj.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/xfm_object.h"
 #include "hxpartdoc/part.h"
@@ -52,6 +54,24 @@ void BM_XfmShowHandles(benchmark::State& state) {
     state.SetComplexityN(static_cast<benchmark::IterationCount>(n) * n);
 }
 BENCHMARK(BM_XfmShowHandles)->Arg(50)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The display objects of every handle go with their root, as erasing the
+// edit object deletes them: one host call.
+void BM_DispObjDeleteHandles(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        XFM_s* object = fresh_edit_object(n);
+        XFM_ask_methods(object)->start(object);
+        const tag_t root = XFM_ask_methods(object)->ask_handle_owner(object);
+        brevel::bench::empty_journal();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DISP_OBJ_delete_objects(root, true, false));
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(n) * n);
+}
+BENCHMARK(BM_DispObjDeleteHandles)->Arg(50)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_XfmMoveSelectedPoles(benchmark::State& state) {
     const int selected = static_cast<int>(state.range(0));

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "hxcore/sm.h"
 #include "hxdialog/uipos.h"
@@ -88,6 +91,25 @@ void merge(DISP_OBJ_object_attr_s& to, const DISP_OBJ_object_attr_s& from) {
 
 const DisplayObject* find(tag_t object) { return disp_obj_state().table.find(object); }
 
+// The object, its children, theirs and so on, parents before children. One
+// pass over the rows lists each parent's children, so that a root of tens
+// of thousands of handles goes in time linear in the rows; an object is
+// listed once even where parents were set to form a loop.
+std::vector<tag_t> with_descendants(tag_t object) {
+    std::unordered_map<tag_t, std::vector<tag_t>> children_of;
+    for (const auto& [tag, o] : disp_obj_state().table.rows())
+        if (o.attributes.parent != NULL_TAG) children_of[o.attributes.parent].push_back(tag);
+    std::vector<tag_t> out{object};
+    std::unordered_set<tag_t> listed{object};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto it = children_of.find(out[i]);
+        if (it == children_of.end()) continue;
+        for (tag_t child : it->second)
+            if (listed.insert(child).second) out.push_back(child);
+    }
+    return out;
+}
+
 }  // namespace
 
 int DISP_OBJ_allocate_owner() {
@@ -128,11 +150,9 @@ int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     std::vector<tag_t> doomed{object};
-    // Children of children go too: walk the list as it grows.
-    for (std::size_t i = 0; children && i < doomed.size(); ++i)
-        for (const auto& [tag, o] : disp_obj_state().table.rows())
-            if (o.attributes.parent == doomed[i]) doomed.push_back(tag);
-    for (tag_t t : doomed) disp_obj_state().table.erase(t, "display object deleted");
+    if (children) doomed = with_descendants(object);
+    static const std::string deleted = "display object deleted";
+    for (tag_t t : doomed) disp_obj_state().table.erase(t, deleted);
     return 0;
 }
 
@@ -254,6 +274,20 @@ void CSYS_ask_axis_colors(int colors[3]) {
 }
 
 namespace hx::display {
+
+int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves) {
+    static const std::string moved = "display object moved";
+    if (moves.empty()) return 0;
+    int count = 0;
+    for (const auto& move : moves) {
+        const DISP_OBJ_geometry_s& geometry = move.second;
+        if (!valid_geometry(geometry)) continue;
+        if (disp_obj_state().table.change(move.first, [&](DisplayObject& o) { o.attributes.geometry = geometry; }, moved))
+            ++count;
+    }
+    hx::journal().add_event("display.moved", std::to_string(count));
+    return count;
+}
 
 std::vector<tag_t> objects() {
     std::vector<std::pair<long long, tag_t>> ordered;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -109,6 +110,12 @@ void CSYS_ask_axis_colors(int colors[3]);
 namespace hx::display {
 // Display objects in creation order (for gestures and tests).
 std::vector<tag_t> objects();
+// Moves many display objects at once, as the host's own edit objects redraw
+// the handles of the poles a drag step moved: each object that exists takes
+// its new geometry (a bad geometry leaves the object as it is), and the
+// journal gets one event "display.moved" {objects moved} for them all (none
+// for an empty list), not a host call per handle. Answers how many moved.
+int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves);
 // Squared screen distance from (x, y) in the work view to what the object
 // draws; a negative value when it draws nothing.
 double screen_distance2(tag_t object, double x, double y);

@@ -266,51 +266,53 @@ void build_handles(XFM_s* object, Edit& e) {
                                                  XFM_DISP_POLYLINE_KIND, 0, row_geometry(e, r), e.root));
 }
 
-void drop_handles(std::vector<XFM_LN_s*>& list) {
-    hx::undo::Untracked outside_undo;
+// Deletes the handle objects of the list, whose display objects are gone.
+template <typename T>
+void forget_handles(std::vector<T*>& list) {
     for (auto* h : list) {
-        DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
+        reg().handles.erase(h);
         OM_delete_object(om(h));
     }
     list.clear();
 }
 
+void drop_handles(std::vector<XFM_LN_s*>& list) {
+    hx::undo::Untracked outside_undo;
+    for (auto* h : list) DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
+    forget_handles(list);
+}
+
+// The root's display object takes every handle's with it, in one call.
 void erase_handles(Edit& e) {
     if (e.root == NULL_TAG) return;
     hx::undo::Untracked outside_undo;
-    // One by one: a display object's children are found by walking them all.
-    auto drop = [](auto& list) {
-        for (auto* h : list) {
-            DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
-            OM_delete_object(om(h));
-        }
-        list.clear();
-    };
-    drop(e.points);
-    drop(e.rows);
-    drop_handles(e.lines);
+    DISP_OBJ_delete_objects(e.root, true, false);
+    forget_handles(e.points);
+    forget_handles(e.rows);
+    forget_handles(e.lines);
     e.selected.clear();
-    DISP_OBJ_delete_objects(e.root, false, false);
     e.root = NULL_TAG;
 }
 
-// Moves the handles of the poles (and their rows) to where the poles are now.
+// Moves the handles of the poles (and their rows) to where the poles are
+// now: one update of the display for them all, as the host redraws an edit
+// object after a drag step.
 void refresh_handles(Edit& e, const std::vector<int>& poles) {
     if (e.root == NULL_TAG) return;
     hx::undo::Untracked outside_undo;
     const Counts n = counts_of(e.entity);
     std::vector<char> rows(static_cast<std::size_t>(std::max(n.nv, 1)), 0);
+    std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>> moves;
+    moves.reserve(poles.size());
     for (int k : poles) {
         if (k < 0 || static_cast<std::size_t>(k) >= e.points.size()) continue;
-        const DISP_OBJ_geometry_s g = point_geometry(pole_at(e.entity, k));
-        DISP_OBJ_update_object_geometry(reg().handles[e.points[static_cast<std::size_t>(k)]].display, &g);
+        moves.emplace_back(reg().handles[e.points[static_cast<std::size_t>(k)]].display,
+                           point_geometry(pole_at(e.entity, k)));
         rows[static_cast<std::size_t>(n.nv == 0 ? 0 : k / n.nu)] = 1;
     }
     for (std::size_t r = 0; r < rows.size() && r < e.rows.size(); ++r)
-        if (rows[r]) {
-            const DISP_OBJ_geometry_s g = row_geometry(e, static_cast<int>(r));
-            DISP_OBJ_update_object_geometry(reg().handles[e.rows[r]].display, &g);
-        }
+        if (rows[r]) moves.emplace_back(reg().handles[e.rows[r]].display, row_geometry(e, static_cast<int>(r)));
+    hx::display::move_objects(moves);
 }
 
 std::vector<int> selected_poles(const Edit& e) { return {e.selected.begin(), e.selected.end()}; }
@@ -1278,6 +1280,20 @@ bool entity_pole(tag_t entity, int i, int j, double xyz[3]) {
 }
 
 void set_curve_end_constraints(tag_t curve, int start, int end) { reg().end_constraints[curve] = {start, end}; }
+
+int delete_object(XFM_s* object) {
+    Edit* e = edit_of(object);
+    if (e == nullptr) return XFM_ERR_NOT_OBJECT;
+    hx::undo::Untracked outside_undo;
+    erase_handles(*e);
+    const tag_t tag = OM_ask_object_tag(::om(object));
+    reg().edits.erase(object);
+    auto& order = reg().order;
+    order.erase(std::remove(order.begin(), order.end(), object), order.end());
+    OM_delete_object(::om(object));
+    hx::journal().add_event("xfm.deleted", std::to_string(tag));
+    return 0;
+}
 
 std::vector<XFM_s*> objects() {
     std::vector<XFM_s*> out;

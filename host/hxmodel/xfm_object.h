@@ -315,4 +315,8 @@ bool entity_pole(tag_t entity, int i, int j, double xyz[3]);
 void set_curve_end_constraints(tag_t curve, int start, int end);
 // The live edit objects, in creation order.
 std::vector<XFM_s*> objects();
+// Deletes an edit object as a command that ends it does, outside undo: its
+// handles go (their display objects with the root's), then the object.
+// Event "xfm.deleted" {object tag}. 0, or XFM_ERR_NOT_OBJECT.
+int delete_object(XFM_s* object);
 }  // namespace hx::xfm

@@ -1,6 +1,6 @@
 // Session lines of the free-form edit objects: an edit object on a face or
-// curve (started, its handles shown), a move of its selected poles, the
-// poles a user selects; and what a session can expect of the poles of the
+// curve (started, its handles shown), a move of its selected poles, its
+// deletion, the poles a user selects; and what a session can expect of the poles of the
 // model and of the calls the objects received.
 #include <algorithm>
 #include <cmath>
@@ -66,15 +66,23 @@ void move(Replay& replay, const Line& line) {
     if (status != 0) throw SessionError("the move answered " + std::to_string(status));
 }
 
+// The command that used the edit object ends it: its handles and the object go.
+void end_edit_object(Replay& replay, const Line& line) {
+    XFM_s* object = edit_object(replay, line.arg(0));
+    if (int s = hx::xfm::delete_object(object)) throw SessionError("the deletion answered " + std::to_string(s));
+}
+
 const KeywordRegistrar edit_object_kw{{
-    "edit-object", "edit-object NAME FACE|CURVE, or edit-object NAME move MODE X Y Z VALUE", 2, 7,
+    "edit-object", "edit-object NAME FACE|CURVE, edit-object NAME move MODE X Y Z VALUE, or edit-object NAME delete", 2, 7,
     [](Replay& replay, const Line& line) {
+        if (line.arg_count() == 2 && line.arg(1) == "delete") return end_edit_object(replay, line);
         if (line.arg_count() == 2) return create(replay, line);
         move(replay, line);
     },
     [](const Line& line) {
         if (line.arg_count() != 2 && (line.arg_count() != 7 || line.arg(1) != "move"))
-            throw SessionError("expected edit-object NAME FACE|CURVE or edit-object NAME move MODE X Y Z VALUE");
+            throw SessionError(
+                "expected edit-object NAME FACE|CURVE, edit-object NAME move MODE X Y Z VALUE or edit-object NAME delete");
     },
 }};
 

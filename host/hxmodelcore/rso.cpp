@@ -245,8 +245,10 @@ void RSO_create_point(RSO_data_t* data, RSO_point_info_t* info) {
     throw_on(check(*data));
     info->objects = static_cast<tag_t*>(SM_alloc(static_cast<std::size_t>(data->n_offset_entities) * sizeof(tag_t)));
     if (info->objects == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
+    // One section object per offset entity, all in the work part, asked once.
+    const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < data->n_offset_entities; ++i)
-        info->objects[i] = hx::entity::create_point(CONTEXT_ask_work_part(), {static_cast<double>(i), 0, 0});
+        info->objects[i] = hx::entity::create_point(part, {static_cast<double>(i), 0, 0});
     info->count = data->n_offset_entities;
 }
 

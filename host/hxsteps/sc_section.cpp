@@ -45,11 +45,53 @@ struct SectionRow {
     double distance = 0, chaining = 0, angle = 0;
     std::vector<SectionRule> rules;
     bool reversed = false;
+    // Names what the row holds: every change of the row gives it a serial
+    // never used before, so that an order worked out for one serial holds
+    // for the row as long as it carries it (undo included). A pick that
+    // only appended a rule keeps the serial it grew from.
+    std::uint64_t serial = 0;
+    std::uint64_t appended_to = 0;
 };
 
 hx::model::LoggedTable<SectionRow>& sections() {
     static hx::model::LoggedTable<SectionRow> table;
     return table;
+}
+
+std::uint64_t next_section_serial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+void store_section_row(tag_t section, SectionRow row, const std::string& what) {
+    row.serial = next_section_serial();
+    row.appended_to = 0;
+    sections().put(section, std::move(row), what);
+}
+
+// One more rule at the end, as a pick adds it: the row changes in place and
+// undo takes the rule off again, so that a pick costs the same however many
+// rules the section holds (a copy of the row per pick made a section of a
+// thousand picked curves grow with the square of the picks).
+void append_rule(tag_t section, const SectionRule& rule) {
+    static const std::string what = "section rules changed";
+    const SectionRow* now = sections().find(section);
+    if (now == nullptr) return;
+    const std::size_t count = now->rules.size();
+    sections().change_in_place(
+        section,
+        [&](SectionRow& row) {
+            row.rules.push_back(rule);
+            row.appended_to = row.serial;
+            row.serial = next_section_serial();
+        },
+        [count](SectionRow& row) {
+            if (row.rules.size() > count) row.rules.resize(count);
+            // A serial of its own: the order is worked out again after the undo.
+            row.serial = next_section_serial();
+            row.appended_to = 0;
+        },
+        what);
 }
 
 // The builder each stored profile was built from.
@@ -170,7 +212,7 @@ std::vector<std::pair<tag_t, int>> chain_order(const SectionRow& row) {
 // curve touching no end of the section's curves only puts it after the
 // others, as working it out again would.
 struct OrderedSection {
-    std::vector<SectionRule> rules;
+    std::uint64_t serial = 0;  // of the row it was worked out for
     bool reversed = false;
     double chaining = 0;
     std::uint64_t geometry = 0, entities = 0;
@@ -221,16 +263,14 @@ bool append_loose(OrderedSection& cached, const SectionRule& added) {
 const std::vector<std::pair<tag_t, int>>& ordered(tag_t section, const SectionRow& row) {
     OrderedSection& cached = ordered_sections()[section];
     const std::uint64_t geometry = hx::skin::geometry_revision(), entities = hx::entity::revision();
-    const bool same_inputs = cached.geometry == geometry && cached.entities == entities &&
-                             cached.reversed == row.reversed && cached.chaining == row.chaining &&
-                             !cached.rules.empty() && row.rules.size() >= cached.rules.size() &&
-                             std::equal(cached.rules.begin(), cached.rules.end(), row.rules.begin());
-    if (same_inputs && row.rules.size() == cached.rules.size()) return cached.list;
-    if (same_inputs && row.rules.size() == cached.rules.size() + 1 && append_loose(cached, row.rules.back())) {
-        cached.rules.push_back(row.rules.back());
+    const bool same_model = cached.serial != 0 && cached.geometry == geometry && cached.entities == entities;
+    if (same_model && cached.serial == row.serial) return cached.list;
+    if (same_model && row.appended_to == cached.serial && !row.rules.empty() &&
+        append_loose(cached, row.rules.back())) {
+        cached.serial = row.serial;
         return cached.list;
     }
-    cached.rules = row.rules;
+    cached.serial = row.serial;
     cached.reversed = row.reversed;
     cached.chaining = row.chaining;
     cached.geometry = geometry;
@@ -247,7 +287,7 @@ bool is_member(tag_t section, const SectionRow& row, tag_t object) {
 
 SC_section* make_section(tag_t part, double distance, double chaining, double angle) {
     auto* section = static_cast<SC_section*>(OM_create_object(SC_section_c));
-    sections().put(tag_of(section), SectionRow{part, distance, chaining, angle, {}, false}, "section created");
+    store_section_row(tag_of(section), SectionRow{part, distance, chaining, angle, {}, false}, "section created");
     return section;
 }
 
@@ -296,7 +336,7 @@ SC_section* SC_sectionFactory::clone(const SC_section* section) {
     if (row == nullptr) return nullptr;
     const SectionRow copy = *row;
     SC_section* made = make_section(copy.part, copy.distance, copy.chaining, copy.angle);
-    sections().put(tag_of(made), copy, "section cloned");
+    store_section_row(tag_of(made), copy, "section cloned");
     return made;
 }
 
@@ -394,7 +434,7 @@ void take_picks(SC_section* section, UI_SC_section_changed_cb_t changed, void* c
         else if (std::none_of(row.rules.begin(), row.rules.end(), holds))
             row.rules.push_back({rule, object});
     }
-    sections().put(tag_of(section), row, "section rules changed");
+    store_section_row(tag_of(section), row, "section rules changed");
     if (changed) changed(section, nullptr, !s.deselect, client_data);
 }
 
@@ -520,7 +560,7 @@ int SC_section_reverse(SC_section* section) {
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
     SectionRow turned = *row;
     turned.reversed = !turned.reversed;
-    sections().put(tag_of(section), turned, "section reversed");
+    store_section_row(tag_of(section), turned, "section reversed");
     return 0;
 }
 
@@ -530,7 +570,7 @@ SC_section* new_section(tag_t part, const double tolerances[3], const std::vecto
     SectionRow row = *row_of(section);
     for (tag_t object : objects) row.rules.push_back({SC_RULE_SINGLE, object});
     row.reversed = reversed;
-    sections().put(tag_of(section), row, "section rules changed");
+    store_section_row(tag_of(section), row, "section rules changed");
     return section;
 }
 
@@ -588,7 +628,7 @@ int SC_section_remove_rule(SC_section* section, int rule) {
     if (rule < 0 || rule >= static_cast<int>(row->rules.size())) return SC_ERR_BAD_RULE;
     SectionRow changed = *row;
     changed.rules.erase(changed.rules.begin() + rule);
-    sections().put(tag_of(section), changed, "section rule removed");
+    store_section_row(tag_of(section), changed, "section rule removed");
     return 0;
 }
 
@@ -609,20 +649,20 @@ bool section_pick(SC_section* section, tag_t object, int rule, bool add) {
     if (found == nullptr) return false;
     // Some rule holds the object exactly when it is one of the section's members.
     if (add && is_member(tag_of(section), *found, object)) return false;
+    if (add) {
+        append_rule(tag_of(section), {rule, object});
+        set_last_seed(object);
+        return true;
+    }
     SectionRow row = *found;
     auto holds = [&](const SectionRule& r) {
         const std::vector<tag_t> m = rule_members(row, r);
         return std::find(m.begin(), m.end(), object) != m.end();
     };
-    if (add) {
-        row.rules.push_back({rule, object});
-        set_last_seed(object);
-    } else {
-        const std::size_t before = row.rules.size();
-        row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
-        if (row.rules.size() == before) return false;
-    }
-    sections().put(tag_of(section), row, "section rules changed");
+    const std::size_t before = row.rules.size();
+    row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
+    if (row.rules.size() == before) return false;
+    store_section_row(tag_of(section), row, "section rules changed");
     return true;
 }
 }  // namespace hx::collectors
@@ -713,7 +753,7 @@ int SC_section_add_collector_use(SC_section* section, SC_collector_use* use) {
     SectionRow row = *found;
     for (int i = 0; i < n; ++i) row.rules.push_back({SC_RULE_SINGLE, members[i]});
     SM_free(members);
-    sections().put(tag_of(section), row, "section rules changed");
+    store_section_row(tag_of(section), row, "section rules changed");
     OM_delete_object(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(collector)));
     return 0;
 }

@@ -240,14 +240,18 @@ SEL_list_p list_of(const std::vector<tag_t>& tags) {
 void mirror(UI_STEPS_data_p d, int step) {
     if (d->dialog == nullptr) return;
     const auto& s = d->steps[static_cast<std::size_t>(step)];
-    std::vector<tag_t> shown = s.selected;
     std::vector<tag_t> curves;
-    if (s.section && s.section->section &&
-        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) == 0) {
-        std::unordered_set<tag_t> listed(shown.begin(), shown.end());
-        for (tag_t c : curves)
-            if (listed.insert(c).second) shown.push_back(c);
+    if (!s.section || !s.section->section ||
+        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) != 0 || curves.empty()) {
+        MT_steps_set_selected_array(d->dialog, step, static_cast<int>(s.selected.size()), s.selected.data());
+        return;
     }
+    // A section lists each curve once: only the step's own objects (few, if
+    // any) are looked up, not a set made of the section's curves at each pick.
+    std::vector<tag_t> shown = s.selected;
+    const std::unordered_set<tag_t> listed(shown.begin(), shown.end());
+    for (tag_t c : curves)
+        if (listed.count(c) == 0) shown.push_back(c);
     MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
 }
 

@@ -403,6 +403,11 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
 
 bool restoring() { return undo_state().restoring; }
 
+bool logging() {
+    const auto& s = undo_state();
+    return !s.restoring && !s.marks.empty() && s.untracked == 0;
+}
+
 Untracked::Untracked() { ++undo_state().untracked; }
 Untracked::~Untracked() { --undo_state().untracked; }
 

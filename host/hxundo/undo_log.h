@@ -19,6 +19,12 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
 // True while an undo runs revert functions: services do not log then.
 bool restoring();
 
+// False while log_change would drop a change at once (an undo running, no
+// mark set, an Untracked scope): a service may then change its state without
+// building the revert, which costs more than the change itself when
+// thousands of handles move in one event.
+bool logging();
+
 // While one lives, changes are final at once: host state that lies outside
 // undo (the free-form commands' edit objects and their handles) is made and
 // changed in such a scope.

@@ -1,6 +1,7 @@
 // Tables of host objects whose every change is undoable: the part model's
 // parts, entities, features and expressions live in LoggedTables, so one undo
-// mark rolls all of them back together.
+// mark rolls all of them back together. A change no mark can reach (see
+// hx::undo::logging) keeps no copy of the row it replaced.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
 
     // Inserts or replaces the row and logs how to take that back.
     void put(tag_t tag, Record record, const std::string& what) {
+        if (!hx::undo::logging()) {
+            rows_[tag] = std::move(record);
+            ++revision_;
+            return;
+        }
         std::optional<Record> before;
         if (auto it = rows_.find(tag); it != rows_.end()) before = it->second;
         rows_[tag] = std::move(record);
@@ -43,14 +49,41 @@ public:
     bool change(tag_t tag, const std::function<void(Record&)>& edit, const std::string& what) {
         auto it = rows_.find(tag);
         if (it == rows_.end()) return false;
+        if (!hx::undo::logging()) {
+            edit(it->second);
+            ++revision_;
+            return true;
+        }
         Record before = it->second;
         edit(it->second);
         log(tag, std::move(before), what);
         return true;
     }
+    // Changes one row through `edit` and logs `revert`, which takes the
+    // change back on the row as `edit` left it, instead of a copy of the
+    // whole row: for a small change of a large row (one more element of a
+    // long list). False when there is no such row.
+    bool change_in_place(tag_t tag, const std::function<void(Record&)>& edit, std::function<void(Record&)> revert,
+                         const std::string& what) {
+        auto it = rows_.find(tag);
+        if (it == rows_.end()) return false;
+        edit(it->second);
+        ++revision_;
+        if (!hx::undo::logging()) return true;
+        hx::undo::log_change(what, [this, tag, revert = std::move(revert)] {
+            ++revision_;
+            if (auto at = rows_.find(tag); at != rows_.end()) revert(at->second);
+        });
+        return true;
+    }
     bool erase(tag_t tag, const std::string& what) {
         auto it = rows_.find(tag);
         if (it == rows_.end()) return false;
+        if (!hx::undo::logging()) {
+            rows_.erase(it);
+            ++revision_;
+            return true;
+        }
         Record before = std::move(it->second);
         rows_.erase(it);
         log(tag, std::move(before), what);

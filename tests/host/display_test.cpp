@@ -68,6 +68,35 @@ TEST_F(DisplayTest, HandlePartsKeepOwnerKindAndTheGeometryTheyDraw) {
     EXPECT_EQ(DISP_OBJ_ask_owner(arrow), -1);
 }
 
+TEST_F(DisplayTest, DeletingWithChildrenTakesEveryDescendantOnceAndNothingElse) {
+    const tag_t root = DISP_OBJ_create_object(30, NULL_TAG, DISP_OBJ_KIND_ROOT, 0, nullptr);
+    const tag_t other_root = DISP_OBJ_create_object(30, NULL_TAG, DISP_OBJ_KIND_ROOT, 0, nullptr);
+    DISP_OBJ_object_attr_s under_root = arrow_from(0, 0, 0, root);
+    const tag_t part = DISP_OBJ_create_object(30, NULL_TAG, 2, 0, &under_root);
+    const tag_t sibling = DISP_OBJ_create_object(30, NULL_TAG, 2, 0, &under_root);
+    DISP_OBJ_object_attr_s under_part = arrow_from(0, 0, 0, part);
+    const tag_t grandchild = DISP_OBJ_create_object(30, NULL_TAG, 2, 0, &under_part);
+    DISP_OBJ_object_attr_s elsewhere = arrow_from(0, 0, 0, other_root);
+    const tag_t unrelated = DISP_OBJ_create_object(30, NULL_TAG, 2, 0, &elsewhere);
+    // Parents may be set to form a loop: the root's parent is its grandchild.
+    DISP_OBJ_object_attr_s loop{};
+    loop.mask = DISP_OBJ_ATTR_PARENT;
+    loop.parent = grandchild;
+    ASSERT_EQ(DISP_OBJ_set_object_attr(root, &loop), 0);
+
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "delete");
+    ASSERT_EQ(DISP_OBJ_delete_objects(part, false, true), 0);  // without children: the part alone
+    EXPECT_TRUE(DISP_OBJ_is_display_object(grandchild));
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    ASSERT_EQ(DISP_OBJ_delete_objects(root, true, true), 0);
+    EXPECT_EQ(hx::display::objects(), (std::vector<tag_t>{other_root, unrelated}));
+    // Undo brings every one of them back.
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(hx::display::objects(), (std::vector<tag_t>{root, other_root, part, sibling, grandchild, unrelated}));
+    EXPECT_EQ(DISP_OBJ_delete_objects(0x7FFFFFF0u, true, true), DISP_OBJ_ERR_NOT_OBJECT);
+}
+
 TEST_F(DisplayTest, BadRecordsChangeNothing) {
     DISP_OBJ_object_attr_s good = arrow_from(0, 0, 0);
     tag_t arrow = DISP_OBJ_create_object(24, NULL_TAG, 2, 0, &good);

@@ -409,6 +409,43 @@ TEST_F(SelectionIntentTest, PicksOneAtATimeListTheSectionInChainOrder) {
     EXPECT_THAT(listed(), ElementsAre(f, d, c, b));
 }
 
+// Undo to a mark set between picks lists the section as it was then: the
+// same list a copy of the section works out whole, and a later pick builds
+// on it as on any list.
+TEST_F(SelectionIntentTest, UndoingPicksListsTheSectionAsWorkedOutWhole) {
+    const auto line = [&](double from, double to) {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
+        return c;
+    };
+    const tag_t a = line(0, 1), b = line(1, 2), c = line(3, 2), d = line(3, 4), f = line(7, 8);
+    const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+    auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+    const auto listed = [](const SC_section* of) {
+        std::vector<tag_t> out;
+        EXPECT_EQ(hx::collectors::section_entities(OM_ask_object_tag(of), &out), 0);
+        return out;
+    };
+    const auto worked_out_whole = [&] {
+        SC_section* copy = SC_sectionFactory::clone(section);
+        const std::vector<tag_t> out = listed(copy);
+        OM_delete_object(copy);
+        return out;
+    };
+    for (tag_t picked : {b, f}) hx::collectors::section_pick(section, picked, SC_RULE_SINGLE, true);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "picks");
+    for (tag_t picked : {d, a, c}) hx::collectors::section_pick(section, picked, SC_RULE_SINGLE, true);
+    EXPECT_EQ(listed(section), (std::vector<tag_t>{a, b, c, d, f}));
+    EXPECT_EQ(listed(section), worked_out_whole());
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, "picks"), 0);
+    EXPECT_EQ(listed(section), (std::vector<tag_t>{b, f}));
+    EXPECT_EQ(listed(section), worked_out_whole());
+    hx::collectors::section_pick(section, d, SC_RULE_SINGLE, true);
+    EXPECT_EQ(listed(section), (std::vector<tag_t>{b, f, d}));
+    EXPECT_EQ(listed(section), worked_out_whole());
+    UNDO_QJ_delete_mark(mark, "picks");
+}
+
 // A collection started inside an item dialog: the call returns before the
 // user picks, and the dialog's event loop hands the picks and the answer to
 // it; disabling the section ends it, so the answer has no taker.

@@ -176,10 +176,21 @@ TEST_F(XfmObjectTest, AModeZeroMoveOfTwoPolesIsUndoneAndRedone) {
     EXPECT_EQ(pole(face, 2, 1)[2], 2.5);
     EXPECT_EQ(pole(face, 3, 1)[2], 0.0);  // not selected
     EXPECT_TRUE(methods(object).ask_modified(object));
-    // The handle moved with its pole.
+    // The handle moved with its pole, and the row's polyline with both: what
+    // the display objects draw, updated together in one event of the display.
     double at[3];
     XFM_PNT_ask_position(methods(object).ask_pole_handles(object)[5], at);
     EXPECT_EQ(at[2], 2.5);
+    DISP_OBJ_object_attr_s handle{}, row{};
+    ASSERT_EQ(DISP_OBJ_ask_object_attr(XFM_PNT_ask_display(methods(object).ask_pole_handles(object)[6]), &handle), 0);
+    EXPECT_EQ(handle.geometry.points[0][2], 2.5);
+    const tag_t row_display = hx::display::objects().at(1 + 20 + 1);  // after the root and the 20 points: row 1
+    ASSERT_EQ(DISP_OBJ_ask_object_attr(row_display, &row), 0);
+    ASSERT_EQ(row.geometry.point_count, 4);
+    EXPECT_EQ(row.geometry.points[1][2], 2.5);
+    EXPECT_EQ(row.geometry.points[3][2], 0.0);
+    EXPECT_TRUE(hx::journal().contains_fields("display.moved", {"3"}));  // two poles and their row
+    EXPECT_FALSE(hx::journal().contains("DISP_OBJ_update_object_geometry"));
 
     ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, "R-Odid"), 0);
     EXPECT_EQ(pole(face, 1, 1)[2], 0.0);
@@ -215,6 +226,26 @@ TEST_F(XfmObjectTest, EditObjectsAndTheirHandlesOutliveUndo) {
     ASSERT_EQ(UNDO_QJ_undo_to_mark(before_erase, "erase"), 0);
     EXPECT_EQ(methods(object).ask_pole_handles(object), nullptr);
     EXPECT_EQ(XFM_PNT_ask_owner(handles[0]), nullptr);
+}
+
+TEST_F(XfmObjectTest, DeletingAnEditObjectDeletesEveryHandleItShowed) {
+    XFM_s* object = edit(XSPL_c, face);
+    XFM_s* other = edit(XCPL_c, curve);
+    hx::xfm::select_poles(object, {0, 5});
+    methods(object).show_polygon_arrows(object);  // line handles too
+    const std::vector<tag_t> shown = hx::display::objects();
+    const tag_t kept = XFM_PNT_ask_display(methods(other).ask_pole_handles(other)[1]);
+    ASSERT_EQ(hx::xfm::delete_object(object), 0);
+    // Only the curve's object and its 3 points and 1 row are left.
+    const std::vector<tag_t> left = hx::display::objects();
+    EXPECT_EQ(left.size(), 5u);
+    EXPECT_NE(std::find(left.begin(), left.end(), kept), left.end());
+    std::size_t gone = 0;
+    for (tag_t t : shown) gone += DISP_OBJ_is_display_object(t) ? 0 : 1;
+    EXPECT_EQ(gone, 1 + 20 + 5 + 4u);  // root, points, rows, two arrows for each of two poles
+    EXPECT_EQ(hx::xfm::objects(), std::vector<XFM_s*>{other});
+    EXPECT_EQ(hx::xfm::delete_object(object), XFM_ERR_NOT_OBJECT);
+    EXPECT_EQ(hx::journal().count("xfm.deleted"), 1);
 }
 
 // What a callback run after an undo's rollback finds of the edit object.
