@@ -32,7 +32,7 @@ bool parse(const char* text, std::size_t end, std::size_t at, Conversion* c) {
     return c->kind == 'F' || c->kind == 'a' || c->kind == 's';
 }
 
-std::string real_text(const char* format, double value) {
+std::string formatted_real(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
@@ -98,8 +98,8 @@ int format(const char* text, int length, const void* const* values, int count, s
         switch (c.kind) {
             case 'I': out += std::to_string(*static_cast<const int*>(value)); break;
             case 'F':
-                out += c.precision < 0 ? real_text("%10.4f", *static_cast<const double*>(value))
-                                       : real_text(("%." + std::to_string(c.precision) + "f").c_str(),
+                out += c.precision < 0 ? formatted_real("%10.4f", *static_cast<const double*>(value))
+                                       : formatted_real(("%." + std::to_string(c.precision) + "f").c_str(),
                                                    *static_cast<const double*>(value));
                 break;
             case 'c': out += *static_cast<const char*>(value); break;
