@@ -1,6 +1,7 @@
 // Gesture contexts and the delivery of the scripted user's gestures.
 #include "hxdialog/git.h"
 #include "hxdialog/git_popup_at.h"
+#include "hxdialog/git_rectangle.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/git_tcb.h"
 #include "hxdialog/sel_cand_list.h"
@@ -331,30 +332,25 @@ void perform_double_click(const hx::DoubleClickAction& a) {
 
 void perform_rubber_band(const hx::RubberBandAction& a) {
     QJUI_selection_s* sel = taking_context(a);
-    Context& c = *find(sel);
+    Context* c = find(sel);
     double m[3], from[2], to[2];
     if (!to_screen(a.from, from, m) || !to_screen(a.to, to, m)) hx::user().refuse(a, "the rectangle is not in the work view");
     const double rect[4] = {std::min(from[0], to[0]), std::min(from[1], to[1]), std::max(from[0], to[0]),
                             std::max(from[1], to[1])};
-    if (c.rub_cb) c.rub_cb(sel, rect, c.rub_data);
-    if (!c.rub_rectangle) return;
+    if (c->rub_cb) c->rub_cb(sel, rect, c->rub_data);
+    // The callback may have ended the context's owner; look it up again.
+    if ((c = find(sel)) == nullptr || !c->rub_rectangle) return;
+    // The context's filter judges each object for the rectangle gesture, as
+    // a pick's filter judges the pick; a release takes what lies inside.
     std::vector<tag_t> inside;
-    for (tag_t t : hx::display::objects()) {
-        DISP_OBJ_object_attr_s attr{};
-        if (DISP_OBJ_ask_object_attr(t, &attr) != 0 || attr.blank || attr.geometry.point_count == 0) continue;
-        bool all_in = true;
-        for (int i = 0; i < attr.geometry.point_count && all_in; ++i) {
-            UIPOS_position_s p{};
-            UIPOS_from_model(DSS_VIEW_ask_work_view(), attr.geometry.points[i], &p);
-            all_in = p.x >= rect[0] && p.x <= rect[2] && p.y >= rect[1] && p.y <= rect[3];
-        }
-        if (all_in && (a.deselect || filter_accepts(sel, t))) inside.push_back(t);
-    }
-    Context* after = find(sel);
-    if (after == nullptr) return;
-    after->objects = inside;
-    after->pick = GIT_pick_s{};
-    after->pick.screen[0] = rect[0], after->pick.screen[1] = rect[1];
+    c->gesture = GIT_GESTURE_RECT_SELECT;
+    for (tag_t t : hx::gesture::objects_inside({rect[0], rect[1], rect[2], rect[3]}))
+        if (a.deselect || filter_accepts(sel, t)) inside.push_back(t);
+    if ((c = find(sel)) == nullptr) return;
+    c->gesture = -1;
+    c->objects = inside;
+    c->pick = GIT_pick_s{};
+    c->pick.screen[0] = rect[0], c->pick.screen[1] = rect[1];
     deliver(sel, a.deselect ? GIT_GESTURE_RECT_DESELECT : GIT_GESTURE_RECT_SELECT);
 }
 

@@ -154,11 +154,13 @@ const KeywordRegistrar rubber_band_kw{{
         auto a = std::make_unique<RubberBandAction>();
         a->from = GesturePoint{line.real(0), line.real(1), 0, false};
         a->to = GesturePoint{line.real(2), line.real(3), 0, false};
-        if (line.arg_count() == 5) {
-            if (line.arg(4) != "deselect") throw SessionError("expected \"deselect\", got \"" + line.arg(4) + "\"");
-            a->deselect = true;
-        }
+        a->deselect = line.arg_count() == 5;
         queue(std::move(a), line);
+    },
+    [](const Line& line) {
+        for (std::size_t i = 0; i < 4; ++i) line.real(i);
+        if (line.arg_count() == 5 && line.arg(4) != "deselect")
+            throw SessionError("expected \"deselect\", got \"" + line.arg(4) + "\"");
     },
 }};
 

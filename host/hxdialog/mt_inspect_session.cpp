@@ -6,7 +6,9 @@
 // `Back` or `Cancel` names a navigation button: whether it is sensitive, and
 // whether it is shown (Apply only in a dialog with an Apply entry). With
 // `rows "ROW"...` it holds when a list shows exactly these rows in this order
-// (none: an empty list).
+// (none: an empty list); with `objects OBJECT...` when a selection item, or
+// the active step of a steps item, holds exactly these objects in the order
+// it shows them (none: it holds none).
 //
 // With `waiting` the expectation takes its place among the queued user
 // actions and reads the dialog that waits for the next of them: the open
@@ -25,7 +27,8 @@ using hx::session::Line;
 using hx::session::Replay;
 using hx::session::SessionError;
 
-bool waiting(const Line& line) { return line.arg(2) != "rows" && line.arg_count() == 5; }
+bool lists(const Line& line) { return line.arg(2) == "rows" || line.arg(2) == "objects"; }
+bool waiting(const Line& line) { return !lists(line) && line.arg_count() == 5; }
 
 // The dialog TITLE as the user sees it now, or as it was when it closed; with
 // `waiting`, only the open dialog that waits.
@@ -72,10 +75,20 @@ std::string rows_text(const std::vector<std::string>& rows) {
     return text;
 }
 
+std::string objects_text(const std::vector<tag_t>& objects) {
+    if (objects.empty()) return "none";
+    std::string text;
+    for (tag_t t : objects) text += (text.empty() ? "" : " ") + std::to_string(t);
+    return text;
+}
+
 const ExpectationRegistrar dialog_item_kind{{
-    "dialog-item", "dialog-item \"TITLE\" ITEM|OK|Apply|Back|Cancel value|sensitive|visible \"STATE\" [waiting] | ITEM rows [\"ROW\"...]", 3,
+    "dialog-item",
+    "dialog-item \"TITLE\" ITEM|OK|Apply|Back|Cancel value|sensitive|visible \"STATE\" [waiting] | ITEM rows [\"ROW\"...] | "
+    "ITEM objects [OBJECT...]",
+    3,
     1003,
-    [](Replay&, const Line& line) -> std::string {
+    [](Replay& replay, const Line& line) -> std::string {
         hx::dialog::DialogView view;
         if (!find_dialog(line.arg(0), waiting(line), view)) {
             if (waiting(line))
@@ -93,6 +106,17 @@ const ExpectationRegistrar dialog_item_kind{{
                 return e.what();
             }
         }
+        if (what == "objects") {
+            std::vector<tag_t> wanted;
+            for (std::size_t i = 3; i < line.arg_count(); ++i)
+                wanted.push_back(static_cast<tag_t>(hx::session::tag_word(replay, line.arg(i))));
+            try {
+                const std::vector<tag_t>& objects = item_of(view, line.arg(1)).objects;
+                return objects == wanted ? "" : "objects are " + objects_text(objects);
+            } catch (const std::out_of_range& e) {
+                return e.what();
+            }
+        }
         std::string shown;
         try {
             shown = is_navigation(line.arg(1)) ? navigation_state(view, line.arg(1), what)
@@ -105,12 +129,12 @@ const ExpectationRegistrar dialog_item_kind{{
     {"dialog.open", "dialog.close"},
     [](const Line& line) {
         const std::string& what = line.arg(2);
-        if (what == "rows") {
-            if (is_navigation(line.arg(1))) throw SessionError("the " + line.arg(1) + " button has no rows");
+        if (lists(line)) {
+            if (is_navigation(line.arg(1))) throw SessionError("the " + line.arg(1) + " button has no " + what);
             return;
         }
         if (what != "value" && what != "sensitive" && what != "visible")
-            throw SessionError("dialog-item states a value, sensitive, visible or rows, not \"" + what + "\"");
+            throw SessionError("dialog-item states a value, sensitive, visible, rows or objects, not \"" + what + "\"");
         if (line.arg_count() < 4 || line.arg_count() > 5)
             throw SessionError("dialog-item " + what + " takes one state, \"STATE\", and at most \"waiting\"");
         if (is_navigation(line.arg(1)) && what == "value")

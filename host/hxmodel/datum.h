@@ -6,6 +6,8 @@
 
 // The constraint dialog of a datum plane; its answer (-2 OK, -3 Cancel).
 int UI_DATUM_CONSTR_edit_datum_plane(FEATURE_RECORD_p_t frec);
+// Whether the feature is a datum plane (axis): a live feature of a datum
+// class living on a datum-plane (datum-axis) entity; false otherwise.
 logical DATUM_is_frec_a_dplane(FEATURE_RECORD_p_t frec);
 logical DATUM_is_frec_a_daxis(FEATURE_RECORD_p_t frec);
 // The classic edit menus of datums; the menu's answer.

@@ -30,6 +30,7 @@
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/secsrf_parms.h"
+#include "hxmodel/blend.h"
 #include "hxmodel/bridgesrf.h"
 #include "hxmodel/gen_pktpad_session.h"
 #include "hxmodel/skin_session.h"
@@ -352,6 +353,21 @@ std::string expect_sweep_options(const Replay& replay, const Line& line) {
     return line.arg(0) + ".option_flags is " + joined(hx::sweep::option_names(found));
 }
 
+// An edge blend's edges, in the order it keeps them.
+bool is_blend_edges(const Replay& replay, const Line& line) {
+    return line.arg(1) == "edges" && replay.has(line.arg(0)) && replay.kind_of(line.arg(0)) == "feature" &&
+           hx::blend::find(static_cast<tag_t>(replay.lookup(line.arg(0), "feature"))) != nullptr;
+}
+
+std::string expect_blend_edges(const Replay& replay, const Line& line) {
+    const hx::blend::Stored* blend = hx::blend::find(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
+    Words found, expected;
+    for (const hx::blend::StoredEdge& e : blend->edges) found.push_back(std::to_string(e.edge));
+    for (const std::string& word : values_of(line)) expected.push_back(std::to_string(tag_word(replay, word)));
+    if (found == expected) return "";
+    return line.arg(0) + ".edges is " + joined(found);
+}
+
 const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
@@ -376,6 +392,7 @@ const ExpectationRegistrar feature_attribute_kind{{
         if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::expect(replay, line);
         if (hx::bridge::session::is_bridge(replay, line.arg(0))) return hx::bridge::session::expect(replay, line);
         if (is_sweep_options(replay, line)) return expect_sweep_options(replay, line);
+        if (is_blend_edges(replay, line)) return expect_blend_edges(replay, line);
         if (hx::gen_pktpad::session::is_gen_pktpad(replay, line.arg(0)))
             return hx::gen_pktpad::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
@@ -388,7 +405,7 @@ const ExpectationRegistrar feature_attribute_kind{{
         hx::gen_pktpad::session::check_attribute_form(line);
         hx::skin::session::check_form(line, true);
         check_sweep_option_names(line);
-        if (line.arg(1) == "option_flags") return;
+        if (line.arg(1) == "option_flags" || line.arg(1) == "edges") return;
         if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)) &&
             !hx::gen_pktpad::session::is_attribute(line.arg(1)))
             attribute_named(line.arg(1));

@@ -170,6 +170,8 @@ void set_displayed_part(tag_t part) {
     if (changed) notify_root_part_change();
 }
 
+tag_t work_part() { return context().work_part; }
+
 OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_queries().push_back(std::move(query)); }
 
 }  // namespace hx::part

@@ -122,6 +122,9 @@ struct Occurrence {
 // the work and displayed part when there is none yet.
 tag_t create_part(const std::string& name, int units = PART_UNITS_MM);
 const PartRecord* find_part(tag_t part);
+// The work part, read from the stand-in's state without a host call (what the
+// host's own gestures look at).
+tag_t work_part();
 std::vector<tag_t> all_parts();
 tag_t find_part_by_name(const std::string& name);
 // Edits one part's record (undoable); false when there is no such part.

@@ -135,11 +135,37 @@ tag_t newest_feature(const Line& line) {
 
 bool names_last(const Line& line) { return line.arg_count() >= 2 && line.arg(1) == "last"; }
 
-// `feature NAME CLASS "LABEL" [BODY...]` declares a feature; `feature NAME
-// last [CLASS]` names the one a command made last, so that later lines (an
-// edit, its data, expectations) refer to it.
+constexpr const char* kFeatureUsage =
+    "usage: feature NAME CLASS \"LABEL\" [BODY...] [datum-plane X Y Z NX NY NZ] | feature NAME last [CLASS]";
+
+// Where `datum-plane` stands among the feature's words (the line's word
+// count when it has none); it takes the six numbers that end the line.
+std::size_t datum_plane_word(const Line& line) {
+    for (std::size_t i = 3; i < line.arg_count(); ++i)
+        if (line.arg(i) == "datum-plane") return i;
+    return line.arg_count();
+}
+
+void check_datum_plane_words(const Line& line) {
+    const std::size_t at = datum_plane_word(line);
+    if (at == line.arg_count()) return;
+    if (line.arg_count() != at + 7) throw SessionError("datum-plane takes the plane's point and normal: X Y Z NX NY NZ");
+    double normal2 = 0;
+    for (std::size_t i = at + 1; i < at + 7; ++i) {
+        const double v = line.real(i);
+        if (!std::isfinite(v)) throw SessionError("\"" + line.arg(i) + "\" is no finite number");
+        if (i >= at + 4) normal2 += v * v;
+    }
+    if (!(normal2 > 1e-20)) throw SessionError("a datum plane's normal is not zero");
+}
+
+// `feature NAME CLASS "LABEL" [BODY...] [datum-plane ...]` declares a
+// feature; with `datum-plane` it lives on a new datum plane of the work part
+// (a datum plane feature with a datum class), bound to NAME.plane as a tag.
+// `feature NAME last [CLASS]` names the one a command made last, so that
+// later lines (an edit, its data, expectations) refer to it.
 const KeywordRegistrar feature_kw{{
-    "feature", "feature NAME CLASS \"LABEL\" [BODY...] | feature NAME last [CLASS]", 2, 64,
+    "feature", "feature NAME CLASS \"LABEL\" [BODY...] [datum-plane X Y Z NX NY NZ] | feature NAME last [CLASS]", 2, 64,
     [](Replay& replay, const Line& line) {
         require_unbound(replay, line.arg(0));
         if (names_last(line)) {
@@ -148,16 +174,26 @@ const KeywordRegistrar feature_kw{{
         }
         Norvik::OM::ClassId class_id = hx::feature::parms_class_of_name(line.arg(1));
         if (class_id == 0) throw SessionError("unknown feature-parameters class \"" + line.arg(1) + "\"");
+        const std::size_t plane_at = datum_plane_word(line);
+        const std::string plane_name = line.arg(0) + ".plane";
+        if (plane_at != line.arg_count()) require_unbound(replay, plane_name);
         std::vector<tag_t> bodies;
-        for (std::size_t i = 3; i < line.arg_count(); ++i)
-            bodies.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "body")));
+        for (std::size_t i = 3; i < plane_at; ++i) bodies.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "body")));
         tag_t part = work_part_or_fail();
+        tag_t plane = NULL_TAG;
+        if (plane_at != line.arg_count()) {
+            const hx::entity::Vec3 point{line.real(plane_at + 1), line.real(plane_at + 2), line.real(plane_at + 3)};
+            const hx::entity::Vec3 normal{line.real(plane_at + 4), line.real(plane_at + 5), line.real(plane_at + 6)};
+            plane = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE, point, normal);
+            bodies.push_back(plane);
+        }
         tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies});
         replay.bind(line.arg(0), "feature", feature);
+        if (plane != NULL_TAG) replay.bind(plane_name, "tag", plane);
     },
     [](const Line& line) {
-        if (names_last(line) ? line.arg_count() > 3 : line.arg_count() < 3)
-            throw SessionError("usage: feature NAME CLASS \"LABEL\" [BODY...] | feature NAME last [CLASS]");
+        if (names_last(line) ? line.arg_count() > 3 : line.arg_count() < 3) throw SessionError(kFeatureUsage);
+        if (!names_last(line)) check_datum_plane_words(line);
     },
 }};
 

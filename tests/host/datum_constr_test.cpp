@@ -7,6 +7,8 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec_query.h"
 #include "hxgeom/dplane_geometry.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/datum.h"
 #include "hxmodelgeom/datum_constr.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
@@ -107,6 +109,40 @@ TEST_F(DatumConstrTest, PlaneFeatureTakesANewExpressionOrTheNamedOne) {
     EXPECT_EQ(DATUM_CONSTR_plane_create_feature(&bad, axis), nullptr);
     EXPECT_EQ(expression_count(), before + 1);
     EXPECT_EQ(bad.created_exp, NULL_TAG);
+}
+
+// A datum feature is a plane or an axis by the datum it lives on; a
+// feature of another class on a datum plane, or one deleted, is neither.
+TEST_F(DatumConstrTest, TheDatumKindOfAFeatureIsTheKindOfItsDatum) {
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    std::strcpy(record.exp_text, "25");
+    Norvik::FEATURE_RECORD* plane = DATUM_CONSTR_plane_create_feature(&record, DPLANE_create_doubles(part, 1, o, x, y));
+    const tag_t axis_datum = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_AXIS, {0, 0, 0}, {1, 0, 0});
+    Norvik::FEATURE_RECORD* axis = DATUM_CONSTR_axis_create_feature(&record, axis_datum);
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(axis, nullptr);
+    const tag_t on_plane = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE, {0, 0, 5}, {0, 0, 1});
+    const tag_t block = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {on_plane}});
+    const tag_t loose = hx::feature::create_feature(part, {Norvik::DATUM_PARMSClassId, "DATUM_PLANE", {}});
+    struct Case {
+        const char* what;
+        Norvik::FEATURE_RECORD* feature;
+        bool plane, axis;
+    };
+    const Case cases[] = {
+        {"a plane feature", plane, true, false},
+        {"an axis feature", axis, false, true},
+        {"a block on a datum plane", hx::feature::record(block), false, false},
+        {"a datum feature on no datum", hx::feature::record(loose), false, false},
+        {"no feature", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DATUM_is_frec_a_dplane(c.feature) != 0, c.plane) << c.what;
+        EXPECT_EQ(DATUM_is_frec_a_daxis(c.feature) != 0, c.axis) << c.what;
+    }
+    const tag_t plane_tag = plane->Tag();
+    ASSERT_TRUE(hx::feature::delete_feature(plane_tag));
+    EXPECT_FALSE(DATUM_is_frec_a_dplane(plane)) << "a deleted feature";
 }
 
 TEST_F(DatumConstrTest, CornersSetOnADatumPlaneAreTheOnesItAnswers) {

@@ -167,6 +167,22 @@ const Case cases[] = {
          EXPECT_TRUE(hx::journal().contains_fields("select.refused", {std::to_string(m.face(2))}));
          EXPECT_EQ(c.calls, (std::vector<std::string>{"after", "before", "after"}));
      }},
+    {"a rubber band takes what lies whole inside it and the step's mask and the filter accept",
+     [](const Model&) { return RunSetup{}; },
+     [](const Model&, TwoStep&) {
+         // The solid's faces 0 to 2 and both faces of the sheet lie inside:
+         // the filter refuses face 2, the face mask the sheet body; the
+         // solid reaches out to its face 3.
+         hx::rubber_band({-0.5, -0.5}, {2.5, 0.5});
+         hx::rubber_band({-0.5, -0.5}, {0.5, 0.5}, true);
+         hx::user().press("Cancel");
+     },
+     UI_STEPS_CANCEL,
+     [](const Model& m, const TwoStep& c) {
+         const std::vector<tag_t>& sheet_faces = hx::entity::find(m.sheet)->faces;
+         EXPECT_EQ(c.picked, (std::vector<tag_t>{m.face(0), m.face(1), sheet_faces.at(0), sheet_faces.at(1)}));
+         EXPECT_EQ(c.released, (std::vector<tag_t>{m.face(0), sheet_faces.at(0)}));
+     }},
     {"a one-object step replaces its object",
      [](const Model&) { return RunSetup{}; },
      [](const Model& m, TwoStep&) {
