@@ -10,6 +10,7 @@
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxmath/least_on_interval.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 
@@ -53,22 +54,7 @@ double closest_on_arc(const double p0[3], const double p1[3], tag_t edge, double
         hx::trim::edge_point(edge, s, q);
         return distance_to_segment(p0, p1, q);
     };
-    constexpr int kSamples = 72;
-    int best = 0;
-    double best_gap = gap_at(0.0);
-    for (int i = 1; i <= kSamples; ++i)
-        if (const double g = gap_at(double(i) / kSamples); g < best_gap) best = i, best_gap = g;
-    double lo = std::max(0.0, double(best - 1) / kSamples), hi = std::min(1.0, double(best + 1) / kSamples);
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 80 && hi - lo > 1e-15; ++i) {
-        const double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-        if (gap_at(a) < gap_at(b))
-            hi = b;
-        else
-            lo = a;
-    }
-    double s = (lo + hi) / 2;
-    if (gap_at(s) > best_gap) s = double(best) / kSamples;
+    const double s = hx::geom::least_on_unit_interval(gap_at, 72, 80);
     hx::trim::edge_point(edge, s, point);
     return gap_at(s);
 }

@@ -10,6 +10,7 @@
 #include "hxentity/face_trim.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/geom_vec.h"
+#include "hxmath/least_on_interval.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/host_call.h"
 
@@ -162,22 +163,7 @@ int CAEUtilEdge::ClosestPt(int kind, const double point[3], double tolerance, do
         hx::trim::edge_point(edge_, s, q);
         return hx::geom::distance3(point, q);
     };
-    int best = 0;
-    double best_gap = gap_at(0.0);
-    for (int i = 1; i <= kEdgeSpans; ++i)
-        if (const double g = gap_at(static_cast<double>(i) / kEdgeSpans); g < best_gap) best = i, best_gap = g;
-    // Golden-section search between the best sample's neighbours.
-    double lo = std::max(0.0, (best - 1.0) / kEdgeSpans), hi = std::min(1.0, (best + 1.0) / kEdgeSpans);
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 100 && hi - lo > 1e-15; ++i) {
-        const double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-        if (gap_at(a) < gap_at(b))
-            hi = b;
-        else
-            lo = a;
-    }
-    double s = (lo + hi) / 2;
-    if (gap_at(s) > best_gap) s = static_cast<double>(best) / kEdgeSpans;
+    double s = hx::geom::least_on_unit_interval(gap_at, kEdgeSpans, 100);
     // The distance is flat at its minimum: the search finds s only to about
     // the square root of the rounding. The foot on a short chord around s
     // makes it exact on a straight edge and second-order close on a curve.
