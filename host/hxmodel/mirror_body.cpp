@@ -1,29 +1,16 @@
 // Mirror body features: the mirrored copy of a body's faces and its feature.
 #include "hxmodel/mirror_body.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodelgeom/mirror_crv.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
 namespace {
-
-// A datum plane or planar face: its point and unit normal.
-bool mirror_body_plane(tag_t plane, hx::entity::Vec3* point, hx::entity::Vec3* normal) {
-    const hx::entity::Entity* e = hx::entity::find(plane);
-    const bool face = e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE &&
-                      e->surface_kind == JQ_SURF_PLANE;
-    if (e == nullptr || (!face && e->type != ENTITY_TYPE_DATUM_PLANE)) return false;
-    const double length = std::hypot(e->normal.x, e->normal.y, e->normal.z);
-    if (length == 0) return false;
-    *point = e->point;
-    *normal = {e->normal.x / length, e->normal.y / length, e->normal.z / length};
-    return true;
-}
 
 hx::entity::Vec3 reflect_point(const hx::entity::Vec3& x, const hx::entity::Vec3& p, const hx::entity::Vec3& n) {
     const double d = (x.x - p.x) * n.x + (x.y - p.y) * n.y + (x.z - p.z) * n.z;
@@ -45,8 +32,9 @@ int MIRROR_create_frec(tag_t body, int option1, tag_t plane, int option2, logica
     const hx::entity::Entity* source = hx::entity::find(body);
     if (source == nullptr || source->type != ENTITY_TYPE_SOLID || source->subtype != ENTITY_SUBTYPE_BODY)
         return MIRROR_ERR_NO_BODY;
-    hx::entity::Vec3 point, normal;
-    if (!mirror_body_plane(plane, &point, &normal)) return MIRROR_ERR_BAD_PLANE;
+    double p[3], n[3];
+    if (!hx::mirror::plane_of(plane, p, n)) return MIRROR_ERR_BAD_PLANE;
+    const hx::entity::Vec3 point{p[0], p[1], p[2]}, normal{n[0], n[1], n[2]};
     std::vector<hx::entity::FaceSpec> faces;
     for (tag_t face : source->faces)
         if (const hx::entity::Entity* f = hx::entity::find(face))

@@ -127,18 +127,6 @@ const struct MirrorAtLoad {
     }
 } mirror_at_load;
 
-// A planar face or a datum plane: its point and unit normal.
-bool mirror_plane_of(tag_t plane, double point[3], double normal[3]) {
-    const hx::entity::Entity* e = hx::entity::find(plane);
-    const bool face = e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE &&
-                      e->surface_kind == JQ_SURF_PLANE;
-    if (e == nullptr || (!face && e->type != ENTITY_TYPE_DATUM_PLANE)) return false;
-    const double length = std::hypot(e->normal.x, e->normal.y, e->normal.z);
-    if (length == 0) return false;
-    point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
-    normal[0] = e->normal.x / length, normal[1] = e->normal.y / length, normal[2] = e->normal.z / length;
-    return true;
-}
 
 bool mirror_is_curve(tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
@@ -160,7 +148,7 @@ tag_t MIRROR_CRV_entity_ask_om_tag(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     double point[3], normal[3];
-    return mirror_plane_of(entity, point, normal) ? entity : NULL_TAG;
+    return hx::mirror::plane_of(entity, point, normal) ? entity : NULL_TAG;
 }
 
 int MIRROR_CRV_ask_mirror_matrix(tag_t plane, double matrix[16]) {
@@ -168,7 +156,7 @@ int MIRROR_CRV_ask_mirror_matrix(tag_t plane, double matrix[16]) {
     if (call.programmed()) return call.result<int>();
     if (matrix == nullptr) return MIRROR_CRV_ERR_BAD_ARGUMENT;
     double p[3], n[3];
-    if (!mirror_plane_of(plane, p, n)) return MIRROR_CRV_ERR_BAD_PLANE;
+    if (!hx::mirror::plane_of(plane, p, n)) return MIRROR_CRV_ERR_BAD_PLANE;
     // x' = x - 2 ((x - p) . n) n
     const double d = p[0] * n[0] + p[1] * n[1] + p[2] * n[2];
     for (int row = 0; row < 3; ++row) {
@@ -235,3 +223,19 @@ int MIRROR_CRV_transform_wireframe_curve(tag_t curve, const double matrix[16]) {
     if (matrix == nullptr) return MIRROR_CRV_ERR_BAD_ARGUMENT;
     return mirror_is_curve(curve) ? 0 : MIRROR_CRV_ERR_NO_CURVES;
 }
+
+namespace hx::mirror {
+
+bool plane_of(tag_t plane, double point[3], double normal[3]) {
+    const hx::entity::Entity* e = hx::entity::find(plane);
+    const bool face = e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE &&
+                      e->surface_kind == JQ_SURF_PLANE;
+    if (e == nullptr || (!face && e->type != ENTITY_TYPE_DATUM_PLANE)) return false;
+    const double length = std::hypot(e->normal.x, e->normal.y, e->normal.z);
+    if (length == 0) return false;
+    point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
+    normal[0] = e->normal.x / length, normal[1] = e->normal.y / length, normal[2] = e->normal.z / length;
+    return true;
+}
+
+}  // namespace hx::mirror

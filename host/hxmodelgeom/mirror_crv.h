@@ -86,3 +86,9 @@ int MIRROR_CRV_create_curves(tag_t object, const double matrix[16], tag_t* curve
 // no geometry to move). 0, or MIRROR_CRV_ERR_NO_CURVES for no curve,
 // MIRROR_CRV_ERR_BAD_ARGUMENT for a null matrix.
 int MIRROR_CRV_transform_wireframe_curve(tag_t curve, const double matrix[16]);
+
+namespace hx::mirror {
+// A planar face or a datum plane: its point and unit normal; false for
+// anything else (or a zero normal).
+bool plane_of(tag_t plane, double point[3], double normal[3]);
+}  // namespace hx::mirror
