@@ -42,6 +42,12 @@ protected:
         hx::part::set_work_part(part);
     }
     tag_t edge(tag_t body, int i) const { return hx::entity::find(body)->edges[static_cast<std::size_t>(i)]; }
+    // A line of the part along X from `from` to `to`.
+    tag_t line(double from, double to) const {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
+        return c;
+    }
     tag_t face(tag_t body, int i) const { return hx::entity::find(body)->faces[static_cast<std::size_t>(i)]; }
     // The block's top face and its four edges, flagged as one G1 loop.
     tag_t g1_block(std::vector<tag_t>* loop) {
@@ -263,11 +269,6 @@ int count_completion(void*, void*) { return ++section_completions, 0; }
 // Five lines end to end along X, made out of order and one drawn backwards:
 // a chain pick on the fourth lists all five in the picked line's direction.
 TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
-    const auto line = [&](double from, double to) {
-        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
-        return c;
-    };
     const tag_t d = line(3, 4), a = line(0, 1), e = line(4, 5), c = line(3, 2), b = line(1, 2);
     line(7, 8);  // apart from the chain
     UI_SC_data_s settings;
@@ -363,11 +364,6 @@ TEST_F(SelectionIntentTest, SectionsOfTheTwinAndRefusedCurveQueries) {
 // curve apart from it following in pick order; a release and a change of a
 // curve's geometry list it anew.
 TEST_F(SelectionIntentTest, PicksOneAtATimeListTheSectionInChainOrder) {
-    const auto line = [&](double from, double to) {
-        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
-        return c;
-    };
     const tag_t a = line(0, 1), b = line(1, 2), c = line(3, 2), d = line(3, 4), f = line(7, 8);
     const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
     auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
@@ -413,11 +409,6 @@ TEST_F(SelectionIntentTest, PicksOneAtATimeListTheSectionInChainOrder) {
 // same list a copy of the section works out whole, and a later pick builds
 // on it as on any list.
 TEST_F(SelectionIntentTest, UndoingPicksListsTheSectionAsWorkedOutWhole) {
-    const auto line = [&](double from, double to) {
-        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
-        return c;
-    };
     const tag_t a = line(0, 1), b = line(1, 2), c = line(3, 2), d = line(3, 4), f = line(7, 8);
     const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
     auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
