@@ -69,6 +69,21 @@ bool is_block_word(const std::string& word) { return word.rfind("block:", 0) == 
 const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "point",         "line",          "face",
                                          "expression", "handle", "rpo-dimension", "sketch", "sketch-dimension"};
 
+// An instance of an array an earlier `array` line made: NAME.1 up to
+// NAME.(COUNT - 1).
+bool array_instance_earlier(const std::vector<Line>& earlier, const std::string& word) {
+    const std::size_t dot = word.rfind('.');
+    if (dot == std::string::npos || dot + 1 == word.size()) return false;
+    char* end = nullptr;
+    const long index = std::strtol(word.c_str() + dot + 1, &end, 10);
+    if (*end != '\0' || index < 1) return false;
+    for (const Line& line : earlier)
+        if (line.words[0] == "array" && line.arg_count() >= 4 && line.words[1] == word.substr(0, dot) &&
+            index < std::strtol(line.words[4].c_str(), nullptr, 10))
+            return true;
+    return false;
+}
+
 // What argument i (from 1) hands the entry; names must be a feature or body
 // an earlier line declares.
 hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
@@ -82,7 +97,8 @@ hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std
     if (word == "none") return ArgumentKind::null;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return ArgumentKind::tag;
     if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return ArgumentKind::block;
-    if (declared_earlier(earlier, word, {"feature"})) return ArgumentKind::feature;
+    if (declared_earlier(earlier, word, {"feature"}) || array_instance_earlier(earlier, word))
+        return ArgumentKind::feature;
     if (declared_earlier(earlier, word, {"body", "facet-body"})) return ArgumentKind::tag;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
                        "\" is none of response, int:N, value:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "

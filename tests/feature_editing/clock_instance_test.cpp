@@ -126,12 +126,14 @@ TEST_F(ClockInstanceTest, OutsideTheRootPartTheWcsNeverMoves) {
 
 TEST_F(ClockInstanceTest, ClockedInstanceShowsItsExpressionsAndAnotherAnswerShowsTheDialogAgain) {
     Norvik::FEATURE_RECORD* instance = instance_of(ISET_KIND_LINEAR);
-    ASSERT_EQ(hx::iset::clock(instance->Tag(), number("cx", 4), number("cy", 5)), 0);
+    ASSERT_EQ(hx::iset::clock(instance->Tag(), part->expression("cx", "4"), part->expression("cy", "5*2")), 0);
     hx::program_next("mtDialogExtended").returns(7);
     hx::user().press("Back");
     ui_clock_instance(instance);
     EXPECT_EQ(journal().count("mtDialogExtended"), 2);
-    EXPECT_EQ(hx::dialog::last_closed("Clock Instance").item("DXC").value.rfind("cx", 0), 0u);
+    const auto shown = hx::dialog::last_closed("Clock Instance");
+    EXPECT_EQ(shown.item("DXC").value, "4");
+    EXPECT_EQ(shown.item("DYC").value, "5*2");
     EXPECT_FALSE(journal().contains("clock_instance"));
 }
 
