@@ -6,8 +6,8 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-inline constexpr int MOVE_ERR_NOT_MOVABLE = 1080050;  // the feature is parameterised (a program may name another code)
-inline constexpr int MOVE_ERR_NO_AXIS = 1080051;      // no such axis, or its expressions no longer evaluate
+inline constexpr int MOVE_ERR_NOT_MOVABLE = 1080060;  // the feature is parameterised (a program may name another code)
+inline constexpr int MOVE_ERR_NO_AXIS = 1080061;      // no such axis, or its expressions no longer evaluate
 
 // Doubles of the point block the move dialogs fill and ui_move_feature reads:
 // method 0 the reference point then the destination point; methods 1 and 2

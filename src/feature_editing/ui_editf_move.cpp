@@ -59,12 +59,15 @@ struct MoveItems {
     }
 };
 
+// Unlights and deletes the list; a list the host failed to delete is kept,
+// for the command's end to try again.
 void forget_list(tag_t& list) {
+    if (list == NULL_TAG) return;
     const tag_t chosen = list;
-    list = NULL_TAG;
-    if (chosen == NULL_TAG) return;
     brevel::end_all([chosen] { UI_FEAT_unhilite_features(static_cast<int>(chosen)); },
-                    [chosen] { KI_delent(chosen); });
+                    [&list, chosen] {
+                        if (KI_delent(chosen) == 0) list = NULL_TAG;
+                    });
 }
 
 // Appends the feature (its instance set for an instance) when the host
@@ -208,6 +211,7 @@ void UI_EDITF__move_feature(int* response) {
     }};
     for (;;) {
         forget_list(list);
+        if (list != NULL_TAG) break;  // the host kept the last pass's list: end
         char name_buffer[133] = "";
         int answer = 0;
         bool preselected = false;
