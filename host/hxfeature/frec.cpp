@@ -150,6 +150,11 @@ Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec) {
     return const_cast<Norvik::FEATURE_RECORD*>(frec);
 }
 
+tag_t live_tag(const Norvik::FEATURE_RECORD* frec) {
+    const Norvik::FEATURE_RECORD* f = live(frec);
+    return f != nullptr && record(f->Tag()) == f ? f->Tag() : NULL_TAG;
+}
+
 Norvik::FEATURE_RECORD* record(tag_t feature) {
     if (!OM_check_tag_class(feature, Norvik::FEATURE_RECORDClassId)) return nullptr;
     return static_cast<Norvik::FEATURE_RECORD*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(feature)));

@@ -204,6 +204,9 @@ bool set_suppressed(tag_t feature, bool suppressed);
 Norvik::FEATURE_RECORD* record(tag_t feature);
 // The record itself when `frec` is a live feature record, else null.
 Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec);
+// The feature's tag when `frec` is the live record of its feature, else
+// NULL_TAG: the key of every service that keeps data per feature.
+tag_t live_tag(const Norvik::FEATURE_RECORD* frec);
 // What the model keeps of a live feature, for sessions and tests.
 std::string name_of(const Norvik::FEATURE_RECORD* frec);
 tag_t part_of(const Norvik::FEATURE_RECORD* frec);

@@ -36,10 +36,7 @@ hx::model::LoggedTable<Mirror>& mirrors() {
 
 const hx::StateRegistrar reset_mirrors{"mirror features", [] { mirrors().clear(); }};
 
-tag_t live_tag(FEATURE_RECORD_p_t frec) {
-    Norvik::FEATURE_RECORD* f = frec ? hx::feature::record(frec->Tag()) : nullptr;
-    return f ? f->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
 // The live features' tags, false when one is missing or gone.
 bool inputs_of(FEATURE_RECORD_p_t* frecs, int count, std::vector<tag_t>* tags) {

@@ -39,10 +39,7 @@ hx::model::LoggedTable<Axes>& axes_table() {
 
 const hx::StateRegistrar reset_axes{"feature axes", [] { axes_table() = {}; }};
 
-tag_t live_tag(FEATURE_RECORD_p_t frec) {
-    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
-    return f && hx::feature::record(f->Tag()) == f ? f->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
 bool may_move(FEATURE_RECORD_p_t frec) { return live_tag(frec) != NULL_TAG && !FREC_is_suppressed(frec); }
 

@@ -56,12 +56,9 @@ IsetState& iset_state() {
 
 const hx::StateRegistrar reset_isets{"instance sets", [] { iset_state() = IsetState{}; }};
 
-tag_t tag_of(FEATURE_RECORD_p_t frec) {
-    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
-    return f && hx::feature::record(f->Tag()) == f ? f->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
-const Array* array_of_frec(FEATURE_RECORD_p_t frec) { return find_array(tag_of(frec)); }
+const Array* array_of_frec(FEATURE_RECORD_p_t frec) { return find_array(live_tag(frec)); }
 
 bool is_kind(FEATURE_RECORD_p_t frec, int kind) {
     const Array* a = array_of_frec(frec);
@@ -171,8 +168,8 @@ void make_instance(tag_t instance, tag_t set, tag_t master) {
 }
 }  // namespace hx::feature
 
+using hx::feature::live_tag;
 using hx::iset::is_kind;
-using hx::iset::tag_of;
 
 logical ISET_is_a_linear_iset_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
@@ -195,26 +192,26 @@ logical ISET_is_a_transform_iset_frec(FEATURE_RECORD_p_t frec) {
 logical ISET_is_a_master_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
-    const tag_t t = tag_of(frec);
+    const tag_t t = live_tag(frec);
     return t != NULL_TAG && !hx::iset::arrays_of_master(t).empty();
 }
 
 FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
-    return hx::feature::record(hx::iset::array_of(tag_of(instance)));
+    return hx::feature::record(hx::iset::array_of(live_tag(instance)));
 }
 
 logical ISET_is_instance_with_iset(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
-    return hx::iset::array_of(tag_of(frec)) != NULL_TAG;
+    return hx::iset::array_of(live_tag(frec)) != NULL_TAG;
 }
 
 FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
-    return hx::feature::record(hx::iset::array_of(tag_of(frec)));
+    return hx::feature::record(hx::iset::array_of(live_tag(frec)));
 }
 
 FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
@@ -228,7 +225,7 @@ int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_
     hx::HostCall call(HX_CALL_SITE(__func__), master, count, instances);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> all;
-    for (tag_t iset : hx::iset::arrays_of_master(tag_of(master))) {
+    for (tag_t iset : hx::iset::arrays_of_master(live_tag(master))) {
         const auto& more = hx::iset::find_array(iset)->instances;
         all.insert(all.end(), more.begin(), more.end());
     }
@@ -241,7 +238,7 @@ int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_
 int ISET_ask_isets_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** isets) {
     hx::HostCall call(HX_CALL_SITE(__func__), master, count, isets);
     if (call.programmed()) return call.result<int>();
-    return hx::iset::answer(hx::iset::arrays_of_master(tag_of(master)), count, isets);
+    return hx::iset::answer(hx::iset::arrays_of_master(live_tag(master)), count, isets);
 }
 
 int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECORD_p_t** instances) {
@@ -270,7 +267,7 @@ int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance, exps);
     if (call.programmed()) return call.result<int>();
     if (exps) exps[0] = exps[1] = NULL_TAG;
-    const tag_t t = tag_of(instance);
+    const tag_t t = live_tag(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
     if (const auto* c = hx::iset::iset_state().clocks.find(t); c && exps) {
         exps[0] = (*c)[0];
@@ -282,13 +279,13 @@ int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
 logical ISET_is_instance_clockable(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<logical>();
-    return hx::iset::clockable(tag_of(instance));
+    return hx::iset::clockable(live_tag(instance));
 }
 
 logical ISET_is_instance_clocked(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<logical>();
-    return hx::iset::clocked(tag_of(instance));
+    return hx::iset::clocked(live_tag(instance));
 }
 
 logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset) {
@@ -301,13 +298,13 @@ logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset) {
 logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset) {
     hx::HostCall call(HX_CALL_SITE(__func__), iset);
     if (call.programmed()) return call.result<logical>();
-    return tag_of(iset) == NULL_TAG;
+    return live_tag(iset) == NULL_TAG;
 }
 
 int unclock_instance(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
-    const tag_t t = tag_of(instance);
+    const tag_t t = live_tag(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
     hx::iset::take_clock_off(t);
     return 0;
@@ -316,7 +313,7 @@ int unclock_instance(FEATURE_RECORD_p_t instance) {
 int unclock_iset(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
-    const tag_t t = tag_of(instance);
+    const tag_t t = live_tag(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
     for (tag_t each : hx::iset::find_array(hx::iset::array_of(t))->instances) hx::iset::take_clock_off(each);
     return 0;
@@ -329,7 +326,7 @@ int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* s
 FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
-    const hx::iset::Array* a = hx::iset::find_array(hx::iset::array_of(tag_of(frec)));
+    const hx::iset::Array* a = hx::iset::find_array(hx::iset::array_of(live_tag(frec)));
     return a ? hx::feature::record(a->master) : nullptr;
 }
 

@@ -39,10 +39,7 @@ FrameState& frames() {
 
 const hx::StateRegistrar reset_frames{"feature frames", [] { frames() = FrameState{}; }};
 
-tag_t live_tag(FEATURE_RECORD_p_t frec) {
-    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
-    return f && hx::feature::record(f->Tag()) == f ? f->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
 FeatureFrame frame_of(tag_t feature) {
     const FeatureFrame* f = frames().features.find(feature);

@@ -19,11 +19,11 @@ hx::model::LoggedTable<hx::patch::Inputs>& kept() {
 
 const hx::StateRegistrar reset_patches{"patch features", [] { kept().clear(); }};
 
+// The tag of a live patch feature, else NULL_TAG.
 tag_t tag_of(FEATURE_RECORD_p_t feature) {
-    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live != nullptr && OM_check_ptr_class(FREC_ask_parms_of_frec(live), Norvik::PATCH_PARMSClassId)
-               ? live->Tag()
-               : NULL_TAG;
+    const tag_t tag = hx::feature::live_tag(feature);
+    return tag != NULL_TAG && OM_check_ptr_class(FREC_ask_parms_of_frec(feature), Norvik::PATCH_PARMSClassId) ? tag
+                                                                                                            : NULL_TAG;
 }
 
 const hx::entity::Entity* body_entity(tag_t body) {

@@ -59,12 +59,9 @@ const hx::StateRegistrar reset_quilts{"quilt surfaces", [] {
                                           kept().clear();
                                       }};
 
-tag_t tag_of(FEATURE_RECORD_p_t feature) {
-    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live ? live->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
-const Kept* kept_of(FEATURE_RECORD_p_t feature) { return kept().find(tag_of(feature)); }
+const Kept* kept_of(FEATURE_RECORD_p_t feature) { return kept().find(live_tag(feature)); }
 
 // The texts in the order of the stored expressions.
 std::array<std::string, 5> expression_order(const char* limit, const char* in_distance, const char* in_angle,
@@ -265,7 +262,7 @@ int QUILT_update_frec(FEATURE_RECORD_p_t feature, int projection_type, const dou
     hx::HostCall call(HX_CALL_SITE(__func__), feature, projection_type, driver_type, check_overlaps, driver, n_targets,
                       projection_limit, inside_distance, inside_angle, edge_distance, edge_angle);
     if (call.programmed()) return call.result<int>();
-    const tag_t tag = tag_of(feature);
+    const tag_t tag = live_tag(feature);
     const Kept* k = kept().find(tag);
     if (k == nullptr) return QUILT_ERR_NOT_A_QUILT;
     std::vector<tag_t> target_list;
@@ -293,7 +290,7 @@ int QUILT_update_frec(FEATURE_RECORD_p_t feature, int projection_type, const dou
 logical QUILT_is_a_quilt_face(FEATURE_RECORD_p_t feature, tag_t face) {
     hx::HostCall call(HX_CALL_SITE(__func__), feature, face);
     if (call.programmed()) return call.result<logical>();
-    const tag_t tag = tag_of(feature);
+    const tag_t tag = live_tag(feature);
     if (tag == NULL_TAG || !kept().has(tag)) return false;
     const tag_t body = ES_solid_ask_parent_body(face);
     const std::vector<tag_t> bodies = hx::feature::bodies_of(tag);

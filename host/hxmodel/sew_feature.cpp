@@ -34,8 +34,8 @@ const hx::StateRegistrar reset_sews{"sew features", [] {
                                     }};
 
 tag_t tag_of(FEATURE_RECORD_p_t feature, Norvik::OM::ClassId class_id = Norvik::SEW_PARMSClassId) {
-    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live != nullptr && OM_check_ptr_class(FREC_ask_parms_of_frec(live), class_id) ? live->Tag() : NULL_TAG;
+    const tag_t tag = hx::feature::live_tag(feature);
+    return tag != NULL_TAG && OM_check_ptr_class(FREC_ask_parms_of_frec(feature), class_id) ? tag : NULL_TAG;
 }
 
 tag_t* host_block(const std::vector<tag_t>& tags) {

@@ -81,10 +81,7 @@ UdfsState& udfs_state() {
 
 const hx::StateRegistrar reset_udfs{"user-defined feature definitions", [] { udfs_state() = UdfsState{}; }};
 
-tag_t live_tag(FEATURE_RECORD_p_t frec) {
-    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
-    return f ? f->Tag() : NULL_TAG;
-}
+using hx::feature::live_tag;
 
 const DefinitionData* definition_data(FEATURE_RECORD_p_t frec) {
     const tag_t tag = live_tag(frec);
