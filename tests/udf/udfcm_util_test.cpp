@@ -8,6 +8,8 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxcore/text.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxfeature/frec.h"
 #include "hxmessages/messages.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -322,6 +324,30 @@ TEST_F(UdfcmUtilTest, StateRemembersEditDataAndFlags) {
     UDFCM__UTIL_set_ModuleCopyUsed(false);
     EXPECT_TRUE(UDFCM__UTIL_ask_undo_ok(true, true));
     EXPECT_TRUE(UDFCM__UTIL_ask_undo_ok(false, false));
+}
+
+TEST_F(UdfcmUtilTest, ObjectsAreHighlightedInOneSeriesAndOrderedByTheirFeatures) {
+    FixturePart part("objects");
+    const tag_t body = part.solid(2);
+    const tag_t first = part.feature(Norvik::BLOCK_PARMSClassId, "FIRST", {body});
+    const tag_t point = hx::entity::create_point(part.tag(), {0, 0, 0});
+    const tag_t second = part.feature(Norvik::BLOCK_PARMSClassId, "SECOND", {});
+    tag_t both[] = {point, first};
+    EXPECT_EQ(UDFCM__UTIL_highlight_objects(both, 2, 1), NULL_TAG);
+    EXPECT_TRUE(DSS_HILT_is_highlighted(point));
+    EXPECT_TRUE(journal().has_subsequence(
+        {"DSS_ATTR_begin_series_of_changes", "DSS_HILT_highlight_object", "FMI_invoke_highlight",
+         "DSS_ATTR_end_series_of_changes"}));
+    UDFCM__UTIL_unhighlight_objects(both, 2, 1);
+    EXPECT_FALSE(DSS_HILT_is_highlighted(point));
+    tag_t one[] = {point};
+    EXPECT_EQ(UDFCM__UTIL_highlight_objects(one, 1, 0), point) << "one object answers its entity";
+    UDFCM__UTIL_unhighlight_objects(one, 1, 0);
+
+    tag_t features[] = {second, first};
+    UDFCM__UTIL_sort_tags(features, 2);
+    EXPECT_EQ(features[0], first);
+    EXPECT_EQ(features[1], second);
 }
 
 }  // namespace
