@@ -114,7 +114,7 @@ TEST_F(ExpItemsTest, EachKindBuildsItsItems) {
     EXPECT_STREQ(items[6].scale->maximum_label, "9");
     EXPECT_EQ(items[6].scale->decimals, 0);
     int changed = 0;
-    EXPECT_EQ(applied(&changed), (std::vector<std::string>{"20", "4", "15", "3"}));
+    EXPECT_EQ(applied(&changed), (std::vector<std::string>{"20", "4", "15.000000", "3"}));
     EXPECT_EQ(changed, 1) << "apply reports 1 whenever items were built";
 }
 

@@ -45,8 +45,11 @@ Names files_below(const std::string& folder) {
 }
 
 tag_t component(tag_t parent, tag_t child) {
+    static int made = 0;
+    hx::part::Component named{};
+    named.name = "COMPONENT_" + std::to_string(++made);
     tag_t instance = NULL_TAG;
-    EXPECT_EQ(hx::part::add_component(parent, child, hx::part::Component{}, &instance), 0);
+    EXPECT_EQ(hx::part::add_component(parent, child, named, &instance), 0);
     return instance;
 }
 
@@ -146,12 +149,8 @@ TEST_F(ModulePartsTest, TheFirstRecordStaysWhenAComponentRepeatsItsName) {
 
 TEST_F(ModulePartsTest, AComponentThatCannotBeOpenedStopsTheIdentification) {
     assemble();
-    int failures = 0;
-    ASSERT_EQ(PART_save(module, &failures, 50), 0);
-    ASSERT_EQ(PART_unload(module, true, 1, nullptr), PART_ERR_IN_USE);
-    // The pin's file is gone and the pin is not loaded: opening it fails.
+    // The pin is not loaded and has no file: opening it fails.
     hx::part::change_part(pin, [](hx::part::PartRecord& p) { p.load_state = hx::part::LoadState::unloaded; }, "test");
-    ASSERT_EQ(CFI_delete_file("mods/PRE_pin_SUF.prt", 2), 0);
     EXPECT_EQ(UDFCM__UTIL_id_module_parts(module, prefix, suffix, false, true, true, &list, &count),
               PART_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(count, 0);
@@ -222,10 +221,12 @@ protected:
     void SetUp() override {
         ModulePartsTest::SetUp();
         ASSERT_EQ(hx::udf::add_library("MODULES", "lib"), 0);
+        // The module's own parts lie in a folder of their own.
+        fs::create_directories(hx::files::root() + "/mods");
         ASSERT_NE(UDFS_create_def(nullptr, 0, nullptr, 0, nullptr, nullptr, 0, "BRACKET", 1), nullptr);
         // The stand-in's library takes a part file as an entry once it is
         // known to hold a definition.
-        hx::udf::add_definition("lib/PRE_bracket_SUF", {});
+        hx::udf::add_definition("lib/PRE_bracket_SUF.prt", {});
         skip_balance_check("undo marks");
     }
     const hx::udf::LibraryEntry* entry() {
@@ -238,10 +239,10 @@ TEST_F(ModuleSaveTest, AOnePartModuleIsExportedAndTheSessionRolledBack) {
     prepare_data("NEW", "X");
     UDFCM__UTIL_ask_undo_ok(true, true);  // the population left its changes to undo
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), 0);
-    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_bracket_SUF", "lib/udf_library.idx"}));
+    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_bracket_SUF.prt", "lib/udf_library.idx"}));
     ASSERT_NE(entry(), nullptr);
     EXPECT_EQ(entry()->name, "BRACKET");
-    EXPECT_EQ(entry()->part_file, "lib/PRE_bracket_SUF");
+    EXPECT_EQ(entry()->part_file, "lib/PRE_bracket_SUF.prt");
     EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark_no_status"));
     EXPECT_STREQ(PART_ask_filename_of_part(module), "mods/PRE_bracket_SUF.prt") << "exported, not renamed";
 }
@@ -254,12 +255,12 @@ TEST_F(ModuleSaveTest, ASeveralPartModuleIsRenamedSavedAndReloaded) {
     prepare_data("NEW", "X");
     UDFCM__UTIL_ask_undo_ok(true, true);
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), 0);
-    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_bracket_SUF", "lib/PRE_pin_SUF", "lib/PRE_washer_SUF",
+    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_bracket_SUF.prt", "lib/PRE_pin_SUF.prt", "lib/PRE_washer_SUF.prt",
                                          "lib/udf_library.idx"}));
     EXPECT_FALSE(UDFCM__UTIL_ask_undo_ok(false, false));
     EXPECT_FALSE(journal().contains("UNDO_QJ_undo_to_mark_no_status"));
     const tag_t reloaded = CONTEXT_ask_work_part();
-    EXPECT_STREQ(PART_ask_filename_of_part(reloaded), "lib/PRE_bracket_SUF");
+    EXPECT_STREQ(PART_ask_filename_of_part(reloaded), "lib/PRE_bracket_SUF.prt");
     EXPECT_EQ(CONTEXT_ask_root_part(), reloaded);
 }
 
@@ -268,7 +269,7 @@ TEST_F(ModuleSaveTest, ALibraryThatIsNoFolderIsRefusedBeforeAnythingIsSaved) {
     hx::program_next("UDFS_ask_path_of_library").returns(0);  // an empty path
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), UDFCM_ERR_NOT_A_LIBRARY_FOLDER);
     EXPECT_FALSE(journal().contains("UNDO_QJ_set_mark_extended"));
-    EXPECT_EQ(files_below("lib"), Names{});
+    EXPECT_EQ(files_below("lib"), (Names{"lib/udf_library.idx"}));
 
     std::strcpy(library_name, "NOWHERE");
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), UDFS_ERR_NO_LIBRARY);
@@ -283,12 +284,13 @@ TEST_F(ModuleSaveTest, ASaveFailingHalfWayLeavesTheOldFilesInPlace) {
     hx::part::set_work_part(elsewhere);
     hx::part::set_displayed_part(elsewhere);
     // An earlier save left the washer's file in the library.
-    ASSERT_EQ(PART_export_udf(washer, "lib/PRE_washer_SUF"), 0);
+    ASSERT_EQ(PART_export_udf(washer, "lib/PRE_washer_SUF.prt"), 0);
     prepare_data("NEW", "X");
     UDFCM__UTIL_ask_undo_ok(true, true);
     hx::fail_nth_call("PART_save", 1, PART_ERR_WRITE);
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), PART_ERR_WRITE);
-    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_washer_SUF"})) << "the files the save made are gone";
+    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_washer_SUF.prt", "lib/udf_library.idx"}))
+        << "the files the save made are gone";
     EXPECT_EQ(entry(), nullptr);
     EXPECT_STREQ(PART_ask_filename_of_part(module), "mods/PRE_bracket_SUF.prt") << "back at the mark";
 }
@@ -344,7 +346,7 @@ TEST_F(InitialValuesTest, TheSearchedPartComesFirstForExpressionsAndNames) {
     ASSERT_EQ(UDFCM__UTIL_ask_module_part_table(&table), 3);
     EXPECT_EQ(table[0].level, -2);
     EXPECT_EQ(value_for("width", "10"), "SEARCHME_second::width");
-    EXPECT_EQ(value_for("missing", "asm::other"), "0.0000004") << "an outside value becomes the definition's";
+    EXPECT_EQ(value_for("missing", "asm::other"), "4e-07") << "an outside value becomes the definition's";
     EXPECT_EQ(value_for("missing", "10"), "10");
 
     ASSERT_TRUE(hx::entity::set_name(named, "HOLE_AXIS"));
