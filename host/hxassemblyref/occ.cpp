@@ -114,6 +114,14 @@ tag_t OCC_ask_root_of_occ_part(tag_t occ_part) {
     return hx::part::root_occurrence(occ_part);
 }
 
+tag_t OCC_ask_loaded_root_of_occ_part(tag_t occ_part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), occ_part);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::part::PartRecord* p = hx::part::find_part(occ_part);
+    if (p == nullptr || p->load_state == hx::part::LoadState::unloaded) return NULL_TAG;
+    return hx::part::root_occurrence(occ_part);
+}
+
 logical OCC_is_part_occurrence(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();

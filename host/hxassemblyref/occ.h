@@ -23,6 +23,9 @@ tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
 // The root of the assembly an occurrence part heads, NULL_TAG when the part
 // is no assembly. (The stand-in's occurrence part of a part is the part.)
 tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
+// The same root, only when the part the occurrence part shows is loaded;
+// NULL_TAG otherwise.
+tag_t OCC_ask_loaded_root_of_occ_part(tag_t occ_part);
 // The part occurrence an occurrence belongs to: itself for a part occurrence,
 // its part occurrence for an entity occurrence; NULL_TAG otherwise.
 tag_t OCC_ask_part_occurrence(tag_t occurrence);

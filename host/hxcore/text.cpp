@@ -83,3 +83,9 @@ logical l1021a_text(const TEXT_s* pattern, const char* text, int mode) {
     if (call.programmed()) return call.result<logical>();
     return l1021a(pattern ? pattern->characters.c_str() : "*", text ? text : "");
 }
+
+logical TEXT_is_equal(const TEXT_s* a, const TEXT_s* b) {
+    hx::HostCall call(HX_CALL_SITE(__func__), a, b);
+    if (call.programmed()) return call.result<logical>();
+    return (a ? a->characters : std::string()) == (b ? b->characters : std::string());
+}

@@ -19,6 +19,8 @@ int TEXT_count_characters(const TEXT_s* text);
 // is freed; "" for null.
 const char* TEXT_ask_string(const TEXT_s* text);
 void TEXT_free(TEXT_p_t text);
+// Whether the two texts hold the same characters (null reads as empty).
+logical TEXT_is_equal(const TEXT_s* a, const TEXT_s* b);
 // Wildcard match ('*' any run, '?' one character) of `text` against the
 // pattern text, as l1021a; `mode` as the library passes it (1).
 logical l1021a_text(const TEXT_s* pattern, const char* text, int mode);

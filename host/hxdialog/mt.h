@@ -132,6 +132,9 @@ struct MT_scale_options_s {
     const char* maximum_label;
 };
 
+// The scale settings as the block components name them.
+using UICOM_scale_options_t = MT_scale_options_s;
+
 struct MT_spin_options_s {
     double minimum;
     double maximum;

@@ -248,6 +248,12 @@ tag_t MOD_UI_disp_entity_of_ref(tag_t object) {
     return object;
 }
 
+FEATURE_RECORD_p_t MODL_ask_parent_frec(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return call.result<FEATURE_RECORD_p_t>();
+    return FREC_ask_frec_of_tag(hx::feature::feature_of_object(object));
+}
+
 logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), object, frec);
     if (call.programmed()) return call.result<logical>();

@@ -16,6 +16,9 @@ logical MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
 // The entity that displays a referenced object; the stand-in answers the
 // object itself (a test programs another answer).
 tag_t MOD_UI_disp_entity_of_ref(tag_t object);
+// The feature an object belongs to: a feature itself, the feature that made
+// an entity or a dimension; null for none.
+FEATURE_RECORD_p_t MODL_ask_parent_frec(tag_t object);
 // The feature's type name, a copy the caller frees with SM_free; answers 0.
 int MODL_ask_feat_type(tag_t feature, char** type);
 

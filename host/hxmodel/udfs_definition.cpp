@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ struct UdfsState {
     hx::model::LoggedTable<DefinitionData> definitions;
     hx::model::LoggedTable<InstanceData> instances;
     // The FSET_exp records handed out, per definition, rebuilt when asked.
-    std::map<tag_t, std::vector<Norvik::FSET_exp>> handed_out;
+    std::map<tag_t, std::vector<std::unique_ptr<Norvik::FSET_exp>>> handed_out;
     int target_layer = -1;
     bool copy_rules = true;
 };
@@ -319,11 +320,24 @@ int UDFS_ask_definition(FEATURE_RECORD_p_t definition, tag_t** references, char*
     }
     std::vector<Norvik::FSET_exp*> pointers;
     if (exps != nullptr) {
-        std::vector<Norvik::FSET_exp>& kept = udfs_state().handed_out[definition->Tag()];
-        kept.assign(d->expressions.size(), Norvik::FSET_exp{});
+        std::vector<std::unique_ptr<Norvik::FSET_exp>>& kept = udfs_state().handed_out[definition->Tag()];
+        kept.clear();
         for (std::size_t i = 0; i < d->expressions.size(); ++i) {
             const InputExpression& e = d->expressions[i];
-            Norvik::FSET_exp& f = kept[i];
+            std::unique_ptr<Norvik::FSET_exp> made;
+            if (e.kind == UDFS_EXP_OPTIONS) {
+                auto option = std::make_unique<Norvik::FSET_exp_option>();
+                option->define_values = e.options;
+                made = std::move(option);
+            } else if (e.kind == UDFS_EXP_RANGE) {
+                auto range = std::make_unique<Norvik::FSET_exp_range>();
+                range->real = e.real;
+                made = std::move(range);
+            } else {
+                made = std::make_unique<Norvik::FSET_exp>();
+            }
+            Norvik::FSET_exp& f = *made;
+            kept.push_back(std::move(made));
             f.exp = e.expression;
             const tag_t exp = EXP_ask_exp_of_object(e.expression);
             if (char* var = EXP_ask_var_name_of_exp(exp)) {

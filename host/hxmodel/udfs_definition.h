@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hxcore/om_tag_set.h"
 #include "hxfeature/frec.h"
@@ -25,14 +26,36 @@ extern OM::ClassId UDFS_ins_parmsClassId;
 // expression, its name in the definition, the value it was defined with
 // and, for a range, its two ends (empty texts otherwise). Owned by the
 // definition; valid until it changes.
+// Members of three classes: a plain expression (FSET_exp itself), one
+// restricted to a list of values (FSET_exp_option) and one restricted to a
+// range (FSET_exp_range); callers tell them apart by class.
 struct FSET_exp {
+    virtual ~FSET_exp() = default;
     EXP_generic* exp;
     char exp_name[133];
     double define_value;
     char low_end[256];
     char high_end[256];
 };
+// The option values the expression may take, each an expression text.
+struct FSET_exp_option : FSET_exp {
+    std::vector<std::string> define_values;
+};
+// The ends of the range are `low_end` and `high_end`; `real` set: any
+// number between them, clear: whole numbers.
+struct FSET_exp_range : FSET_exp {
+    int real = 0;
+};
 }  // namespace Norvik
+
+// A placement's own values of the definition's expressions: per member of
+// the definition's expression list its expression and the value text to
+// show (null: none). Owned by the caller.
+struct UDFS_exp_data_t {
+    int num_exps;
+    tag_t* exps;
+    char** values;
+};
 
 inline constexpr int UDFS_ERR_NO_DEFINITION_FEATURE = 671200;  // not a live definition feature
 inline constexpr int UDFS_ERR_NO_INSTANCE = 671201;            // not a live placed user-defined feature

@@ -831,3 +831,26 @@ logical EXP_is_geom_exp(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__
 bool hx::exp::set_flags(tag_t exp, Flags flags) {
     return change_flags(exp, [&flags](Expression& e) { e.flags = flags; }, "expression flags");
 }
+
+int EXP_zv_ask_value_of_exp_str(tag_t part, const char* text, const char* type, char** value) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, type, value);
+    if (value) *value = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (value == nullptr || type == nullptr) return EXP_ERR_TYPE;
+    if (std::string(type) == "String") {
+        if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
+        if (text == nullptr) return EXP_ERR_SYNTAX;
+        std::set<tag_t> visiting;
+        std::string v;
+        if (int status = string_value_in(part, text, visiting, &v); status != 0) return status;
+        *value = SM_string_copy(v.c_str());
+        return 0;
+    }
+    if (std::string(type) != "Number") return EXP_ERR_TYPE;
+    double number = 0;
+    if (int status = EXP_ask_value_of_exp_str(part, text, &number); status != 0) return status;
+    char written[64] = {};
+    EXP_format_value(number, written);
+    *value = SM_string_copy(written);
+    return 0;
+}

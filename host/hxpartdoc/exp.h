@@ -79,6 +79,11 @@ logical EXP_is_exp_valid(tag_t exp);
 // value is the text, asked with EXP_ask_value_of_string_exp_str; asked as a
 // number (or used in a numeric formula) it answers EXP_ERR_TYPE.
 int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value);
+// Evaluates the text in `part` as an expression of `type`: "String" its
+// text (as EXP_ask_value_of_string_exp_str), "Number" its value written as
+// EXP_format_value writes it; *value a host block. 0, the evaluation's
+// code, or EXP_ERR_TYPE for another type (*value null).
+int EXP_zv_ask_value_of_exp_str(tag_t part, const char* text, const char* type, char** value);
 
 // Splits "name=formula" into its two sides, blanks around them removed, each
 // a copy from the host allocator (SM_free). EXP_ERR_NOT_ASSIGNMENT for a

@@ -250,6 +250,13 @@ tag_t PART_load(const char* file_name, int option, PART_load_status_t* status) {
     return part;
 }
 
+tag_t BASE_open_part_quietly(const char* file_name, PART_load_status_t* status) {
+    if (status) *status = {false, 0, nullptr, nullptr};
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, status);
+    if (call.programmed()) return call.result<tag_t>();
+    return PART_load(file_name, PART_LOAD_FULLY, status);
+}
+
 int PART_load_part_of_tag(tag_t object, PART_load_status_t* status) {
     if (status) *status = {false, 0, nullptr, nullptr};
     hx::HostCall call(HX_CALL_SITE(__func__), object, status);

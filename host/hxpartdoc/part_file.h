@@ -24,6 +24,10 @@ inline constexpr int PART_LOAD_PARTIALLY = 1;
 // lists every file that failed with its code; the part is NULL_TAG when its
 // own file failed, or a component failed under failure action 1.
 tag_t PART_load(const char* file_name, int option, PART_load_status_t* status);
+// Opens a part file fully without telling the user anything (no load
+// failure is reported): the status lists the failures as PART_load's does.
+// The part, or NULL_TAG when its own file failed.
+tag_t BASE_open_part_quietly(const char* file_name, PART_load_status_t* status);
 // Releases the status's lists and clears it.
 void PART_free_load_status(PART_load_status_t* status);
 // Reports each failure of the status to the user (event `part.load-failure`

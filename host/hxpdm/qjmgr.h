@@ -16,3 +16,36 @@ void QJMGR__print_message(int message, const char* text);
 // names out (host allocator).
 // Recorded: no statuses.
 int PDI_ask_modelobj_status(int n, const tag_t* objects, char*** status_names);
+
+// The part-naming service of the integration. Field buffers: number and
+// name QJMGR_NAME_SIZE, revision and type QJMGR_FIELD_SIZE, description
+// QJMGR_DESC_SIZE, file names QJMGR_FILE_SIZE (each with the end).
+inline constexpr int QJMGR_NAME_SIZE = 129;
+inline constexpr int QJMGR_FIELD_SIZE = 33;
+inline constexpr int QJMGR_DESC_SIZE = 241;
+inline constexpr int QJMGR_FILE_SIZE = 257;
+// A managed file name the service cannot read.
+inline constexpr int QJMGR_ERR_BAD_NAME = 1335001;
+
+// The internal file name of a name the user typed into `file_name`. Outside
+// the integration (its manager not active) the name is taken as it is;
+// QJMGR_ERR_BAD_NAME for a null or over-long name (`file_name` empty).
+int QJMGR_decode_cli_part_file(const char* cli_name, char* file_name);
+// Recorded (outputs emptied; 0 unless programmed): a managed file name
+// into number, revision, type and name, and back.
+int QJMGR_decode_part_filename(const char* file_name, char* number, char* revision, char* type, char* name);
+int QJMGR_encode_part_filename(const char* number, const char* revision, const char* type, const char* name,
+                               char* file_name);
+// Recorded: the managed part of a number (NULL_TAG), its name and
+// description (emptied), and setting them.
+int QJMGR_ask_part_tag(const char* number, tag_t* part_tag);
+int QJMGR_ask_part_name_desc(tag_t part_tag, char* name, char* description);
+int QJMGR_set_part_name_desc(tag_t part_tag, const char* name, const char* description);
+// Recorded: whether new numbers and revisions are asked of the user (false)
+// or assigned, and the calls that give them (outputs emptied).
+logical QJMGR_get_new_part_no();
+logical QJMGR_get_new_part_rev();
+int QJMGR_ask_new_part_number(char* number);
+int QJMGR_ask_new_part_revision(const char* number, char* revision);
+int QJMGR_assign_part_number(char* number);
+int QJMGR_assign_part_rev(const char* number, char* revision);

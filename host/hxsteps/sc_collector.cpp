@@ -291,6 +291,14 @@ int SC_collector_ask_rules(tag_t collector, int* n_rules, SC_rule_s** rules) {
     return 0;
 }
 
+int SC_ask_sc_class(tag_t collector) {
+    hx::HostCall call(HX_CALL_SITE(__func__), collector);
+    if (call.programmed()) return call.result<int>();
+    const CollectorRow* row = row_of(collector);
+    if (row == nullptr) return 0;
+    return row->kind == KIND_FACES ? SC_CLASS_FACES : row->kind == KIND_CURVES ? SC_CLASS_CURVES : SC_CLASS_EDGES;
+}
+
 int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed) {
     hx::HostCall call(HX_CALL_SITE(__func__), collector, n_rules, rules, changed);
     if (call.programmed()) return call.result<int>();

@@ -165,6 +165,12 @@ int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules,
 // The members (host tags) the rules give on the model as it is now, each
 // once, in rule order (SM_free).
 int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members);
+// The collector's class bits: SC_CLASS_CURVES 1, SC_CLASS_EDGES 2,
+// SC_CLASS_FACES 4 by the kind of its rules; 0 for no collector.
+inline constexpr int SC_CLASS_CURVES = 1;
+inline constexpr int SC_CLASS_EDGES = 2;
+inline constexpr int SC_CLASS_FACES = 4;
+int SC_ask_sc_class(tag_t collector);
 // True when both rules give the same edges.
 logical SC_EDGE__is_data_same(const SC_rule_s* first, const SC_rule_s* second);
 
