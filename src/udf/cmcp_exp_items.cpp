@@ -205,7 +205,7 @@ void build_option(int i, MT_item_s* item, const char* override_text) {
     }
     engine.integer_values[i] = chosen;
     MT_initialize_item(item);
-    item->kind = 8;
+    item->kind = MT_OPTION_MENU_ITEM;
     item->value = &engine.integer_values[i];
     item->choice_count = n;
     item->choices = engine.option_texts[i];

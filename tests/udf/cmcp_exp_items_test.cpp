@@ -102,7 +102,7 @@ TEST_F(ExpItemsTest, EachKindBuildsItsItems) {
     EXPECT_STREQ(static_cast<char*>(items[1].value), "20");
     EXPECT_STREQ(items[1].label, "width");
     EXPECT_EQ(items[1].text_size, 1024);
-    EXPECT_EQ(items[2].kind, 8);
+    EXPECT_EQ(items[2].kind, MT_OPTION_MENU_ITEM);
     EXPECT_EQ(items[2].choice_count, 3);
     EXPECT_EQ(*static_cast<int*>(items[2].value), 1);
     EXPECT_EQ(items[3].kind, MT_REAL_ITEM);
