@@ -386,22 +386,33 @@ bool arrow_geometry(const Record& r, tag_t object, double point[3], double direc
     return true;
 }
 
+// Where the arrow of the arrow object was drawn: the erase takes it away
+// there, whatever the object's curve answers by then.
+struct DrawnArrow {
+    double point[3];
+    double direction[3];
+};
+DrawnArrow drawn_arrow{};
+
 void erase_arrow(Record& r) {
     if (r.arrow_object == NULL_TAG) return;
-    double point[3] = {}, direction[3] = {};
-    if (arrow_geometry(r, r.arrow_object, point, direction)) base_Display_EraseConeHead(kArrowAttributes, point, direction);
+    base_Display_EraseConeHead(kArrowAttributes, drawn_arrow.point, drawn_arrow.direction);
     r.arrow_object = NULL_TAG;
 }
 
 void draw_arrow(Record& r) {
     if (!r.curve_feature) return;
+    erase_arrow(r);  // one arrow at a time
     const tag_t object = arrow_target(r);
     if (r.new_source != NULL_TAG && MACH__checking_level > 0 &&
         !PART_is_fully_loaded(PART_ask_part_of_object(prototype_of(r.new_source))))
         ERROR_note(kSource, __LINE__, "New prototype part is partially loaded");
     double point[3] = {}, direction[3] = {};
     if (!arrow_geometry(r, object, point, direction)) return;
-    if (base_Display_DrawConeHead(kArrowAttributes, 0, point, direction) == 0) r.arrow_object = object;
+    if (base_Display_DrawConeHead(kArrowAttributes, 0, point, direction) != 0) return;
+    r.arrow_object = object;
+    std::memcpy(drawn_arrow.point, point, sizeof point);
+    std::memcpy(drawn_arrow.direction, direction, sizeof direction);
 }
 
 // Items.

@@ -10,6 +10,7 @@
 #include "feature_editing/ui_extract.h"
 #include "feature_editing/ui_extract_curve_edit.h"
 #include "hxcore/error.h"
+#include "hxcore/user_name.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
@@ -228,7 +229,7 @@ TEST_F(ExtractCurveEditTest, PositionIndependentWithoutPickRelinksTheSourceAtThe
 
 TEST_F(ExtractCurveEditTest, ExceptionReturnsItsCodeWithLayoutAndTemporaryAssemblyGone) {
     hx::program("EXTRACT_is_extracted_pilo").returns(1);
-    hx::program("MENU_select_part_filename").returns(2).out("MENU_select_part_filename", "part", part->tag());
+    hx::program("MENU_select_part_filename").returns(2).out(2, part->tag());  // the part chosen
     hx::program("CURVE_extract_set_definition").throws(4711);
     hx::user()
         .inspect([&] { EXPECT_FALSE(dialog().item("Make Position Independent").sensitive); })
