@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -18,7 +19,7 @@
 namespace {
 
 struct ExteriorState {
-    std::vector<tag_t> visible;
+    std::unordered_set<tag_t> visible;
     std::set<const XX_vis_info_s*> live;
     std::size_t live_baseline = 0;
     int caches = 0;
@@ -128,11 +129,11 @@ int append_rows(XX_vis_info_s* info, int count, const tag_t* bodies, const tag_t
 int find_visible_faces(XX_vis_info_s* info, XX_face_cb_t face_cb) {
     if (info == nullptr) return 0;
     int found = 0;
-    const std::vector<tag_t>& visible = exterior().visible;
+    const std::unordered_set<tag_t>& visible = exterior().visible;
     for (int r = 0; r < info->row_count; ++r) {
         const XX_vis_row_s& row = info->rows[r];
         for (int f = 0; f < row.face_count; ++f) {
-            if (std::find(visible.begin(), visible.end(), row.faces[f]) == visible.end()) continue;
+            if (visible.count(row.faces[f]) == 0) continue;
             ++found;
             if (face_cb) face_cb(r, f);
         }
@@ -354,6 +355,6 @@ int XX_array_to_mass_props(const double* reals, MASSPR_props_s* props) {
 }
 
 namespace hx::linked_exterior {
-void set_visible_faces(const std::vector<tag_t>& faces) { exterior().visible = faces; }
+void set_visible_faces(const std::vector<tag_t>& faces) { exterior().visible = {faces.begin(), faces.end()}; }
 int live_vis_infos() { return static_cast<int>(exterior().live.size()); }
 }  // namespace hx::linked_exterior

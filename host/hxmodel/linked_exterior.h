@@ -45,6 +45,7 @@ struct QF_MODL_linked_ext_s {
     bool delete_openings;
     bool at_timestamp;
 };
+static_assert(sizeof(QF_MODL_linked_ext_s) == 56, "the host's linked exterior record");
 
 // Called by a search for each exterior face it finds: the row and the face's
 // index in it.

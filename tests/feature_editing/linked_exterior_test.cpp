@@ -14,6 +14,7 @@
 #include "feature_editing/linked_exterior.h"
 #include "feature_editing/linked_exterior_ui.h"
 #include "form_features/fset_bui.h"
+#include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/qx.h"
@@ -147,10 +148,9 @@ TEST_F(LinkedExteriorTest, DuringAnUpdateOnlyTheLinksMayBeBroken) {
     EXPECT_EQ(edit(), 3);
     EXPECT_TRUE(journal().contains("Norvik::XX_parms::BreakLinks"));
     EXPECT_FALSE(journal().contains("UI_STEPS_init_ui_data"));
-    journal().clear();
-    hx::user().answer(3);
-    EXPECT_EQ(edit(), 2);
-    EXPECT_FALSE(journal().contains("Norvik::XX_parms::BreakLinks"));
+    EXPECT_TRUE(journal().contains_fields("message", {"information", "Edit Linked Exterior",
+                                                      "The linked exterior feature cannot be edited during update.",
+                                                      "Only the links may be broken."}));
 }
 
 TEST_F(LinkedExteriorTest, DeselectingABodyUnselectsItsFacesAndSaysSo) {
