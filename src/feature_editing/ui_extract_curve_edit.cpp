@@ -540,9 +540,8 @@ void drop_head_pick(QJUI_selection_s* selection) {
 
 int picks_held(const QJUI_selection_s* selection) {
     SEL_list_p list = SEL_ask_list(selection);
-    const int count = list ? SEL_ask_num_objects_in_list(list) : 0;
-    SEL_free_list(list);
-    return count;
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    return list ? SEL_ask_num_objects_in_list(list) : 0;
 }
 
 int source_picked(QJUI_selection_s* selection, tag_t object, logical selected, void* client) {
