@@ -5,6 +5,8 @@
 #include <string>
 
 #include "hxassemblyref/occ.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxsketch/sket.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -78,3 +80,23 @@ const std::string& shown(tag_t object) {
 }
 
 }  // namespace hx::names
+
+char* OM_ask_user_class_name_of_tag(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return nullptr;
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(object, &type, &subtype);
+    const char* name = "Object";
+    switch (type) {
+        case ENTITY_TYPE_POINT: name = "Point"; break;
+        case ENTITY_TYPE_LINE: name = "Line"; break;
+        case ENTITY_TYPE_ARC: name = "Arc"; break;
+        case ENTITY_TYPE_CONIC: name = "Conic"; break;
+        case ENTITY_TYPE_SPLINE: name = "Spline"; break;
+        case ENTITY_TYPE_SOLID:
+            name = subtype == ENTITY_SUBTYPE_FACE ? "Face" : subtype == ENTITY_SUBTYPE_EDGE ? "Edge" : "Body";
+            break;
+        default: break;
+    }
+    return SM_string_copy(name);
+}

@@ -26,3 +26,8 @@ bool has_own(tag_t object);
 // What UserObjectName::Get answers, not journaled.
 const std::string& shown(tag_t object);
 }  // namespace hx::names
+
+// The name of the object's class as the user sees it ("Curve", "Point",
+// "Body", ...; "Object" for any other), a new text of the host allocator
+// (SM_free); null only when no memory is left.
+char* OM_ask_user_class_name_of_tag(tag_t object);

@@ -496,3 +496,9 @@ SEL_list_p SEL_copy_selection_list(const SEL_list_s* list) {
     const std::vector<tag_t> tags = hx::selection::tags_of(list);
     return tags.empty() ? nullptr : hx::selection::make_list(tags);
 }
+
+int SEL_process_all_selection(tag_t view, int* count, tag_t** objects) {
+    if (count) *count = 0;
+    if (objects) *objects = nullptr;
+    return hx::recorded<int>(HX_CALL_SITE(__func__), view, count, static_cast<const void*>(objects));
+}

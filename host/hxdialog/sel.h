@@ -266,3 +266,8 @@ void host_pops_current();
 // The host pops the contexts pushed while more than `open_dialogs` dialogs were open.
 void dialogs_closed_to(std::size_t open_dialogs);
 }  // namespace hx::selection
+
+// Every object of the view that the current selection filter takes, as the
+// host's Select All gives them: an array of the host allocator (SM_free;
+// null with a count of 0 for none). 0 or the host's code (recorded: none).
+int SEL_process_all_selection(tag_t view, int* count, tag_t** objects);

@@ -187,3 +187,9 @@ int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {
     hx::kernel::keep(kernel_curve);
     return 0;
 }
+
+tag_t QX_ask_ptag_of_qj_eid(tag_t body) {
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
+    if (call.programmed()) return call.result<tag_t>();
+    return ES_solid_ask_keldon_tag(body);
+}

@@ -20,6 +20,8 @@ void QX_export(const tag_t* bodies, int count, const char* file_name, int flags,
 // `list` is not null, an array from the host allocator (null for none).
 int QX_body_ask_edges_sm(tag_t body, int* count, tag_t** list);
 int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list);
+// The kernel body of a host body, NULL_TAG for an object that has none.
+tag_t QX_ask_ptag_of_qj_eid(tag_t body);
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
 tag_t QX_edge_ask_body_sm(tag_t edge);

@@ -459,3 +459,5 @@ std::vector<tag_t> project_curve(tag_t curve) { return project(curve); }
 std::vector<tag_t> joined_curves() { return cproj_feature_state().joined; }
 void fail_join(tag_t curve, int code) { cproj_feature_state().failing_joins[curve] = code; }
 }  // namespace hx::cproj
+
+int UI_DIRR_display_temp_point(tag_t point) { return hx::recorded<int>(HX_CALL_SITE(__func__), point); }

@@ -115,6 +115,8 @@ int CMP_RT__get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** c
 tag_t CM_ask_geometry_of_reference(tag_t reference);
 // Shows the direction as a temporary arrow (recorded).
 int UI_DIRR_display_temp_dirr(tag_t direction);
+// Shows the point as a temporary marker (recorded).
+int UI_DIRR_display_temp_point(tag_t point);
 
 // The gap report of a projected-curve feature.
 namespace Norvik {

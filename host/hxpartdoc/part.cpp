@@ -341,3 +341,10 @@ tag_t PART_ask_occ_part_of_part(tag_t part) {
     if (call.programmed()) return call.result<tag_t>();
     return find_part(part) ? part : NULL_TAG;
 }
+
+PART_cm_part_s* PART_ask_cm_part_of_part_p(tag_t part) {
+    static PART_cm_part_s record{};
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return nullptr;
+    return part != NULL_TAG ? &record : nullptr;
+}

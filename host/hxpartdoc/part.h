@@ -155,3 +155,12 @@ struct OwnerRegistrar {
 logical PART_is_cmod_data_loaded(tag_t part);
 // Whether the tag names a live host object of any kind.
 logical RM_is_object(tag_t tag);
+
+// The feature-model record of a part as the linked exterior reads it: the
+// byte flag that forces non-associative links in the part.
+struct PART_cm_part_s {
+    unsigned char work_part_flag;
+};
+// The part's feature-model record (host-owned), null for no part. The
+// stand-in's flag is clear unless programmed: it answers null then.
+PART_cm_part_s* PART_ask_cm_part_of_part_p(tag_t part);

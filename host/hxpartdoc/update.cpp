@@ -414,3 +414,5 @@ void UPDATE_set_lock_state(int state) {
     session().lock = state;
     if (state == 0 && session().deferred > 0) run_update();
 }
+
+int UPDATE_log_object_to_be_deleted(tag_t object) { return log_for_deletion(__func__, object); }

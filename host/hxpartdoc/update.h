@@ -52,6 +52,8 @@ int UPDATE_ask_def_edu_option();
 // gone by then is skipped. Logging a null tag answers UPDATE_ERR_NO_OBJECT.
 inline constexpr int UPDATE_ERR_NO_OBJECT = 2401;
 int UPDATE_log_entity_to_delete(tag_t object);
+// The same for an object an edit replaced (a region of a recreated feature).
+int UPDATE_log_object_to_be_deleted(tag_t object);
 int UPDATE_do_delete_no_update();
 
 namespace hx::update {

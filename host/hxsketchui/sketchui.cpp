@@ -58,5 +58,4 @@ int UI_APP_enter_task_environment(int application, int environment, void* record
     return 0;
 }
 
-int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
 int edit_feature_sketch(tag_t list, int* response) { return hx::recorded<int>(HX_CALL_SITE(__func__), list, response); }

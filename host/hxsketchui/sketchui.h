@@ -38,8 +38,6 @@ int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task);
 // `cancelled` as hx::sketch_task::set_cancels says. Returns 0, or 1 for a
 // null record.
 int UI_APP_enter_task_environment(int application, int environment, void* record);
-// Edits a sketch linked from another part; the editor's result (recorded).
-int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec);
 // The classic sketch editor on a kernel list holding the sketch (recorded).
 int edit_feature_sketch(tag_t list, int* response);
 

@@ -1413,3 +1413,7 @@ int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
 
 int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
 int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope) { return hx::recorded<int>(HX_CALL_SITE(__func__), data, scope); }
+
+int UI_STEPS_opt_init_scroll_win_items(UI_STEPS_data_p data, int step, int first_item, int last_item) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), static_cast<const void*>(data), step, first_item, last_item);
+}

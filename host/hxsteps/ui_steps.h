@@ -199,6 +199,9 @@ int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_co
                                    const UI_POINT_options_s* options);
 int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
                                   const UI_DIRR_options_s* options);
+// The command items (first to last) that a step shows in the dialog's
+// scroll window (recorded: the stand-in shows every item in place).
+int UI_STEPS_opt_init_scroll_win_items(UI_STEPS_data_p data, int step, int first_item, int last_item);
 // The objects of a step (the feature's objects when editing); before the run
 // or during it. A one-object step takes at most one.
 int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count);

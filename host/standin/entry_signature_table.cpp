@@ -82,6 +82,7 @@ const hx::entry::EntryRows library_entries{{
     {"EXTND_LAW_ui_method", menu_response},
     {"FLIPNORMAL_ui_create", menu},
     {"FSET_create_menu", menu},
+    {"XX_UI_dialog", menu},
     {"FSET_edit_menu", menu},
     {"FSMTH_create", menu},
     {"FSNIP_create", menu},

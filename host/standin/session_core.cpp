@@ -56,8 +56,19 @@ struct ProgrammedAnswer {
     }
 };
 
+// The answer of a `returns`: a number, or a name the session bound to an
+// object (its tag), as a host query answers an object.
+long long answer_code(const Replay& replay, const Line& line) {
+    if (line.arg(1) == "throws") return line.integer(2);
+    try {
+        return line.integer(2);
+    } catch (const SessionError&) {
+        return static_cast<long long>(tag_word(replay, line.arg(2)));
+    }
+}
+
 ProgrammedAnswer answer_of(const Replay& replay, const Line& line) {
-    ProgrammedAnswer answer{line.arg(1) == "throws", line.integer(2), {}};
+    ProgrammedAnswer answer{line.arg(1) == "throws", answer_code(replay, line), {}};
     for (std::size_t i = 3; i + 2 < line.arg_count(); i += 3)
         answer.outs.emplace_back(out_position(line.arg(0), line.arg(i + 1)), out_value(replay, line, i + 2));
     return answer;
@@ -66,7 +77,7 @@ ProgrammedAnswer answer_of(const Replay& replay, const Line& line) {
 void check_answer_words(const Line& line) {
     const std::string& how = line.arg(1);
     if (how != "returns" && how != "throws") throw SessionError("expected \"returns\" or \"throws\", got \"" + how + "\"");
-    line.integer(2);
+    if (how == "throws") line.integer(2);  // a `returns` may name an object, known only when the line runs
     if ((line.arg_count() - 3) % 3 != 0) throw SessionError("each out-value is \"out NAME VALUE\"");
     for (std::size_t i = 3; i < line.arg_count(); i += 3) {
         if (line.arg(i) != "out") throw SessionError("expected \"out\", got \"" + line.arg(i) + "\"");

@@ -32,6 +32,7 @@
 #include "curves/cproj_ui.h"
 #include "curves/intsec_ui.h"
 #include "curves/iset_ui.h"
+#include "feature_editing/ui_extract.h"
 #include "form_features/acut_ui.h"
 #include "form_features/boolean_ui_method.h"
 #include "form_features/bui_meta.h"
@@ -96,8 +97,8 @@ constexpr RegistrationEntry hub_table[] = {
     {"SEW_init_ui_method", &SEW_init_ui_method, every_call},  // 29 sheet_editing
     {"SHEET_TRIM_init_ui_method", &SHEET_TRIM_init_ui_method, every_call},  // 30 sheet_editing
     {"TRIMSHEET_init_ui_method", &TRIMSHEET_init_ui_method, every_call},  // 31 host
-    {"UI_EXTRBDY_init_methods", nullptr, every_call},  // 32 feature_editing
-    {"UI_EXTRACT_init_methods", nullptr, every_call},  // 33 feature_editing
+    {"UI_EXTRBDY_init_methods", &UI_EXTRBDY_init_methods, every_call},  // 32 feature_editing
+    {"UI_EXTRACT_init_methods", &UI_EXTRACT_init_methods, every_call},  // 33 feature_editing
     {"GEXP_init_ui_method", nullptr, every_call},  // 34 analysis
     {"POINT_init_ui_method", &POINT_init_ui_method, every_call},  // 35 frame
     {"CF_init_ui_method", &CF_init_ui_method, every_call},  // 36 frame

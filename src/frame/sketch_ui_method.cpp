@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "feature_editing/ui_extract.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
@@ -50,7 +51,7 @@ void edit_in_classic_editor(Norvik::FEATURE_RECORD* frec, tag_t sketch, int* res
 int edit_shown_sketch(Norvik::FEATURE_RECORD* frec, tag_t sketch, int* response) {
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(sketch, &type, &subtype);
-    if (subtype == SKET_LINKED_SKETCH_SUBTYPE) return UI_EXTRACT_sketch_edit(frec);
+    if (subtype == SKET_LINKED_SKETCH_SUBTYPE) return UI_EXTRACT_sketch_edit(frec, response);
     if (runs_in_task_environment(frec, sketch))
         *response = SKETCH_enter_task_environment(sketch);
     else

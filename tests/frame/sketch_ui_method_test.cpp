@@ -44,7 +44,7 @@ protected:
     void next_case() {
         journal().clear();
         for (const char* f : {"FREC_ask_body_eid_p", "SKET_ask_sketch_type", "CM_ask_redef_frec", "CM_ask_no_history",
-                              "CM_update_ask_edu_frec", "UI_EXTRACT_sketch_edit", "edit_feature_sketch"})
+                              "CM_update_ask_edu_frec", "UIFW_edit_command", "edit_feature_sketch"})
             hx::clear_program(f);
         hx::sketch_task::set_cancels(false);
     }
@@ -58,11 +58,15 @@ TEST_F(SketchEditTest, LinkedSketchGoesToTheLinkedEditor) {
     tag_t sketch = use_sketch(SKET_LINKED_SKETCH_SUBTYPE);
     hx::sketch::set_members(sketch, {sketch + 100, sketch + 101});
     make_task_eligible();
-    hx::program("UI_EXTRACT_sketch_edit").returns(5);
+    // The linked-sketch edit starts the host's linked-sketch command and
+    // leaves the command's answer as the edit's response.
+    hx::program("UIFW_edit_command").returns(5);
     int response = 0;
-    EXPECT_EQ(SKETCH_edit_sketch_cb(FREC_ask_frec_of_tag(feature), &response), 5);
+    EXPECT_EQ(SKETCH_edit_sketch_cb(FREC_ask_frec_of_tag(feature), &response), 0);
+    EXPECT_EQ(response, 5);
+    EXPECT_TRUE(journal().contains("UIFW_edit_command", "\"Norvik::ModlFeatureUI::VeskoSketch\""));
     EXPECT_TRUE(journal().has_subsequence(
-        {"SHD_show_sketch", "UI_EXTRACT_sketch_edit", "SHD_hide_sketch", "PN_refresh_for_objects"}));
+        {"SHD_show_sketch", "UIFW_edit_command", "SHD_hide_sketch", "PN_refresh_for_objects"}));
     EXPECT_EQ(journal().count("UI_APP_enter_task_environment"), 0u);
     EXPECT_EQ(journal().count("edit_feature_sketch"), 0u);
     // The navigator refreshes the sketch's members and the sketch itself.
@@ -122,7 +126,7 @@ TEST_F(SketchEditTest, EditorExceptionIsPassedOnAfterHideAndRefresh) {
         bool foreign;  // a standard exception rather than the host's
     };
     const Case cases[] = {
-        {"linked editor, host error", SKET_LINKED_SKETCH_SUBTYPE, "UI_EXTRACT_sketch_edit", false},
+        {"linked editor, host error", SKET_LINKED_SKETCH_SUBTYPE, "UIFW_edit_command", false},
         {"classic editor, foreign exception", 0, "edit_feature_sketch", true},
     };
     for (const Case& k : cases) {

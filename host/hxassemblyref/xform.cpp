@@ -1,0 +1,24 @@
+// Transformations of linked geometry (recorded).
+#include "hxassemblyref/xform.h"
+
+#include "standin/host_call.h"
+
+tag_t XFORM_create_identity_pilo_xform(tag_t part, int update_option) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), part, update_option);
+}
+
+int XFORM_ask_xform(tag_t xform, double matrix[16]) {
+    if (matrix)
+        for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0 : 0.0;
+    return hx::recorded<int>(HX_CALL_SITE(__func__), xform, static_cast<const void*>(matrix));
+}
+
+logical XFORM_is_xform_dumb(tag_t xform) { return hx::recorded<logical>(HX_CALL_SITE(__func__), xform); }
+
+tag_t XFORM_map_part_occurrence(tag_t xform, tag_t work_occurrence) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), xform, work_occurrence);
+}
+
+tag_t XFORM_assy_context_parms_create(tag_t work_occurrence, tag_t context, int option) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), work_occurrence, context, option);
+}
