@@ -256,7 +256,7 @@ TEST_F(EnlargeDragTest, AFailedEnlargeKeepsTheShownSurface) {
     hx::user()
         .inspect([&] {
             before = shown_poles();
-            hx::program_next("BSRF_enlarge_srf").returns(1);
+            hx::program("BSRF_enlarge_srf").returns(1);  // typing and leaving the field both enlarge
         })
         .set(kUMinText, "50")
         .inspect([&] { after = shown_poles(); })
@@ -286,6 +286,9 @@ TEST_F(EnlargeDragTest, InAnOccurrenceEnlargedPolesMoveWithTheirWeight) {
     hx::program("OCC_find_occurrence").returns(occurrence);
     std::vector<double> moved;
     const tag_t f = enlarge(2, 0);
+    // The occurrence stands in for the face here: the preview is the host's
+    // object of the part, as it would show the occurrence's face.
+    hx::program_next("ANIM_OBJ_create").returns(hx::anim::add_object(part.tag(), ANIM_OBJ_KIND_SURFACE, NULL_TAG));
     four_values(0, {0, 0, 0, 0}, nullptr);
     hx::user()
         .inspect([&] {
