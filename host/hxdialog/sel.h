@@ -194,7 +194,8 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
 // record or NULL_TAG.
 int SEL_highlight_single(const SEL_selected_object_s* object);
 int SEL_unhighlight_single(const SEL_selected_object_s* object);
-// Unhighlights every object of the list. 0, or 1 for a null list.
+// Highlights or unhighlights every object of the list. 0, or 1 for a null list.
+int SEL_highlight_list(const SEL_list_s* list);
 int SEL_unhighlight_list(const SEL_list_s* list);
 
 // Lists handed to popup label builders and actions.

@@ -52,6 +52,14 @@ int SEL_highlight_single(const SEL_selected_object_s* object) {
 // service's own unhighlight does.
 const hx::GivesBack SEL_unhighlight_single_gives_back{"SEL_unhighlight_single"};
 
+int SEL_highlight_list(const SEL_list_s* list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr) return 1;
+    for (int i = 0; i < list->count; ++i) DSS_HILT_highlight_object(list->objects[i].object);
+    return 0;
+}
+
 int SEL_unhighlight_list(const SEL_list_s* list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();

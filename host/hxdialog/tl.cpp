@@ -297,7 +297,11 @@ int TL_tree_list::Expand(TL_item_t item, int code) {
     Item* i = item_of(state_of(this), item);
     if (i == nullptr) return TL_ERR_NO_ITEM;
     if (code != TVE_EXPAND && code != TVE_COLLAPSE && code != TVE_TOGGLE) return TL_ERR_BAD_ARGUMENT;
-    i->expanded = code == TVE_TOGGLE ? !i->expanded : code == TVE_EXPAND;
+    const bool expand = code == TVE_TOGGLE ? !i->expanded : code == TVE_EXPAND;
+    // As the window system's tree view: a row without children (none shown,
+    // none marked, none its node tells of) does not open.
+    if (expand && i->children.empty() && !i->marked_with_children && !i->node_has_children) return TL_OK;
+    i->expanded = expand;
     if (i->expanded) i->expanded_once = true;
     return TL_OK;
 }

@@ -104,7 +104,9 @@ public:
     virtual int SetItemText(TL_item_t item, int column, const char* text);
     virtual int SetItemIcon(TL_item_t item, const char* icon);
     // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE; the first expansion sets
-    // TVIS_EXPANDEDONCE, which stays.
+    // TVIS_EXPANDEDONCE, which stays. A row without children (no child rows,
+    // not marked as having children, its node answering none) does not open:
+    // TL_OK and nothing changes.
     virtual int Expand(TL_item_t item, int code);
     // The row's state bits under `mask` (0 for an unknown item).
     virtual unsigned AskItemState(TL_item_t item, unsigned mask);

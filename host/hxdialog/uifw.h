@@ -65,7 +65,11 @@ enum class CommandForm {
     component_response,
     component_feature_response,
     feature_component,
-    component_feature_response_status
+    component_feature_response_status,
+    // (feature, the feature's five enlarge expressions, mode, int* reselect)
+    // answering the answer: the enlarge drag, mode 1 editing the feature's
+    // face as it is.
+    feature_expressions_mode_reselect
 };
 
 // Binds command class `class_name` to the library export `entry` for

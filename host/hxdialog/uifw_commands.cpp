@@ -10,6 +10,7 @@
 
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
+#include "hxmodel/ssextend.h"
 #include "hxmodelgeom/overcrown.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
@@ -202,12 +203,34 @@ std::vector<hx::entry::Argument> form_arguments(CommandForm form, Norvik::UIFW_C
         case CommandForm::component_feature_response:
         case CommandForm::component_feature_response_status: return {c, f, r};
         case CommandForm::feature_component: return {f, c};
+        case CommandForm::feature_expressions_mode_reselect: return {};
     }
     return {};
 }
 
+// The enlarge drag's arguments: the feature, its five enlarge expressions
+// (none for a feature that is no enlarge feature), mode 1 to edit it, and
+// the reselect word.
+int call_enlarge_entry(const std::string& name, void* address, Norvik::UIFW_Component* component) {
+    using hx::entry::ArgumentKind;
+    tag_t exps[5] = {};
+    int form = 0, natural = 1;
+    double box[4] = {};
+    if (component->feature != nullptr)
+        SS_PARMS_ask_enlarge(FREC_ask_parms_of_frec(component->feature), exps, &form, &natural, box);
+    int reselect = 0;
+    const std::vector<hx::entry::Argument> arguments = {
+        {.kind = component->feature ? ArgumentKind::feature : ArgumentKind::null, .feature = component->feature},
+        {.kind = ArgumentKind::block, .block = exps},
+        {.kind = ArgumentKind::value, .value = component->feature ? 1 : 0},
+        {.kind = ArgumentKind::response, .response = &reselect},
+    };
+    return hx::entry::call(name, address, arguments);
+}
+
 // Through the entry's declared type; the answer as the form gives it.
 int call_entry(const std::string& name, void* address, CommandForm form, Norvik::UIFW_Component* component) {
+    if (form == CommandForm::feature_expressions_mode_reselect) return call_enlarge_entry(name, address, component);
     int response = 0;
     const int returned = hx::entry::call(name, address, form_arguments(form, component, &response));
     switch (form) {
@@ -216,6 +239,7 @@ int call_entry(const std::string& name, void* address, CommandForm form, Norvik:
         case CommandForm::component_response:
         case CommandForm::component_feature_response: return response;
         case CommandForm::component_feature_response_status: return returned != 0 ? returned : response;
+        case CommandForm::feature_expressions_mode_reselect: return returned;
     }
     return response;
 }

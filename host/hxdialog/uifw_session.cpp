@@ -32,14 +32,15 @@ constexpr FormWord form_words[] = {
     {"component,response", CommandForm::component_response},
     {"component,feature,response", CommandForm::component_feature_response},
     {"feature,component", CommandForm::feature_component},
+    {"feature,expressions,mode,reselect", CommandForm::feature_expressions_mode_reselect},
 };
 
 CommandForm form_of(const std::string& word) {
     for (const auto& f : form_words)
         if (word == f.word) return f.form;
     throw SessionError("unknown entry form \"" + word +
-                       "\"; the forms are component, component,response, component,feature,response and "
-                       "feature,component");
+                       "\"; the forms are component, component,response, component,feature,response, "
+                       "feature,component and feature,expressions,mode,reselect");
 }
 
 CommandMode mode_of(const std::string& word) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -70,6 +71,18 @@ logical DSS_HILT_is_highlighted(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return highlight_state().lit.count(object) > 0;
+}
+
+int DISPLAY_ask_highlighted_objects(int* count, tag_t** objects) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects);
+    if (call.programmed()) return call.result<int>();
+    if (count != nullptr) *count = 0;
+    if (objects != nullptr) *objects = nullptr;
+    std::vector<tag_t> lit;
+    for (const auto& [object, times] : highlight_state().lit) lit.push_back(object);
+    const int n = hx::copy_to_block(lit, objects);
+    if (count != nullptr) *count = n;
+    return 0;
 }
 
 namespace hx::highlight {

@@ -15,6 +15,9 @@
 int DSS_HILT_highlight_object(tag_t object);
 int DSS_HILT_unhighlight_object(tag_t object);
 logical DSS_HILT_is_highlighted(tag_t object);
+// The lit objects in tag order, as a block from the host allocator (null with
+// a count of 0) that the caller frees with SM_free. 0.
+int DISPLAY_ask_highlighted_objects(int* count, tag_t** objects);
 
 namespace hx::highlight {
 // How many unmatched highlights an object has (0 when dark).

@@ -1,4 +1,5 @@
 #include "hxentity/entity.h"
+#include "hxmodel/preview_body.h"
 #include "hxentity/kernel_groups.h"
 #include "hxentity/entity_walk.h"
 #include "hxentity/kernel_interface.h"
@@ -317,7 +318,8 @@ tag_t ES_solid_ask_keldon_tag(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const Entity* e = find(entity);
-    return e ? e->kernel : NULL_TAG;
+    // A preview body is a body of the host's display: its kernel body is the one it shows.
+    return e ? e->kernel : hx::preview::kernel_body_of(entity);
 }
 
 int ES_ask_coordinates_of_point(tag_t point, double coordinates[3]) {

@@ -7,6 +7,7 @@
 
 #include "hxdisplay/dss_view_layers.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -25,6 +26,7 @@ struct DisplayStates {
     bool compare = false;
     std::map<tag_t, EntityDisplay> baseline;
     bool baseline_translucency_display = true;
+    std::map<tag_t, int> free_body_colors;  // ES_write_qj_body_color on free kernel bodies
 };
 
 DisplayStates& entity_display_state() {
@@ -176,6 +178,19 @@ int ES_write_color(tag_t entity, int color) {
     if (call.programmed()) return call.result<int>();
     if (color < 0) return ES_ERR_BAD_VALUE;
     return write(entity, "colour", [&](EntityDisplay& d) { d.color = color; });
+}
+
+int ES_write_qj_body_color(tag_t kernel_body, int color) {
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_body, color);
+    if (call.programmed()) return call.result<int>();
+    if (color < 0) return ES_ERR_BAD_VALUE;
+    const tag_t host = hx::entity::host_of_kernel(kernel_body);
+    if (const auto* e = hx::entity::find(host); e != nullptr && e->subtype == ENTITY_SUBTYPE_BODY)
+        return write(host, "colour", [&](EntityDisplay& d) { d.color = color; });
+    if (hx::kernel::geometry_class(kernel_body) != JQ_SURF_BSURF) return RM_ERR_NO_ENTITY;
+    entity_display_state().free_body_colors[kernel_body] = color;
+    hx::journal().add_event("display.qj-body-colour", {std::to_string(kernel_body), std::to_string(color)});
+    return 0;
 }
 
 int es0131(tag_t entity) {
@@ -369,3 +384,11 @@ int ES_ask_creation_display_data(int type, int* colour, int* font, int* width) {
     if (width) *width = 0;
     return 0;
 }
+
+namespace hx::display {
+int qj_body_color(tag_t kernel_body) {
+    const auto& colors = entity_display_state().free_body_colors;
+    auto it = colors.find(kernel_body);
+    return it == colors.end() ? -1 : it->second;
+}
+}  // namespace hx::display

@@ -44,6 +44,10 @@ int es0131(tag_t entity);
 int ES_ask_creation_display_data(int type, int* colour, int* font, int* width);
 // *color gets the entity's colour. 0, or RM_ERR_NO_ENTITY (colour untouched).
 int ES_ask_entity_color(tag_t entity, int* color);
+// The colour of a kernel body: of its host body when it has one, else of
+// the free kernel body itself (a preview's). 0, RM_ERR_NO_ENTITY for a tag
+// that names no body, ES_ERR_BAD_VALUE for a colour below 0.
+int ES_write_qj_body_color(tag_t kernel_body, int color);
 // The face's colour, -1 for no entity.
 int ES_read_face_color(tag_t face);
 // Shaded display of a face (true unless a test sets it off); false for no entity.
@@ -90,6 +94,8 @@ logical ES_is_hidden_in_view(tag_t entity, tag_t view, logical drawing_view);
 int ES_set_highlit(tag_t entity, logical on);
 
 namespace hx::display {
+// The colour ES_write_qj_body_color gave a free kernel body, -1 for none.
+int qj_body_color(tag_t kernel_body);
 
 // One entity's display state as fields.
 struct EntityDisplay {

@@ -12,6 +12,8 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
+#include "hxassemblyref/occ.h"
+#include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -238,6 +240,20 @@ int PEM_ask_match_type(Norvik::PEM* pem, int* match_type) {
     OM::Object* object = object_of(pem);
     if (object == nullptr || match_type == nullptr) return PEM_ERR_BAD_MATCH;
     return OM_ask_int(object, schema_class().match_type, match_type);
+}
+
+int PEM__ask_entity_match_name(tag_t object, char** name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, name);
+    if (call.programmed()) return call.result<int>();
+    if (name != nullptr) *name = nullptr;
+    if (name == nullptr) return PEM_ERR_NO_OBJECT;
+    const tag_t entity = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
+    char text[ES_NAME_SIZE + 1] = {};
+    const int code = ES_ask_entity_name(entity, text);
+    if (code == ES_ERR_NO_NAME) return 0;
+    if (code != 0) return PEM_ERR_NO_OBJECT;
+    *name = SM_string_copy(text);
+    return 0;
 }
 
 int PEM_set_match_type(Norvik::PEM* pem, int match_type) {

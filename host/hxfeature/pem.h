@@ -79,6 +79,11 @@ int PEM_do_geom_based_match(tag_t from, tag_t to, const PEM_geom_match_options_s
 // PEM_ERR_NO_OBJECT (*allowance 0).
 int PEM_ask_recommended_deviation_allowance(tag_t feature, tag_t work_occurrence, tag_t new_parent,
                                             double* allowance);
+// The name by which matching knows an object (an entity or an occurrence of
+// one): its entity name. *name is a copy from the host allocator the caller
+// frees with SM_free, null for an object without one. 0, or PEM_ERR_NO_OBJECT
+// for a null buffer or an object that is no entity (*name null).
+int PEM__ask_entity_match_name(tag_t object, char** name);
 
 namespace hx {
 // Journals the options as {flag1, extracted_face, flag3, flag4, allowance, mirror data}.

@@ -87,6 +87,8 @@
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_feature_section.h"
+#include "hxmodel/ssextend.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxmodelcore/taper.h"
 #include "hxgeom/smart_direction.h"
@@ -819,6 +821,26 @@ const FieldForm field_forms[] = {
          if (collector == nullptr) throw SessionError("no collector of those faces");
          s.record.collector = OM_ask_object_tag(collector);
          hx::thicken::set(f, s);
+     }},
+    {"enlarge", nullptr, "enlarge FACE U-MIN U-MAX V-MIN V-MAX TOLERANCE [linear]", 6, 7,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (w.size() == 7 && w[6] != "linear") throw SessionError("the word after the tolerance can only be linear");
+         hx::ssextend::Record record;
+         record.face = tags_of(r, Words{w[0]}).at(0);
+         record.form = 2;
+         record.natural = w.size() == 7 ? 0 : 1;
+         record.box = {0, 1, 0, 1};
+         for (std::size_t i = 0; i < 5; ++i) record.exps[i] = tags_of(r, Words{w[i + 1]}).at(0);
+         if (!hx::ssextend::set_enlarge(f, record))
+             throw SessionError("the feature is no extension feature (SS_PARMS) or FACE is no face");
+     }},
+    {"section", nullptr, "section CURVE...", 1, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::SC_feature_parmsClassId, "smart-collector section feature");
+         const double tolerances[3] = {0.01, 0.0095, 0.5};
+         SC_section* section = hx::collectors::new_section(CONTEXT_ask_work_part(), tolerances, tags_of(r, w));
+         if (section == nullptr) throw SessionError("no section of those curves");
+         hx::collectors::set_feature_section(f, section);
      }},
     {"cproj", "outputs", "cproj outputs CURVE...", 1, 60,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

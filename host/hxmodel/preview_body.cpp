@@ -114,4 +114,8 @@ int ASSO_delete_preview_body(tag_t preview_body) {
 
 namespace hx::preview {
 std::vector<Body> bodies() { return preview_state().bodies; }
+tag_t kernel_body_of(tag_t preview_body) {
+    const Body* b = find(preview_body);
+    return b != nullptr ? b->kernel_body : NULL_TAG;
+}
 }  // namespace hx::preview

@@ -32,4 +32,7 @@ struct Body {
 };
 // The live preview bodies, oldest first.
 std::vector<Body> bodies();
+// The kernel body a live preview body shows, NULL_TAG for no preview body
+// (ES_solid_ask_keldon_tag answers it for a preview body's tag).
+tag_t kernel_body_of(tag_t preview_body);
 }  // namespace hx::preview

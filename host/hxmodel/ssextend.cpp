@@ -126,4 +126,14 @@ tag_t create_enlarge(tag_t part, Record record) {
     ::records().put(feature, record, "extension sheet");
     return feature;
 }
+
+bool set_enlarge(tag_t feature, Record record) {
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    if (frec == nullptr || !OM_check_ptr_class(FREC_ask_parms_of_frec(frec), Norvik::SS_PARMSClassId) ||
+        hx::entity::find(record.face) == nullptr)
+        return false;
+    record.kind = SSEXTEND_KIND_ENLARGE;
+    ::records().put(feature, record, "extension sheet");
+    return true;
+}
 }  // namespace hx::ssextend

@@ -69,5 +69,8 @@ const Record* record_of(tag_t feature);
 // An enlarge feature of the face in the work part's model (no mark), as the
 // host keeps one: its record (kind 9). Its tag.
 tag_t create_enlarge(tag_t part, Record record);
+// Makes an extension feature (of Norvik::SS_PARMS) an enlarge feature of
+// the record's face (undoably); false for no such feature or face.
+bool set_enlarge(tag_t feature, Record record);
 
 }  // namespace hx::ssextend

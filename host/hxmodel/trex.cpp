@@ -13,6 +13,8 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxcore/om_object.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmath/toler.h"
@@ -530,6 +532,50 @@ int TREX_delete_refs(FEATURE_RECORD_p_t frec, TREX_label_table_s* table, int n_s
             for (tag_t eref : dropped) labels.erase(std::remove(labels.begin(), labels.end(), eref), labels.end());
         },
         "trim and extend references dropped");
+    return 0;
+}
+
+tag_t TREX_get_target_body(const TREX_appl_data_s* appl) {
+    hx::HostCall call(HX_CALL_SITE(__func__), appl);
+    if (call.programmed()) return call.result<tag_t>();
+    if (appl == nullptr) return NULL_TAG;
+    for (int i = 0; i < appl->n_target_sets; ++i)
+        if (const tag_t body = body_of_collector(set_collector(appl->n_target_sets, appl->target_sets, i));
+            body != NULL_TAG)
+            return ES_solid_ask_keldon_tag(body);
+    return NULL_TAG;
+}
+
+namespace {
+bool is_feature_record(FEATURE_RECORD_p_t frec) {
+    return frec != nullptr && OM_check_ptr_class(frec, Norvik::FEATURE_RECORDClassId);
+}
+}  // namespace
+
+int TREX_create_trim_extend(TREX_appl_data_s* appl, tag_t* body, int preview, int flag1, int flag2) {
+    hx::HostCall call(HX_CALL_SITE(__func__), appl, body, preview, flag1, flag2);
+    if (call.programmed()) return call.result<int>();
+    if (body != nullptr) *body = NULL_TAG;
+    if (appl == nullptr || body == nullptr) return TREX_ERR_BAD_DATA;
+    // The part object or any other object handed as the feature is refused:
+    // the operation reads the record's part and labels.
+    if (appl->feature != nullptr && !is_feature_record(appl->feature)) return TREX_ERR_BAD_DATA;
+    if (const int code = check(*appl); code != 0) return code;
+    const tag_t target = TREX_get_target_body(appl);
+    if (target == NULL_TAG) return TREX_ERR_NO_TARGETS;
+    const hx::entity::Vec3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    *body = hx::kernel::create_bsurface(corners);
+    hx::journal().add_event("trex.preview", std::to_string(*body));
+    return 0;
+}
+
+int TREX_create_dummy_labels(tag_t body, FEATURE_RECORD_p_t frec, logical dummy) {
+    hx::HostCall call(HX_CALL_SITE(__func__), body, frec, dummy);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* e = hx::entity::find(hx::entity::host_of_kernel(body));
+    const bool a_body = e != nullptr ? e->subtype == ENTITY_SUBTYPE_BODY : hx::kernel::geometry_class(body) == JQ_SURF_BSURF;
+    if (!a_body || !is_feature_record(frec)) return TREX_ERR_BAD_DATA;
+    hx::journal().add_event("trex.labels", std::to_string(body));
     return 0;
 }
 

@@ -142,6 +142,34 @@ TREX_label_table_s* TREX_edit_label_table(FEATURE_RECORD_p_t frec, tag_t collect
 int TREX_delete_refs(FEATURE_RECORD_p_t frec, TREX_label_table_s* table, int n_start, const tag_t* start,
                      int n_current, const tag_t* current);
 
+// The translucency the trim-and-extend dialog gives its targets while it
+// previews (0 opaque to 255 invisible); the preview writes the value as it
+// is.
+enum TREX_PREVIEW_translucency_t : int {
+    TREX_PREVIEW_TRANSLUCENCY_NONE = 0,
+    TREX_PREVIEW_TRANSLUCENCY_LOW = 50,
+    TREX_PREVIEW_TRANSLUCENCY_MEDIUM = 128,
+    TREX_PREVIEW_TRANSLUCENCY_HIGH = 200,
+};
+
+// The kernel body the first target set's collector lies on; NULL_TAG for
+// none (or a null record).
+tag_t TREX_get_target_body(const TREX_appl_data_s* appl);
+// Runs the operation on the data without making a feature: *body receives a
+// new kernel body (free geometry the caller deletes with JQ_ENTITY_delete)
+// of the targets trimmed and extended. appl->feature is the feature record
+// the result is made for (a live feature record, null for none); `preview`
+// 1, the two flags 0 (the host's). 0; TREX_ERR_BAD_DATA for a null record
+// or result, or a feature that is no feature record; the check's code;
+// TREX_ERR_NO_TARGETS when no target body is found: *body NULL_TAG, nothing
+// made. Event "trex.preview" {result}.
+int TREX_create_trim_extend(TREX_appl_data_s* appl, tag_t* body, int preview, int flag1, int flag2);
+// Labels the faces and edges of a kernel body as made by the feature record
+// (`dummy` true: labels of no real feature). 0, or TREX_ERR_BAD_DATA for a
+// kernel entity that is no body or a feature that is no live feature
+// record. Event "trex.labels" {body}.
+int TREX_create_dummy_labels(tag_t body, FEATURE_RECORD_p_t frec, logical dummy);
+
 namespace hx::trex {
 // What a feature's label table holds now (for tests and sessions); empty
 // for none.

@@ -4,10 +4,20 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxfeature/frec.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
+namespace Norvik {
+OM::ClassId SC_feature_parmsClassId;
+}
+
 namespace {
+const hx::feature::ParmsClassRow sc_feature_rows[] = {
+    {"Norvik::SC_feature_parms", &Norvik::SC_feature_parmsClassId, nullptr},
+};
+const hx::feature::ParmsClassTable sc_feature_classes{sc_feature_rows};
+
 std::map<tag_t, SC_section*>& sections() {
     static std::map<tag_t, SC_section*> kept;
     return kept;

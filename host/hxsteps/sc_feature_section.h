@@ -6,6 +6,12 @@
 #include "hxfeature/frec.h"
 #include "hxsteps/sc_collector.h"
 
+namespace Norvik {
+// The parameters class of smart-collector section features: a feature that
+// keeps a section (SC_feature_ask_section) and is edited through it.
+extern OM::ClassId SC_feature_parmsClassId;
+}  // namespace Norvik
+
 // The feature's section, null for a feature that keeps none.
 SC_section* SC_feature_ask_section(FEATURE_RECORD_p_t feature);
 // Puts the section's curves and edges (its output now) into the objects the

@@ -79,6 +79,7 @@ const hx::entry::EntryRows library_entries{{
     {"DIE_RIBBON_dialog", menu},
     {"DM_mirror_create_menu", menu_response},
     {"DM_mirror_pattern_menu", &signature_of<int(FEATURE_RECORD*, int*)>},
+    {"ENLARGE_drag", &signature_of<int(FEATURE_RECORD*, tag_t*, int, int*)>},
     {"EXTND_LAW_ui_method", menu_response},
     {"FLIPNORMAL_ui_create", menu},
     {"FSET_create_menu", menu},

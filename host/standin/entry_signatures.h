@@ -164,6 +164,17 @@ struct Parameter<C*, std::enable_if_t<std::is_base_of_v<Norvik::UIFW_Component, 
     C* component;
 };
 
+// A tag array the host filled for the entry, which it may read and write.
+template <>
+struct Parameter<tag_t*> {
+    static constexpr const char* what = "a tag array (block:NAME or none)";
+    static bool accepts(ArgumentKind k) { return k == ArgumentKind::block || k == ArgumentKind::null; }
+    explicit Parameter(const Argument& a) : tags(static_cast<tag_t*>(a.block)) {}
+    tag_t* get() const { return tags; }
+    void finish() const {}
+    tag_t* tags;
+};
+
 // Any other record: one the host allocated for the entry.
 template <class R>
 struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Norvik::UIFW_Component, R> &&

@@ -1,8 +1,8 @@
 // The Enlarge drag dialog of feature editing: Linear or Natural, and U-Min,
 // U-Max, V-Min and V-Max each as a percentage slider and an expression text,
-// with Reset and Reselect Face. It belongs with the edit of extension
-// features, which is not built into the library yet: callers find it absent
-// (a null address) and answer that no method serves the drag.
+// with Reset and Reselect Face. Declared weak for its callers, which answer
+// that no method serves the drag where the library is built without it;
+// enlarge_drag_loop.cpp defines it.
 #pragma once
 
 #include "handles/bs_drag.h"

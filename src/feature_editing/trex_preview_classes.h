@@ -1,22 +1,57 @@
-// Persistent classes of the trim-and-extend preview: the preview object and
-// the translucency record of each target body.
+// Persistent classes of the trim-and-extend preview: while the host's
+// trim-and-extend dialog is open, the preview object runs the operation on
+// the dialog's data and shows its result as a preview body, and draws the
+// target bodies and faces translucent (one target sub-object each) so that
+// the preview shows through. Undo and the object manager treat the preview
+// like any other object; destroying it deletes the preview and gives every
+// target its translucency back.
 //
-// Declarations only: the members are the persistent attributes in descriptor
-// order (the order of the registration table); the behaviour of each class
-// arrives with the command that owns it.
+// The members are the persistent attributes in descriptor order (the order
+// of the registration table).
 #pragma once
 
 #include <cstdint>
 
 #include "frame/persistent_class.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/trex.h"
+
+// One expression field of the host dialog: its text and the value it was
+// last evaluated to.
+struct TREX_exp_item_s {
+    char text[TREX_TEXT_SIZE];
+    double value;
+};
+
+// The host dialog's record, as far as the preview reads and writes it.
+struct TREX_ui_data_s {
+    bool data_changed;                        // the dialog data changed since the last preview
+    TREX_appl_data_s appl;                    // the operation's data; its feature the record it works on
+    TREX_exp_item_s** expression_items[2];    // the two expression fields (address of each record)
+    std::int32_t current_expression;          // 0 or 1: the field in use
+    std::int32_t preview_in_progress;         // set while a preview computes
+};
 
 namespace Norvik {
 
 class TREX_PREVIEW_target;
+class TREX_PREVIEW;
 
 BREVEL_API extern Norvik::OM::ClassId TREX_PREVIEW_targetClassId;
 BREVEL_API extern Norvik::OM::ClassId TREX_PREVIEWClassId;
 
+class BREVEL_API TREX_PREVIEW_targetFactory {
+public:
+    static TREX_PREVIEW_target* Create(tag_t target, TREX_PREVIEW_translucency_t translucency);
+};
+
+class BREVEL_API TREX_PREVIEWFactory {
+public:
+    static TREX_PREVIEW* object(TREX_ui_data_s* ui_data);
+};
+
+// A target body or face: the translucency it is drawn with during the
+// preview, and the translucency it (and each face of a body) had before.
 class BREVEL_API TREX_PREVIEW_target : public Norvik::OM::SubObject {
     BREVEL_PERSISTENT_CLASS(TREX_PREVIEW_target)
 
@@ -27,7 +62,17 @@ public:
     static Norvik::OM::AttributeId translucencyAttId;
     static Norvik::OM::AttributeId original_translucencyAttId;
 
+    // Faces of a body become fully translucent (254), the target takes its
+    // preview translucency.
+    virtual void set();
+    virtual tag_t get();
+    // Every face and the target get their translucency of before back.
+    virtual void reset();
+
 protected:
+    friend class TREX_PREVIEW_targetFactory;
+    void InitCreate(tag_t target, TREX_PREVIEW_translucency_t translucency);
+
     Norvik::OM::VariableArray faces;
     Norvik::OM::VariableArray faces_original_translucency;
     tag_t target;
@@ -47,8 +92,32 @@ public:
     static Norvik::OM::AttributeId translucencyAttId;
     static Norvik::OM::AttributeId reverse_translucencyAttId;
 
-protected:
-    void* ui_data;
+    void init_object(TREX_ui_data_s* ui_data);
+
+    // The preview body, or one of its faces or edges.
+    virtual bool is_object_in_preview(tag_t object);
+    // Runs the operation on the dialog's data and shows its result; false
+    // when there is no preview (nothing changed then).
+    virtual bool do_preview();
+    virtual void delete_preview();
+    virtual void display_or_hide_preview(bool show);
+    // Bodies and faces only; set replaces the targets, add extends them.
+    virtual void set_targets(int count, const tag_t* tags, TREX_PREVIEW_translucency_t translucency);
+    virtual void add_targets(int count, const tag_t* tags, TREX_PREVIEW_translucency_t translucency);
+    virtual void set_reverse_translucency(bool reverse);
+    virtual bool ask_reverse_translucency();
+    // Reverse translucency set and at least one target.
+    virtual bool is_reversed();
+
+private:
+    void apply_to_targets(bool apply);
+    void change_targets(int count, const tag_t* tags, TREX_PREVIEW_translucency_t translucency, bool extend);
+    int run_operation(Norvik::FEATURE_RECORD* fake, tag_t* result);
+    int finish_preview(tag_t result, tag_t old_kernel_body, Norvik::FEATURE_RECORD* fake, int* mark);
+    TREX_PREVIEW_target* target_at(int index) const;
+    tag_t kernel_body_shown() const;  // preview_body_jq
+
+    void* ui_data;  // the dialog's record: held outside the undo history, cleared when the preview goes
     Norvik::OM::VariableArray preview_targets;
     std::int32_t preview_body_jq;
     tag_t preview_body;

@@ -31,6 +31,7 @@
 #include "curves/cproj_cmb_ui.h"
 #include "curves/cproj_ui.h"
 #include "curves/intsec_ui.h"
+#include "feature_editing/sc_tree_classes.h"
 #include "curves/iset_ui.h"
 #include "feature_editing/ui_extract.h"
 #include "form_features/acut_ui.h"
@@ -131,7 +132,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"REBLEND_ui_init_methods", &REBLEND_ui_init_methods, every_call},  // 59 sheet_editing
     {"OVERCROWN_init_ui_method", &OVERCROWN_init_ui_method, every_call},  // 60 sheet_editing
     {"ZVF_init_ui_method", &ZVF_init_ui_method, every_call},  // 61 frame
-    {"SC_feature_init_ui_method", nullptr, every_call},  // 62 feature_editing
+    {"SC_feature_init_ui_method", &SC_feature_init_ui_method, every_call},  // 62 feature_editing
     {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
     {"VSWEEP_init_ui_method", &VSWEEP_init_ui_method, every_call},  // 64 form_features
     {"OFFSET_init_ui_method", &OFFSET_init_ui_method, once},  // 65 sheet_editing

@@ -126,7 +126,7 @@ void pole_restore(BS_DRAG_animate_s* animate) {
     restore_client_values(animate->client);
 }
 
-void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale) {
+bool copy_loaded_surface(BS_DRAG_animate_s* animate, bool pre_scale) {
     SURF* surf = animate->surface->surface;
     const double full_range[4] = {0, 1, 0, 1};
     BSURF_DATA* copy = em4341(animate->client->definition->loaded, full_range);
@@ -135,9 +135,13 @@ void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale) {
         ev4350(surf->bsurf);
         surf->bsurf = copy;
         BSURF_reset_cache(copy);
-        redraw(animate);
     }
     restore_client_values(animate->client);
+    return copy != nullptr;
+}
+
+void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale) {
+    if (copy_loaded_surface(animate, pre_scale)) redraw(animate);
 }
 
 AnalysisDisplay::AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag) {

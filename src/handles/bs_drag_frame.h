@@ -104,6 +104,9 @@ void pole_restore(BS_DRAG_animate_s* animate);
 // host's soft pre-scale when `pre_scale`), resets its cache, redraws and
 // restores the client values. The live surface stays when no copy can be made.
 void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale);
+// The same without the redraw, for a loop that shows its preview itself;
+// false when no copy could be made.
+bool copy_loaded_surface(BS_DRAG_animate_s* animate, bool pre_scale);
 
 // The live surface.
 BSURF_DATA* live_surface(BS_DRAG_animate_s* animate);

@@ -35,10 +35,10 @@ Norvik::DYNFRAME* DYNFRAME_create_system(DYNFRAME_create_data_t* data, void* cli
     return Norvik::DYNFRAMEFactory::create(data, client_data);
 }
 
-void DYNCS_delete_system(Norvik::DYNCS* handle) { delete_handle(handle); }
-void DYNVEC_delete_system(Norvik::DYNVEC* handle) { delete_handle(handle); }
-void DYNUV_delete_system(Norvik::DYNUV* handle) { delete_handle(handle); }
-void DYNFRAME_delete_system(Norvik::DYNFRAME* handle) { delete_handle(handle); }
+void DYNCS_delete_system(Norvik::DYNCS* handle) { UI_UTIL_delete_om_object(handle); }
+void DYNVEC_delete_system(Norvik::DYNVEC* handle) { UI_UTIL_delete_om_object(handle); }
+void DYNUV_delete_system(Norvik::DYNUV* handle) { UI_UTIL_delete_om_object(handle); }
+void DYNFRAME_delete_system(Norvik::DYNFRAME* handle) { UI_UTIL_delete_om_object(handle); }
 
 void DYNCS_update_display() { DISP_OBJ_make_display_current(); }
 void DYNVEC_update_display() { DISP_OBJ_make_display_current(); }

@@ -235,46 +235,4 @@ void delete_display_root(tag_t root) {
                     [] { UPDATE_do_delete_no_update(); });
 }
 
-namespace {
-// The first error of the handles' destroy chains since the outermost
-// delete_handle began.
-struct DestroyErrors {
-    std::exception_ptr first;
-    int deleting = 0;
-};
-DestroyErrors& destroy_errors() {
-    static DestroyErrors errors;
-    return errors;
-}
-}  // namespace
-
-void keep_destroy_error() noexcept {
-    DestroyErrors& errors = destroy_errors();
-    if (!errors.first) errors.first = std::current_exception();
-    try {
-        try {
-            throw;
-        } catch (const Norvik::Error::Exception& error) {
-            ERROR_note(__FILE__, __LINE__, "error %d while a handle was deleted; the handle is gone", error.askCode());
-        } catch (...) {
-            ERROR_note(__FILE__, __LINE__, "an error while a handle was deleted; the handle is gone");
-        }
-    } catch (...) {
-        // The system log itself failed: the error is still kept.
-    }
-}
-
-void delete_handle(Norvik::OM::Object* handle) {
-    DestroyErrors& errors = destroy_errors();
-    if (errors.deleting == 0) errors.first = nullptr;  // logged already, by a delete of no caller's
-    ++errors.deleting;
-    try {
-        OM_delete_object(handle);
-    } catch (...) {
-        --errors.deleting;
-        throw;
-    }
-    if (--errors.deleting == 0 && errors.first) std::rethrow_exception(std::exchange(errors.first, nullptr));
-}
-
 }  // namespace brevel::handles

@@ -4,6 +4,8 @@
 // draws as a display object.
 #pragma once
 
+#include "feature_editing/ui_util_delete_om_object.h"
+
 #include <cmath>
 
 #include "hxcore/om_object.h"
@@ -85,11 +87,10 @@ void delete_display_root(tag_t root);
 // A handle's destroy chain runs inside the object manager's delete: an error
 // leaving it would stop the chain and keep the handle, half destroyed, with
 // its fields. So the chain ends every part of the handle and hands a host
-// error to keep_destroy_error (inside its catch), which logs it and keeps the
-// first; delete_handle deletes a handle and then reports that error, so the
-// command still hears of it, with the handle gone.
-void keep_destroy_error() noexcept;
-void delete_handle(Norvik::OM::Object* handle);
+// error to keep_destroy_error (inside its catch); UI_UTIL_delete_om_object
+// deletes a handle and then reports that error, so the command still hears
+// of it, with the handle gone.
+using brevel::keep_destroy_error;
 
 // Arc data (16 reals) in the frame with columns p, q, n.
 void arc_data(const double centre[3], const double p[3], const double q[3], const double n[3], double radius,

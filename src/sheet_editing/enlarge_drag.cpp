@@ -178,6 +178,8 @@ bool build_surfaces(tag_t kernel_face) {
                                                s.percentages, s.box, s.tolerance, 1, &display->surface, &value,
                                                &error);
     if (shown == nullptr) return false;
+    // Freed on every way out: the display queries below may fail.
+    brevel::ScopeExit free_shown([shown] { ev4350(shown); });
     if (s.in_occurrence) BS_DRAG_cnvt_occ_bs(NULL_TAG, display->surface->bsurf);
     display->face_colour = ES_read_face_color(s.face);
     display->u_lines = 2 * shown->n_poles_u;
@@ -185,7 +187,7 @@ bool build_surfaces(tag_t kernel_face) {
     display->shaded = ES_read_shaded(s.face);
     display->analysis = ES_read_srfanl(s.face);
     display->normal_sign = !RM_ask_sleep_state(s.face) && QX_face_ask_normdir(s.face) == 0 ? -1 : 1;
-    ev4350(shown);
+    free_shown.end();
 
     s.working_data = MODIFYSRF_4_mk_base_srf(s.four_value, s.natural, kWantedFitVersion, kernel_face, nullptr,
                                              s.percentages, s.box, s.tolerance, 1, &s.working, &value, &error);

@@ -226,12 +226,12 @@ void STSP::implement_destroy() {
     xyz_tool = nullptr;
     uv_tool = nullptr;
     for (auto* tool : tools)
-        if (tool != nullptr) steps.run([&] { brevel::handles::delete_handle(tool); });
+        if (tool != nullptr) steps.run([&] { UI_UTIL_delete_om_object(tool); });
     DYNCS* specify[3] = {specify_cnstr_tool[0], specify_cnstr_tool[1], specify_cnstr_tool[2]};
     specify_cnstr_tool[0] = specify_cnstr_tool[1] = specify_cnstr_tool[2] = nullptr;
     for (auto* tool : specify) {
         if (tool == nullptr) break;
-        steps.run([&] { brevel::handles::delete_handle(tool); });
+        steps.run([&] { UI_UTIL_delete_om_object(tool); });
     }
     if (toggles != nullptr) steps.run([&] { MT_gwif_delete(toggles); });
     steps.finish();

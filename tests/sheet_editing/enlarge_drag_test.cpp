@@ -1,8 +1,8 @@
 // Enlarge drag: the enlarge type each form and choice gives, the faces a
 // feature's body may have, the curve-fit version raised for the loop only,
 // what an accepted drag writes back (and what Back, Reselect Face and Cancel
-// leave), driven through the enlarge loop (two values) and a stand-in of the
-// feature-editing dialog (four values) that calls back as that dialog does.
+// leave), driven through the enlarge loop (two values) and the
+// feature-editing Enlarge dialog (four values) as a designer drives them.
 #include "sheet_editing/enlarge_drag.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +20,7 @@
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
 #include "hxeval/crvfit.h"
+#include "hxmodel/anim_obj.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/ssextend.h"
 #include "hxpartdoc/exp.h"
@@ -30,50 +31,26 @@
 
 namespace {
 
-// What the four-value dialog does in a test: gets the drag block, the
-// percentages, the texts and the flags; answers the dialog's result.
-using FourValueDialog = std::function<int(BS_DRAG_animate_s*, double*, char**, int*)>;
-FourValueDialog& four_value_dialog() {
-    static FourValueDialog dialog;
-    return dialog;
-}
-
-}  // namespace
-
-extern "C" int ENLARGE_DRAG_event_loop(BS_DRAG_animate_s* animate, double* percentages, char** texts, int,
-                                       int* flags, Norvik::FEATURE_RECORD*) {
-    return four_value_dialog()(animate, percentages, texts, flags);
-}
-
-namespace {
-
 constexpr int kAccepted = -2, kCancelled = -3, kLeft = -4;
+constexpr int kUMinText = 4;
 
-// The dialog's calls: a type choice through the start callback, a drag of
-// the four values through the control-vertex callback, the texts as typed.
-FourValueDialog dialog_that(int type, std::array<double, 4> dragged, int result, int reselect = 0) {
-    return [=](BS_DRAG_animate_s* a, double* percentages, char** texts, int* flags) {
-        double values[3] = {0, 0, type * 1.000001};
-        a->start(a, false, values);
-        double parameters[4] = {dragged[0], dragged[1], dragged[2], dragged[3]};
-        int error = 0;
-        a->update(parameters, a->client, a->surface->surface->bsurf, &error);
-        EXPECT_EQ(error, 0);
-        for (int i = 0; i < 4; ++i) {
-            percentages[i] = dragged[static_cast<std::size_t>(i)];
-            std::snprintf(texts[i], 1024, "%g", dragged[static_cast<std::size_t>(i)]);
-        }
-        flags[0] = reselect;
-        return result;
-    };
+// What the designer does in the four-value dialog: a type, then each limit
+// typed (its text field), then the button that ends it (none: a later step
+// of the test ends it).
+void four_values(int type, std::array<double, 4> typed, const char* end) {
+    hx::user().choose("Type", {type ? "Natural" : "Linear"});
+    for (int i = 0; i < 4; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", typed[static_cast<std::size_t>(i)]);
+        hx::user().set(kUMinText + 3 * i, text);
+    }
+    if (end != nullptr) hx::user().press(end);
 }
 
 class EnlargeDragTest : public FlatSheetTest {
 protected:
     std::array<tag_t, 5> exps{};
     int made = 0;
-
-    EnlargeDragTest() { four_value_dialog() = nullptr; }
 
     // An enlarge feature of the face: form 1 (U, V, tolerance) or 2 (U-min,
     // U-max, V-min, V-max, tolerance).
@@ -125,7 +102,7 @@ TEST_F(EnlargeDragTest, TheFormAndTypeChooseHowTheSurfaceIsEnlarged) {
         if (c.form < 2)
             hx::user().press("OK");
         else
-            four_value_dialog() = dialog_that(c.type, {5, 5, 5, 5}, kAccepted);
+            four_values(c.type, {5, 5, 5, 5}, "OK");
         std::array<tag_t, 5> out{};
         int reselect = 0;
         drag(f, out, &reselect);
@@ -159,8 +136,10 @@ TEST_F(EnlargeDragTest, OnlyOneFaceOrAFaceWithTwoPlanesCanBeDragged) {
                 .returns(ES_solid_ask_keldon_tag(hx::entity::create_body(part.tag(), true, specs)));
         else
             hx::program_next("KI_idcoen").returns(1);
-        four_value_dialog() = dialog_that(1, {5, 5, 5, 5}, kAccepted);
-        if (c.message) hx::user().answer(1);
+        if (c.message)
+            hx::user().answer(1);
+        else
+            four_values(1, {5, 5, 5, 5}, "OK");
         std::array<tag_t, 5> out{};
         int reselect = 0;
         EXPECT_EQ(drag(f, out, &reselect), c.result);
@@ -181,10 +160,8 @@ TEST_F(EnlargeDragTest, TheCurveFitVersionIsRaisedTo75ForTheLoopOnly) {
         BSRF_crvfit_version(before);
         hx::journal().clear();
         int during = 0;
-        four_value_dialog() = [&](BS_DRAG_animate_s* a, double* p, char** t, int* flags) {
-            during = BSRF_crvfit_qur_vers();
-            return dialog_that(1, {5, 5, 5, 5}, kAccepted)(a, p, t, flags);
-        };
+        hx::user().inspect([&] { during = BSRF_crvfit_qur_vers(); });
+        four_values(1, {5, 5, 5, 5}, "OK");
         std::array<tag_t, 5> out{};
         int reselect = 0;
         drag(enlarge(2), out, &reselect);
@@ -209,7 +186,7 @@ TEST_F(EnlargeDragTest, TwoValuesWriteUAndVAndLeaveTheNaturalFlag) {
 
 TEST_F(EnlargeDragTest, FourValuesWriteTheTextsAndTheTypeChosen) {
     const tag_t f = enlarge(2, 1);
-    four_value_dialog() = dialog_that(0, {11, 12, 13, 14}, kAccepted);
+    four_values(0, {11, 12, 13, 14}, "OK");
     std::array<tag_t, 5> out{};
     int reselect = 0;
     EXPECT_EQ(drag(f, out, &reselect), kAccepted);
@@ -222,21 +199,24 @@ TEST_F(EnlargeDragTest, FourValuesWriteTheTextsAndTheTypeChosen) {
 TEST_F(EnlargeDragTest, BackCancelAndReselectWriteNothing) {
     struct Case {
         const char* name;
+        const char* end;  // the button pressed; none: the dialog answers Reselect Face at once
         int result;
-        int reselect_flag;
         int reselect_out;
         const char* mark_event;  // what happens to "ENLARGE Drag"
     };
     const Case cases[] = {
-        {"Back", kLeft, 0, 0, "mark.deleted"},
-        {"Reselect Face", kLeft, 1, 1, "mark.deleted"},
-        {"Cancel", kCancelled, 0, 0, "mark.undone"},
+        {"Back", "Back", kLeft, 0, "mark.deleted"},
+        {"Reselect Face", nullptr, kLeft, 1, "mark.deleted"},
+        {"Cancel", "Cancel", kCancelled, 0, "mark.undone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hx::journal().clear();
         const tag_t f = enlarge(2, 1);
-        four_value_dialog() = dialog_that(0, {11, 12, 13, 14}, c.result, c.reselect_flag);
+        if (c.end != nullptr)
+            four_values(0, {11, 12, 13, 14}, c.end);
+        else
+            hx::program_next("mtDialogExtended").returns(17);
         std::array<tag_t, 5> out{};
         int reselect = 7;
         EXPECT_EQ(drag(f, out, &reselect), c.result);
@@ -250,43 +230,42 @@ TEST_F(EnlargeDragTest, BackCancelAndReselectWriteNothing) {
     }
 }
 
-// Reselect Face in the dialog asks the start callback for a full restart: the
-// surfaces are built again (the old ones given back) and the result reaches
-// the dialog.
-TEST_F(EnlargeDragTest, ARestartPreparesTheDragAgain) {
+// A face picked in the dialog asks the start callback for a full restart:
+// the surfaces are built again (the old ones given back) and the drag goes on.
+TEST_F(EnlargeDragTest, APickPreparesTheDragAgain) {
     const tag_t f = enlarge(2, 1);
-    double restart = -1;
-    four_value_dialog() = [&](BS_DRAG_animate_s* a, double* p, char** t, int* flags) {
-        double values[3] = {0, 0, -1};
-        a->start(a, false, values);
-        restart = values[2];
-        return dialog_that(1, {5, 5, 5, 5}, kAccepted)(a, p, t, flags);
-    };
-    std::array<tag_t, 5> out{};
+    hx::user().select({face});
+    four_values(1, {5, 5, 5, 5}, "OK");
+    std::array<tag_t, 5> out = exps;
     int reselect = 0;
-    EXPECT_EQ(drag(f, out, &reselect), kAccepted);
-    EXPECT_DOUBLE_EQ(restart, 0.0);
+    EXPECT_EQ(ENLARGE_drag(hx::feature::record(f), out.data(), 0, &reselect), kAccepted);
     EXPECT_EQ(hx::journal().count("MODIFYSRF_4_mk_base_srf"), 4u) << "display and working surface, twice";
     EXPECT_GE(hx::journal().count("DSS_TEMP_display_coneheads"), 1u) << "the restart shows the arrows";
 }
 
+// The preview's surface as the dialog shows it now.
+std::vector<double> shown_poles() {
+    const auto objects = hx::anim::objects();
+    if (objects.empty() || !objects.front().surface) return {};
+    return objects.front().surface->poles;
+}
+
 TEST_F(EnlargeDragTest, AFailedEnlargeKeepsTheShownSurface) {
     const tag_t f = enlarge(2, 1);
-    four_value_dialog() = [&](BS_DRAG_animate_s* a, double*, char**, int*) {
-        const std::vector<double> before(a->surface->surface->bsurf->poles,
-                                         a->surface->surface->bsurf->poles + 64);
-        hx::program_next("BSRF_enlarge_srf").returns(1);
-        double parameters[4] = {50, 50, 50, 50};
-        int error = 0;
-        a->update(parameters, a->client, a->surface->surface->bsurf, &error);
-        EXPECT_EQ(error, 1);
-        EXPECT_EQ(std::vector<double>(a->surface->surface->bsurf->poles, a->surface->surface->bsurf->poles + 64),
-                  before);
-        return kCancelled;
-    };
+    std::vector<double> before, after;
+    hx::user()
+        .inspect([&] {
+            before = shown_poles();
+            hx::program("BSRF_enlarge_srf").returns(1);  // typing and leaving the field both enlarge
+        })
+        .set(kUMinText, "50")
+        .inspect([&] { after = shown_poles(); })
+        .press("Cancel");
     std::array<tag_t, 5> out{};
     int reselect = 0;
     EXPECT_EQ(drag(f, out, &reselect), kCancelled);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
 }
 
 // In an assembly occurrence every enlarged surface is moved where the
@@ -306,17 +285,20 @@ TEST_F(EnlargeDragTest, InAnOccurrenceEnlargedPolesMoveWithTheirWeight) {
     hx::program("CONTEXT_ask_work_occ").returns(occurrence);
     hx::program("OCC_find_occurrence").returns(occurrence);
     std::vector<double> moved;
-    four_value_dialog() = [&](BS_DRAG_animate_s* a, double*, char**, int*) {
-        double parameters[4] = {0, 0, 0, 0};
-        int error = 0;
-        a->update(parameters, a->client, a->surface->surface->bsurf, &error);
-        const double* pole = BSURF_pole(a->surface->surface->bsurf, 1, 0);
-        moved.assign(pole, pole + 4);
-        return kCancelled;
-    };
+    const tag_t f = enlarge(2, 0);
+    // The occurrence stands in for the face here: the preview is the host's
+    // object of the part, as it would show the occurrence's face.
+    hx::program_next("ANIM_OBJ_create").returns(hx::anim::add_object(part.tag(), ANIM_OBJ_KIND_SURFACE, NULL_TAG));
+    four_values(0, {0, 0, 0, 0}, nullptr);
+    hx::user()
+        .inspect([&] {
+            const std::vector<double> shown = shown_poles();
+            if (shown.size() >= 8) moved.assign(shown.begin() + 4, shown.begin() + 8);
+        })
+        .press("Cancel");
     std::array<tag_t, 5> out{};
     int reselect = 0;
-    drag(enlarge(2, 0), out, &reselect);
+    drag(f, out, &reselect);
     // The point (1, 0, 0) of weight 2 turns to (0, 1, 0) and moves to (10, 1, 0).
     EXPECT_THAT(moved, ::testing::Pointwise(::testing::DoubleNear(1e-12), std::vector<double>{20, 2, 0, 2}));
 }
