@@ -164,7 +164,7 @@ TEST_F(SuppressWarningTest, NoRefusesTheSuppression) {
     const tag_t web = controlled("Web", block);
     hx::user().answer(3);
     EXPECT_EQ(confirm({web}), 1);
-    EXPECT_TRUE(journal().contains("mtWarningDialog", "&No"));
+    EXPECT_TRUE(journal().contains("message", "Suppress Feature"));
 }
 
 TEST_F(SuppressWarningTest, TheHostsFailureCodeIsReportedAndNoMarkStays) {

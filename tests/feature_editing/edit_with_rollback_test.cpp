@@ -135,7 +135,7 @@ TEST_F(EditWithRollbackTest, ARedefinitionTheHostNoLongerReportsIsRefused) {
     hx::program_next("CM_ask_redef_frec").returns(0);
     hx::user().select({shell}).answer(3).answer(1);
     UI_EDITF_edit_with_rollback();
-    EXPECT_TRUE(journal().contains("mtErrorDialog", "Cannot redefine feature"));
+    EXPECT_TRUE(journal().contains("message", "Cannot redefine feature"));
     EXPECT_FALSE(journal().contains("UIFW_edit_command"));
     EXPECT_EQ(marks_left(), 0);
 }
