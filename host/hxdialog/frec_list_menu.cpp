@@ -213,10 +213,11 @@ int offer_work_part_features(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LI
     if (code == UI_MODL_FREC_ALL && feature == nullptr) {
         int count = 0;
         FEATURE_RECORD_p_t* frecs = nullptr;
-        if (FREC_ask_frecs_of_part(part, &count, &frecs) != 0) return 1;
+        const int status = FREC_ask_frecs_of_part(part, &count, &frecs);
+        const std::unique_ptr<FEATURE_RECORD_p_t, void (*)(FEATURE_RECORD_p_t*)> taken(frecs, [](FEATURE_RECORD_p_t* f) { SM_free(f); });
+        if (status != 0) return 1;
         for (int i = 0; i < count; ++i)
             if (accepts(frecs[i])) CM_append_node(list, frecs[i]);
-        SM_free(frecs);
         return 0;
     }
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -403,13 +404,12 @@ int JA_FEATURE_suppress_features(tag_t part, int count, const tag_t* features) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, count, features);
     if (call.programmed()) return call.result<int>();
     if (!features_of_part(part, count, features)) return FREC_ERR_NO_FEATURE;
-    Norvik::CM_LIST* along = CM_create_list();
+    const std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> along(CM_create_list(), CM_delete_list);
     if (along == nullptr) return FREC_ERR_NO_MEMORY;
-    for (int i = 0; i < count; ++i) CM_append_node(along, hx::feature::record(features[i]));
-    int status = SUP_get_features_to_suppress(nullptr, along);
+    for (int i = 0; i < count; ++i) CM_append_node(along.get(), hx::feature::record(features[i]));
+    const int status = SUP_get_features_to_suppress(nullptr, along.get());
     if (status == 0)
         for (int i = 0; i < along->count; ++i) hx::feature::set_suppressed(along->nodes[i]->Tag(), true);
-    CM_delete_list(along);
     return status;
 }
 

@@ -127,11 +127,15 @@ Frecs affected_by_suppression(const Frecs& suppressed) {
 }
 
 std::string affected_line(Norvik::FEATURE_RECORD* feature) {
-    char* name = get_proper_feature_name(feature);
-    char* variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
+    char* name = nullptr;
+    char* variable = nullptr;
+    brevel::ScopeExit free_texts{[&] {
+        SM_free(variable);
+        SM_free(name);
+    }};
+    name = get_proper_feature_name(feature);
+    variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
     std::string line = std::string(name ? name : "") + "{" + (variable ? variable : "") + "}";
-    SM_free(variable);
-    SM_free(name);
     return line;
 }
 

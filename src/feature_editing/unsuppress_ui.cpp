@@ -410,11 +410,15 @@ int apply_pressed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 
 std::string kept_line(tag_t feature_tag) {
     Feature* feature = FREC_ask_frec_of_tag(feature_tag);
-    char* name = get_proper_feature_name(feature);
-    char* variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
+    char* name = nullptr;
+    char* variable = nullptr;
+    brevel::ScopeExit free_texts{[&] {
+        SM_free(variable);
+        SM_free(name);
+    }};
+    name = get_proper_feature_name(feature);
+    variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
     std::string line = std::string(name ? name : "") + "{" + (variable ? variable : "") + "}";
-    SM_free(variable);
-    SM_free(name);
     return line.substr(0, kLongestReportLine);
 }
 
