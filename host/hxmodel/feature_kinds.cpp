@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,18 +116,13 @@ Norvik::CM_LIST* get_design_feature_list(int option1, int option2, int option3, 
     if (call.programmed()) return nullptr;
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
-    if (FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &frecs) != 0 || count == 0) {
-        SM_free(frecs);
-        return nullptr;
-    }
-    Norvik::CM_LIST* list = CM_create_list();
+    const int status = FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &frecs);
+    const std::unique_ptr<FEATURE_RECORD_p_t, void (*)(FEATURE_RECORD_p_t*)> taken(frecs, [](FEATURE_RECORD_p_t* f) { SM_free(f); });
+    if (status != 0 || count == 0) return nullptr;
+    std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> list(CM_create_list(), CM_delete_list);
     for (int i = 0; list != nullptr && i < count; ++i)
-        if (CM_append_node(list, frecs[i]) != 0) {
-            CM_delete_list(list);
-            list = nullptr;
-        }
-    SM_free(frecs);
-    return list;
+        if (CM_append_node(list.get(), frecs[i]) != 0) return nullptr;
+    return list.release();
 }
 
 logical FREC_valid_name(const char* name) {
