@@ -7,6 +7,8 @@
 
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxfeature/frec_record.h"
+#include "hxfeature/frec_relations.h"
 #include "hxmodel/iset.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -200,24 +202,60 @@ int run_frec_dialog(const FrecDialog& d, std::vector<FEATURE_RECORD_p_t>& chosen
 
 }  // namespace
 
-int filter_delete_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
-    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
-    if (call.programmed()) return call.result<int>();
+namespace {
+
+// The common body of the candidate filters: every live feature of the work
+// part that `accepts` takes, or the picked feature when it is one.
+int offer_work_part_features(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected,
+                             bool (*accepts)(FEATURE_RECORD_p_t)) {
     if (list == nullptr) return 1;
     const tag_t part = CONTEXT_ask_work_part();
     if (code == UI_MODL_FREC_ALL && feature == nullptr) {
         int count = 0;
         FEATURE_RECORD_p_t* frecs = nullptr;
-        if (FREC_ask_frecs_of_part(part, &count, &frecs) != 0) return 1;
-        for (int i = 0; i < count; ++i) CM_append_node(list, frecs[i]);
-        SM_free(frecs);
+        const int status = FREC_ask_frecs_of_part(part, &count, &frecs);
+        const std::unique_ptr<FEATURE_RECORD_p_t, void (*)(FEATURE_RECORD_p_t*)> taken(frecs, [](FEATURE_RECORD_p_t* f) { SM_free(f); });
+        if (status != 0) return 1;
+        for (int i = 0; i < count; ++i)
+            if (accepts(frecs[i])) CM_append_node(list, frecs[i]);
         return 0;
     }
-    const Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    const bool offered = live != nullptr && hx::feature::part_of(live) == part;
+    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
+    const bool offered = live != nullptr && hx::feature::part_of(live) == part && accepts(live);
     if (rejected != nullptr) *rejected = offered ? 0 : 1;
     if (offered) CM_append_node(list, feature);
     return 0;
+}
+
+bool any_feature(FEATURE_RECORD_p_t) { return true; }
+bool not_suppressed(FEATURE_RECORD_p_t f) { return !hx::feature::RecordAccess::suppressed(*f); }
+bool browseable(FEATURE_RECORD_p_t f) { return hx::feature::relations(f->Tag()).browseable; }
+bool browseable_not_suppressed(FEATURE_RECORD_p_t f) { return browseable(f) && not_suppressed(f); }
+
+}  // namespace
+
+int filter_delete_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
+    if (call.programmed()) return call.result<int>();
+    return offer_work_part_features(code, feature, list, rejected, any_feature);
+}
+
+int filter_suppress_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
+    if (call.programmed()) return call.result<int>();
+    return offer_work_part_features(code, feature, list, rejected, not_suppressed);
+}
+
+int filter_select_browseable_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
+    if (call.programmed()) return call.result<int>();
+    return offer_work_part_features(code, feature, list, rejected, browseable);
+}
+
+int MODL_filter_select_ewr_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, feature, list, rejected);
+    if (call.programmed()) return call.result<int>();
+    return offer_work_part_features(code, feature, list, rejected, browseable_not_suppressed);
 }
 
 int set_iset_flag(int flag) { return hx::recorded<int>(HX_CALL_SITE(__func__), flag); }

@@ -71,6 +71,15 @@ logical UI_MODL_frec_sel_for_edit(const char* cue, const char* title, int mode, 
 // that feature (*rejected 0), or refuses a feature that is not live in the
 // work part (*rejected 1). 0, or 1 for no list.
 int filter_delete_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
+// The same for Suppress Feature: the live features of the work part that
+// are not suppressed.
+int filter_suppress_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
+// The same for the commands that browse features (show and hide parents,
+// edit sketch, WCS at a datum): the live browseable features of the work part.
+int filter_select_browseable_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
+// The same for Edit with Rollback: the live browseable features of the work
+// part that are not suppressed.
+int MODL_filter_select_ewr_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
 // The instance-set flag the feature selection runs under (1 while Delete
 // Feature selects, 0 after it; recorded).
 int set_iset_flag(int flag);

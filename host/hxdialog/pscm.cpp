@@ -26,6 +26,9 @@ struct Manager {
     bool picked = false;
     double pick_point[3] = {0, 0, 0};
     tag_t pick_view = NULL_TAG;
+    // The persistent context handed out: a view of `list`, rebuilt at each ask.
+    std::vector<SEL_selected_object_s> context_objects;
+    SEL_list_s context{0, nullptr};
 };
 
 Manager& manager() {
@@ -36,6 +39,8 @@ Manager& manager() {
 const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
                                         Manager& m = manager();
                                         m.list.clear();
+                                        m.context_objects.clear();
+                                        m.context = {0, nullptr};
                                         m.transient = false;
                                         m.picked = false;
                                         m.pick_view = NULL_TAG;
@@ -43,7 +48,30 @@ const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
                                         for (auto& c : m.clients) c.private_selection = {};
                                     }};
 
+void rebuild_context() {
+    Manager& m = manager();
+    m.context_objects.clear();
+    for (tag_t object : m.list) m.context_objects.push_back(SEL_selected_object_s{object, {0, 0, 0}});
+    m.context.count = static_cast<int>(m.context_objects.size());
+    m.context.objects = m.context_objects.empty() ? nullptr : m.context_objects.data();
+}
+
 }  // namespace
+
+SEL_list_s* SEL_ask_persistent_context() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return nullptr;
+    rebuild_context();
+    return &manager().context;
+}
+
+int SEL_PSCM_clear_psls(int option1, int option2, int option3, int option4) {
+    hx::HostCall call(HX_CALL_SITE(__func__), option1, option2, option3, option4);
+    if (call.programmed()) return call.result<int>();
+    manager().list.clear();
+    rebuild_context();
+    return 0;
+}
 
 // A failure answers -1: as for a record it refuses.
 const hx::AnswersOnFailure PSCM_client_register_on_failure{"PSCM_client_register", -1};
@@ -140,6 +168,14 @@ int PSCM_set_client_private_selection(int client, logical on, int code) {
 namespace hx::pscm {
 
 void set_list(const std::vector<tag_t>& objects) { manager().list = objects; }
+bool is_persistent_context(const SEL_list_s* list) { return list != nullptr && list == &manager().context; }
+bool add_to_persistent_list(tag_t object) {
+    if (object == NULL_TAG) return false;
+    Manager& m = manager();
+    if (std::find(m.list.begin(), m.list.end(), object) == m.list.end()) m.list.push_back(object);
+    rebuild_context();
+    return true;
+}
 const std::vector<tag_t>& list() { return manager().list; }
 void set_persistent_pick(const double point[3]) {
     Manager& m = manager();

@@ -57,7 +57,20 @@ int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view);
 // or off. 0, or 1 for an unknown client.
 int PSCM_set_client_private_selection(int client, logical on, int code);
 
+// The persistent selection as a selection list the host keeps (its
+// context): the manager's list at the time of asking. Adding an object to it
+// (SEL_add_to_list, SEL_add_tag_to_list) selects the object persistently.
+// Never null unless programmed; the caller does not free it.
+SEL_list_s* SEL_ask_persistent_context();
+// Clears the persistent selection list; the four options are the host's,
+// kept as given. 0.
+int SEL_PSCM_clear_psls(int option1, int option2, int option3, int option4);
+
 namespace hx::pscm {
+// Whether `list` is the persistent context SEL_ask_persistent_context
+// answers; adds the object to the persistent list (once) when it is.
+bool is_persistent_context(const SEL_list_s* list);
+bool add_to_persistent_list(tag_t object);
 // The clipboard events the manager sends its clients.
 enum Event : unsigned { kSelected = 3, kDeselected = 4, kCut = 7, kCopy = 8, kDelete = 9, kPaste = 10 };
 // What the user has selected: the manager's persistent list.

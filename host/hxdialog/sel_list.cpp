@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hxcore/sm.h"
+#include "hxdialog/pscm.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxdisplay/dss_hilt.h"
@@ -121,6 +122,7 @@ int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, record);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || record == nullptr) return 1;
+    if (hx::pscm::is_persistent_context(list)) return hx::pscm::add_to_persistent_list(record->object) ? 0 : 1;
     return append(list, *record) ? 0 : 1;
 }
 
@@ -128,6 +130,7 @@ int SEL_add_tag_to_list(SEL_list_p list, tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || object == NULL_TAG) return 1;
+    if (hx::pscm::is_persistent_context(list)) return hx::pscm::add_to_persistent_list(object) ? 0 : 1;
     return append(list, SEL_selected_object_s{object, {0, 0, 0}}) ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/eref.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 Norvik::CM_LIST* CM_create_list() {
@@ -30,6 +31,9 @@ int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
     ++list->count;
     return 0;
 }
+
+// Deleting a list takes back what the caller was handed.
+const hx::GivesBack delete_list_gives_back{"CM_delete_list"};
 
 void CM_delete_list(Norvik::CM_LIST* list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);

@@ -88,6 +88,16 @@ int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_REC
     return copy_out(out, count, frecs);
 }
 
+int CF_ask_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    std::vector<FEATURE_RECORD_p_t> out;
+    if (auto it = history().controlled.find(frec ? frec->Tag() : NULL_TAG); it != history().controlled.end())
+        for (tag_t t : it->second)
+            if (FEATURE_RECORD_p_t r = hx::feature::record(t)) out.push_back(r);
+    return copy_out(out, count, frecs);
+}
+
 namespace hx::feature {
 void set_face_labels(tag_t face, std::vector<tag_t> objects) { history().labels[face] = std::move(objects); }
 bool is_meta(tag_t feature) { return history().meta.count(feature) > 0; }

@@ -24,6 +24,10 @@ logical ST_is_ST_frec(FEATURE_RECORD_p_t frec);
 int JA_FEATURE_make_current_feature(tag_t feature);
 // The top features a controlling feature controls, an allocated array (SM_free).
 int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs);
+// Every live feature the controlling feature controls (as the test set
+// them), an allocated array (SM_free; null with a count of 0). 0, or 1 for
+// no memory.
+int CF_ask_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs);
 
 namespace hx::feature {
 void set_face_labels(tag_t face, std::vector<tag_t> objects);

@@ -177,6 +177,10 @@ logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
     return fn ? run_method(fn, frec) : false;
 }
 
+logical FMI_invoke_should_rollback_to_previous_state(Norvik::FEATURE_RECORD* frec) {
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), frec);
+}
+
 std::vector<hx::feature::MethodSummary> hx::feature::registered_methods() {
     std::vector<MethodSummary> out;
     for (auto& [id, m] : registry())

@@ -41,6 +41,10 @@ int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight);
 int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight);
 // False when nothing is registered.
 logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec);
+// Whether an edit with rollback rolls the part back to the feature before
+// the feature rather than to the feature itself (recorded: false unless a
+// test programs it).
+logical FMI_invoke_should_rollback_to_previous_state(Norvik::FEATURE_RECORD* frec);
 // The name the feature's class gives it (the displayed name), a host text
 // the caller frees with SM_free. 0, or FREC_ERR_NO_FEATURE for no live
 // feature or a null out-value (*name null).

@@ -4,6 +4,7 @@
 #include "hxfeature/frec_relations.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "hxfeature/fset_rules.h"
@@ -527,14 +528,12 @@ int SUP_get_unsuppress_feature_list(tag_t part, Norvik::CM_LIST** list) {
     for (tag_t t : hx::feature::order_of(part))
         if (RecordAccess::suppressed(*hx::feature::record(t))) suppressed.push_back(t);
     if (suppressed.empty()) return 0;
-    Norvik::CM_LIST* made = CM_create_list();
+    // A host error while the list is filled gives the list back.
+    std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> made(CM_create_list(), CM_delete_list);
     if (made == nullptr) return 1;
     for (tag_t t : suppressed)
-        if (CM_append_node(made, hx::feature::record(t)) != 0) {
-            CM_delete_list(made);
-            return 1;
-        }
-    *list = made;
+        if (CM_append_node(made.get(), hx::feature::record(t)) != 0) return 1;
+    *list = made.release();
     return 0;
 }
 

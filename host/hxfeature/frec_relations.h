@@ -102,6 +102,19 @@ FEATURE_RECORD_p_t CM_ask_frec_to_mcf_after_redef();
 // Makes the feature current for its edit (`on`), or ends that: the feature
 // current before comes back. 0, or FREC_ERR_NO_FEATURE.
 int FREC_make_current_feature_for_edit(FEATURE_RECORD_p_t frec, logical on);
+// Whether the host may reset the current feature while a feature is
+// redefined (a session setting, true at start). The balance check "current
+// feature reset" reports it left false.
+void CM_set_can_reset_mcf(logical can_reset);
+// The feature an edit with rollback makes current before the feature: the
+// live feature before it in its part's order (null for the first). `option`
+// is the host's, kept as given.
+FEATURE_RECORD_p_t FREC_ask_prev_feature_to_make_current(FEATURE_RECORD_p_t frec, int option);
+// The members of a group edited as one take back their bodies after the
+// edit (recorded). 0, or an error code.
+int FREC_replace_bodies_during_edit(FEATURE_RECORD_p_t* members, int count);
+// Whether the feature is a pattern feature (recorded: false unless programmed).
+logical FSET_is_a_pattern_frec(FEATURE_RECORD_p_t frec);
 
 // --- feature groups ----------------------------------------------------
 
@@ -134,6 +147,9 @@ logical FSET_IsAnyMemberBelongsToEmbeddedGroup(FEATURE_RECORD_p_t group, int cou
                                               tag_t** offenders);
 
 namespace hx::feature {
+
+// Whether the host may reset the current feature now (CM_set_can_reset_mcf).
+bool can_reset_current_feature();
 
 // What a feature keeps besides its record, for sessions and tests.
 struct Relations {

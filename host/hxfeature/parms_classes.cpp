@@ -27,6 +27,8 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, STYBLD_feature_parmsClassId, STYSWEEP_feature_parmsClassId,
     WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 ParmsClassId JOINSRF_feature_parmsClassId;
+ParmsClassId DSTAPER_faces_double_sidedClassId, DSTAPER_faces_undercutClassId, DSTAPER_faces_ref_taperClassId,
+    DSTAPER_edges_double_sidedClassId, DSTAPER_edges_undercutClassId, DSTAPER_edges_ref_taperClassId;
 ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId, SEW_SOLID_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
@@ -128,6 +130,12 @@ const ParmsClassRow rows[] = {
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
+    {"Norvik::DSTAPER_faces_double_sided", &DSTAPER_faces_double_sidedClassId, nullptr},
+    {"Norvik::DSTAPER_faces_undercut", &DSTAPER_faces_undercutClassId, nullptr},
+    {"Norvik::DSTAPER_faces_ref_taper", &DSTAPER_faces_ref_taperClassId, nullptr},
+    {"Norvik::DSTAPER_edges_double_sided", &DSTAPER_edges_double_sidedClassId, nullptr},
+    {"Norvik::DSTAPER_edges_undercut", &DSTAPER_edges_undercutClassId, nullptr},
+    {"Norvik::DSTAPER_edges_ref_taper", &DSTAPER_edges_ref_taperClassId, nullptr},
     {"Norvik::STYBLD_feature_parms", &STYBLD_feature_parmsClassId, nullptr},
     {"Norvik::STYSWEEP_feature_parms", &STYSWEEP_feature_parmsClassId, nullptr},
     {"Norvik::SWOOP_feature_parms", &SWOOP_feature_parmsClassId, nullptr,

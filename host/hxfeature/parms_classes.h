@@ -58,6 +58,10 @@ extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
 extern ParmsClassId TRNG_parmsClassId;
+// The draft body features: faces or edges, double-sided, undercut or from a
+// reference taper.
+extern ParmsClassId DSTAPER_faces_double_sidedClassId, DSTAPER_faces_undercutClassId, DSTAPER_faces_ref_taperClassId,
+    DSTAPER_edges_double_sidedClassId, DSTAPER_edges_undercutClassId, DSTAPER_edges_ref_taperClassId;
 extern ParmsClassId STYBLD_feature_parmsClassId;
 // Free-form surface features: the styled sweep, the general (studio)
 // surface, the styled corner (hxmodelgeom/freeform_parms.h) and subdivide

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/cm_list.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/frec_relations.h"
 #include "hxcore/sm.h"
 #include "hxmodel/boolean.h"
 #include "standin/host_call.h"
@@ -385,12 +388,49 @@ int JAUTL_BOOLEAN__validate_data(int operation, tag_t target, int n_tools, const
 }
 logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool) { return hx::recorded<logical>(HX_CALL_SITE(__func__), target, tool); }
 
-int JA_FEATURE_suppress_features(int count, const tag_t* features) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), count, features);
+namespace {
+// Whether every tag is a live feature of the part.
+bool features_of_part(tag_t part, int count, const tag_t* features) {
+    if (count < 0 || (count > 0 && features == nullptr)) return false;
+    for (int i = 0; i < count; ++i) {
+        const Norvik::FEATURE_RECORD* f = hx::feature::record(features[i]);
+        if (f == nullptr || hx::feature::part_of(f) != part) return false;
+    }
+    return true;
 }
-int JA_FEATURE_unsuppress_features(int count, const tag_t* features) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), count, features);
+}  // namespace
+
+int JA_FEATURE_suppress_features(tag_t part, int count, const tag_t* features) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, features);
+    if (call.programmed()) return call.result<int>();
+    if (!features_of_part(part, count, features)) return FREC_ERR_NO_FEATURE;
+    const std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> along(CM_create_list(), CM_delete_list);
+    if (along == nullptr) return FREC_ERR_NO_MEMORY;
+    for (int i = 0; i < count; ++i) CM_append_node(along.get(), hx::feature::record(features[i]));
+    const int status = SUP_get_features_to_suppress(nullptr, along.get());
+    if (status == 0)
+        for (int i = 0; i < along->count; ++i) hx::feature::set_suppressed(along->nodes[i]->Tag(), true);
+    return status;
 }
-int JA_FEATURE_show_parents(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }
+
+int JA_FEATURE_unsuppress_features(tag_t part, int count, const tag_t* features, int* n_left, tag_t** left) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, features, n_left, left);
+    if (n_left) *n_left = 0;
+    if (left) *left = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (!features_of_part(part, count, features)) return FREC_ERR_NO_FEATURE;
+    std::vector<tag_t> kept;
+    for (int i = 0; i < count; ++i) {
+        hx::feature::set_suppressed(features[i], false);
+        if (SUP_ask_suppress_flag(hx::feature::record(features[i])) & SUP_FLAG_EXPRESSION) kept.push_back(features[i]);
+    }
+    if (left != nullptr && n_left != nullptr) *n_left = hx::copy_to_block(kept, left);
+    return 0;
+}
+int JA_FEATURE_show_parents(tag_t feature, logical to_work_layer) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, to_work_layer);
+}
 int JA_FEATURE_hide_parents(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }
-int JA_FEATURE_remove_for_edit(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }
+int JA_FEATURE_remove_for_edit(tag_t feature, logical remove) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, remove);
+}

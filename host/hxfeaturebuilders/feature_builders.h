@@ -91,11 +91,22 @@ logical JAUTL_BOOLEAN__boolean_body_not_in_work_part(tag_t target, int n_tools, 
 logical JAUTL_BOOLEAN__boolean_validate_tool_body(tag_t target, tag_t candidate);
 int JAUTL_BOOLEAN__validate_data(int operation, tag_t target, int n_tools, const tag_t* tools);
 logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool);
-int JA_FEATURE_suppress_features(int count, const tag_t* features);
-int JA_FEATURE_unsuppress_features(int count, const tag_t* features);
-int JA_FEATURE_show_parents(tag_t feature);
+// Suppresses the features of the part (as the user does) and every feature
+// built on them, undoably. 0, or FREC_ERR_NO_FEATURE for a feature that is
+// gone or of another part (nothing suppressed).
+int JA_FEATURE_suppress_features(tag_t part, int count, const tag_t* features);
+// Takes the user's suppression off the features of the part, undoably; the
+// features an expression keeps suppressed stay so and come back in
+// *n_left and *left (host allocator, SM_free; null with a count of 0). 0, or
+// FREC_ERR_NO_FEATURE as above (nothing unsuppressed).
+int JA_FEATURE_unsuppress_features(tag_t part, int count, const tag_t* features, int* n_left, tag_t** left);
+// Shows the hidden parents of the feature (their curves may go to the work
+// layer with the flag); hides its shown parents (recorded).
+int JA_FEATURE_show_parents(tag_t feature, logical to_work_layer);
 int JA_FEATURE_hide_parents(tag_t feature);
-int JA_FEATURE_remove_for_edit(tag_t feature);
+// Takes the feature out of the model for its edit (`remove` true), or puts
+// it back (recorded).
+int JA_FEATURE_remove_for_edit(tag_t feature, logical remove);
 
 // The hole builder's preview and dimensions. The preview body is a solid of
 // the work part made from the builder's last hole (3 expressions of a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,30 @@ char* FREC_ask_feature_full_name_with_mark(FEATURE_RECORD_p_t frec) {
     return SM_string_copy(text.c_str());
 }
 
+char* FREC_ask_feature_name_with_mark(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return nullptr;
+    Norvik::FEATURE_RECORD* f = live(frec);
+    if (f == nullptr) return nullptr;
+    const std::string text = hx::feature::RecordAccess::name(*f) + "(" +
+                             std::to_string(hx::feature::RecordAccess::time_stamp(*f)) + ")";
+    return SM_string_copy(text.c_str());
+}
+
+Norvik::CM_LIST* get_design_feature_list(int option1, int option2, int option3, int option4) {
+    hx::HostCall call(HX_CALL_SITE(__func__), option1, option2, option3, option4);
+    if (call.programmed()) return nullptr;
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    const int status = FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &frecs);
+    const std::unique_ptr<FEATURE_RECORD_p_t, void (*)(FEATURE_RECORD_p_t*)> taken(frecs, [](FEATURE_RECORD_p_t* f) { SM_free(f); });
+    if (status != 0 || count == 0) return nullptr;
+    std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> list(CM_create_list(), CM_delete_list);
+    for (int i = 0; list != nullptr && i < count; ++i)
+        if (CM_append_node(list.get(), frecs[i]) != 0) return nullptr;
+    return list.release();
+}
+
 logical FREC_valid_name(const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<logical>();
@@ -175,6 +200,7 @@ int CM_sort_feature_record_list(tag_t part, int* count, FEATURE_RECORD_p_t** fre
 
 void PN_notify_object_created(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
 void PN_notify_object_updated(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
+void PN_notify_object_deleted(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
 
 int ES_remove_entity_name(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "hxcore/om_class.h"
+#include "hxfeature/cm_list.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"  // CF_parmsClassId: control features
 
@@ -56,8 +57,18 @@ int PARTNAV_ask_browseable_features_of_body(tag_t body, int* count, FEATURE_RECO
 // The part's features sorted in feature order; an allocated array (SM_free).
 // 0, or PART_ERR_NO_PART.
 int CM_sort_feature_record_list(tag_t part, int* count, FEATURE_RECORD_p_t** frecs);
+// "Name(time stamp)": the feature's name with its mark, as the lists of
+// suppressed features show it; from the host allocator (SM_free); null for
+// no feature.
+char* FREC_ask_feature_name_with_mark(FEATURE_RECORD_p_t frec);
+// The work part's live features in feature order, a new list the caller
+// deletes (CM_delete_list); null when the part has none or no memory is
+// left. The four options are the host's, kept as given.
+Norvik::CM_LIST* get_design_feature_list(int option1, int option2, int option3, int option4);
 // The part navigator hears of an object made or changed (recorded).
 void PN_notify_object_created(tag_t object);
+// The part navigator hears that an object is gone (recorded).
+void PN_notify_object_deleted(tag_t object);
 void PN_notify_object_updated(tag_t object);
 // Takes the name users gave the object off (undoable).
 int ES_remove_entity_name(tag_t object);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "hxcore/sm.h"
+#include "hxdialog/gt.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -156,6 +157,17 @@ tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     return placement_of(frec, false);
+}
+
+int edit_rpo_dim_menu(RPO_edit_answers_s* answers, int* response) {
+    hx::HostCall call(HX_CALL_SITE(__func__), answers, response);
+    if (call.programmed()) return call.result<int>();
+    const std::string title = "Edit Positioning Dimension*Select positioning dimension";
+    hx::classic::journal_prompt(title, {});
+    tag_t picked = NULL_TAG;
+    const int answer = hx::classic::wait_pick(title, 3, &picked);
+    if (response) *response = answer == 3 ? -2 : answer;
+    return 0;
 }
 
 namespace hx::rpo {

@@ -60,6 +60,16 @@ int FREC_ask_all_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps)
 tag_t RPO_ask_link_face_of_frec(FEATURE_RECORD_p_t frec, int option);
 tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec);
 
+// The answers the Edit Positioning Dimension menu keeps from pass to pass
+// (the command's static record).
+struct RPO_edit_answers_s {
+    int answers[8];
+};
+// The classic menu "Edit Positioning Dimension*Select positioning dimension":
+// the user's answer goes into *response: 1 Back, 2 Cancel, 3 OK gives -2
+// (finished), 5 a dimension was picked and edited. 0.
+int edit_rpo_dim_menu(RPO_edit_answers_s* answers, int* response);
+
 namespace hx::rpo {
 // What RPO_ask_link_face_of_frec and RPO_ask_orientation_ref_of_frec answer
 // for the feature, for the session.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "hxcore/error.h"
+#include "hxmessages/messages.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -65,5 +67,24 @@ int RemoveParameters(FEATURE_RECORD** features, int count) {
 namespace hx::navigator {
 void set_state(State s) { partnav_state() = s; }
 }  // namespace hx::navigator
+
+int PARTNAV__make_current_feature(Norvik::FEATURE_RECORD* frec, int mark, const char* title, const char* cue, logical quiet) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mark, title, cue, quiet);
+    int status = call.programmed() ? call.result<int>() : FREC_make_current_feature(frec);
+    if (status != 0 && !quiet) {
+        const char* lines[] = {cue ? cue : "", ERROR_decode(status)};
+        mtErrorDialog(title ? title : "", lines, 2, false, nullptr);
+    }
+    return status;
+}
+
+int PARTNAV__replace_with_independent_sketch(int count, Norvik::FEATURE_RECORD** features) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, features);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; i < count; ++i)
+        if (features == nullptr || hx::feature::live(features[i]) == nullptr) return FREC_ERR_NO_FEATURE;
+    hx::journal().add_event("partnav.independent_sketch", tags_text(features, count));
+    return 0;
+}
 
 int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }

@@ -18,6 +18,16 @@ int FrecRecreate(FEATURE_RECORD** features, int count);
 int RemoveParameters(FEATURE_RECORD** features, int count);
 }  // namespace Norvik::PARTNAV
 
+// Makes the feature the part's current feature for a redefinition, under
+// the command's undo mark (kept as given); a failure is shown in an error
+// dialog with the title and the cue, then the code's text, unless `quiet`.
+// 0, or FREC_ERR_NO_FEATURE (nothing changed). Undoable.
+int PARTNAV__make_current_feature(Norvik::FEATURE_RECORD* frec, int mark, const char* title, const char* cue, logical quiet);
+// Replaces the sketches of the features by independent sketches (event
+// "partnav.independent_sketch" lists their tags). 0, or FREC_ERR_NO_FEATURE
+// for a feature that is gone (nothing replaced).
+int PARTNAV__replace_with_independent_sketch(int count, Norvik::FEATURE_RECORD** features);
+
 // Redraws the navigator's rows of the objects (recorded).
 int PN_refresh_for_objects(int count, const tag_t* objects);
 

@@ -201,6 +201,11 @@ logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec) {
     Norvik::FEATURE_PARMS* parms = frec != nullptr ? hx::feature::parms_of(frec->Tag()) : nullptr;
     return parms != nullptr && parms->ClassId() == Norvik::SKETCH_PARMSClassId;
 }
+logical SKET_is_sketch_editable(tag_t sketch) {
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
+    if (call.programmed()) return call.result<logical>();
+    return sketch != NULL_TAG;
+}
 logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec, reserved1, reserved2); }
 logical SKET_is_sop(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }

@@ -51,6 +51,9 @@ logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec);
 // false unless programmed).
 logical SKET_is_old_sketch(FEATURE_RECORD_p_t frec);
 logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec);
+// Whether the sketch whose body (FREC_ask_body_eid_p) is `sketch` may be
+// edited: any sketch that exists, unless a test programs otherwise.
+logical SKET_is_sketch_editable(tag_t sketch);
 logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec);
 logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2);
 logical SKET_is_sop(tag_t object);

@@ -33,6 +33,7 @@
 #include "curves/intsec_ui.h"
 #include "feature_editing/sc_tree_classes.h"
 #include "curves/iset_ui.h"
+#include "feature_editing/ui_editf_commands.h"
 #include "feature_editing/ui_extract.h"
 #include "form_features/acut_ui.h"
 #include "form_features/boolean_ui_method.h"
@@ -120,7 +121,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
     {"DIEENG_init_ui_method", &DIEENG_init_ui_method, every_call},  // 48 form_features
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
-    {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
+    {"HOLLOW_init_ui_method", &HOLLOW_init_ui_method, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", &RSO_UI_init_method, every_call},  // 51 sheet_editing
     {"DFO_ui_init_methods", &DFO_ui_init_methods, every_call},  // 52 form_features
     {"RESIZEF_ui_init_methods", &RESIZEF_ui_init_methods, every_call},  // 53 sheet_editing
@@ -133,11 +134,11 @@ constexpr RegistrationEntry hub_table[] = {
     {"OVERCROWN_init_ui_method", &OVERCROWN_init_ui_method, every_call},  // 60 sheet_editing
     {"ZVF_init_ui_method", &ZVF_init_ui_method, every_call},  // 61 frame
     {"SC_feature_init_ui_method", &SC_feature_init_ui_method, every_call},  // 62 feature_editing
-    {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
+    {"DSTAPER_init_ui_method", &DSTAPER_init_ui_method, every_call},  // 63 feature_editing
     {"VSWEEP_init_ui_method", &VSWEEP_init_ui_method, every_call},  // 64 form_features
     {"OFFSET_init_ui_method", &OFFSET_init_ui_method, once},  // 65 sheet_editing
     {"SKETCH_init_ui_method", &SKETCH_init_ui_method, every_call},  // 66 frame
-    {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing
+    {"TREX_init_ui_method", &TREX_init_ui_method, every_call},  // 67 feature_editing
     {"EMBOSS_init_ui_method", &EMBOSS_init_ui_method, once},  // 68 frame
     {"STYSWEEP_init_ui_method", &STYSWEEP_init_ui_method, every_call},  // 69 styled_surfaces
     {"STYCORNER_init_ui_method", &STYCORNER_init_ui_method, every_call},  // 70 styled_surfaces
@@ -149,7 +150,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"MEASURE_feature_init_ui_method", &MEASURE_feature_init_ui_method, every_call},  // 76 frame
     {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
     {"OFFSET_SHEET_init_ui_method", &OFFSET_SHEET_init_ui_method, every_call},  // 78 sheet_editing
-    {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
+    {"TRNG_init_ui_method", &TRNG_init_ui_method, every_call},  // 79 feature_editing
     {"TTG_UI_init_ui_method", &TTG_UI_init_ui_method, every_call},  // 80 sheet_editing
     {"CURVELENGTH_init_ui_method", &CURVELENGTH_init_ui_method, every_call},  // 81 frame
     {"PRIM_init_ui_method", &PRIM_init_ui_method, every_call},  // 82 frame
