@@ -52,6 +52,17 @@ void report_and_clean_up(Norvik::Error::Exception& error, const char* source, in
     }
 }
 
+// Any other exception is no host error the engine could be told of; what
+// the run holds is still given back.
+template <typename CleanUp>
+void clean_up_after_foreign_error(CleanUp clean_up) {
+    try {
+        clean_up();
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+}
+
 int UI_VDAC__run_checker() {
     try {
         UI_VDAC_options_s* options = nullptr;
@@ -64,6 +75,9 @@ int UI_VDAC__run_checker() {
         return VDAC_module_delete_data(status);
     } catch (Norvik::Error::Exception& error) {
         report_and_clean_up(error, "ui_vdac", 977, [](int code) { VDAC_module_delete_data(code); });
+        throw;
+    } catch (...) {
+        clean_up_after_foreign_error([] { VDAC_module_delete_data(ERROR_INTERNAL_CODE); });
         throw;
     }
 }
@@ -81,6 +95,9 @@ int UI_VDAC_ask_compliance_dialog() {
         return VDAC_module_undo_to_markpoint(status);
     } catch (Norvik::Error::Exception& error) {
         report_and_clean_up(error, "ui_vdac", 3724, [](int code) { VDAC_module_undo_to_markpoint(code); });
+        throw;
+    } catch (...) {
+        clean_up_after_foreign_error([] { VDAC_module_undo_to_markpoint(ERROR_INTERNAL_CODE); });
         throw;
     }
 }

@@ -460,8 +460,10 @@ bool load_class_lists(Browse& b) {
     for (int c = 0; c < UI_VDAC_CLASSES; ++c) {
         b.class_names[c] = b.options->cfg.class_names[c];
         const VDAC_ce_item_info_s* infos[UI_VDAC_MAX_CRITERIA] = {};
-        const int n = VDAC_ce_ask_class_item_infos(c, UI_VDAC_MAX_CRITERIA, infos);
-        if (n <= 0 || n > UI_VDAC_MAX_CRITERIA) continue;
+        const int asked = VDAC_ce_ask_class_item_infos(c, UI_VDAC_MAX_CRITERIA, infos);
+        int n = 0;  // the infos the engine gave, whatever count it answered
+        while (n < asked && n < UI_VDAC_MAX_CRITERIA && infos[n] != nullptr) ++n;
+        if (n == 0) continue;
         const std::size_t size =
             static_cast<std::size_t>(n) * (sizeof(char*) + sizeof(VDAC_ce_item_info_s) + UI_VDAC_CRITERION_TEXT);
         auto* block = static_cast<char*>(VDAC_ceo_ask_buffer(size, head));
