@@ -96,7 +96,7 @@ const KeywordRegistrar work_view_kw{{
 }};
 
 const ExpectationRegistrar highlight_kind{{
-    "highlight", "highlight OBJECT COUNT", 2, 2,
+    "highlight", "highlight OBJECT COUNT [waiting]", 2, 3,
     [](Replay& replay, const Line& line) -> std::string {
         tag_t object = static_cast<tag_t>(tag_word(replay, line.arg(0)));
         int n = hx::highlight::count(object);
@@ -105,7 +105,10 @@ const ExpectationRegistrar highlight_kind{{
     {"highlight", "unhighlight"},
     [](const Line& line) {
         if (line.integer(1) < 0) throw SessionError("a highlight count is not negative");
+        if (line.arg_count() == 3 && line.arg(2) != "waiting")
+            throw SessionError("expected \"waiting\" after the count, got \"" + line.arg(2) + "\"");
     },
+    true,  // `waiting`: counted when the next UI waits, as a dialog shows it lit
 }};
 
 const ExpectationRegistrar temp_open_kind{{

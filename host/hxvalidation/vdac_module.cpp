@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "hxundo/mark_refusal.h"
 #include "hxvalidation/vdac_engine.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -219,6 +220,9 @@ int VDAC_module_init_data() {
 }
 
 int VDAC_module_undo_to_markpoint(int status) {
+    // The mark point the engine refuses to undo to, or fails to find or
+    // delete, stays by the host's doing (as with CMERR_undo_and_delete_mark).
+    hx::undo::CallOnMark on_mark(run().mark);
     hx::HostCall call(HX_CALL_SITE(__func__), status);
     if (call.programmed()) return call.result<int>();
     Run& r = run();
@@ -226,7 +230,7 @@ int VDAC_module_undo_to_markpoint(int status) {
     const int mark = r.mark;
     r.mark = 0;
     const int undone = UNDO_QJ_undo_to_mark(mark, nullptr);
-    UNDO_QJ_delete_mark(mark, nullptr);
+    if (UNDO_QJ_delete_mark(mark, nullptr) == 0) on_mark.answered(0);
     return status != 0 ? status : undone;
 }
 

@@ -153,6 +153,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_trim_menu", menu},
     {"UI_SPH_CORNER_create_dialog", menu},
     {"UI_TRNG_edit_feature_dialog", &signature_of<int(FEATURE_RECORD*, const char*)>},
+    {"UI_VDAC_ask_compliance_dialog", menu_int},
     {"VELLMAR_init_preview_resolution_combo", menu},
     {"VELLMAR_register_preview_resolution_combo", menu},
     {"VELLMAR_unregister_preview_resolution_combo", menu},
