@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -33,8 +34,17 @@ struct List {
 
 struct Lists {
     std::map<tag_t, List> live;
+    // Lists the host failed to delete: that they stay is the host's doing
+    // (the command has no other way to take a list back), and the balance
+    // leaves them out, as it does a mark the host refused to delete.
+    std::set<tag_t> left_to_host;
     tag_t next = 0x7000000;
     std::size_t baseline = 0;
+    std::size_t held() const {
+        std::size_t n = 0;
+        for (const auto& [tag, list] : live) n += left_to_host.count(tag) == 0 ? 1 : 0;
+        return n;
+    }
 };
 
 Lists& lists() {
@@ -48,11 +58,12 @@ const hx::BalanceRegistrar lists_balance{{
     "kernel lists",
     [] {
         std::vector<std::string> problems;
-        if (lists().live.size() > lists().baseline)
-            problems.push_back(std::to_string(lists().live.size() - lists().baseline) + " kernel list(s) not deleted");
+        const std::size_t held = lists().held();
+        if (held > lists().baseline)
+            problems.push_back(std::to_string(held - lists().baseline) + " kernel list(s) not deleted");
         return problems;
     },
-    [] { lists().baseline = lists().live.size(); },
+    [] { lists().baseline = lists().held(); },
 }};
 
 // The face whose kernel tag or surface tag this is.
@@ -368,13 +379,36 @@ const hx::GivesBack delist_gives_back{"KI_delist"};
 int KI_delist(tag_t list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
+    lists().left_to_host.erase(list);
     return lists().live.erase(list) ? 0 : KI_ERR_BAD_LIST;
 }
 
+// A list handed to KI_delent that the host fails to delete (a failure
+// answered or thrown) is left to the host. Made before the call's HostCall,
+// which may throw.
+class ListDeletion {
+public:
+    explicit ListDeletion(tag_t entity) : list_(lists().live.count(entity) != 0 ? entity : NULL_TAG) {}
+    ListDeletion(const ListDeletion&) = delete;
+    ListDeletion& operator=(const ListDeletion&) = delete;
+    ~ListDeletion() {
+        if (list_ != NULL_TAG && !succeeded_ && lists().live.count(list_) != 0) lists().left_to_host.insert(list_);
+    }
+    int answered(int status) {
+        succeeded_ = status == 0;
+        return status;
+    }
+
+private:
+    tag_t list_;
+    bool succeeded_ = false;
+};
+
 // A list is a kernel entity too: deleting it ends it; other entities are recorded.
 int KI_delent(tag_t entity) {
+    ListDeletion deletion{entity};
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
-    if (call.programmed()) return call.result<int>();
+    if (call.programmed()) return deletion.answered(call.result<int>());
     // A kernel body goes with its host body (a temporary preview body).
     const tag_t host = hx::entity::host_of_kernel(entity);
     const hx::entity::Entity* e = hx::entity::find(host);
@@ -385,7 +419,8 @@ int KI_delent(tag_t entity) {
     // Free geometry goes with what it took over (an offset's underlying surface).
     if (hx::kernel::delete_geometry(entity)) return 0;
     lists().live.erase(entity);
-    return 0;
+    lists().left_to_host.erase(entity);
+    return deletion.answered(0);
 }
 
 int KI_ptinli(tag_t list, int position, int count, const int* values) {
