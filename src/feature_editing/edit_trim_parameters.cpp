@@ -48,6 +48,17 @@ constexpr int kTargetList = 10003;
 constexpr double kToDegrees = 57.29577951308235;
 constexpr double kToRadians = 0.01745329251994328;
 
+// Closes the edit's memory mark. A host error of the first try is logged
+// and the mark closed by a second: an error there leaves no mark open.
+void free_to_memory_mark() {
+    try {
+        SM_free_to_mark();
+    } catch (...) {
+        brevel::log_dropped_host_error();
+        SM_free_to_mark();
+    }
+}
+
 // The undo mark and memory mark of one edit. The mark is released (deleted,
 // its changes kept) at a normal end; any other end rolls the model back to
 // it, reporting a host error. Once released, ends do nothing.
@@ -64,7 +75,7 @@ public:
                         if (mark_ != 0) CMERR_undo_and_delete_mark(&mark_, kMarkName);
                     });
                 },
-                [] { SM_free_to_mark(); });
+                [] { free_to_memory_mark(); });
         });
     }
     // 0, or the host's code for a mark it could not set.
