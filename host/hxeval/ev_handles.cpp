@@ -138,7 +138,13 @@ int es0330(const tag_t* curve, double interval[2]) {
     if (curve == nullptr || interval == nullptr) return 1;
     int handle = evfcu(*curve);
     if (handle == 0) return 1;
-    const int status = evfcp(&handle, interval);
+    int status = 0;
+    try {
+        status = evfcp(&handle, interval);
+    } catch (...) {
+        evfcf(&handle);  // the handle goes with the error
+        throw;
+    }
     evfcf(&handle);
     return status == 0 ? 0 : 1;
 }
