@@ -169,11 +169,11 @@ int KI_outsur(tag_t surface, int* type) {
     return 0;
 }
 
-int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
-    hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class, list);
-    if (call.programmed()) return call.result<int>();
-    const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
-    if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
+namespace {
+
+// The kernel entities of `kernel_class` that the entity holds, for KI_idcoen
+// and KI_idcoen_sm.
+std::vector<tag_t> contained(const hx::entity::Entity* e, int kernel_class) {
     std::vector<tag_t> items;
     if (kernel_class == KI_CLASS_SURFACE && e->subtype == ENTITY_SUBTYPE_FACE && e->surface != NULL_TAG)
         items.push_back(e->surface);
@@ -186,8 +186,30 @@ int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
         for (tag_t face : e->subtype == ENTITY_SUBTYPE_BODY ? e->faces : std::vector<tag_t>{})
             if (const auto* f = hx::entity::find(face)) items.push_back(f->kernel);
     }
+    return items;
+}
+
+}  // namespace
+
+int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
+    if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
+    std::vector<tag_t> items = contained(e, kernel_class);
     *list = ++lists().next;
     lists().live[*list] = List{KI_LIST_TYPE_TAGS, std::move(items), {}};
+    return 0;
+}
+
+int KI_idcoen_sm(tag_t entity, int kernel_class, int* count, tag_t** entities) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class, count, entities);
+    if (count) *count = 0;
+    if (entities) *entities = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
+    if (e == nullptr || count == nullptr || entities == nullptr) return KI_ERR_BAD_ENTITY;
+    *count = hx::copy_to_block(contained(e, kernel_class), entities);
     return 0;
 }
 

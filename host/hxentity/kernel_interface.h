@@ -52,6 +52,9 @@ int KI_outsur(tag_t surface, int* type);
 // that `entity` holds: JQ_CLASS_FACE gives a body's faces in order,
 // KI_CLASS_SURFACE a face's surface.
 int KI_idcoen(tag_t entity, int kernel_class, tag_t* list);
+// The same entities as an array from the host allocator (SM_free; null
+// with a count of 0) instead of a list.
+int KI_idcoen_sm(tag_t entity, int kernel_class, int* count, tag_t** entities);
 // The entries of a list, an array from the host allocator (SM_free; null
 // for an empty list).
 int KI_gttgli(tag_t list, int* count, tag_t** items);

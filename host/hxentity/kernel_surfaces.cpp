@@ -5,6 +5,10 @@
 
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxentity/kernel_plane.h"
+#include "hxentity/ki_face.h"
+#include "hxentity/ki_ray.h"
+#include "hxpartdoc/part.h"
 #include "hxundo/ki.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -185,5 +189,44 @@ int em0210(tag_t curve, double centre[3]) {
     double x[3], y[3], major = 0, minor = 0, at[3];
     if (centre == nullptr || !hx::kernel::conic_frame(curve, at, x, y, &major, &minor)) return 1;
     for (int k = 0; k < 3; ++k) centre[k] = at[k];
+    return 0;
+}
+
+int KI_crplsu(const double point[3], const double normal[3], tag_t* surface) {
+    hx::HostCall call(HX_CALL_SITE(__func__), point, normal, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    if (point == nullptr || normal == nullptr || surface == nullptr || !(length(normal) > 0))
+        return vkierr.last_code = QX_ERR_ZERO_NORMAL;
+    const double n = length(normal);
+    const double unit[3] = {normal[0] / n, normal[1] / n, normal[2] / n};
+    *surface = hx::kernel::create_plane(point, unit);
+    return vkierr.last_code = 0;
+}
+
+int surface_to_sheet(tag_t surface, tag_t* sheet) {
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, sheet);
+    if (sheet) *sheet = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    if (sheet == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    int kind = 0;
+    double point[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, values[2] = {0, 0};
+    if (!hx::kernel::analytic_geometry(surface, &kind, point, axis, values)) {
+        if (!hx::kernel::plane_geometry(surface, point, axis)) return JQ_ERR_NOT_AN_ENTITY;
+        kind = JQ_SURF_PLANE;
+    }
+    hx::entity::FaceSpec face;
+    face.surface_kind = kind;
+    face.midpoint = {point[0], point[1], point[2]};
+    face.normal = {axis[0], axis[1], axis[2]};
+    const tag_t body = hx::entity::create_body(CONTEXT_ask_work_part(), true, {face});
+    const hx::entity::Entity* made_body = hx::entity::find(body);
+    if (made_body == nullptr || made_body->faces.empty()) return JQ_ERR_NOT_AN_ENTITY;
+    // The face's surface answers what the free surface held (KI_outsur).
+    if (kind != JQ_SURF_PLANE) {
+        hx::entity::set_cylinder_radius(made_body->faces[0], values[0]);
+        hx::entity::set_surface_second_value(made_body->faces[0], values[1]);
+    }
+    *sheet = made_body->kernel;
     return 0;
 }

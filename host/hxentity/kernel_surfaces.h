@@ -30,6 +30,17 @@ int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t*
 int KI_crspsu(const double centre[3], double radius, tag_t* surface);
 int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface);
 int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
+// A plane through `point` with the normal `normal` (any length but zero): 0,
+// or QX_ERR_ZERO_NORMAL (kernel_plane.h) as qxplsu answers it.
+int KI_crplsu(const double point[3], const double normal[3], tag_t* surface);
+
+// A sheet body of one face made from a free surface (a plane or an analytic
+// surface of kernel_surfaces.h) in the work part: the face lies on a copy of
+// the surface, its midpoint at the surface's point (part units) and facing
+// along its normal or axis; the surface stays the caller's to delete. Undoable.
+// *sheet is the new sheet's kernel body. 0, or JQ_ERR_NOT_AN_ENTITY for a tag
+// that is no free plane or analytic surface (*sheet NULL_TAG).
+int surface_to_sheet(tag_t surface, tag_t* sheet);
 
 // The subtype of a conic that is an ellipse.
 inline constexpr int ENTITY_SUBTYPE_ELLIPSE = 2;

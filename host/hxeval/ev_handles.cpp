@@ -92,7 +92,13 @@ int evfcu(tag_t curve) {
     int form = 0;
     void* evaluator = nullptr;
     if (evcrvu(curve, &form, &evaluator) != 0 || evaluator == nullptr) return 0;
-    const int id = FCP_allocate_id(EV_ask_fcp_table(), evaluator);
+    int id = 0;
+    try {
+        id = FCP_allocate_id(EV_ask_fcp_table(), evaluator);
+    } catch (...) {
+        evcrvf(evaluator);  // the handle is never made: its evaluator goes with the error
+        throw;
+    }
     if (id == 0) {
         evcrvf(evaluator);
         return 0;
@@ -132,7 +138,13 @@ int es0330(const tag_t* curve, double interval[2]) {
     if (curve == nullptr || interval == nullptr) return 1;
     int handle = evfcu(*curve);
     if (handle == 0) return 1;
-    const int status = evfcp(&handle, interval);
+    int status = 0;
+    try {
+        status = evfcp(&handle, interval);
+    } catch (...) {
+        evfcf(&handle);  // the handle goes with the error
+        throw;
+    }
     evfcf(&handle);
     return status == 0 ? 0 : 1;
 }

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/bref_frecs.h"
 #include "hxfeature/feature_names.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/topology_labels.h"
 #include "hxmodel/iset_ui.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -94,6 +96,20 @@ tag_t FREF_ask_top_target_of_fref(tag_t fref) {
     hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return body_of_referenced_face(fref);
+}
+
+int FREF_ask_faces_of_fref_1(tag_t fref, int which, tag_t target, int* count, tag_t** faces) {
+    hx::HostCall call(HX_CALL_SITE(__func__), fref, which, target, count, faces);
+    if (count) *count = 0;
+    if (faces) *faces = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || faces == nullptr) return EREF_ERR_NO_REFERENCE;
+    const hx::entity::Entity* face = hx::entity::find(FREF_ask_face_of_fref(fref));
+    if (face == nullptr) return EREF_ERR_NO_REFERENCE;
+    std::vector<tag_t> found;
+    if (face->body == target) found.push_back(face->tag);
+    *count = hx::copy_to_block(found, faces);
+    return 0;
 }
 
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {

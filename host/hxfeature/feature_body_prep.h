@@ -29,6 +29,12 @@ tag_t FREF_ask_top_target(tag_t fref);
 // (target) in which FREF_ask_face_of_fref_1 (fref, 1, target, &face) finds
 // the face. NULL_TAG for no reference or a deleted face.
 tag_t FREF_ask_top_target_of_fref(tag_t fref);
+// Every face (host tags) that the face reference stands for in `target` (a
+// host body; `which` the host's selector, 1 the faces of the reference
+// itself): an allocated array (SM_free; null with a count of 0). The
+// stand-in's references stand for one face each, found when it lies on the
+// target. 0, or EREF_ERR_NO_REFERENCE for a tag that is no face reference.
+int FREF_ask_faces_of_fref_1(tag_t fref, int which, tag_t target, int* count, tag_t** faces);
 // Makes the feature parameterless: its type becomes "BREP" (undoable).
 // 0, or 1 for no feature.
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec);

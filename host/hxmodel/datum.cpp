@@ -7,7 +7,12 @@
 #include "hxcore/om_object.h"
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
+#include "hxcore/error.h"
+#include "hxdialog/gt.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
 
 namespace {
 
@@ -45,4 +50,31 @@ logical DATUM_CONSTR_use_new_datum() { return hx::recorded<logical>(HX_CALL_SITE
 logical DATUM_CSYS_is_linked(Norvik::FEATURE_PARMS* parms) { return hx::recorded<logical>(HX_CALL_SITE(__func__), parms); }
 int UI_DATUM_CSYS_construct_on_demand(int mode, logical flag, FEATURE_RECORD_p_t frec, int* result) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), mode, flag, frec, result);
+}
+
+int DATUM_plane_create_menu_with_resp_frec(tag_t* plane, FEATURE_RECORD_p_t* frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, frec);
+    if (plane) *plane = NULL_TAG;
+    if (frec) *frec = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const std::string waiting = "datum plane menu waits for a plane or an answer 1 or 2";
+    hx::classic::journal_prompt("Datum Plane*Define datum plane", {});
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && (a->code == 1 || a->code == 2))
+        return a->code == 1 ? -4 : -3;
+    auto* given = dynamic_cast<hx::PlaneAction*>(action.get());
+    if (given == nullptr) hx::user().refuse(*action, waiting);
+    const double n2 = given->normal[0] * given->normal[0] + given->normal[1] * given->normal[1] +
+                      given->normal[2] * given->normal[2];
+    if (!(n2 > 1e-20)) hx::user().refuse(*action, "a datum plane takes a normal that is not zero");
+    const tag_t part = CONTEXT_ask_work_part();
+    const tag_t made = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE,
+                                                {given->point[0], given->point[1], given->point[2]},
+                                                {given->normal[0], given->normal[1], given->normal[2]});
+    const tag_t feature = hx::feature::create_feature(part, {Norvik::ABS_DPLANE_PARMSClassId, "Datum Plane", {made}});
+    if (feature == NULL_TAG) throw Norvik::Error::Exception(FREC_ERR_NO_FEATURE);
+    hx::journal().add_event("datum-plane.created", {std::to_string(made), std::to_string(feature)});
+    if (plane) *plane = made;
+    if (frec) *frec = hx::feature::record(feature);
+    return -2;
 }

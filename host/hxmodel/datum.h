@@ -12,6 +12,13 @@ logical DATUM_is_frec_a_dplane(FEATURE_RECORD_p_t frec);
 logical DATUM_is_frec_a_daxis(FEATURE_RECORD_p_t frec);
 // The classic edit menus of datums; the menu's answer.
 int DATUM_plane_edit_menu(FEATURE_RECORD_p_t frec, int option);
+// The classic menu that makes a datum plane, as a tool selection offers it:
+// a plane the user gives (`plane NX NY NZ PX PY PZ`) makes a fixed datum
+// plane feature (ABS_DPLANE_PARMS) on a new datum plane of the work part
+// (undoably) and answers -2 with the plane in *plane and its feature in
+// *frec; `answer 1` answers -4 (Back), `answer 2` -3 (Cancel), both making
+// nothing. Event `datum-plane.created` {plane, feature}. The outs start null.
+int DATUM_plane_create_menu_with_resp_frec(tag_t* plane, FEATURE_RECORD_p_t* frec);
 int DATUM_axis_edit_menu(FEATURE_RECORD_p_t frec);
 int DATUM_convert_to_fixed_datum(FEATURE_RECORD_p_t frec);
 // Whether datums are made with the constraint-based datum code.

@@ -16,6 +16,8 @@
 //   feature-data q1 quilt 1 driver target1 target2
 //   feature-data x1 extract-region seed boundary1 boundary2 linked
 //   feature-data rb reblend "2" face1 face2
+//   feature-data t1 trim plate face1 reversed
+//   feature-data m1 studio 110 primary c1 c2 cross c3 c4 tolerances d a i
 //   feature-data of1 offset-region "5" seed boundary bound1 non-blend fillet
 //   feature-data ls1 local-scale axisymmetric "2" "1.5" point axis seed
 //   feature-data mv1 move-region distance dir "4" seed
@@ -70,6 +72,8 @@
 #include "hxmodel/nsidecrown.h"
 #include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/ss_parms.h"
+#include "hxmodel/trim_sht.h"
 #include "hxmodel/udf.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodelcore/lscale.h"
@@ -691,6 +695,53 @@ const FieldForm field_forms[] = {
              else h.boundary.push_back(tag_word(r, w[i]));
          }
          if (!hx::extract_region::set(f, h)) throw SessionError("the feature is no extract-region feature");
+     }},
+    {"studio", nullptr, "studio TYPE [primary CURVE...] [cross CURVE...] [spine CURVE] [tolerances EXPRESSION...] [degree N] [face FACE]", 1, 512,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::studio::Surface s;
+         s.type = static_cast<int>(line.integer(2));
+         std::string group;
+         int n_tolerances = 0;
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             const std::string& word = w[i];
+             if (word == "primary" || word == "cross" || word == "spine" || word == "tolerances" || word == "degree" ||
+                 word == "face") {
+                 group = word;
+             } else if (group == "primary" || group == "cross") {
+                 hx::studio::Curves& list = s.lists[group == "primary" ? 0 : 1];
+                 list.curves.push_back(tag_word(r, word));
+                 list.directions.push_back(1);
+             } else if (group == "spine") {
+                 s.spine = tag_word(r, word);
+             } else if (group == "tolerances" && n_tolerances < 3) {
+                 s.tolerances[n_tolerances++] = static_cast<tag_t>(r.lookup(word, "tag"));
+             } else if (group == "degree") {
+                 s.degree = static_cast<int>(line.integer(i + 2));
+             } else if (group == "face") {
+                 const hx::entity::Entity* face = hx::entity::find(tag_word(r, word));
+                 if (face == nullptr || face->subtype != ENTITY_SUBTYPE_FACE) throw SessionError("\"" + word + "\" is no face");
+                 s.face_ref = FREF_ask_fref_of_face(face->kernel);
+             } else {
+                 throw SessionError("\"" + word + "\" follows no primary, cross, spine, tolerances (three at most), degree or face");
+             }
+         }
+         if (!hx::studio::set_surface(f, s)) throw SessionError("the feature is no studio surface (SS_PARMS)");
+     }},
+    {"trim", nullptr, "trim TOOL-BODY|none [TOOL...] [reversed] [dependent] [migrated]", 1, 67,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         hx::trim::Stored s;
+         if (w[0] != "none") {
+             const hx::entity::Entity* body = hx::entity::find(static_cast<tag_t>(r.lookup(w[0], "body")));
+             if (body == nullptr || body->subtype != ENTITY_SUBTYPE_BODY) throw SessionError("\"" + w[0] + "\" is no body");
+             s.tool_body = body->kernel;
+         }
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             if (w[i] == "reversed") s.reversed = true;
+             else if (w[i] == "dependent") s.dependent = true;
+             else if (w[i] == "migrated") s.migrate_answer = TRIM_ERR_MIGRATED;
+             else s.tools.push_back(tag_word(r, w[i]));
+         }
+         if (!hx::trim::store(f, s)) throw SessionError("the feature is no trim body (TRIM_SHT_PARMS) of at most 64 tools");
      }},
     {"reblend", nullptr, "reblend RADIUS FACE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -30,6 +30,7 @@
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/secsrf_parms.h"
+#include "hxmodel/trim_sht.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/bridgesrf.h"
 #include "hxmodel/gen_pktpad_session.h"
@@ -368,6 +369,28 @@ std::string expect_blend_edges(const Replay& replay, const Line& line) {
     return line.arg(0) + ".edges is " + joined(found);
 }
 
+// An older trim-body feature's side flag and tool objects.
+bool is_trim(const Replay& replay, const Line& line) {
+    return replay.has(line.arg(0)) && replay.kind_of(line.arg(0)) == "feature" &&
+           hx::trim::parms_of(static_cast<tag_t>(replay.lookup(line.arg(0), "feature"))) != nullptr;
+}
+
+std::string expect_trim(const Replay& replay, const Line& line) {
+    const Norvik::TRIM_SHT_PARMS* trim = hx::trim::parms_of(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
+    Words found, expected;
+    if (line.arg(1) == "reversed") {
+        found.push_back(std::to_string(trim->reversed));
+        for (const std::string& word : values_of(line)) expected.push_back(std::to_string(integer_of(word, 0, 1)));
+    } else if (line.arg(1) == "eids") {
+        for (int i = 0; i < trim->n_eids; ++i) found.push_back(std::to_string(trim->eids[i]));
+        for (const std::string& word : values_of(line)) expected.push_back(std::to_string(tag_word(replay, word)));
+    } else {
+        throw SessionError("a trim body states reversed or eids, not \"" + line.arg(1) + "\"");
+    }
+    if (found == expected) return "";
+    return line.arg(0) + "." + line.arg(1) + " is " + joined(found);
+}
+
 const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
@@ -393,6 +416,7 @@ const ExpectationRegistrar feature_attribute_kind{{
         if (hx::bridge::session::is_bridge(replay, line.arg(0))) return hx::bridge::session::expect(replay, line);
         if (is_sweep_options(replay, line)) return expect_sweep_options(replay, line);
         if (is_blend_edges(replay, line)) return expect_blend_edges(replay, line);
+        if (is_trim(replay, line)) return expect_trim(replay, line);
         if (hx::gen_pktpad::session::is_gen_pktpad(replay, line.arg(0)))
             return hx::gen_pktpad::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
@@ -405,7 +429,9 @@ const ExpectationRegistrar feature_attribute_kind{{
         hx::gen_pktpad::session::check_attribute_form(line);
         hx::skin::session::check_form(line, true);
         check_sweep_option_names(line);
-        if (line.arg(1) == "option_flags" || line.arg(1) == "edges") return;
+        if (line.arg(1) == "option_flags" || line.arg(1) == "edges" || line.arg(1) == "reversed" ||
+            line.arg(1) == "eids")
+            return;
         if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)) &&
             !hx::gen_pktpad::session::is_attribute(line.arg(1)))
             attribute_named(line.arg(1));

@@ -2,8 +2,11 @@
 #include "hxmodel/ss_parms.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 #include "hxcore/wf.h"
 #include "hxfeature/parms_classes.h"
 #include "standin/host_call.h"
@@ -175,7 +178,105 @@ int set_sscfit_curves(Norvik::FEATURE_PARMS* parms, int* count, int rows, int fi
     return 0;
 }
 
+namespace {
+// The creation expressions of a record of one of `types`.
+const Surface* of_types(const Norvik::FEATURE_PARMS* parms, std::initializer_list<int> types) {
+    const Surface* s = find(parms);
+    if (s == nullptr || std::find(types.begin(), types.end(), s->type) == types.end()) return nullptr;
+    return s;
+}
+}  // namespace
+
+int get_ssmesh_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, expressions);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_MESH});
+    if (s == nullptr || expressions == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    std::copy(s->tolerances, s->tolerances + 3, expressions);
+    return 0;
+}
+
+int get_sscfit_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[2], int* degree) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, expressions, degree);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_CURVE_FIT});
+    if (s == nullptr || expressions == nullptr || degree == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    std::copy(s->tolerances, s->tolerances + 2, expressions);
+    *degree = s->degree;
+    return 0;
+}
+
+int get_ssaprx_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, distance_tolerance);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_CONVERTED});
+    if (s == nullptr || distance_tolerance == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    *distance_tolerance = s->tolerances[0];
+    return 0;
+}
+
+int get_ssextract_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, distance_tolerance);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_EXTRACT});
+    if (s == nullptr || distance_tolerance == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    *distance_tolerance = s->tolerances[0];
+    return 0;
+}
+
+int get_ssoffset_data(const Norvik::FEATURE_PARMS* parms, tag_t* face_ref, tag_t* offset, tag_t* tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, face_ref, offset, tolerance);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_OFFSET});
+    if (s == nullptr || face_ref == nullptr || offset == nullptr || tolerance == nullptr)
+        return SS_ERR_NOT_STUDIO_SURFACE;
+    *face_ref = s->face_ref;
+    *offset = s->tolerances[0];
+    *tolerance = s->tolerances[1];
+    return 0;
+}
+
+int SS_edt_ssoffset_replace_fref(FEATURE_RECORD_p_t frec, tag_t old_ref, tag_t new_ref) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, old_ref, new_ref);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = frec != nullptr ? of_types(FREC_ask_parms_of_frec(frec), {SS_TYPE_OFFSET}) : nullptr;
+    if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    if (s->face_ref != old_ref || FREF_ask_face_of_fref(new_ref) == NULL_TAG) return SS_ERR_BAD_REFERENCE;
+    surfaces().change(frec->Tag(), [new_ref](Surface& changed) { changed.face_ref = new_ref; }, "offset base face");
+    return 0;
+}
+
+Norvik::FEATURE_RECORD** find_ss_from_ugcurve(tag_t curve, int mode, int* count) {
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, mode, count);
+    if (count) *count = 0;
+    if (call.programmed()) return call.result<Norvik::FEATURE_RECORD**>();
+    if (count == nullptr) return nullptr;
+    std::vector<Norvik::FEATURE_RECORD*> found;
+    for (tag_t feature : surfaces().keys()) {
+        const Surface* s = surfaces().find(feature);
+        Norvik::FEATURE_RECORD* record = hx::feature::record(feature);
+        if (s == nullptr || record == nullptr) continue;
+        const auto holds = [curve](const hx::studio::Curves& list) {
+            return std::find(list.curves.begin(), list.curves.end(), curve) != list.curves.end();
+        };
+        if (holds(s->lists[0]) || holds(s->lists[1]) || s->spine == curve) found.push_back(record);
+    }
+    Norvik::FEATURE_RECORD** block = nullptr;
+    *count = hx::copy_to_block(found, &block);
+    return block;
+}
+
 namespace hx::studio {
+
+bool set_surface(tag_t feature, const Surface& surface) {
+    Norvik::FEATURE_RECORD* record = hx::feature::record(feature);
+    if (record == nullptr || !OM_check_ptr_class(FREC_ask_parms_of_frec(record), Norvik::SS_PARMSClassId)) return false;
+    if (surfaces().has(feature))
+        surfaces().change(feature, [&](Surface& s) { s = surface; }, "studio surface");
+    else
+        surfaces().put(feature, surface, "studio surface");
+    return true;
+}
 
 tag_t create_surface(tag_t part, const Surface& surface) {
     tag_t feature = hx::feature::create_feature(part, {Norvik::SS_PARMSClassId, "Studio Surface", {}});

@@ -42,6 +42,34 @@ int set_sssweep_curves(Norvik::FEATURE_PARMS* parms, int n_first, const tag_t* f
 // Curve fit: `rows` is a work list (hxcore/wf.h) of rows (curve, direction).
 int set_sscfit_curves(Norvik::FEATURE_PARMS* parms, int* count, int rows, int first, int second);
 
+// The creation expressions of the older surfaces. Mesh: distance, angle
+// and intersection tolerance; curve fit: distance and angle tolerance and
+// the degree; converted (approximated) and extracted surfaces: the distance
+// tolerance. NULL_TAG where the record holds none. 0, or
+// SS_ERR_NOT_STUDIO_SURFACE for a record of another type.
+int get_ssmesh_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[3]);
+int get_sscfit_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[2], int* degree);
+int get_ssaprx_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance);
+int get_ssextract_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance);
+// The studio-surface features of the work part whose curves include
+// `curve`, as a block of feature records (SM_free; null with a count of 0).
+// `mode` is the host's (1: defining curves). Null with a count of 0 for none.
+Norvik::FEATURE_RECORD** find_ss_from_ugcurve(tag_t curve, int mode, int* count);
+
+inline constexpr int SS_TYPE_CONVERTED = 140;
+inline constexpr int SS_TYPE_EXTRACT = 190;
+inline constexpr int SS_TYPE_OFFSET = 200;
+inline constexpr int SS_ERR_BAD_REFERENCE = 1100003;  // not the feature's face reference, or no face reference
+
+// An offset surface's base-face reference and its offset and tolerance
+// expressions. 0, or SS_ERR_NOT_STUDIO_SURFACE for another record.
+int get_ssoffset_data(const Norvik::FEATURE_PARMS* parms, tag_t* face_ref, tag_t* offset, tag_t* tolerance);
+// Puts the face reference `new_ref` in place of the offset surface's
+// `old_ref` (undoable). 0, SS_ERR_NOT_STUDIO_SURFACE, or
+// SS_ERR_BAD_REFERENCE when `old_ref` is not the feature's reference or
+// `new_ref` stands for no face.
+int SS_edt_ssoffset_replace_fref(FEATURE_RECORD_p_t frec, tag_t old_ref, tag_t new_ref);
+
 namespace hx::studio {
 
 struct Curves {
@@ -56,11 +84,17 @@ struct Surface {
     tag_t spine = NULL_TAG;
     double distance_tolerance = 0.0254, angle_tolerance = 0.5;
     int fit_values[2] = {0, 0};  // curve fit
+    tag_t tolerances[3] = {NULL_TAG, NULL_TAG, NULL_TAG};  // the creation expressions
+    int degree = 3;              // curve fit
+    tag_t face_ref = NULL_TAG;   // offset surface: its base face's reference
 };
 
 // Creates a studio-surface feature in the part (no mark); its tag.
 tag_t create_surface(tag_t part, const Surface& surface);
 // What the feature's record holds; null for a feature that is not one.
 const Surface* surface_of(tag_t feature);
+// Makes an existing feature of class SS_PARMS a studio surface holding
+// `surface` (undoable); false for a feature of another class.
+bool set_surface(tag_t feature, const Surface& surface);
 
 }  // namespace hx::studio

@@ -148,6 +148,13 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_sheet_menu", menu},
     {"UI_FEAT_slot_menu", menu},
     {"UI_FEAT_split_menu", menu},
+    // Entries of C++ linkage, found by their linker names.
+    {"define_solid_amputation", &signature_of<void(bool, int, int, int*, int*, int*, int*)>,
+     "_Z23define_solid_amputationbiiPiS_S_S_"},
+    {"edit_ss_parms", &signature_of<void(FEATURE_RECORD*, int*, int*)>,
+     "_Z13edit_ss_parmsPN6Norvik14FEATURE_RECORDEPiS2_"},
+    {"edit_trim_parameters", &signature_of<void(FEATURE_RECORD*, int*)>,
+     "_Z20edit_trim_parametersPN6Norvik14FEATURE_RECORDEPi"},
     {"UI_FEAT_ssextend_menu", menu},
     {"UI_FEAT_through_points_menu", menu},
     {"UI_FEAT_trim_menu", menu},

@@ -11,6 +11,12 @@ std::map<std::string, const Signature*>& rows() {
     return table;
 }
 
+// The linker names of the entries declared with C++ linkage.
+std::map<std::string, std::string>& symbols() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
 const char* kind_name(ArgumentKind kind) {
     switch (kind) {
         case ArgumentKind::response: return "an int pointer";
@@ -31,7 +37,15 @@ std::string arguments(std::size_t n) { return std::to_string(n) + (n == 1 ? " ar
 }  // namespace
 
 EntryRows::EntryRows(std::initializer_list<EntryRow> added) {
-    for (const EntryRow& row : added) rows()[row.name] = row.signature;
+    for (const EntryRow& row : added) {
+        rows()[row.name] = row.signature;
+        if (row.symbol != nullptr) symbols()[row.name] = row.symbol;
+    }
+}
+
+const char* symbol_name(const char* name) {
+    auto it = symbols().find(name);
+    return it == symbols().end() ? name : it->second.c_str();
 }
 
 const Signature* signature(const std::string& name) {

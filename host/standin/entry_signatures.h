@@ -87,9 +87,9 @@ struct Parameter<bool*> {
     bool flag;
 };
 
-// An int, a logical or an option of an enumeration, passed by value.
+// An int, a logical, a bool or an option of an enumeration, passed by value.
 template <class V>
-struct Parameter<V, std::enable_if_t<std::is_same_v<V, int> || std::is_enum_v<V>>> {
+struct Parameter<V, std::enable_if_t<std::is_same_v<V, int> || std::is_same_v<V, bool> || std::is_enum_v<V>>> {
     static constexpr const char* what = "an int by value (value:N)";
     static bool accepts(ArgumentKind k) { return k == ArgumentKind::value; }
     explicit Parameter(const Argument& a) : value(static_cast<V>(a.value)) {}
@@ -243,6 +243,10 @@ inline constexpr Signature signature_of{Trampoline<F>::arity, Trampoline<F>::ans
 struct EntryRow {
     const char* name;
     const Signature* signature;
+    // The linker's name of an entry the library declares with C++ linkage
+    // (so that its own callers and weak declarations match it); null for an
+    // extern "C" entry, found by its name.
+    const char* symbol = nullptr;
 };
 
 // Adds rows to the table of known entries at start-up: the host's own rows
@@ -254,6 +258,9 @@ struct EntryRows {
 
 // The declared type of the export `name`, or null when the host knows none.
 const Signature* signature(const std::string& name);
+// The name the library's symbol table holds for the export `name`: its
+// row's linker name, else `name` itself.
+const char* symbol_name(const char* name);
 
 // "" when the export `name` has a known type that takes arguments of these
 // kinds, in this order; else what does not fit, for the reader

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,12 @@ public:
         return it == rows_.end() ? nullptr : &it->second;
     }
     bool has(tag_t tag) const { return rows_.count(tag) > 0; }
+    // The tags of the rows, in increasing order.
+    std::vector<tag_t> keys() const {
+        std::vector<tag_t> tags;
+        for (const auto& row : rows_) tags.push_back(row.first);
+        return tags;
+    }
     // Grows with every change of the table, undo included: an index built
     // over the rows stays good while the revision is the same.
     std::uint64_t revision() const { return revision_; }

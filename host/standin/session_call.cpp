@@ -47,7 +47,7 @@
 namespace hx::session {
 namespace {
 
-constexpr std::size_t kMaxArguments = 6;
+constexpr std::size_t kMaxArguments = 8;  // the widest entry called, the tool selection, takes seven
 
 // A 32-bit integer after `prefix` ("int:" an int* holding it, "value:" the
 // int itself).

@@ -1,5 +1,6 @@
 // The instance-parameters edit of an existing array and the classic tool
-// selection of trim and split, as the form-feature commands reach them.
+// selection of trim and split (edit_trim_tool_selection.cpp), as the
+// form-feature commands and the trim edit reach them.
 #pragma once
 
 #include "frame/brevel_export.h"
@@ -13,11 +14,16 @@
 BREVEL_API void instance_dialog(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_iset* component, int* response,
                                 int* error);
 
-// The classic tool selection of trim and split: `mode` non-zero leaves out
-// the datum-plane option, `kind` 1 is a split, `targets` a host list of the
-// target kernel bodies whose faces cannot be the tool. Writes the tool
-// sheet (0: none), a host tool list (kind 10001; 0: none) the caller
-// deletes, the side flag and the response: 1 Back, 2 Cancel, 5 a tool
-// picked. Host errors pass through.
-BREVEL_API void define_solid_amputation(int mode, int kind, int targets, int* tool, int* tool_list, int* side,
-                                        int* response);
+// The classic tool selection of trim and split. `no_datum_option` leaves
+// "Define Datum Plane" out of the options; a non-zero `split` asks with the
+// split prompt and shows no direction arrows nor the direction step;
+// `excluded_bodies` is a host list of kernel bodies whose faces cannot be
+// the tool (0: none). Writes the sheet made from a defined surface (0:
+// none), a host tool list (kind 10001, unhighlighted; 0: none) the caller
+// deletes or stores, 1 in `reversed` when the user reversed the default
+// direction, and the response: 5 a completed trim choice (and in split mode
+// a plane, datum plane or sheet), 3 OK with picked faces in split mode,
+// 2 Cancel, 1 Back. Host errors pass through after the selection let go of
+// what it made.
+BREVEL_API void define_solid_amputation(bool no_datum_option, int split, int excluded_bodies, int* new_sheet,
+                                        int* tool_list, int* reversed, int* response);

@@ -7,6 +7,7 @@
 
 #include "feature_editing/ss_reversed_curves.h"
 #include "frame/scope_guards.h"
+#include "frame/scratch_lists.h"
 #include "hxcore/wf.h"
 #include "hxmodel/ss_parms.h"
 #include "hxpartdoc/update.h"
@@ -14,38 +15,7 @@
 
 namespace {
 
-// The named scratch lists of one replacement, deleted on every way out.
-class ScratchLists {
-public:
-    explicit ScratchLists(std::initializer_list<const char*> names) {
-        try {
-            for (const char* name : names) {
-                int list = 0;
-                wf101(name, 2, &list);
-                lists_.push_back(list);
-            }
-        } catch (...) {
-            // No destructor runs for a constructor that throws.
-            end_.cancel();
-            try {
-                brevel::end_each(lists_, wf131);
-            } catch (...) {
-                brevel::log_dropped_host_error();
-            }
-            throw;
-        }
-    }
-    ScratchLists(const ScratchLists&) = delete;
-    ScratchLists& operator=(const ScratchLists&) = delete;
-    ~ScratchLists() noexcept(false) {
-        end_.run([this] { brevel::end_each(lists_, wf131); });
-    }
-    int operator[](std::size_t k) const { return lists_[k]; }
-
-private:
-    std::vector<int> lists_;
-    brevel::GuardEnd end_;
-};
+using brevel::ScratchLists;
 
 // A list of defining curves with their directions, as the record holds it.
 struct CurveList {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "frame/scope_guards.h"
 #include "hxcore/wf.h"
 #include "hxdisplay/legacy_marks.h"
 #include "hxentity/ki_edge.h"
@@ -19,9 +20,10 @@ bool curve_ends(tag_t curve, double a[3], double b[3]) {
     double interval[2];
     if (es0330(&curve, interval) != 0) return false;
     int handle = evfcu(curve);
-    const bool read = handle != 0 && evfce(&handle, 0, interval[0], a) == 0 && evfce(&handle, 0, interval[1], b) == 0;
-    evfcf(&handle);
-    return read;
+    if (handle == 0) return false;
+    // The evaluator is closed on every way out, a host error's included.
+    brevel::ScopeExit close([&handle] { evfcf(&handle); });
+    return evfce(&handle, 0, interval[0], a) == 0 && evfce(&handle, 0, interval[1], b) == 0;
 }
 }  // namespace
 
@@ -76,8 +78,8 @@ bool label_point(tag_t curve, LabelAt at, double point[3]) {
     if (at == LabelAt::end) t = interval[1];
     int handle = evfcu(curve);
     if (handle == 0) return false;
+    brevel::ScopeExit close([&handle] { evfcf(&handle); });
     const bool evaluated = evfce(&handle, 0, t, point) == 0;
-    evfcf(&handle);
     if (!evaluated) point[0] = point[1] = point[2] = 0;
     return evaluated;
 }

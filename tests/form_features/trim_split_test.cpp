@@ -122,7 +122,7 @@ TEST_F(SplitTest, BackFromTheToolOrAToolFailureEndsClean) {
     EXPECT_TRUE(journal().contains("mark.undone", "create_menu for trim-split"));
     EXPECT_TRUE(undo_is_unlocked());
 
-    hx::program("sel_ftn_select_no_menu_x").throws(1750030);
+    hx::program("sel_ftn_select_with_menu_x").throws(1750030);
     hx::user().select({first}).answer(3).answer(1);
     UI_FEAT_split_menu();
     EXPECT_EQ(messages_with("Cannot create tool for trim"), 1u);

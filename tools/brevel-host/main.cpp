@@ -21,6 +21,7 @@
 #include "hxdialog/mb.h"
 #include "hxfeature/fmi.h"
 #include "hxsystem/ldr.h"
+#include "standin/entry_signatures.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -32,7 +33,7 @@ namespace {
 // The address of an entry the library itself defines; null for a name it
 // does not define, though a library it depends on (the host's own) might.
 void* own_export(void* library, const char* name) {
-    void* symbol = dlsym(library, name);
+    void* symbol = dlsym(library, hx::entry::symbol_name(name));
     if (symbol == nullptr) return nullptr;
     link_map* map = nullptr;
     Dl_info info{};

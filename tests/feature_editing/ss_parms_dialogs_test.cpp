@@ -1,0 +1,268 @@
+// The classic edit-parameters dialogs of the older free-form features: the
+// dialog each type code shows, the curve menus' cancel and removal rule,
+// the replacements waiting for other features (at most 20), and the
+// reversed-curve list they keep.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "feature_editing/edit_ss_curve_menus.h"
+#include "feature_editing/edit_ss_parms_dialogs.h"
+#include "feature_editing/ss_reversed_curves.h"
+#include "hxdisplay/classic_view.h"
+#include "hxentity/entity.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/ss_parms.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/exp.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+class SsParmsDialogTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        part.emplace("surfaces");
+        distance = part->expression("dist", "0.01");
+        angle = part->expression("ang", "0.5");
+        intersect = part->expression("inter", "0.02");
+    }
+    tag_t curve(double x) {
+        const tag_t c = hx::entity::create_curve(part->tag(), ENTITY_TYPE_SPLINE);
+        hx::skin::set_curve_points(c, {{x, 0, 0}, {x, 5, 0}, {x, 10, 0}});
+        return c;
+    }
+    std::vector<tag_t> curves(int n, double from = 0) {
+        std::vector<tag_t> c;
+        for (int i = 0; i < n; ++i) c.push_back(curve(from + 10.0 * i));
+        return c;
+    }
+    tag_t surface(int type, std::vector<tag_t> primary = {}, std::vector<tag_t> cross = {}, int degree = 3) {
+        const tag_t f = part->feature(Norvik::SS_PARMSClassId, "Surface");
+        hx::studio::Surface s;
+        s.type = type;
+        s.lists[0].curves = primary;
+        s.lists[0].directions.assign(primary.size(), 1);
+        s.lists[1].curves = cross;
+        s.lists[1].directions.assign(cross.size(), 1);
+        s.tolerances[0] = distance;
+        s.tolerances[1] = angle;
+        s.tolerances[2] = intersect;
+        s.degree = degree;
+        EXPECT_TRUE(hx::studio::set_surface(f, s));
+        return f;
+    }
+    // The user points at a model point on the screen.
+    static void point_at(double x, double y, double z) {
+        int vseq = 0;
+        ASSERT_EQ(dsp599(&vseq), 0);
+        const double model[3] = {x, y, z};
+        double screen[3];
+        ASSERT_EQ(map501(&vseq, model, screen), 0);
+        hx::user().position(screen[0], screen[1], screen[2]);
+    }
+    void edit(tag_t feature) { edit_ss_parms(hx::feature::record(feature), &response, &status); }
+    int messages(const std::string& text) {
+        int n = 0;
+        for (const hx::JournalEntry& e : journal().named("message"))
+            if (e.args().find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::optional<FixturePart> part;
+    tag_t distance = NULL_TAG, angle = NULL_TAG, intersect = NULL_TAG;
+    int response = -1, status = -1;
+};
+
+TEST_F(SsParmsDialogTest, EachTypeCodeShowsItsCueItemsAndButton) {
+    struct Case {
+        int type;
+        const char* cue;
+        std::vector<std::string> fields;  // as the dialog shows them
+    };
+    const Case cases[] = {
+        {110, "Edit Curve Mesh creation parameters",
+         {"Distance  Tolerance=0.01", "Intersect Tolerance=0.02", "[Edit Defining Curves]"}},
+        {130, "Edit Through Curves creation parameters",
+         {"Distance  Tolerance=0.01", "Angle Tolerance=0.5", "[Edit Defining Curves]"}},
+        {140, "Edit Converted Surface creation parameters", {"Distance Tolerance=0.01"}},
+        {190, "Edit Extract Surface creation parameters", {"Distance Tolerance=0.01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        journal().clear();
+        const tag_t f = surface(c.type, curves(3), curves(2, 1));
+        hx::user().answer(2);
+        edit(f);
+        std::vector<std::string> expected{"Edit Parameters", c.cue};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        EXPECT_TRUE(journal().contains_fields("dim_dialog", expected));
+        EXPECT_EQ(response, 1);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(SsParmsDialogTest, ObsoleteAndUnknownTypesOpenNoDialog) {
+    edit(surface(160));
+    EXPECT_TRUE(journal().contains("error.internal", "Obsolete Edit Feature type SSCONIC"));
+    EXPECT_TRUE(journal().contains("error.internal", "edt_ss_parms"));
+    edit(surface(999));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(journal().count("dim_dialog"), 0);
+}
+
+TEST_F(SsParmsDialogTest, AValueThatDoesNotEvaluateIsAskedAgainAndChangesNothing) {
+    const tag_t f = surface(140);
+    hx::user().type({"1/"}).answer(2);
+    edit(f);
+    EXPECT_EQ(journal().count("dim_dialog"), 2);
+    double value = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(distance, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 0.01);
+}
+
+TEST_F(SsParmsDialogTest, ACancelledCurveMenuStoresNothingAndDropsTheWaitingReplacements) {
+    const std::vector<tag_t> primary = curves(3), cross = curves(2, 1);
+    const tag_t mesh = surface(110, primary, cross);
+    surface(110, primary, cross);  // another feature the first primary defines
+    hx::user().answer(1);  // Yes: apply to the other features
+    brevel::ss_edit::offer_to_other_features(primary[0], curve(50), 1);
+    ASSERT_EQ(brevel::ss_edit::pending_count(), 1);
+    hx::user().answer(2);  // the curve menu cancelled
+    EXPECT_FALSE(brevel::ss_edit::edit_mesh_curves(hx::feature::record(mesh)));
+    EXPECT_TRUE(brevel::ss_edit::pending_empty());
+    EXPECT_EQ(journal().count("set_ssmesh_curves"), 0);
+}
+
+TEST_F(SsParmsDialogTest, TheTwentyFirstReplacementIsRefusedAndTheFirstTwentyAreApplied) {
+    const std::vector<tag_t> replaced = curves(21), added = curves(21, 500);
+    const tag_t other = surface(110, replaced, curves(2, 1));
+    for (int i = 0; i < 21; ++i) {
+        hx::user().answer(1);
+        brevel::ss_edit::offer_to_other_features(replaced[static_cast<std::size_t>(i)],
+                                                 added[static_cast<std::size_t>(i)], 1);
+    }
+    EXPECT_EQ(messages("Not enough allocation memory"), 1);
+    ASSERT_EQ(brevel::ss_edit::pending_count(), 20);
+    // The edit of any feature applies them at its end.
+    hx::user().answer(2);
+    edit(surface(140));
+    EXPECT_TRUE(brevel::ss_edit::pending_empty());
+    const std::vector<tag_t>& now = hx::studio::surface_of(other)->lists[0].curves;
+    ASSERT_EQ(now.size(), 21u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(now[static_cast<std::size_t>(i)], added[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(now[20], replaced[20]) << "the refused one stays";
+}
+
+TEST_F(SsParmsDialogTest, AnAddBeyondAHundredCurvesInOneDirectionIsRefused) {
+    const tag_t f = surface(110, curves(100), curves(2, 1));
+    const tag_t added = curve(15);
+    hx::user().press("Edit Defining Curves").choose("Add Curve").select({added});
+    point_at(10, 0, 0);  // between the second primary curve
+    point_at(20, 0, 0);  // and the third
+    hx::user().answer(2).answer(2);  // the reselect cancels the menu; then the dialog
+    edit(f);
+    EXPECT_EQ(messages("Error-RESELECT Curves"), 1);
+    EXPECT_EQ(journal().count("set_ssmesh_curves"), 0);
+    EXPECT_EQ(hx::studio::surface_of(f)->lists[0].curves.size(), 100u);
+}
+
+TEST_F(SsParmsDialogTest, ARemovalNeedsAtLeastTheDegreePlusTwoCurves) {
+    struct Case {
+        int curves;
+        bool refused;
+    };
+    for (const Case c : {Case{4, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.curves);
+        journal().clear();
+        const tag_t f = surface(130, curves(c.curves), {}, 3);
+        // Refused: the menu comes again and is cancelled; offered: the
+        // removal's pick is cancelled. Then the parameter dialog is.
+        hx::user().press("Edit Defining Curves").choose("Remove Curve").answer(2).answer(2);
+        edit(f);
+        EXPECT_EQ(messages("Number of curves must be greater than the degree"), c.refused ? 1 : 0);
+        EXPECT_EQ(journal().count("set_sscfit_curves"), 0);
+    }
+}
+
+TEST_F(SsParmsDialogTest, AnOffsetOfZeroIsRefusedAndTheDialogShownAgain) {
+    const tag_t f = surface(200);
+    hx::studio::Surface s = *hx::studio::surface_of(f);
+    s.tolerances[0] = part->expression("offset", "5");
+    s.tolerances[1] = part->expression("offset_tol", "0.01");
+    ASSERT_TRUE(hx::studio::set_surface(f, s));
+    hx::user()
+        .choose("Edit Creation Parameters")
+        .type({"0", "0.01"})
+        .type({"1e-11", "0.01"})
+        .type({"1e-9", "0.01"})
+        .answer(3);  // the menu's OK
+    edit(f);
+    EXPECT_EQ(messages("Offset distance must be non-zero"), 2);
+    EXPECT_EQ(journal().count("dim_dialog"), 3);
+    double offset = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(s.tolerances[0], &offset), 0);
+    EXPECT_DOUBLE_EQ(offset, 1e-9);
+    EXPECT_EQ(response, 3);
+}
+
+TEST_F(SsParmsDialogTest, ChangeFaceTakesAnOlderFaceWithAReference) {
+    const tag_t base = part->sheet(2);
+    part->feature(Norvik::BREP_PARMSClassId, "Base", {base});
+    const tag_t f = surface(200);
+    hx::studio::Surface s = *hx::studio::surface_of(f);
+    const hx::entity::Entity* body = hx::entity::find(base);
+    s.face_ref = FREF_ask_fref_of_face(hx::entity::find(body->faces[0])->kernel);
+    ASSERT_TRUE(hx::studio::set_surface(f, s));
+    const tag_t newer = part->sheet(1);
+    part->feature(Norvik::BREP_PARMSClassId, "Newer", {newer});
+    hx::user()
+        .choose("Change Face")
+        .select({hx::entity::find(newer)->faces[0]})
+        .choose("Change Face")
+        .select({body->faces[1]})
+        .answer(3);
+    edit(f);
+    EXPECT_EQ(messages("The object was created after the one being edited"), 1);
+    EXPECT_EQ(hx::studio::surface_of(f)->face_ref, FREF_ask_fref_of_face(hx::entity::find(body->faces[1])->kernel));
+    EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1);
+}
+
+TEST(SsReversedCurves, EachModeKeepsTheCountEqualToTheTags) {
+    struct Case {
+        const char* what;
+        std::vector<tag_t> before;
+        int mode;
+        SS_reversed_entry_s entry;
+        std::vector<tag_t> after;
+    };
+    const Case cases[] = {
+        {"a reversed curve added", {7}, SS_REVERSED_ADD, {8, -1, 0}, {7, 8}},
+        {"a forward curve added", {7}, SS_REVERSED_ADD, {8, 1, 0}, {7}},
+        {"a sense of 0 counts as reversed", {}, SS_REVERSED_ADD, {8, 0, 0}, {8}},
+        {"a removed curve taken out", {7, 8, 9}, SS_REVERSED_REMOVE, {8, 1, 0}, {7, 9}},
+        {"removing an absent curve", {7}, SS_REVERSED_REMOVE, {8, 1, 0}, {7}},
+        {"replaced by a forward curve", {7, 8}, SS_REVERSED_REPLACE, {5, 1, 7}, {8}},
+        {"replaced by a reversed curve", {7, 8}, SS_REVERSED_REPLACE, {5, -1, 7}, {8, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<tag_t> list = c.before;
+        list.resize(c.before.size() + 1);
+        int count = static_cast<int>(c.before.size());
+        ss_reversed_crv(c.mode, &count, list.data(), &c.entry);
+        ASSERT_EQ(count, static_cast<int>(c.after.size()));
+        EXPECT_EQ(std::vector<tag_t>(list.begin(), list.begin() + count), c.after);
+        for (tag_t t : c.after) EXPECT_EQ(ss_crv_dir(count, list.data(), t), -1);
+    }
+    const tag_t none[1] = {0};
+    EXPECT_EQ(ss_crv_dir(0, none, 3), 1);
+}
+
+}  // namespace
