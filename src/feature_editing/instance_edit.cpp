@@ -1,7 +1,6 @@
-// The least forms of the instance-parameters edit and of the classic tool
-// selection: the edit answers that no method serves it; the tool selection
-// takes one picked face or datum plane of a split, and reports that no
-// method serves a tool defined on the spot or a trim's direction step.
+// The least form of the classic tool selection: it takes one picked face
+// or datum plane of a split, and reports that no method serves a tool
+// defined on the spot or a trim's direction step.
 #include "feature_editing/instance_edit.h"
 
 #include "frame/scope_guards.h"
@@ -15,12 +14,6 @@ namespace {
 constexpr const char* kSplitToolPrompt = "Split Body*Select tool face or datum plane";
 constexpr int kPicked = 5;
 }  // namespace
-
-void instance_dialog(Norvik::FEATURE_RECORD*, Norvik::UICOMP_iset*, int* response, int* error) {
-    CMERR_print_error(FMI_ERR_NO_METHOD);
-    if (response) *response = FMI_ERR_NO_METHOD;
-    if (error) *error = FMI_ERR_NO_METHOD;
-}
 
 void define_solid_amputation(int, int kind, int, int* tool, int* tool_list, int* side, int* response) {
     *tool = 0;
