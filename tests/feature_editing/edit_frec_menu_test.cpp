@@ -157,7 +157,7 @@ TEST_F(EditFrecMenuTest, FeatureKindsGoToTheirCommandOrMenu) {
     for (const Case& c : cases) {
         Norvik::FEATURE_RECORD* f = feature(c.cls, c.what);
         if (c.skin_type) OM_set_int(FREC_ask_parms_of_frec(f), Norvik::SKIN_PARMS::typeAttId, c.skin_type);
-        if (c.programmed) hx::program_next(c.programmed).returns(1);
+        if (c.programmed) hx::program(c.programmed).returns(1);  // asked by the options and the rules
         journal().clear();
         const int response = edit(f);
         if (c.command) {
@@ -360,12 +360,14 @@ TEST_F(ReferenceEditTest, EmptySelectionShowsItsErrorAndAsksAgain) {
     EXPECT_FALSE(journal().contains("MODL__redef_replace_edges"));
 }
 
-TEST_F(ReferenceEditTest, GoodFacesAreHandedOver) {
+TEST_F(ReferenceEditTest, FaceOfTheHollowItselfIsRefused) {
     Norvik::FEATURE_RECORD* hollow = feature(Norvik::HOLLOW_PARMSClassId);
-    hx::user().select({face(1)}).answer(3);
+    hx::program("MODL_check_ref_time_stamp").returns(1);  // the face is older than the hollow
+    hx::user().select({face(1)}).answer(3).answer(1).answer(2);
     edit_pierced_or_offset_faces(hollow);
-    EXPECT_TRUE(journal().contains("MODL__redef_replace_faces"));
-    EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update"));
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Error Message",
+                                                      "Cannot select the face from the hollow itself"}));
+    EXPECT_FALSE(journal().contains("MODL__redef_replace_faces"));
 }
 
 }  // namespace
