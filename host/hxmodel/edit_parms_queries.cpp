@@ -2,6 +2,8 @@
 // edits of its sub-edits (edit_parms_queries.h).
 #include "hxmodel/edit_parms_queries.h"
 
+#include <vector>
+
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxdialog/frec_list_menu.h"
@@ -163,9 +165,11 @@ int filter_edit_parms_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_L
         int count = 0;
         FEATURE_RECORD_p_t* frecs = nullptr;
         if (FREC_ask_frecs_of_part(part, &count, &frecs) != 0) return 1;
-        for (int i = 0; i < count; ++i)
-            if (offered(frecs[i])) CM_append_node(list, frecs[i]);
+        // Taken out of the host block first: a query below may raise.
+        const std::vector<FEATURE_RECORD_p_t> features(frecs, frecs + count);
         SM_free(frecs);
+        for (FEATURE_RECORD_p_t frec : features)
+            if (offered(frec)) CM_append_node(list, frec);
         return 0;
     }
     const bool taken = offered(feature);
