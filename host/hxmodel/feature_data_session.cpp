@@ -71,6 +71,7 @@
 #include "hxmodel/reblend.h"
 #include "hxmodel/nsidecrown.h"
 #include "hxmodel/subdiv_isocline.h"
+#include "hxmodel/feature_move.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/ss_parms.h"
 #include "hxmodel/trim_sht.h"
@@ -845,6 +846,13 @@ const FieldForm field_forms[] = {
          s.operation = static_cast<int>(line.integer(2));
          s.udf = w.size() == 2;
          if (!hx::boolean::set(f, s)) throw SessionError("no such feature");
+     }},
+    {"axes", nullptr, "axes X Y Z [X Y Z]", 3, 6,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (w.size() != 3 && w.size() != 6) throw SessionError("an axis is three direction expressions");
+         const std::vector<tag_t> exps = tags_of(r, w);
+         if (!hx::move::set_axes(f, exps.data(), exps.size() == 6 ? exps.data() + 3 : nullptr))
+             throw SessionError("no such feature");
      }},
     {"meta", nullptr, "meta KIND TOLERANCE", 2, 2,
      [](Replay&, tag_t f, const Words&, const Line& line) {

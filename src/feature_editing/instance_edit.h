@@ -8,9 +8,10 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/iset.h"
 
-// Edits the parameters of an instance array. Until the edit joins the
-// library it reports that no method serves it: *response and *error are
-// FMI_ERR_NO_METHOD.
+// Edits the parameters of an instance array: a rectangular or circular
+// array in the array dialog (UI_FEAT_build_iset_menu), any other in the
+// classic parameter dialog. *response the dialog's answer (3 OK), *error 0
+// or the expression error the classic dialog reported.
 BREVEL_API void instance_dialog(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_iset* component, int* response,
                                 int* error);
 

@@ -19,7 +19,7 @@ void UI_EDITF_choice_menu(const char* title, int option_count, const int* sensit
         shown.push_back(i);
         entries += std::string(labels[i]) + "*";
     }
-    int default_item = 0;
+    int default_item = -1;  // no default unless the preselected option is listed
     for (std::size_t k = 0; k < shown.size(); ++k)
         if (shown[k] == preselected) default_item = static_cast<int>(k) + 1;
 
@@ -27,10 +27,10 @@ void UI_EDITF_choice_menu(const char* title, int option_count, const int* sensit
     const C_MSG_s entry_record = C_MSG_entries(entries.c_str());
     int flags = 0, answer = 0;
     gt101(&title_record, &entry_record, &default_item, &flags, &answer);
-    if (answer == 2)
-        *response = 2;
-    else if (answer >= 5 && answer - 5 < static_cast<int>(shown.size()))
+    if (answer >= 5 && answer - 5 < static_cast<int>(shown.size()))
         *response = 5 + shown[static_cast<std::size_t>(answer - 5)];
+    else if (answer == 3)
+        *response = 1;  // OK without a choice goes back
     else
-        *response = 1;
+        *response = answer;
 }

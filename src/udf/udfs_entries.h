@@ -19,9 +19,17 @@ void UDFS_pal_select_and_load_lib() __attribute__((weak));
 int UDFS_ui_init_lib_mgmt() __attribute__((weak));
 // The "Edit parameters for %s" dialog the host calls while placing.
 int udf_inst_ip_dialog(tag_t record) __attribute__((weak));
+// The same dialog on a placed feature, as the edit-parameters dispatcher
+// runs it: *count the parameters shown, *response the dialog's answer (3
+// with nothing to show), *error 0 or 670273.
+void udf_inst_ip_dialog(Norvik::FEATURE_RECORD* udf, int* count, int* response, int* error) __attribute__((weak));
 // Registers the edit hooks of placed user-defined features and their
 // definitions, and the placement's positioning menu.
 void UDFS_init_ui_method() __attribute__((weak));
 // Edits a feature group as a user-defined feature ("UICOMP_udf" in edit
 // mode); the command's answer in *response. Answers 0.
 int UDFS_edit_fset_as_udf(Norvik::FEATURE_RECORD* group, int* response) __attribute__((weak));
+// Edits several features as one temporary feature group; the command's
+// answer in *response. Answers 0, 671551 outside the edit update mode 1, or
+// -3 when replacing the bodies failed.
+int UDFS_edit_frecs_as_fset(Norvik::FEATURE_RECORD** features, int count, int* response) __attribute__((weak));

@@ -201,6 +201,7 @@ TEST_F(BooleanEditTest, AUserDefinedFeatureBooleanGoesToTheDispatcherInsideAMemo
     Norvik::FEATURE_RECORD* f = feature(Norvik::META_PARMSClassId, "UDF");
     hx::boolean::set(f->Tag(), {1, true});
     int response = 0;
+    hx::user().answer(2);  // the dispatcher's classic menu, cancelled
     const int status = BOOLEAN__edit_boolean_frec(f, &response);
     EXPECT_FALSE(journal().contains("UIFW_edit_command"));
     if (status == FMI_ERR_NO_METHOD) {

@@ -360,7 +360,7 @@ TEST_F(IsetCommandTest, DirectModellingGoesStraightToPatternFace) {
     EXPECT_TRUE(journal().contains("command.create", "Norvik::ModlDirectUI::PatternFace"));
 }
 
-TEST_F(IsetCommandTest, EditOfAFacePatternGoesToItsDialogOfAnArrayAnswersNoMethod) {
+TEST_F(IsetCommandTest, EditOfAFacePatternGoesToItsDialogOfAnArrayToTheArrayDialog) {
     // A pattern feature the host keeps nothing of: the dialog reports the host's refusal.
     const tag_t pattern = part->feature(Norvik::PATTERNFACE_RECT_PARMSClassId, "Pattern Face", {body});
     component.feature = FREC_ask_frec_of_tag(pattern);
@@ -369,7 +369,9 @@ TEST_F(IsetCommandTest, EditOfAFacePatternGoesToItsDialogOfAnArrayAnswersNoMetho
     EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(PTRN_ERR_BAD_FEATURE)));
     const tag_t array = hx::iset::create_array(hole, ISET_KIND_LINEAR, 2, "Rectangular Array");
     component.feature = FREC_ask_frec_of_tag(array);
-    EXPECT_EQ(UI_ISET_command(&component), FMI_ERR_NO_METHOD);
+    hx::user().press("Cancel");
+    EXPECT_EQ(UI_ISET_command(&component), 2);
+    EXPECT_TRUE(journal().contains_fields("dialog.open", {"Edit Parameters"}));
 }
 
 }  // namespace
