@@ -90,6 +90,9 @@ void editff_create_frec(int new_body, int option, tag_t kernel_face, BSURF_DATA*
 int MODIFYSRF_2_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     MODIFYSRF_data_t* data = nullptr;
     int error = 0;
+    // The record goes back from the moment the host hands it over, until
+    // `finish` below takes it.
+    brevel::ScopeExit free_record([&] { MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data); });
     MODIFYSRF_populate_parm(frec, 1, &data, &error);
     const tag_t face = error == 0 && data != nullptr ? qxlook(data->face) : NULL_TAG;
     if (face == NULL_TAG) {
@@ -99,6 +102,7 @@ int MODIFYSRF_2_edit(Norvik::FEATURE_RECORD* frec, int* response) {
         mtMessage(MT_MESSAGE_ERROR, line, 1);
         return cannot_edit;
     }
+    free_record.release();
     tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
     // Every way out gives back the temporary body, the animation, the record
     // and the original face, each even when another fails.

@@ -2,6 +2,7 @@
 // host's kernel interface.
 #include "sheet_editing/editff_surface_facts.h"
 
+#include "frame/scope_guards.h"
 #include "hxdisplay/face_marks.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
@@ -10,8 +11,15 @@
 
 namespace {
 
-// Whether an integer list holds the token; the list is deleted.
-bool take_token(tag_t list, int token) {
+// Deletes a kernel list the host made, on every way out.
+auto deleting(const tag_t& list) {
+    return brevel::ScopeExit{[&list] {
+        if (list != NULL_TAG) KI_delist(list);
+    }};
+}
+
+// Whether an integer list holds the token.
+bool holds_token(tag_t list, int token) {
     int count = 0;
     bool found = false;
     if (KI_colist(list, &count) == 0)
@@ -19,17 +27,15 @@ bool take_token(tag_t list, int token) {
             tag_t entry = 0;
             found = KI_gtinli(list, i, &entry) == 0 && static_cast<int>(entry) == token;
         }
-    KI_delist(list);
     return found;
 }
 
 // The face's surface tag: the first entry of its surface list.
 int face_surface_tag(tag_t kernel_face, tag_t* surface) {
     tag_t list = NULL_TAG;
+    const auto delete_list = deleting(list);
     if (int error = KI_idcoen(kernel_face, KI_CLASS_SURFACE, &list); error != 0) return error;
-    const int error = KI_gtinli(list, 1, surface);
-    KI_delist(list);
-    return error;
+    return KI_gtinli(list, 1, surface);
 }
 
 }  // namespace
@@ -45,6 +51,8 @@ bool editff_read_surface_facts(tag_t kernel_face, const char* not_rectangular, E
         return false;
     }
     tag_t surface = NULL_TAG, u_list = NULL_TAG, v_list = NULL_TAG;
+    const auto delete_u_list = deleting(u_list);
+    const auto delete_v_list = deleting(v_list);
     int u_codes[2] = {0, 0}, v_codes[2] = {0, 0};
     int error = face_surface_tag(kernel_face, &surface);
     if (error == 0) error = KI_ensupa(surface, &u_list, &v_list, u_codes, v_codes);
@@ -52,8 +60,8 @@ bool editff_read_surface_facts(tag_t kernel_face, const char* not_rectangular, E
         qxerr(error);
         return false;
     }
-    facts->periodic[0] = take_token(u_list, KI_TOKEN_PERIODIC);
-    facts->periodic[1] = take_token(v_list, KI_TOKEN_PERIODIC);
+    facts->periodic[0] = holds_token(u_list, KI_TOKEN_PERIODIC);
+    facts->periodic[1] = holds_token(v_list, KI_TOKEN_PERIODIC);
     for (int side = 0; side < 2; ++side) {
         facts->degenerate[0][side] = u_codes[side] == KI_BOUNDARY_DEGENERATE;
         facts->degenerate[1][side] = v_codes[side] == KI_BOUNDARY_DEGENERATE;

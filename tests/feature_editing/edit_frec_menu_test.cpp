@@ -216,18 +216,22 @@ TEST_F(EditFrecMenuTest, SeveralOptionsWithoutDimensionsShowTheChoiceMenu) {
                                                    "Clock Instance"}));
 }
 
-TEST_F(EditFrecMenuTest, AbsentEditsAnswerNoMethodNotUneditable) {
+// The free-form and trim edits are linked in: their kinds reach them and
+// never answer "no method"; a kind nothing edits is uneditable.
+TEST_F(EditFrecMenuTest, EditKindsReachTheirEditsOrAnswerUneditable) {
     struct Case {
         int kind;
-        const char* expected;
+        bool uneditable;
     };
-    const Case cases[] = {{99, "1090001"}, {2, "1090001"}, {7, "672231"}};
+    // 99: the free-form edit (edit_ss_parms); 2: the trim edit (edit_trim_parameters).
+    const Case cases[] = {{99, false}, {2, false}, {7, true}};
     for (const Case& c : cases) {
         edit_kind_answer = c.kind;
         journal().clear();
         const int response = edit(feature(Norvik::BLOCK_PARMSClassId));
-        EXPECT_TRUE(journal().contains_fields("error.print", {c.expected})) << "kind " << c.kind;
-        EXPECT_EQ(response, c.kind == 7 ? 3 : FMI_ERR_NO_METHOD) << "kind " << c.kind;
+        EXPECT_FALSE(journal().contains_fields("error.print", {"1090001"})) << "kind " << c.kind;
+        EXPECT_EQ(journal().contains_fields("error.print", {"672231"}), c.uneditable) << "kind " << c.kind;
+        if (c.uneditable) EXPECT_EQ(response, 3);
     }
 }
 
