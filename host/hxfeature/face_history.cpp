@@ -78,24 +78,27 @@ int JA_FEATURE_make_current_feature(tag_t feature) {
     return frec ? FREC_make_current_feature(frec) : FREC_ERR_NO_FEATURE;
 }
 
-int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, frecs);
-    if (call.programmed()) return call.result<int>();
+namespace {
+// The live features the feature controls, in the order they were recorded.
+std::vector<FEATURE_RECORD_p_t> controlled_by(FEATURE_RECORD_p_t frec) {
     std::vector<FEATURE_RECORD_p_t> out;
     if (auto it = history().controlled.find(frec ? frec->Tag() : NULL_TAG); it != history().controlled.end())
         for (tag_t t : it->second)
             if (FEATURE_RECORD_p_t r = hx::feature::record(t)) out.push_back(r);
-    return copy_out(out, count, frecs);
+    return out;
+}
+}  // namespace
+
+int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    return copy_out(controlled_by(frec), count, frecs);
 }
 
 int CF_ask_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, count, frecs);
     if (call.programmed()) return call.result<int>();
-    std::vector<FEATURE_RECORD_p_t> out;
-    if (auto it = history().controlled.find(frec ? frec->Tag() : NULL_TAG); it != history().controlled.end())
-        for (tag_t t : it->second)
-            if (FEATURE_RECORD_p_t r = hx::feature::record(t)) out.push_back(r);
-    return copy_out(out, count, frecs);
+    return copy_out(controlled_by(frec), count, frecs);
 }
 
 namespace hx::feature {

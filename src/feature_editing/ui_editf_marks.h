@@ -3,6 +3,8 @@
 // step runs, and the host error for a mark that could not be deleted.
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -65,6 +67,9 @@ private:
 // The feature's own parents (FMI_invoke_ask_parents, option 0), in the
 // order the host answers them; none when the host cannot answer.
 std::vector<Norvik::FEATURE_RECORD*> feature_parents(Norvik::FEATURE_RECORD* feature);
+// A suppressed feature's report line: its name and, in braces, the variable
+// of the expression that keeps it suppressed.
+std::string suppressed_feature_line(Norvik::FEATURE_RECORD* feature);
 
 // Raises the host error "failed to delete undo mark" with the source name.
 [[noreturn]] void raise_mark_not_deleted(const char* source, int status);

@@ -53,6 +53,19 @@ std::vector<Norvik::FEATURE_RECORD*> feature_parents(Norvik::FEATURE_RECORD* fea
     return parents;
 }
 
+std::string suppressed_feature_line(Norvik::FEATURE_RECORD* feature) {
+    char* name = nullptr;
+    char* variable = nullptr;
+    brevel::ScopeExit free_texts{[&] {
+        SM_free(variable);
+        SM_free(name);
+    }};
+    name = get_proper_feature_name(feature);
+    variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
+    std::string line = std::string(name ? name : "") + "{" + (variable ? variable : "") + "}";
+    return line;
+}
+
 }  // namespace brevel::editf
 
 namespace {
@@ -126,18 +139,6 @@ Frecs affected_by_suppression(const Frecs& suppressed) {
     return affected;
 }
 
-std::string affected_line(Norvik::FEATURE_RECORD* feature) {
-    char* name = nullptr;
-    char* variable = nullptr;
-    brevel::ScopeExit free_texts{[&] {
-        SM_free(variable);
-        SM_free(name);
-    }};
-    name = get_proper_feature_name(feature);
-    variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
-    std::string line = std::string(name ? name : "") + "{" + (variable ? variable : "") + "}";
-    return line;
-}
 
 // "&No" refuses the suppression.
 bool user_declines(const Frecs& affected) {
@@ -148,7 +149,7 @@ bool user_declines(const Frecs& affected) {
         " ",
         "Features affected:",
         " "};
-    for (std::size_t i = 0; i < affected.size() && i < kMostAffectedLines; ++i) lines.push_back(affected_line(affected[i]));
+    for (std::size_t i = 0; i < affected.size() && i < kMostAffectedLines; ++i) lines.push_back(brevel::editf::suppressed_feature_line(affected[i]));
     if (affected.size() > kMostAffectedLines) lines.push_back("..........");
     std::vector<const char*> texts;
     for (const std::string& line : lines) texts.push_back(line.c_str());

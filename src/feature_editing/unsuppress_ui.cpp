@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "feature_editing/ui_editf_commands.h"
+#include "feature_editing/ui_editf_marks.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -409,17 +410,7 @@ int apply_pressed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 // --- unsuppressing ------------------------------------------------------------
 
 std::string kept_line(tag_t feature_tag) {
-    Feature* feature = FREC_ask_frec_of_tag(feature_tag);
-    char* name = nullptr;
-    char* variable = nullptr;
-    brevel::ScopeExit free_texts{[&] {
-        SM_free(variable);
-        SM_free(name);
-    }};
-    name = get_proper_feature_name(feature);
-    variable = EXP_ask_var_name_of_exp(SUP_ask_suppress_exp(feature));
-    std::string line = std::string(name ? name : "") + "{" + (variable ? variable : "") + "}";
-    return line.substr(0, kLongestReportLine);
+    return brevel::editf::suppressed_feature_line(FREC_ask_frec_of_tag(feature_tag)).substr(0, kLongestReportLine);
 }
 
 void report_kept(int count, const tag_t* kept) {
