@@ -20,7 +20,7 @@ int IP_ask_data_of_extract_so(tag_t so, tag_t* source, tag_t* xform);
 tag_t IP_ask_xform(FEATURE_RECORD_p_t frec);
 
 // The names the host cached for a broken link: the first and the second
-// cached name of the source and the specification of its part.
+// cached name of the source and the path of its part file.
 inline constexpr int IP_BROKEN_NAME_SIZE = 133;
 inline constexpr int IP_BROKEN_SPEC_SIZE = 257;
 struct IP_broken_name_store_s {
@@ -28,14 +28,14 @@ struct IP_broken_name_store_s {
     char second_name[IP_BROKEN_NAME_SIZE];
     char part_spec[IP_BROKEN_SPEC_SIZE];
 };
-// Clears the store (no names, no part specification).
+// Clears the store (no names, no part path).
 void IP_initialise_broken_name_store(IP_broken_name_store_s* store);
 // Fills the store with the names cached for the feature's broken link. 0 or the host's code.
 int IP_ask_ip_broken_name(FEATURE_RECORD_p_t frec, IP_broken_name_store_s* store);
-// Whether a cached part specification can name a part in this run mode.
+// Whether a cached part path can name a part in this run mode.
 logical IP_ask_broken_cached_part_spec_valid_for_runtime_mode(const char* part_spec);
-// The file name of a cached part specification, into `file_name`
+// The file name of a cached part path, into `file_name`
 // (IP_BROKEN_SPEC_SIZE bytes). 0 or the host's code.
 int IP_ask_broken_cached_part_spec_file_name(const char* part_spec, char* file_name);
-// Whether the part a specification names is loaded: 1, else 0.
+// Whether the part a path names is loaded: 1, else 0.
 int PART_is_part_loaded_tol(const char* part_spec);

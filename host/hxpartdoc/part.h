@@ -76,7 +76,7 @@ enum class LoadState { unloaded, partial, full };
 
 struct PartRecord {
     tag_t tag = NULL_TAG;
-    std::string name;  // the part's file specification, as the user named it
+    std::string name;  // the part's file path, as the user named it
     int units = PART_UNITS_MM;
     bool no_history = false;
     tag_t cm_part = NULL_TAG;  // the feature-model record's tag
