@@ -2,15 +2,18 @@
 // queries of hxmodel/extract_link.h.
 #include "hxmodel/extract_link.h"
 
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "hxassemblyref/occ.h"
+#include "hxcore/om_object.h"
 #include "hxeval/evcrv.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/model_table.h"
 
 namespace Norvik {
 
@@ -53,6 +56,33 @@ const hx::feature::ParmsClassRow extract_link_rows[] = {
 
 const hx::feature::ParmsClassTable extract_link_classes{extract_link_rows};
 
+// What a linked curve's edit changes of its parameters, undoably: the link
+// broken, the source's parents removed, the curve reversed.
+struct CurveLink {
+    bool broken = false;
+    bool parents_removed = false;
+    bool reversed = false;
+};
+
+hx::model::LoggedTable<CurveLink>& curve_links() {
+    static hx::model::LoggedTable<CurveLink> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_curve_links{"linked curves", [] { curve_links().clear(); }};
+
+CurveLink link_of(const Norvik::EXTRACT_curve_parms* parms) {
+    const CurveLink* link = curve_links().find(OM_ask_object_tag(parms));
+    return link ? *link : CurveLink{};
+}
+
+void change_link(const Norvik::EXTRACT_curve_parms* parms, const std::function<void(CurveLink&)>& edit,
+                 const std::string& what) {
+    CurveLink link = link_of(parms);
+    edit(link);
+    curve_links().put(OM_ask_object_tag(parms), link, what);
+}
+
 }  // namespace
 
 tag_t EXTRACT_curve_parms::GetCurve() const {
@@ -60,27 +90,35 @@ tag_t EXTRACT_curve_parms::GetCurve() const {
 }
 
 logical EXTRACT_curve_parms::IsLinkBroken() const {
-    return hx::recorded<logical>(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::IsLinkBroken"),
-                                 static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::IsLinkBroken"), static_cast<const void*>(this));
+    if (call.programmed()) return call.result<logical>();
+    return link_of(this).broken;
 }
 
 void EXTRACT_curve_parms::BreakLink() {
-    hx::recorded<void>(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::BreakLink"), static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::BreakLink"), static_cast<const void*>(this));
+    if (call.programmed()) return;
+    change_link(this, [](CurveLink& link) { link.broken = true; }, "link broken");
 }
 
 void EXTRACT_curve_parms::RemoveSourceParents() {
-    hx::recorded<void>(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::RemoveSourceParents"),
-                       static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::RemoveSourceParents"),
+                      static_cast<const void*>(this));
+    if (call.programmed()) return;
+    change_link(this, [](CurveLink& link) { link.parents_removed = true; }, "source parents removed");
 }
 
 logical EXTRACT_curve_parms::GetReversed() const {
-    return hx::recorded<logical>(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::GetReversed"),
-                                 static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::GetReversed"), static_cast<const void*>(this));
+    if (call.programmed()) return call.result<logical>();
+    return link_of(this).reversed;
 }
 
 void EXTRACT_curve_parms::SetReversed(logical reversed) {
-    hx::recorded<void>(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::SetReversed"), static_cast<const void*>(this),
-                       reversed);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_curve_parms::SetReversed"), static_cast<const void*>(this),
+                      reversed);
+    if (call.programmed()) return;
+    change_link(this, [reversed](CurveLink& link) { link.reversed = reversed != 0; }, "curve reversed");
 }
 
 void XX_parms::BreakLinks() {

@@ -201,6 +201,29 @@ TEST_F(ExtractCurveEditTest, BreakLinkThenOkBreaksOnceAndPrefixesTheLabels) {
     EXPECT_FALSE(hx::extract_link::delete_approved()) << "the approval for deletions is taken back";
 }
 
+// What an edit applied stays with the feature: the next edit reads it back.
+TEST_F(ExtractCurveEditTest, AFlipAndABrokenLinkStayWithTheFeatureForTheNextEdit) {
+    auto* parms = static_cast<Norvik::EXTRACT_curve_parms*>(FREC_ask_parms_of_frec(feature));
+    int result = 0;
+    hx::user().press("Flip Curve Direction").press("OK");
+    EXPECT_EQ(edit(&result), 0);
+    EXPECT_TRUE(parms->GetReversed());
+    hx::user().press("Break Link").press("OK");
+    EXPECT_EQ(edit(&result), 0);
+    EXPECT_TRUE(parms->IsLinkBroken());
+    std::string label;
+    bool break_offered = true;
+    hx::user()
+        .inspect([&] {
+            label = dialog().at(0).label;
+            break_offered = dialog().item("Break Link").sensitive;
+        })
+        .press("Cancel");
+    edit(&result);
+    EXPECT_EQ(label.rfind("(Broken Link) ", 0), 0u) << label;
+    EXPECT_FALSE(break_offered);
+}
+
 TEST_F(ExtractCurveEditTest, LabelsLongerThan132CharactersAreCut) {
     const std::string long_name(200, 'n');
     Norvik::OM::UserObjectName::Set(first, long_name.c_str());
