@@ -130,12 +130,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
-    {"Norvik::DSTAPER_faces_double_sided", &DSTAPER_faces_double_sidedClassId, nullptr},
-    {"Norvik::DSTAPER_faces_undercut", &DSTAPER_faces_undercutClassId, nullptr},
-    {"Norvik::DSTAPER_faces_ref_taper", &DSTAPER_faces_ref_taperClassId, nullptr},
-    {"Norvik::DSTAPER_edges_double_sided", &DSTAPER_edges_double_sidedClassId, nullptr},
-    {"Norvik::DSTAPER_edges_undercut", &DSTAPER_edges_undercutClassId, nullptr},
-    {"Norvik::DSTAPER_edges_ref_taper", &DSTAPER_edges_ref_taperClassId, nullptr},
+    // Norvik::DSTAPER_*: the six body tapers below their parameters class, in hxmodel/dstaper.cpp.
     {"Norvik::STYBLD_feature_parms", &STYBLD_feature_parmsClassId, nullptr},
     {"Norvik::STYSWEEP_feature_parms", &STYSWEEP_feature_parmsClassId, nullptr},
     {"Norvik::SWOOP_feature_parms", &SWOOP_feature_parmsClassId, nullptr,
