@@ -59,3 +59,21 @@ int SEL_set_preselection_mode(logical on) {
     preselection() = on;
     return 0;
 }
+
+namespace {
+std::vector<tag_t>& superhighlights() {
+    static std::vector<tag_t> objects;
+    return objects;
+}
+const hx::StateRegistrar reset_superhighlights{"super-highlighted objects", [] { superhighlights().clear(); }};
+}  // namespace
+
+int SEL_set_superhilite(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return call.result<int>();
+    if (hx::entity::find(object) == nullptr && hx::feature::record(object) == nullptr) return 1;
+    superhighlights().push_back(object);
+    return 0;
+}
+
+const std::vector<tag_t>& hx::sel::superhighlighted() { return superhighlights(); }

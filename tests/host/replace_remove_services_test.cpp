@@ -1,0 +1,118 @@
+// What Replace Features and Remove Parameters ask of the host: which
+// features may be replaced and by which, which make curves, which bodies
+// share their parameters, and the checks of the flattening.
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxdialog/sel_preselection.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
+#include "hxfeature/frec_replace.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/remove_parms.h"
+#include "hxpartdoc/part.h"
+#include "support/host_fixture.h"
+
+namespace replace_remove_services_test {
+
+using ::testing::ElementsAre;
+
+class ReplaceRemoveTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        part = hx::part::create_part("replace");
+        hx::part::set_work_part(part);
+        body_a = hx::entity::create_body(part, false, 2);
+        body_b = hx::entity::create_body(part, false, 2);
+        body_c = hx::entity::create_body(part, false, 2);
+        base = feature({body_a});
+        joined = feature({body_a, body_b});  // a feature on two bodies ties them
+        lone = feature({body_c});
+        curve = feature({}, Norvik::BCURVE_feature_parmsClassId);
+    }
+    tag_t feature(std::vector<tag_t> bodies, Norvik::OM::ClassId cls = Norvik::CYLINDER_PARMSClassId) {
+        return hx::feature::create_feature(part, {cls, "F", std::move(bodies)});
+    }
+    static FEATURE_RECORD_p_t rec(tag_t feature) { return hx::feature::record(feature); }
+    std::vector<tag_t> bodies_removed_with(std::vector<tag_t> bodies) {
+        std::vector<tag_t> brefs;
+        for (tag_t body : bodies) brefs.push_back(BREF_ask_bref_of_eidbody(body));
+        int count = -1;
+        tag_t* found = nullptr;
+        EXPECT_EQ(BREF_ask_bodies_to_remove_parms(static_cast<int>(brefs.size()), brefs.data(), &count, &found), 0);
+        std::vector<tag_t> out(found, found + count);
+        SM_free(found);
+        return out;
+    }
+    tag_t part = NULL_TAG, body_a = NULL_TAG, body_b = NULL_TAG, body_c = NULL_TAG;
+    tag_t base = NULL_TAG, joined = NULL_TAG, lone = NULL_TAG, curve = NULL_TAG;
+};
+
+TEST_F(ReplaceRemoveTest, ABodyTakesTheBodiesItsFeaturesLiveOnAlong) {
+    EXPECT_THAT(bodies_removed_with({body_a}), ElementsAre(body_a, body_b));
+    EXPECT_THAT(bodies_removed_with({body_c}), ElementsAre(body_c));
+    EXPECT_THAT(bodies_removed_with({body_b, body_a}), ElementsAre(body_b, body_a));
+    int count = 0;
+    tag_t* found = nullptr;
+    EXPECT_EQ(BREF_ask_bodies_to_remove_parms(1, nullptr, &count, &found), 1);
+    EXPECT_EQ(BREF_ask_bodies_to_remove_parms(0, nullptr, nullptr, &found), 1);
+    const tag_t not_a_bref = body_a;
+    EXPECT_EQ(BREF_ask_bodies_to_remove_parms(1, &not_a_bref, &count, &found), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ReplaceRemoveTest, FlatteningTakesBodiesOnly) {
+    const tag_t bodies[] = {hx::entity::find(body_a)->kernel, hx::entity::find(body_b)->kernel};
+    EXPECT_EQ(CM__flatten_recipe_of_bodies(2, bodies), 0);
+    const tag_t face = hx::entity::find(body_a)->faces[0];
+    EXPECT_EQ(CM__flatten_recipe_of_bodies(1, &face), CM_ERR_NOT_A_BODY);
+    EXPECT_EQ(CM__flatten_recipe_of_bodies(1, nullptr), CM_ERR_NOT_A_BODY);
+}
+
+TEST_F(ReplaceRemoveTest, AReplacementIsAnotherReplaceableFeatureNotBuiltOnTheOriginal) {
+    ASSERT_EQ(hx::feature::set_parents(lone, {base}), 0);
+    const tag_t other_part = hx::part::create_part("other");
+    const tag_t foreign = hx::feature::create_feature(other_part, {Norvik::CYLINDER_PARMSClassId, "G", {}});
+    const tag_t suppressed = feature({body_c});
+    ASSERT_TRUE(hx::feature::set_suppressed(suppressed, true));
+    struct Case {
+        const char* what;
+        tag_t original, candidate;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"another feature of the part", joined, curve, true},
+        {"the original itself", joined, joined, false},
+        {"a child of the original", base, lone, false},
+        {"a feature of another part", base, foreign, false},
+        {"a suppressed feature", base, suppressed, false},
+        {"no original", NULL_TAG, curve, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FREC_is_valid_replacement(rec(c.original), rec(c.candidate)) != 0, c.valid);
+    }
+    EXPECT_TRUE(FREC_is_replaceable(rec(base)));
+    EXPECT_FALSE(FREC_is_replaceable(rec(suppressed)));
+    EXPECT_FALSE(FREC_is_replaceable(nullptr));
+}
+
+TEST_F(ReplaceRemoveTest, ACurveFeatureMakesCurvesAndLivesOnNoBody) {
+    EXPECT_TRUE(FREC_is_curve_frec(rec(curve)));
+    EXPECT_FALSE(FREC_is_curve_frec(rec(base)));
+    EXPECT_FALSE(FREC_is_curve_frec(rec(feature({body_c}, Norvik::BCURVE_feature_parmsClassId))));
+    EXPECT_FALSE(FREC_is_curve_frec(nullptr));
+}
+
+TEST_F(ReplaceRemoveTest, SuperHighlightingTakesLiveObjects) {
+    EXPECT_EQ(SEL_set_superhilite(body_a), 0);
+    EXPECT_EQ(SEL_set_superhilite(NULL_TAG), 1);
+    EXPECT_THAT(hx::sel::superhighlighted(), ElementsAre(body_a));
+}
+
+}  // namespace replace_remove_services_test
