@@ -70,6 +70,7 @@ struct UI_STEPS_data_s {
     bool ok_bypass = false;        // Enter is OK from the start
     bool apply_bypass = false;     // Apply before every step was visited
     UI_STEPS_ok_fn_t ok_fn = nullptr;  // the command's own OK
+    UI_STEPS_step_control_fn_t step_control_fn = nullptr;  // may the user leave the step
     bool default_ok = false;       // Enter is OK now
     bool resizable = false;
     int columns = 1;
@@ -432,7 +433,9 @@ int steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* val
 int steps_changed_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UI_STEPS_data_p d = data_of(dialog, client);
     if (d->no_active_step) return 1;  // the selections cannot be changed
-    if (change_step(d, value->integer) != 0) MT_set_active_step(d->dialog, d->engine_item(item_steps), d->step);
+    const bool allowed = d->step_control_fn == nullptr || d->step_control_fn(d, d->step, value->integer) != 0;
+    if (!allowed || change_step(d, value->integer) != 0)
+        MT_set_active_step(d->dialog, d->engine_item(item_steps), d->step);
     return 1;
 }
 
@@ -1298,6 +1301,14 @@ int UI_STEPS_register_ok_callback(UI_STEPS_data_p data, UI_STEPS_ok_fn_t ok) {
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->ok_fn = ok;
+    return 0;
+}
+
+int UI_STEPS_register_step_control_cb(UI_STEPS_data_p data, UI_STEPS_step_control_fn_t control) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data, reinterpret_cast<const void*>(control));
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->step_control_fn = control;
     return 0;
 }
 

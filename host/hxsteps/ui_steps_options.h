@@ -17,6 +17,12 @@ int UI_STEPS_set_apply_bypass(UI_STEPS_data_p data, logical bypass);
 // 0 keeps it open. Null takes the engine's OK back.
 using UI_STEPS_ok_fn_t = int (*)(UI_STEPS_data_p data);
 int UI_STEPS_register_ok_callback(UI_STEPS_data_p data, UI_STEPS_ok_fn_t ok);
+// Whether the user may go from step `from` to step `to` (choosing it in the
+// step bar): an answer of 0 keeps the current step (the command may have
+// moved its own dialog meanwhile); the command's own step changes are not
+// asked. Null takes the control back.
+using UI_STEPS_step_control_fn_t = int (*)(UI_STEPS_data_p data, int from, int to);
+int UI_STEPS_register_step_control_cb(UI_STEPS_data_p data, UI_STEPS_step_control_fn_t control);
 // During the run: Enter becomes OK (true) or does nothing (false).
 int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok);
 // Whether the user may resize the dialog (kept with the run; the stand-in's

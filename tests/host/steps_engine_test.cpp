@@ -53,6 +53,11 @@ int two_step_apply(UI_STEPS_data_p d) {
 }
 // The command's own OK: it keeps the dialog the first time, closes it the second.
 int two_step_ok(UI_STEPS_data_p d) { return ++cmd(d)->ok_calls >= 2 ? 1 : 0; }
+// The command's step control: the faces step is left only with a face picked.
+int two_step_control(UI_STEPS_data_p d, int from, int to) {
+    cmd(d)->calls.push_back("control " + std::to_string(from) + " " + std::to_string(to));
+    return from != 0 || !cmd(d)->picked.empty();
+}
 int two_step_init(void* a) { return ++static_cast<TwoStep*>(a)->init_calls, 0; }
 void two_step_free(void* a) { ++static_cast<TwoStep*>(a)->free_calls; }
 logical two_step_filter(UI_STEPS_data_p d, tag_t object) { return object != cmd(d)->forbidden; }
@@ -107,6 +112,7 @@ struct RunSetup {
     bool rollback = false;
     bool confirm = false;
     bool own_ok = false;  // the command registers its own OK
+    bool step_control = false;  // the command controls leaving a step
 };
 
 int run_two_step(TwoStep& c, const RunSetup& setup) {
@@ -119,6 +125,7 @@ int run_two_step(TwoStep& c, const RunSetup& setup) {
     }
     if (setup.rollback) UI_STEPS_set_rollback_if_cancel(data, true);
     if (setup.own_ok) EXPECT_EQ(UI_STEPS_register_ok_callback(data, two_step_ok), 0);
+    if (setup.step_control) EXPECT_EQ(UI_STEPS_register_step_control_cb(data, two_step_control), 0);
     return UI_STEPS_run_application(data);
 }
 
@@ -222,6 +229,23 @@ const Case cases[] = {
          EXPECT_EQ(c.ok_calls, 2);
          EXPECT_EQ(c.apply_calls, 0) << "the command's OK applies by itself";
          EXPECT_EQ(width_of(m.width), 20);
+     }},
+    {"the command's step control keeps the user in a step until it lets go",
+     [](const Model&) { return RunSetup{.step_control = true}; },
+     [](const Model& m, TwoStep&) {
+         choose_step(1);
+         hx::user().inspect([] {
+             EXPECT_EQ(hx::steps::current().step, 0);
+             EXPECT_EQ(hx::dialog::current().at(0).value, "0") << "the step bar shows the step kept";
+         });
+         hx::user().select({m.face(0)});
+         choose_step(1);
+         hx::user().inspect([] { EXPECT_EQ(hx::steps::current().step, 1); });
+         hx::user().press("Cancel");
+     },
+     UI_STEPS_CANCEL,
+     [](const Model&, const TwoStep& c) {
+         EXPECT_EQ(std::count(c.calls.begin(), c.calls.end(), "control 0 1"), 2);
      }},
     {"a failing input check moves to its step and shows its message",
      [](const Model&) { return RunSetup{}; },
