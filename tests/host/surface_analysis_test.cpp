@@ -28,7 +28,7 @@ TEST_F(SurfaceAnalysisTest, ReadModifyWriteKeepsEveryOtherField) {
     SRFANL_data_s first{};
     ASSERT_EQ(SRFANL_read_rec(&first), 0);
     first.kind = 7;
-    first.distance_plane[5] = 1.0;
+    first.distance.plane[5] = 1.0;
     std::strcpy(first.user_image, "studio.tif");
     ASSERT_EQ(SRFANL_write_rec(&first), 0);
 
@@ -39,7 +39,7 @@ TEST_F(SurfaceAnalysisTest, ReadModifyWriteKeepsEveryOtherField) {
 
     const SRFANL_data_s& stored = hx::srfanl::record();
     EXPECT_EQ(stored.kind, 7);
-    EXPECT_EQ(stored.distance_plane[5], 1.0);
+    EXPECT_EQ(stored.distance.plane[5], 1.0);
     EXPECT_STREQ(stored.user_image, "studio.tif");
     EXPECT_EQ(stored.reflection[3], 80);
 }
