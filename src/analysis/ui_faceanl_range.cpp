@@ -395,7 +395,10 @@ void UI_FACEANL__apply_custom_tolerance(DLG_cb_data_s* dialog) {
 
     t[TOL_EDGE] = positive_tolerance(dialog, TOL_EDGE, t[TOL_EDGE], number_tolerance);
     t[TOL_FACE] = positive_tolerance(dialog, TOL_FACE, t[TOL_FACE], number_tolerance);
-    if (t[TOL_WIDTH] < 1e-5 - EQ_ask_length_tolerance()) {
+    // The facet width's lower limit is 1e-5 apart from the length tolerance;
+    // taken as a distance, so that a width of 0 is too small whichever of
+    // the two is larger.
+    if (t[TOL_WIDTH] < std::fabs(1e-5 - EQ_ask_length_tolerance())) {
         t[TOL_WIDTH] = 0.3;
         mtStatusArea("Facet Width tolerance too small, resetting value.");
         show_real(dialog, TOL_WIDTH, t[TOL_WIDTH]);

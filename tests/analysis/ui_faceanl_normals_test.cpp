@@ -95,7 +95,7 @@ TEST_F(NormalsTest, InteriorPositionFailures) {
     EXPECT_EQ(NORMDR_ask_value(faces[0]), 1);
     EXPECT_EQ(NORMDR_ask_value(faces[1]), -1);
 
-    NORMDR_set_value(faces[1], 1);
+    NORMDR_set_value(faces[1], 1), NORMDR_set_value(faces[2], 1);
     hx::program("DSS_SRF_regen_faces_in_all").throws(1073099);
     hx::user().position(0.5, 0.5, 10.0);
     EXPECT_EQ(UI_FACEANL__specify_normal_position(&record), 1);

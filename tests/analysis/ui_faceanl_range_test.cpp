@@ -191,7 +191,11 @@ TEST_F(FaceAnalysisRangeTest, CustomToleranceDialogLimitsAndApplies) {
 
 // OK with the values the renderer has changes nothing.
 TEST_F(FaceAnalysisRangeTest, UnchangedTolerancesWriteNothing) {
-    UI_FACEANL__change_record([](UI_FA__state_t& s) { s.host.tolerance_setting = 5; });
+    UI_FACEANL__change_record([](UI_FA__state_t& s) {
+        s.host.tolerance_setting = 5;
+        const double customised[4] = {0.02, 0.03, 10.0, 0.5};
+        for (int i = 0; i < 4; ++i) s.host.analysis_tolerances[i] = customised[i];
+    });
     UI_FACEANL__init_face_data(&record);
     DSS_REND_set_analysis_tol(5, state().tolerance_values[0], state().tolerance_values[1],
                               state().tolerance_values[2], state().tolerance_values[3]);
@@ -209,8 +213,7 @@ TEST_F(FaceAnalysisRangeTest, DisplayResolutionTakesItsTolerances) {
     EXPECT_EQ(hx::srfanl::record().analysis_tolerances[2], 30.0);
 
     const int response = in_dialog(
-        [&](DLG_cb_data_s* dialog) { UI_FACEANL__edit_display_res(DISPLAY_UI_ADV_VIS_TOL_CUSTOMIZE, dialog); }, {},
-        nullptr);
+        [&](DLG_cb_data_s* dialog) { UI_FACEANL__edit_display_res(DISPLAY_UI_ADV_VIS_TOL_CUSTOMIZE, dialog); });
     EXPECT_EQ(response, 78);
 }
 
