@@ -115,6 +115,10 @@ int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
     return 0;
 }
 
+int MB_main_set_toggle_state(int button, logical on) {
+    return MB_set_toggle_state(MB_ask_main_menubar(), button, on);
+}
+
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
     hx::HostCall call(HX_CALL_SITE(__func__), menubar, button);
     if (call.programmed()) return call.result<int>();

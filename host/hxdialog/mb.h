@@ -41,6 +41,8 @@ int MB_set_availability(MB_menubar_t menubar, int button, logical available);
 // The same on the main menubar.
 int MB_main_set_availability(int button, logical available);
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
+// The same on the main menubar.
+int MB_main_set_toggle_state(int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 // Activates a button as if the user chose it (journaled as event

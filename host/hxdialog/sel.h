@@ -137,6 +137,10 @@ int SEL_initialize_selection_list(SEL_list_p* list);
 int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object);
 // Calls `apply` for each object in order with `data`.
 int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data);
+// The same; with `unhighlight` 1 each object's highlight is removed after
+// `apply` (which may then be empty: null).
+int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data,
+                      int unhighlight);
 // Replaces the objects a selection record holds by those of the list.
 int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list);
 // Filter records: no type enabled (no triple, no entity type or subtype

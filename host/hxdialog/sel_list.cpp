@@ -164,6 +164,18 @@ int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* obje
     return 0;
 }
 
+int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data,
+                      int unhighlight) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, data, unhighlight);
+    if (call.programmed()) return call.result<int>();
+    if (apply == nullptr && unhighlight != 1) return 1;
+    for (int i = 0; list != nullptr && i < list->count; ++i) {
+        if (apply != nullptr) apply(&list->objects[i], data);
+        if (unhighlight == 1) DSS_HILT_unhighlight_object(list->objects[i].object);
+    }
+    return 0;
+}
+
 int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection, list);
     if (call.programmed()) return call.result<int>();

@@ -47,6 +47,9 @@ int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve);
 // The face's normal at the middle of its parameter box, and the point
 // there: 0, 1 for a null array, RM_ERR_NO_ENTITY for a tag that is no face.
 int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3]);
+// The same with whether the kernel reports the face reversed against its
+// surface (*reversed 1); the form the face-analysis tools call.
+int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3], logical* reversed);
 
 namespace hx::qx {
 // The first line of every file the stand-in's exporter writes.

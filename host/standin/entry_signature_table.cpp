@@ -39,6 +39,8 @@
 // The free-form editor's option as its menu entry declares it; the values
 // are the library's own.
 enum UI_EDITF_edit_ff_t : int;
+// A Face Analysis run's record, the library's own: handed as a block.
+struct UI_FA__data_ui_t;
 
 namespace {
 
@@ -172,6 +174,16 @@ const hx::entry::EntryRows library_entries{{
     {"unsuppress_feature_menu", menu},
     {"showModeling", menu},
     {"watch_feature_method", menu_int},
+    // The steps the Face Analysis dialog runs, on a run's record.
+    {"UI_FACEANL__init_face_data", &signature_of<void(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__init_selection", &signature_of<void(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__cancel_edits", &signature_of<void(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__completion", &signature_of<void(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__tolerance_dialog", menu_int},
+    {"UI_FACEANL__edit_ref_vector", &signature_of<int(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__edit_ref_plane", menu_int},
+    {"UI_FACEANL__reverse_face_normals", &signature_of<int(UI_FA__data_ui_t*)>},
+    {"UI_FACEANL__specify_normal_position", &signature_of<int(UI_FA__data_ui_t*)>},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

@@ -149,10 +149,19 @@ struct Parameter<Norvik::FEATURE_RECORD*> {
     Norvik::FEATURE_RECORD* feature;
 };
 
+// Whether a class is a command's component; a record the library declares
+// and the host knows only by name (an incomplete class) is none.
+template <class C, class = void>
+struct is_component : std::false_type {};
+template <class C>
+struct is_component<C, std::enable_if_t<(sizeof(C) > 0)>> : std::is_base_of<Norvik::UIFW_Component, C> {};
+template <class C>
+inline constexpr bool is_component_v = is_component<C>::value;
+
 // A command's component, of the class the entry declares: one of another
 // class is refused, never handed over as if it were one.
 template <class C>
-struct Parameter<C*, std::enable_if_t<std::is_base_of_v<Norvik::UIFW_Component, C>>> {
+struct Parameter<C*, std::enable_if_t<is_component_v<C>>> {
     static constexpr const char* what = "a command's component (or none)";
     static bool accepts(ArgumentKind k) { return k == ArgumentKind::component || k == ArgumentKind::null; }
     explicit Parameter(const Argument& a) : component(dynamic_cast<C*>(a.component)) {
@@ -177,7 +186,7 @@ struct Parameter<tag_t*> {
 
 // Any other record: one the host allocated for the entry.
 template <class R>
-struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Norvik::UIFW_Component, R> &&
+struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !is_component_v<R> &&
                                       !std::is_same_v<R, Norvik::FEATURE_RECORD>>> {
     static constexpr const char* what = "a record (block:NAME or none)";
     static bool accepts(ArgumentKind k) { return k == ArgumentKind::block || k == ArgumentKind::null; }
