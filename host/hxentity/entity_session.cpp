@@ -8,8 +8,10 @@
 //   curve rail 0 0 0 5 0 0 10 2 0
 //   type points.txt
 //   curve spline fit 4 10
+//   curve sketched fit 4 2 points 0 0 0 10 5 0 20 5 0 30 0 0 40 -2 0
 //   curve trace on top 0.2 0.5 0.8 0.5
 //   select centre top
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec_relations.h"
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxeval/bcev.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
@@ -45,6 +48,14 @@ const KeywordRegistrar point_kw{{
     },
 }};
 
+// The position of the word `points` of a `curve NAME fit ...` line, 0 when
+// the points come from a file.
+std::size_t fit_points_word(const Line& line) {
+    for (std::size_t i = 3; i < line.arg_count() && i <= 4; ++i)
+        if (line.arg(i) == "points") return i;
+    return 0;
+}
+
 const KeywordRegistrar line_kw{{
     "line", "line NAME X1 Y1 Z1 X2 Y2 Z2", 7, 7,
     [](Replay& replay, const Line& line) {
@@ -57,16 +68,31 @@ const KeywordRegistrar line_kw{{
 }};
 
 // A spline of the work part fitted through the points of a points file the
-// host asks for (the scripted user's `type FILE` answers its file box): of
-// ORDER, by least squares on SEGMENTS spans, or through the points without.
+// host asks for (the scripted user's `type FILE` answers its file box), or
+// through the points the line gives after `points`: of ORDER, by least
+// squares on SEGMENTS spans, or through the points without. The spline keeps
+// the fit's defining data, as a sketch's spline does.
 void fit_curve(Replay& replay, const Line& line) {
     work_part(replay, line);  // refuses a bound name or no work part
+    const std::size_t given = fit_points_word(line);
     const long long order = line.integer(2);
-    const long long segments = line.arg_count() > 3 ? line.integer(3) : 0;
+    const long long segments = given > 3 || (given == 0 && line.arg_count() > 3) ? line.integer(3) : 0;
     if (order < 2 || order > 32 || segments < 0 || segments > 100000)
         throw SessionError("a fitted curve takes an order of 2 to 32 and 0 to 100000 segments");
+    std::vector<double> values;
+    if (given != 0)
+        for (std::size_t i = given + 1; i < line.arg_count(); ++i) values.push_back(line.real(i));
     std::string problem;
-    const tag_t spline = hx::geom::fit_spline_from_points_file(static_cast<int>(order), static_cast<int>(segments), &problem);
+    tag_t spline = NULL_TAG;
+    if (given == 0) {
+        spline = hx::geom::fit_spline_from_points_file(static_cast<int>(order), static_cast<int>(segments), &problem);
+    } else {
+        auto* points = static_cast<double*>(SM_alloc(values.size() * sizeof(double)));
+        if (points == nullptr) throw SessionError("no memory for the points");
+        std::copy(values.begin(), values.end(), points);
+        spline = hx::geom::fit_spline_through(points, static_cast<int>(values.size() / 3), static_cast<int>(order),
+                                              static_cast<int>(segments), &problem);
+    }
     if (spline == NULL_TAG) {
         hx::journal().add_event("curve.refused", std::vector<std::string>{line.arg(0), problem});
         return;
@@ -106,7 +132,7 @@ void curve_on_surface(Replay& replay, const Line& line) {
 // (an edit, undoable), which the smart objects on it follow. With `fit`, a
 // spline fitted to a points file.
 const KeywordRegistrar curve_kw{{
-    "curve", "curve NAME X Y Z X Y Z... | curve NAME fit ORDER [SEGMENTS] | curve NAME on FACE U V U V...", 3,
+    "curve", "curve NAME X Y Z X Y Z... | curve NAME fit ORDER [SEGMENTS] [points X Y Z...] | curve NAME on FACE U V U V...", 3,
     3 * 1000 + 1,
     [](Replay& replay, const Line& line) {
         if (line.arg(1) == "fit") return fit_curve(replay, line);
@@ -128,7 +154,11 @@ const KeywordRegistrar curve_kw{{
     },
     [](const Line& line) {
         if (line.arg(1) == "fit") {
-            if (line.arg_count() > 4) throw SessionError("usage: curve NAME fit ORDER [SEGMENTS]");
+            const std::size_t given = fit_points_word(line);
+            if (given == 0 && line.arg_count() > 4)
+                throw SessionError("usage: curve NAME fit ORDER [SEGMENTS] [points X Y Z X Y Z...]");
+            if (given != 0 && ((line.arg_count() - given - 1) % 3 != 0 || line.arg_count() - given - 1 < 6))
+                throw SessionError("a fit through given points takes two or more points, X Y Z each");
             return;
         }
         if (line.arg(1) == "on") {

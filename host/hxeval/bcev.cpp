@@ -523,6 +523,17 @@ tag_t fit_spline_from_points_file(int order, int segments, std::string* problem)
         *problem = read == BC_PTS_CANCELLED ? "the points file was not chosen" : "the points file was refused";
         return NULL_TAG;
     }
+    return fit_spline_through(points, n, order, segments, problem);
+}
+
+const FitDataValue* defining_data_of(tag_t spline) {
+    auto it = defining_data().find(spline);
+    return it == defining_data().end() ? nullptr : &it->second;
+}
+
+bool has_defining_data(tag_t spline) { return defining_data_of(spline) != nullptr; }
+
+tag_t fit_spline_through(double* points, int n, int order, int segments, std::string* problem) {
     // Every block is released on every path, a host exception's included.
     BCDF_s* data = nullptr;
     void* evaluator = nullptr;

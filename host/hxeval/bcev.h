@@ -88,6 +88,13 @@ int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* i
 // spline, or NULL_TAG when the user cancelled, the file was refused (the
 // user was told) or the points cannot be fitted (*problem says why).
 tag_t fit_spline_from_points_file(int order, int segments, std::string* problem);
+// The same fit of `n` points (x y z each) given as a host block, which the
+// fit takes over (freed on every path).
+tag_t fit_spline_through(double* points, int n, int order, int segments, std::string* problem);
+// Whether the spline keeps defining data, and the data it keeps (null for
+// none), asked without a host call.
+bool has_defining_data(tag_t spline);
+const FitDataValue* defining_data_of(tag_t spline);
 // What the newest fit (BCEV_create_fitted, BCEV_edit_ev) was handed, kept
 // before it answers, a programmed answer included: its order, segments,
 // tolerance, constraint types, slopes and curvatures. Empty (no points)

@@ -3,12 +3,18 @@
 #include "hxfeaturebuilders/feature_builders.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxeval/bcev.h"
+#include "hxeval/evcrv.h"
+#include "hxgeom/smart_object.h"
+#include "hxmodelgeom/bcurve_general.h"
+#include "hxundo/undo_log.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/cm_list.h"
 #include "hxfeature/frec_query.h"
@@ -94,11 +100,93 @@ int set_hole(const char* function, unsigned builder, int type, const double poin
     return 0;
 }
 
+// The curve each studio-spline builder adopted: a general B-curve the
+// builder made from an existing spline (set_non_parametric_spline).
+std::map<unsigned, tag_t>& adopted_curves() {
+    static std::map<unsigned, tag_t> curves;
+    return curves;
+}
+const hx::StateRegistrar reset_adopted{"adopted splines", [] { adopted_curves().clear(); }};
+
+void set_adopted(unsigned builder, tag_t curve) {
+    auto& all = adopted_curves();
+    const auto it = all.find(builder);
+    const tag_t before = it == all.end() ? NULL_TAG : it->second;
+    all[builder] = curve;
+    hx::undo::log_change("adopted spline", [builder, before] {
+        if (before == NULL_TAG)
+            adopted_curves().erase(builder);
+        else
+            adopted_curves()[builder] = before;
+    });
+}
+
+// The builder's answers for a curve it cannot adopt (the library's table of
+// reasons reads them): no B-curve, a rational one.
+constexpr int kAdoptNotBcurve = 1, kAdoptRational = 2;
+constexpr int kThroughPoints = 0;
+
+// The positions the adopted curve is defined by: through points, the
+// defining points the spline keeps (its order with them); else the poles.
+std::vector<std::array<double, 3>> adopted_positions(tag_t curve, const BCURVE_DATA& shape, int* method, int* order) {
+    std::vector<std::array<double, 3>> places;
+    const hx::geom::FitDataValue* data = hx::geom::defining_data_of(curve);
+    if (*method == kThroughPoints && data != nullptr && data->scalars.least_squares == 0) {
+        for (std::size_t i = 0; i + 2 < data->points.size(); i += 3)
+            places.push_back({data->points[i], data->points[i + 1], data->points[i + 2]});
+        *order = data->scalars.order;
+        return places;
+    }
+    *method = 1;
+    *order = shape.order;
+    for (int i = 0; i < shape.n_poles; ++i) {
+        const double* p = shape.poles + 4 * i;
+        places.push_back({p[0] / p[3], p[1] / p[3], p[2] / p[3]});
+    }
+    return places;
+}
+
+// Takes the spline as a general B-curve of the builder's part: a smart point
+// at each of its positions, undoably; the builder answers it from now on.
+int adopt(unsigned builder, tag_t curve, int method) {
+    const BCURVE_DATA* shape = hx::geom::bound_curve(curve);
+    if (shape == nullptr) return kAdoptNotBcurve;
+    for (int i = 0; i < shape->n_poles; ++i)
+        if (shape->poles[4 * i + 3] != 1.0) return kAdoptRational;
+    int order = shape->order;
+    const auto places = adopted_positions(curve, *shape, &method, &order);
+    std::vector<tag_t> points, none(places.size(), NULL_TAG);
+    for (const auto& place : places) {
+        hx::smart::Definition d;
+        d.kind = hx::smart::Kind::point;
+        d.point = place;
+        int error = 0;
+        const tag_t point = hx::smart::create(NULL_TAG, SO_update_within_modeling, d, &error);
+        if (point == NULL_TAG) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        points.push_back(point);
+    }
+    std::vector<int> types(places.size(), BCURVE_GENERAL_CTYPE_G0), directions(places.size(), BCURVE_GENERAL_G1_DIR_OTHER);
+    BCURVE_GENERAL_data_s data{};
+    data.method = method;
+    data.degree = order - 1;
+    data.n_points = static_cast<int>(points.size());
+    data.points = points.data();
+    data.constraint_types = types.data();
+    data.g1_direction_types = directions.data();
+    data.g1_directions = data.g1_magnitudes = data.g2_curvatures = data.g3_derivatives = none.data();
+    set_adopted(builder, hx::bcurve_general::create(&data));
+    return 0;
+}
+
 int get_curve(const char* function, unsigned builder, tag_t* curve) {
     if (curve) *curve = NULL_TAG;
     hx::HostCall call(HX_CALL_SITE(function), builder, curve);
     if (call.programmed()) return call.result<int>();
-    return hx::builders::find(builder, Kind::studio_spline) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
+    if (!hx::builders::find(builder, Kind::studio_spline)) return JA_BUILDER_ERR_NO_BUILDER;
+    const auto it = adopted_curves().find(builder);
+    if (curve != nullptr && it != adopted_curves().end() && hx::entity::find(it->second) != nullptr)
+        *curve = it->second;
+    return 0;
 }
 
 }  // namespace
@@ -131,7 +219,10 @@ int JA_STUDIO_SPLINE_BUILDER_set_parameters(unsigned builder, int count, const d
     return set(__func__, Kind::studio_spline, builder, count, parameters);
 }
 int JA_STUDIO_SPLINE_BUILDER_set_non_parametric_spline(unsigned builder, tag_t curve, int method) {
-    return set(__func__, Kind::studio_spline, builder, curve, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, curve, method);
+    if (call.programmed()) return call.result<int>();
+    if (!hx::builders::find(builder, Kind::studio_spline)) return JA_BUILDER_ERR_NO_BUILDER;
+    return adopt(builder, curve, method);
 }
 int JA_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve) { return get_curve(__func__, builder, curve); }
 int JAX_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve) { return get_curve(__func__, builder, curve); }

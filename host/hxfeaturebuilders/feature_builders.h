@@ -18,9 +18,13 @@ int JA_STUDIO_SPLINE_BUILDER_set_is_periodic(unsigned builder, logical periodic)
 int JA_STUDIO_SPLINE_BUILDER_set_match_knots(unsigned builder, int match);
 int JA_STUDIO_SPLINE_BUILDER_set_knots(unsigned builder, int count, const double* knots);
 int JA_STUDIO_SPLINE_BUILDER_set_parameters(unsigned builder, int count, const double* parameters);
-// Takes the curve as the builder's spline by `method`; the host's answer.
+// Takes the spline as the builder's curve by `method` (0 through points, 1
+// by poles), undoably: a new general B-curve of the work part through a new
+// smart point at each defining point the spline keeps (through points, its
+// data interpolating), else at each pole (by poles). 0; 1 for a curve with no
+// B-curve, 2 for a rational one (nothing made).
 int JA_STUDIO_SPLINE_BUILDER_set_non_parametric_spline(unsigned builder, tag_t curve, int method);
-// The builder's curve (NULL_TAG unless programmed).
+// The builder's curve: the one it adopted, else NULL_TAG (unless programmed).
 int JA_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
 int JAX_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
 

@@ -6,11 +6,13 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/qx.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/extract_link.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -315,8 +317,19 @@ int XX_recreate_extract_regions(FEATURE_RECORD_p_t frec, XX_vis_info_s* info, lo
 int XX_create_feature(const QF_MODL_linked_ext_s* data, int region_count, const tag_t* regions,
                       FEATURE_RECORD_p_t* frec) {
     if (frec) *frec = nullptr;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), static_cast<const void*>(data), region_count,
-                             static_cast<const void*>(regions));
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<const void*>(data), region_count,
+                      static_cast<const void*>(regions), static_cast<const void*>(frec));
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || frec == nullptr || region_count <= 0 || regions == nullptr || data->body_count <= 0 ||
+        data->bodies == nullptr)
+        return 1;
+    const std::vector<tag_t> bodies(data->bodies, data->bodies + data->body_count);
+    const tag_t part = hx::entity::find(bodies.front()) ? hx::entity::find(bodies.front())->part : NULL_TAG;
+    const tag_t feature =
+        hx::feature::create_feature(part, {Norvik::XX_parmsClassId, "Linked Exterior", bodies});
+    if (feature == NULL_TAG) return 1;
+    *frec = hx::feature::record(feature);
+    return 0;
 }
 
 int XX_edit_feature(FEATURE_RECORD_p_t frec, const QF_MODL_linked_ext_s* data, int region_count,

@@ -93,7 +93,9 @@ int XX_create_extract_regions(XX_vis_info_s* info, logical delete_openings, logi
 int XX_recreate_extract_regions(FEATURE_RECORD_p_t frec, XX_vis_info_s* info, logical delete_openings,
                                 logical at_timestamp, int* region_count, tag_t** regions, int* new_count,
                                 FEATURE_RECORD_p_t** new_features, int* delete_count, tag_t** to_delete, int* failed);
-// Creates the feature, or gives the edited one its new data. 0 or the host's code.
+// Creates the feature on the data's bodies in their part, undoably (*frec
+// the new record), or gives the edited one its new data (recorded). 0, or 1
+// for data without bodies or regions (nothing made).
 int XX_create_feature(const QF_MODL_linked_ext_s* data, int region_count, const tag_t* regions,
                       FEATURE_RECORD_p_t* frec);
 int XX_edit_feature(FEATURE_RECORD_p_t frec, const QF_MODL_linked_ext_s* data, int region_count, const tag_t* regions);

@@ -213,9 +213,7 @@ void BCURVE_init_general(BCURVE_GENERAL_data_s* data) {
     data->degree = 3;
 }
 
-tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data) {
-    hx::HostCall call(HX_CALL_SITE(__func__), update_option, data);
-    if (call.programmed()) return call.result<tag_t>();
+tag_t hx::bcurve_general::create(const BCURVE_GENERAL_data_s* data) {
     GeneralData value = value_of(data);
     apply_inferences(value);
     const tag_t part = CONTEXT_ask_work_part();  // asked first: a failing call leaves no shape behind
@@ -233,6 +231,12 @@ tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data
     }
     keep(curve, std::move(value));
     return curve;
+}
+
+tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), update_option, data);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::bcurve_general::create(data);
 }
 
 void BCURVE_edit_general(tag_t curve, const BCURVE_GENERAL_data_s* data) {

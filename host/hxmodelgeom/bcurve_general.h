@@ -119,4 +119,7 @@ void infer(tag_t point, Inferred inferred);
 // The defining points (or poles) of a general B-curve in order, without a
 // host call; none for a curve that is no general B-curve.
 std::vector<tag_t> points_of(tag_t curve);
+// BCURVE_create_general without a host call (the host's own making of a
+// curve): the new curve, raising as the call does.
+tag_t create(const BCURVE_GENERAL_data_s* data);
 }  // namespace hx::bcurve_general

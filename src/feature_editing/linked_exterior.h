@@ -6,8 +6,9 @@
 #include "frame/brevel_export.h"
 #include "hxfeature/fmi.h"
 
-// The create command of the menubar.
-BREVEL_API void XX_UI_dialog();
+// The create command of the menubar, found by its C name as the host's
+// menu entries are.
+extern "C" BREVEL_API void XX_UI_dialog();
 
 // The inquire hook: lists the feature's candidate bodies, regions, link
 // state, options and mass properties in the listing window. Returns 0.

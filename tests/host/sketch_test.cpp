@@ -21,6 +21,8 @@
 #include "hxroute/route.h"
 #include "hxsketch/ja_sketch.h"
 #include "hxsketch/sket.h"
+#include "hxsketch/sketch_spline.h"
+#include "hxsketch/sketch_wcs.h"
 #include "hxsketch/skutil.h"
 #include "hxsketchui/sketchui.h"
 #include "hxundo/undo.h"
@@ -298,6 +300,51 @@ TEST_F(SketchTest, SessionLineDeclaresActiveSketchWithMembersAndViewType) {
         }
         EXPECT_THAT(error, HasSubstr(b.message)) << b.text;
     }
+}
+
+TEST_F(SketchTest, SessionLineConstraintsTieMembersAndASplineWithDefiningDataIsParameterized) {
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session_file(
+                                 "curve fitted fit 4 points 0 0 0 10 5 0 20 0 0 30 2 0\n"
+                                 "curve plain 0 0 0 5 5 0 10 0 0\n"
+                                 "curve outside fit 4 points 0 0 0 10 5 0 20 0 0 30 2 0\n"
+                                 "point tip 0 0 0\n"
+                                 "point loose 1 1 1\n"
+                                 "sketch profile constraint 13 fitted constraint 1 tip fitted members fitted tip plain\n")));
+    const auto tag = [&](const char* name) { return static_cast<tag_t>(replay.lookup(name, "tag")); };
+    EXPECT_EQ(SKET_ask_con_of_geom(tag("fitted"), nullptr), 2);
+    EXPECT_EQ(SKET_ask_con_of_geom(tag("tip"), nullptr), 1);
+    EXPECT_EQ(SKET_ask_con_of_geom(tag("plain"), nullptr), 0);
+    struct Spline {
+        const char* name;
+        bool parameterized;
+    } splines[] = {{"fitted", true}, {"plain", false}, {"outside", false}};
+    for (const Spline& s : splines) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(bc_is_spline_parameterized(tag(s.name)) != 0, s.parameterized);
+        EXPECT_EQ(Norvik::Sketch::IsSplineEditable(tag(s.name)) != 0, s.parameterized);
+    }
+
+    struct Bad {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"sketch s3 constraint 0 loose members loose\n", "kind runs from 1 to 99"},
+        {"sketch s3 constraint 5\n", "not \"constraint\""},
+        {"sketch s3 constraint 1 loose\n", "no member of the sketch"},
+        {"curve bad fit 4 points 0 0 0 1 1\n", "two or more points, X Y Z each"},
+    };
+    for (const Bad& b : bad) {
+        std::string error;
+        try {
+            hx::session::run(replay, hx::session::parse_file(write_session_file(b.text)));
+        } catch (const hx::session::SessionError& e) {
+            error = e.what();
+        }
+        EXPECT_THAT(error, HasSubstr(b.message)) << b.text;
+        EXPECT_FALSE(replay.has("s3")) << "nothing of a refused line is made";
+    }
+    EXPECT_EQ(SKET_ask_con_of_geom(tag("loose"), nullptr), 0);
 }
 
 }  // namespace
