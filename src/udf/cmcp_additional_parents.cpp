@@ -30,6 +30,7 @@ bool append(CMCP_parent_select_c** array, int* count, std::initializer_list<cons
 CMCP_parent_select_c point_entry(const CMCP_parent_select_c& entry, bool* existing_first) {
     CMCP_parent_select_c added;
     CMCP_init_cmcp_parent_select(&added);
+    brevel::ScopeExit free_added([&added] { CMCP_free_cmcp_parent_select(&added); });
     static const double origin[3] = {0.0, 0.0, 0.0};
     const tag_t point = ES_create_point_in_part(PART_ask_part_of_object(entry.reference), origin);
     added.reference = point;
@@ -40,6 +41,7 @@ CMCP_parent_select_c point_entry(const CMCP_parent_select_c& entry, bool* existi
     entry.create_parent(point, entry.reference, entry.name, added.name, entry.create_data, &first);
     DSS_REGEN_regen_object(point);
     *existing_first = first != 0;
+    free_added.release();
     return added;
 }
 

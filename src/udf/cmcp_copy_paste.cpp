@@ -69,10 +69,10 @@ void append_dependents(Frec picked, Norvik::CM_LIST* list) {
     int count = 0;
     tag_t* objects = nullptr;
     if (DELETE_CM_ask_objects_to_sup(1, &picked, &count, &objects) != 0) return;
+    brevel::ScopeExit free_objects([&objects] { SM_free(objects); });
     std::vector<Frec> dependents;
     for (int i = 0; i < count; ++i)
         if (Frec frec = FREC_ask_frec_of_tag(objects[i])) dependents.push_back(frec);
-    SM_free(objects);
     std::stable_sort(dependents.begin(), dependents.end(),
                      [](Frec a, Frec b) { return FREC_sort_frecs(a, b) < 0; });
     for (Frec frec : dependents)
@@ -140,10 +140,10 @@ bool uses_measurement(Frec frec) {
     int count = 0;
     tag_t* exps = nullptr;
     if (FREC_ask_exps_of_frec(frec, &count, &exps) != 0) return false;
+    brevel::ScopeExit free_exps([&exps] { SM_free(exps); });
     bool found = false;
     for (int i = 0; i < count && !found; ++i)
         found = EXP_ask_object_of_exp(exps[i]) != nullptr && EXP_zv_is_measure_exp(exps[i]);
-    SM_free(exps);
     return found;
 }
 

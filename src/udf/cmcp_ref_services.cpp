@@ -168,9 +168,10 @@ void CMCP_set_module_for_ref(bool module, char** prompts, int count) {
         const std::string decoded = prompt ? TEXT_ask_string(prompt) : "";
         TEXT_to_locale(decoded.c_str(), prompts[i], room);
         if (name != nullptr && TEXT_count_characters(name) > 0) {
+            // Kept before it is filled: module mode's end frees it on every way out.
             auto* kept = static_cast<char*>(SM_calloc(kModuleNameSize, 1));
-            if (kept != nullptr) TEXT_to_locale(TEXT_ask_string(name), kept, kModuleNameSize);
             e.module_names[static_cast<std::size_t>(i)] = kept;
+            if (kept != nullptr) TEXT_to_locale(TEXT_ask_string(name), kept, kModuleNameSize);
         }
         e.module_codes[static_cast<std::size_t>(i)] = code;
     }
