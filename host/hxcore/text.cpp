@@ -1,5 +1,6 @@
 #include "hxcore/text.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,18 @@ logical l1021a_text(const TEXT_s* pattern, const char* text, int mode) {
     hx::HostCall call(HX_CALL_SITE(__func__), pattern, text, mode);
     if (call.programmed()) return call.result<logical>();
     return l1021a(pattern ? pattern->characters.c_str() : "*", text ? text : "");
+}
+
+int TEXT_to_locale(const char* text, char* out, int size) {
+    hx::HostCall call(HX_CALL_SITE(__func__), text, out, size);
+    if (out != nullptr && size > 0) out[0] = '\0';
+    if (call.programmed()) return call.result<int>();
+    if (text == nullptr || out == nullptr || size <= 0) return TEXT_ERR_TOO_LONG;
+    const std::string whole = text;
+    const std::size_t kept = std::min(whole.size(), static_cast<std::size_t>(size - 1));
+    whole.copy(out, kept);
+    out[kept] = '\0';
+    return kept == whole.size() ? 0 : TEXT_ERR_TOO_LONG;
 }
 
 logical TEXT_is_equal(const TEXT_s* a, const TEXT_s* b) {

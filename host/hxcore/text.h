@@ -21,6 +21,11 @@ const char* TEXT_ask_string(const TEXT_s* text);
 void TEXT_free(TEXT_p_t text);
 // Whether the two texts hold the same characters (null reads as empty).
 logical TEXT_is_equal(const TEXT_s* a, const TEXT_s* b);
+// A text in the locale's encoding into `out` of `size` bytes (the host's
+// texts are in that encoding already: a copy). 0, or TEXT_ERR_TOO_LONG with
+// the text cut to fit (null arguments or no room: `out` empty when given).
+inline constexpr int TEXT_ERR_TOO_LONG = 1020071;
+int TEXT_to_locale(const char* text, char* out, int size);
 // Wildcard match ('*' any run, '?' one character) of `text` against the
 // pattern text, as l1021a; `mode` as the library passes it (1).
 logical l1021a_text(const TEXT_s* pattern, const char* text, int mode);

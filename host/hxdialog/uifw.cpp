@@ -18,6 +18,11 @@ std::map<std::string, std::deque<Scripted>>& scripts() {
     return s;
 }
 
+std::map<std::string, hx::HostCommand>& host_commands() {
+    static std::map<std::string, hx::HostCommand> c;
+    return c;
+}
+
 void*& last_object() {
     static void* object = nullptr;
     return object;
@@ -43,7 +48,8 @@ int run_command(const char* event, hx::CommandMode mode, const char* class_name,
     auto& queue = scripts()[name];
     if (queue.empty()) {
         int answer = kAnswerOk;
-        hx::run_bound_command(name, mode, object, user_data, &answer);
+        if (hx::run_bound_command(name, mode, object, user_data, &answer)) return answer;
+        if (auto own = host_commands().find(name); own != host_commands().end()) return own->second(object, user_data);
         return answer;
     }
     Scripted next = std::move(queue.front());
@@ -78,6 +84,10 @@ int UIFW_launch_command() {
 }
 
 namespace hx {
+HostCommandRegistrar::HostCommandRegistrar(const std::string& class_name, HostCommand command) {
+    host_commands()[class_name] = std::move(command);
+}
+
 void script_command(const std::string& class_name, int answer, std::function<void()> effect) {
     scripts()[class_name].push_back({answer, std::move(effect)});
 }

@@ -88,6 +88,15 @@ std::string command_entry(const std::string& class_name, CommandMode mode);
 // library does not export it; false when no entry is bound, with *answer untouched.
 bool run_bound_command(const std::string& class_name, CommandMode mode, void* object, void* user_data, int* answer);
 
+// A command the host itself carries out (a dialog of the host's own whose
+// user completes it with OK): started unscripted and bound to no library
+// entry, it runs `command` with the start's object and data and answers
+// what that answers. Registered once, at load.
+using HostCommand = std::function<int(void* object, void* user_data)>;
+struct HostCommandRegistrar {
+    HostCommandRegistrar(const std::string& class_name, HostCommand command);
+};
+
 // The next start of `class_name` answers `answer` after running `effect`
 // (what the user did in the command, such as creating a feature).
 void script_command(const std::string& class_name, int answer, std::function<void()> effect = {});

@@ -63,6 +63,7 @@ void UI_EDITF_set_update_mode(logical on) {
 }
 
 void UI_EDITF_do_updates() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+void UI_EDITF_check_update_pending() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 int UI_EDITF_set_edit_mark(const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), name);

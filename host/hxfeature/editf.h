@@ -19,6 +19,9 @@ int UI_EDITF_get_update_mode();
 void UI_EDITF_set_update_mode(logical on);
 // Runs the edit updates the host has pending (recorded).
 void UI_EDITF_do_updates();
+// Finishes an update the host left pending before a command starts
+// (recorded: event "call" with the name).
+void UI_EDITF_check_update_pending();
 // Sets the edit mark of an Edit Feature command: a visible undo mark with
 // the name. Its id, or 0 when none was set.
 int UI_EDITF_set_edit_mark(const char* name);

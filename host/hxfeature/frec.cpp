@@ -210,6 +210,19 @@ bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs) {
 
 bool is_body_reference(tag_t bref) { return state().brefs.find(bref) != nullptr; }
 
+tag_t new_body_reference() {
+    const tag_t bref =
+        OM_ask_object_tag(Norvik::OM::ObjectFactory::CreateObject(Norvik::BREFClassId, 0, nullptr));
+    state().brefs.put(bref, BodyRef{bref, NULL_TAG, {}}, "body reference created");
+    return bref;
+}
+
+bool remove_body_reference(tag_t bref) {
+    const BodyRef* b = state().brefs.find(bref);
+    if (b == nullptr || !features_on_bref(bref).empty()) return false;
+    return state().brefs.erase(bref, "body reference removed");
+}
+
 std::vector<tag_t> features_on_bref(tag_t bref) {
     std::vector<tag_t> live;
     if (const BodyRef* b = state().brefs.find(bref))

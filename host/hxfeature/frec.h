@@ -220,6 +220,10 @@ bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs);
 // first (none for anything else).
 bool is_body_reference(tag_t bref);
 std::vector<tag_t> features_on_bref(tag_t bref);
+// A body reference on no body and without features (undoably), and the
+// removal of one that no live feature lives on (false otherwise).
+tag_t new_body_reference();
+bool remove_body_reference(tag_t bref);
 Norvik::FEATURE_PARMS* parms_of(tag_t feature);
 
 // The common body of host create functions: honours the call's programmed

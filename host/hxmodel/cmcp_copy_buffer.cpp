@@ -1,14 +1,18 @@
-// The host's feature copy buffer and the features that travel with a copied one.
+// The host's feature copy buffer, the features that travel with a copied
+// one, and the host's paste dialog.
+#include <string>
 #include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
 
 namespace {
 
@@ -23,6 +27,27 @@ CopyBuffer& buffer() {
 }
 
 const hx::StateRegistrar reset_buffer{"feature copy buffer", [] { buffer() = CopyBuffer{}; }};
+
+// The host's paste dialog, completed with OK: a copy of each live feature
+// of the tag vector at the end of the work part (undoable), event
+// "cmcp.pasted" {count}. No work part or no vector: Cancel.
+int paste_features(void* object, void*) {
+    const auto* tags = static_cast<const std::vector<tag_t>*>(object);
+    const tag_t work = CONTEXT_ask_work_part();
+    if (tags == nullptr || work == NULL_TAG) return -3;
+    int pasted = 0;
+    for (tag_t feature : *tags)
+        if (Norvik::FEATURE_RECORD* frec = hx::feature::record(feature)) {
+            hx::feature::FeatureSpec copy;
+            copy.class_id = hx::feature::parms_of(feature)->askClassId();
+            copy.name = hx::feature::name_of(frec);
+            if (hx::feature::create_feature(work, copy) != NULL_TAG) ++pasted;
+        }
+    hx::journal().add_event("cmcp.pasted", std::to_string(pasted));
+    return -2;
+}
+
+const hx::HostCommandRegistrar paste_command{"Norvik::ModlFeatureUI::CopyPaste", paste_features};
 
 }  // namespace
 

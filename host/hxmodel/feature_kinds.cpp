@@ -72,6 +72,9 @@ logical BREF_frec_lives_on_bref(FEATURE_RECORD_p_t frec) {
 }
 
 logical CF_is_a_control_frec(FEATURE_RECORD_p_t frec) { return is_of(__func__, frec, Norvik::CF_parmsClassId); }
+logical MEASURE_is_measure_frec(FEATURE_RECORD_p_t frec) {
+    return is_of(__func__, frec, Norvik::MEASURE_FEATURE_PARMSClassId);
+}
 // THD_is_symb_thd_frec answers from the thread features (hxmodelcore/thd.cpp).
 logical INSTFLNG_is_a_inset_flange_frec(FEATURE_RECORD_p_t frec) {
     return is_of(__func__, frec, Norvik::INSTFLNG_parmsClassId);

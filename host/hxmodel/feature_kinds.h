@@ -31,6 +31,8 @@ struct UserName {
 // The feature lives on at least one body.
 logical BREF_frec_lives_on_bref(FEATURE_RECORD_p_t frec);
 logical CF_is_a_control_frec(FEATURE_RECORD_p_t frec);
+// A measurement feature (one saved from the analysis commands).
+logical MEASURE_is_measure_frec(FEATURE_RECORD_p_t frec);
 // A symbolic thread (recorded: false unless a test programs it).
 logical THD_is_symb_thd_frec(FEATURE_RECORD_p_t frec);
 logical INSTFLNG_is_a_inset_flange_frec(FEATURE_RECORD_p_t frec);

@@ -12,6 +12,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/model_table.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct State {
     std::map<tag_t, std::vector<hx::rpo::LabelledExp>> expressions;
     std::set<tag_t> shown;
     std::map<tag_t, std::pair<tag_t, tag_t>> placements;  // link face, orientation reference
+    std::map<tag_t, hx::rpo::LinkFaceConstraint> link_constraints;  // by feature
     std::deque<RPO_transform_parms_s> transforms;  // stable addresses for handed-out records
 };
 
@@ -170,7 +172,36 @@ int edit_rpo_dim_menu(RPO_edit_answers_s* answers, int* response) {
     return 0;
 }
 
+tag_t rpo_ask_link_face_constraint(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return call.result<tag_t>();
+    const tag_t feature = hx::feature::live_tag(frec);
+    auto at = rpo_state().link_constraints.find(feature);
+    return at == rpo_state().link_constraints.end() ? NULL_TAG : at->second.constraint;
+}
+
+int rpo_ask_face1_csys(tag_t constraint, double csys[12]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), constraint, csys);
+    if (call.programmed()) return call.result<int>();
+    if (csys == nullptr) return RPO_ERR_NO_CONSTRAINT;
+    for (const auto& [feature, link] : rpo_state().link_constraints)
+        if (link.constraint == constraint && constraint != NULL_TAG) {
+            std::copy(link.face1_csys, link.face1_csys + 12, csys);
+            return 0;
+        }
+    std::fill(csys, csys + 12, 0.0);
+    return RPO_ERR_NO_CONSTRAINT;
+}
+
 namespace hx::rpo {
+tag_t set_link_face_constraint(tag_t feature, const double face1_csys[12]) {
+    LinkFaceConstraint link;
+    link.constraint = hx::model::new_tag();
+    std::copy(face1_csys, face1_csys + 12, link.face1_csys);
+    rpo_state().link_constraints[feature] = link;
+    return link.constraint;
+}
+
 void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref) {
     rpo_state().placements[feature] = {link_face, orientation_ref};
 }

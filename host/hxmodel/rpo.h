@@ -70,7 +70,22 @@ struct RPO_edit_answers_s {
 // (finished), 5 a dimension was picked and edited. 0.
 int edit_rpo_dim_menu(RPO_edit_answers_s* answers, int* response);
 
+// The link-face constraint of a feature positioned on a placement face
+// (NULL_TAG for none), and the coordinate system of the constraint's first
+// face: twelve doubles, the three axes by rows and then the origin. 0, or
+// RPO_ERR_NO_CONSTRAINT (zeros) for no such constraint.
+inline constexpr int RPO_ERR_NO_CONSTRAINT = 670301;
+tag_t rpo_ask_link_face_constraint(FEATURE_RECORD_p_t frec);
+int rpo_ask_face1_csys(tag_t constraint, double csys[12]);
+
 namespace hx::rpo {
+// A link-face constraint for the feature with its first face's coordinate
+// system; answers the constraint's tag.
+struct LinkFaceConstraint {
+    tag_t constraint = NULL_TAG;
+    double face1_csys[12] = {};
+};
+tag_t set_link_face_constraint(tag_t feature, const double face1_csys[12]);
 // What RPO_ask_link_face_of_frec and RPO_ask_orientation_ref_of_frec answer
 // for the feature, for the session.
 void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref);

@@ -73,6 +73,7 @@ struct UdfsState {
     std::map<tag_t, std::vector<std::unique_ptr<Norvik::FSET_exp>>> handed_out;
     int target_layer = -1;
     bool copy_rules = true;
+    UDFS_rpo_menu_fn rpo_menu = nullptr;
 };
 
 UdfsState& udfs_state() {
@@ -528,6 +529,11 @@ void UDFS_set_copy_rule(logical copy_rules) {
     udfs_state().copy_rules = copy_rules != 0;
 }
 
+void UDFS_set_rpo_menu(UDFS_rpo_menu_fn menu) {
+    hx::HostCall call(HX_CALL_SITE(__func__), menu);
+    udfs_state().rpo_menu = menu;
+}
+
 int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(HX_CALL_SITE(__func__), instance); }
 
 FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
@@ -538,6 +544,7 @@ FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
 namespace hx::udf {
 
 bool copy_rules() { return udfs_state().copy_rules; }
+UDFS_rpo_menu_fn rpo_menu() { return udfs_state().rpo_menu; }
 
 std::string definition_name(tag_t definition) {
     const DefinitionData* d = hx::feature::record(definition) ? udfs_state().definitions.find(definition) : nullptr;

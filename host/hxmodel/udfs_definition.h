@@ -158,6 +158,11 @@ logical UDFS_use_original_layer();
 // Whether copying features copies their rules too (on at the start);
 // placement turns it off around its copy.
 void UDFS_set_copy_rule(logical copy_rules);
+// The positioning-dimension menu that placement runs for a feature placed
+// on a placement face (the feature, the response out; answers the menu's
+// result), registered by the library; kept for the session (null: none).
+using UDFS_rpo_menu_fn = int (*)(FEATURE_RECORD_p_t frec, int* response);
+void UDFS_set_rpo_menu(UDFS_rpo_menu_fn menu);
 // Recorded: the host's modify hook of a placed rule-language instance (0
 // unless programmed), and the positioning feature of an instance (null
 // unless programmed).
@@ -167,6 +172,8 @@ FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance);
 namespace hx::udf {
 // Whether copied features take their rules along (UDFS_set_copy_rule).
 bool copy_rules();
+// The menu UDFS_set_rpo_menu registered (null: none).
+UDFS_rpo_menu_fn rpo_menu();
 // The definition's name, "" for anything else (not journaled).
 std::string definition_name(tag_t definition);
 // The definition feature of the part named `name` (any case), NULL_TAG for none.

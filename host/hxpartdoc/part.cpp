@@ -301,6 +301,16 @@ tag_t PART_ask_part_of_object(tag_t object) {
     return NULL_TAG;
 }
 
+logical TAG_ask_tag_loaded(tag_t tag) {
+    hx::HostCall call(HX_CALL_SITE(__func__), tag);
+    if (call.programmed()) return call.result<logical>();
+    tag_t part = find_part(tag) ? tag : NULL_TAG;
+    for (auto& query : owner_queries())
+        if (part == NULL_TAG) part = query(tag);
+    const PartRecord* record = part != NULL_TAG ? find_part(part) : nullptr;
+    return record != nullptr && record->load_state != LoadState::unloaded;
+}
+
 logical CM_part_ask_no_history(tag_t cm_part) {
     hx::HostCall call(HX_CALL_SITE(__func__), cm_part);
     if (call.programmed()) return call.result<logical>();

@@ -56,6 +56,9 @@ int PART_ask_units(tag_t part);
 tag_t PART_ask_occ_part_of_part(tag_t part);
 // The part an object belongs to (a part is its own part); NULL_TAG when none.
 tag_t PART_ask_part_of_object(tag_t object);
+// Whether the tagged object is loaded: it belongs to a part that is loaded
+// (fully or partly); false for a tag of no part's object.
+logical TAG_ask_tag_loaded(tag_t tag);
 // True for a part the host marked as a problem part (its objects are not
 // offered for export); recorded: tests program the answer.
 logical PART_is_problem(tag_t part);

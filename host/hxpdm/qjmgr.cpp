@@ -1,6 +1,14 @@
 #include "hxpdm/qjmgr.h"
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hxpartdoc/part.h"
+#include "standin/host_state.h"
 
 #include "standin/host_call.h"
 
@@ -22,6 +30,66 @@ namespace {
 void clear(char* field) {
     if (field) field[0] = '\0';
 }
+
+// Managed file names read "@DB/number/revision", with "/type/name" after
+// them when either is given.
+constexpr char managed_prefix[] = "@DB/";
+
+struct ManagedName {
+    std::string number, revision, type, name;
+};
+
+bool is_managed(const char* file_name) { return std::strncmp(file_name, managed_prefix, sizeof managed_prefix - 1) == 0; }
+
+bool decode(const char* file_name, ManagedName* out) {
+    if (file_name == nullptr || !is_managed(file_name)) return false;
+    std::vector<std::string> fields(1);
+    for (const char* c = file_name + sizeof managed_prefix - 1; *c; ++c) {
+        if (*c == '/')
+            fields.emplace_back();
+        else
+            fields.back() += *c;
+    }
+    if (fields.size() > 4 || fields[0].empty()) return false;
+    fields.resize(4);
+    if (fields[0].size() >= QJMGR_NAME_SIZE || fields[1].size() >= QJMGR_FIELD_SIZE ||
+        fields[2].size() >= QJMGR_FIELD_SIZE || fields[3].size() >= QJMGR_NAME_SIZE)
+        return false;
+    *out = {fields[0], fields[1], fields[2], fields[3]};
+    return true;
+}
+
+std::string encode(const ManagedName& n) {
+    std::string out = managed_prefix + n.number + "/" + n.revision;
+    if (!n.type.empty() || !n.name.empty()) out += "/" + n.type + "/" + n.name;
+    return out;
+}
+
+void copy_field(const std::string& value, char* field) {
+    if (field) std::strcpy(field, value.c_str());
+}
+
+// The part-naming service's own records: the numbers it gave out and the
+// names and descriptions kept per managed part.
+struct NamingState {
+    int last_number = 0;
+    std::map<tag_t, std::pair<std::string, std::string>> descriptions;
+};
+NamingState& naming() {
+    static NamingState s;
+    return s;
+}
+const hx::StateRegistrar reset_naming{"part naming", [] { naming() = NamingState{}; }};
+
+// The loaded part whose managed file name carries the number.
+tag_t part_of_number(const char* number) {
+    for (tag_t part : hx::part::all_parts()) {
+        const hx::part::PartRecord* record = hx::part::find_part(part);
+        ManagedName decoded;
+        if (record && decode(record->name.c_str(), &decoded) && decoded.number == number) return part;
+    }
+    return NULL_TAG;
+}
 }  // namespace
 
 int QJMGR_decode_cli_part_file(const char* cli_name, char* file_name) {
@@ -34,23 +102,49 @@ int QJMGR_decode_cli_part_file(const char* cli_name, char* file_name) {
 }
 int QJMGR_decode_part_filename(const char* file_name, char* number, char* revision, char* type, char* name) {
     clear(number), clear(revision), clear(type), clear(name);
-    return hx::recorded<int>(HX_CALL_SITE(__func__), file_name, number, revision, type, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, number, revision, type, name);
+    if (call.programmed()) return call.result<int>();
+    ManagedName decoded;
+    if (!decode(file_name, &decoded)) return file_name && is_managed(file_name) ? QJMGR_ERR_BAD_NAME : 0;
+    copy_field(decoded.number, number), copy_field(decoded.revision, revision);
+    copy_field(decoded.type, type), copy_field(decoded.name, name);
+    return 0;
 }
 int QJMGR_encode_part_filename(const char* number, const char* revision, const char* type, const char* name,
                                char* file_name) {
     clear(file_name);
-    return hx::recorded<int>(HX_CALL_SITE(__func__), number, revision, type, name, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), number, revision, type, name, file_name);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || number[0] == '\0' || file_name == nullptr) return QJMGR_ERR_BAD_NAME;
+    const std::string encoded = encode({number, revision ? revision : "", type ? type : "", name ? name : ""});
+    if (encoded.size() >= QJMGR_FILE_SIZE) return QJMGR_ERR_BAD_NAME;
+    std::strcpy(file_name, encoded.c_str());
+    return 0;
 }
 int QJMGR_ask_part_tag(const char* number, tag_t* part_tag) {
     if (part_tag) *part_tag = NULL_TAG;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), number, part_tag);
+    hx::HostCall call(HX_CALL_SITE(__func__), number, part_tag);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || part_tag == nullptr) return QJMGR_ERR_BAD_NAME;
+    *part_tag = part_of_number(number);
+    return 0;
 }
 int QJMGR_ask_part_name_desc(tag_t part_tag, char* name, char* description) {
     clear(name), clear(description);
-    return hx::recorded<int>(HX_CALL_SITE(__func__), part_tag, name, description);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_tag, name, description);
+    if (call.programmed()) return call.result<int>();
+    const auto found = naming().descriptions.find(part_tag);
+    if (found == naming().descriptions.end()) return 0;
+    if (name) std::snprintf(name, QJMGR_NAME_SIZE, "%s", found->second.first.c_str());
+    if (description) std::snprintf(description, QJMGR_DESC_SIZE, "%s", found->second.second.c_str());
+    return 0;
 }
 int QJMGR_set_part_name_desc(tag_t part_tag, const char* name, const char* description) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), part_tag, name, description);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_tag, name, description);
+    if (call.programmed()) return call.result<int>();
+    if (hx::part::find_part(part_tag) == nullptr) return QJMGR_ERR_NO_PART;
+    naming().descriptions[part_tag] = {name ? name : "", description ? description : ""};
+    return 0;
 }
 logical QJMGR_get_new_part_no() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 logical QJMGR_get_new_part_rev() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
@@ -64,9 +158,17 @@ int QJMGR_ask_new_part_revision(const char* number, char* revision) {
 }
 int QJMGR_assign_part_number(char* number) {
     clear(number);
-    return hx::recorded<int>(HX_CALL_SITE(__func__), number);
+    hx::HostCall call(HX_CALL_SITE(__func__), number);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr) return QJMGR_ERR_BAD_NAME;
+    std::snprintf(number, QJMGR_NAME_SIZE, "%06d", ++naming().last_number);
+    return 0;
 }
 int QJMGR_assign_part_rev(const char* number, char* revision) {
     clear(revision);
-    return hx::recorded<int>(HX_CALL_SITE(__func__), number, revision);
+    hx::HostCall call(HX_CALL_SITE(__func__), number, revision);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || revision == nullptr) return QJMGR_ERR_BAD_NAME;
+    std::strcpy(revision, "A");
+    return 0;
 }

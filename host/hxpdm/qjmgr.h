@@ -26,23 +26,32 @@ inline constexpr int QJMGR_DESC_SIZE = 241;
 inline constexpr int QJMGR_FILE_SIZE = 257;
 // A managed file name the service cannot read.
 inline constexpr int QJMGR_ERR_BAD_NAME = 1335001;
+// No such part.
+inline constexpr int QJMGR_ERR_NO_PART = 1335002;
 
 // The internal file name of a name the user typed into `file_name`. Outside
 // the integration (its manager not active) the name is taken as it is;
 // QJMGR_ERR_BAD_NAME for a null or over-long name (`file_name` empty).
 int QJMGR_decode_cli_part_file(const char* cli_name, char* file_name);
-// Recorded (outputs emptied; 0 unless programmed): a managed file name
-// into number, revision, type and name, and back.
+// A managed file name ("@DB/number/revision", with "/type/name" after it
+// when either is given) into number, revision, type and name: 0 with the
+// fields, 0 with them emptied for a name that is not managed, or
+// QJMGR_ERR_BAD_NAME for a managed name it cannot read. Encoding makes that
+// form: 0, or QJMGR_ERR_BAD_NAME (no number, too long; `file_name` empty).
 int QJMGR_decode_part_filename(const char* file_name, char* number, char* revision, char* type, char* name);
 int QJMGR_encode_part_filename(const char* number, const char* revision, const char* type, const char* name,
                                char* file_name);
-// Recorded: the managed part of a number (NULL_TAG), its name and
-// description (emptied), and setting them.
+// The loaded part whose managed file name carries the number (NULL_TAG for
+// none; 0, or QJMGR_ERR_BAD_NAME for null arguments); the name and
+// description kept for a part (emptied when none were set), and keeping
+// them (0, or QJMGR_ERR_NO_PART). Kept for the session.
 int QJMGR_ask_part_tag(const char* number, tag_t* part_tag);
 int QJMGR_ask_part_name_desc(tag_t part_tag, char* name, char* description);
 int QJMGR_set_part_name_desc(tag_t part_tag, const char* name, const char* description);
-// Recorded: whether new numbers and revisions are asked of the user (false)
-// or assigned, and the calls that give them (outputs emptied).
+// Recorded: whether new numbers and revisions are asked of the user (false:
+// assigned), and the two that ask the user (outputs emptied). Assigned
+// numbers run "000001", "000002", ... for the session; an assigned revision
+// is "A".
 logical QJMGR_get_new_part_no();
 logical QJMGR_get_new_part_rev();
 int QJMGR_ask_new_part_number(char* number);

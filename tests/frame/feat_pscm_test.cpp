@@ -1,8 +1,8 @@
 // The feature clipboard client as the clipboard manager drives it: the count
 // of selected feature-like objects and the private selection it claims, and
-// the cut, copy, paste and delete events on mixed lists. The Copy Feature
-// and Paste Feature commands are not in the library yet: the events that
-// reach them end by the host's "no method".
+// the cut, copy, paste and delete events on mixed lists. A feature copy
+// runs the Copy Feature command (its dialog, which the user cancels here)
+// and a paste the Paste Feature command.
 #include "frame/feat_pscm.h"
 
 #include <gtest/gtest.h>
@@ -149,21 +149,24 @@ TEST_F(FeatureClipboardTest, CopyChoosesFeatureCopyOrClipboardExportByListAndVie
         journal().clear();
         hx::pscm::set_list(c.list);
         hx::program("DMV_is_view_expanded").returns(c.expanded);
-        EXPECT_EQ(event_error(kCopy), c.feature_copy ? FMI_ERR_NO_METHOD : 0);
+        if (c.feature_copy) hx::user().answer(2);  // the copy dialog, cancelled
+        EXPECT_EQ(event_error(kCopy), 0);
+        EXPECT_EQ(journal().contains("UI_MODL_frec_selection", "Copy Feature"), c.feature_copy);
         EXPECT_EQ(journal().contains("UI_PART_export_to_clipboard", "1, 0, 0"), !c.feature_copy);
     }
 }
 
-TEST_F(FeatureClipboardTest, RefusedCopyStillCopiesNothingAndThePrivateSelectionFollows) {
+TEST_F(FeatureClipboardTest, CancelledCopyCopiesNothingAndThePrivateSelectionFollows) {
     FEATURE_RECORD_p_t kept[] = {hx::feature::record(feature_c)};
     ASSERT_EQ(CMCP_set_copy_buffer(1, kept), 0);
     hx::pscm::send_event(kSelected, feature_a);
     ASSERT_TRUE(private_on());
-    // The delete command became unavailable: the copy event, though its
-    // command ends by an error, gives the private selection up.
+    // The delete command became unavailable: the copy event, though the
+    // user cancels its command, gives the private selection up.
     MB_set_availability(MB_ask_main_menubar(), 2049, false);
     hx::pscm::set_list({feature_a});
-    EXPECT_EQ(event_error(kCopy), FMI_ERR_NO_METHOD);
+    hx::user().select({feature_a}).answer(2);
+    EXPECT_EQ(event_error(kCopy), 0);
     EXPECT_FALSE(private_on());
     int count = 0;
     FEATURE_RECORD_p_t* features = nullptr;
@@ -217,10 +220,13 @@ TEST_F(FeatureClipboardTest, PasteIsRefusedInApplicationOne) {
     EXPECT_EQ(event_error(kPaste), 0);
     EXPECT_TRUE(journal().contains_fields("message", {"information", "Message", "Features cannot be pasted here"}));
 
-    // Elsewhere the paste goes to the Paste Feature command.
+    // Elsewhere the paste goes to the Paste Feature command, which finds
+    // nothing copied.
     hx::program("APP_ask_current_application").returns(0);
-    EXPECT_EQ(event_error(kPaste), FMI_ERR_NO_METHOD);
-    EXPECT_EQ(journal().count("message"), 1u) << "no second message";
+    hx::user().answer(1);
+    EXPECT_EQ(event_error(kPaste), 0);
+    EXPECT_EQ(journal().count("message"), 2u);
+    EXPECT_TRUE(journal().named("message").back().has_leading_fields({"information", "Paste Feature"}));
 }
 
 TEST_F(FeatureClipboardTest, DeleteRunsTheHostDeleteCommand) {

@@ -21,6 +21,7 @@
 #include "hxpartdoc/part_file.h"
 #include "hxpartdoc/part_names.h"
 #include "hxpartdoc/part_tree.h"
+#include "hxpdm/qjmgr.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -212,6 +213,39 @@ TEST_F(ModulePartsTest, RenamingGoesFromTheLastRecordAndStopsAtTheFirstFailure) 
     EXPECT_STREQ(PART_ask_filename_of_part(pin), "target/NEW_pin_X");
     EXPECT_STREQ(PART_ask_filename_of_part(module), "target/NEW_bracket_X");
     EXPECT_STREQ(PART_ask_filename_of_part(nut), "mods/OTHER_nut.prt");
+}
+
+// Under data management a module part keeps its type and name and gets a
+// new number and revision; a part whose managed name does not carry the
+// module's prefix and suffix keeps its number.
+TEST_F(ModulePartsTest, DataManagementRenamingNumbersEachModulePartAnew) {
+    const tag_t managed = hx::part::create_part("@DB/100/C/master/bracket");
+    const tag_t managed_pin = hx::part::create_part("@DB/200/B/master/pin");
+    const tag_t managed_nut = hx::part::create_part("@DB/300/A/master/nut");
+    component(managed, managed_pin);
+    component(managed, managed_nut);
+    ASSERT_EQ(QJMGR_set_part_name_desc(managed_pin, "pin", "PRE_pin_SUF"), 0);
+    ASSERT_EQ(QJMGR_set_part_name_desc(managed_nut, "nut", "OTHER_nut"), 0);
+    hx::part::set_work_part(managed);
+    hx::program("RTENV_ask_qjmanager_active").returns(1);
+    prepare_data("NEW", "X");
+    data.module_part = managed;
+    data.pdm_active = true;
+    UDFCM__UTIL_set_UseDescAsName(true);
+
+    hx::fail_nth_call("QJMGR_assign_part_number", 2, QJMGR_ERR_BAD_NAME);
+    EXPECT_EQ(UDFCM__UTIL_rename_module_parts(&data), QJMGR_ERR_BAD_NAME);
+    EXPECT_FALSE(UDFCM__UTIL_ask_ModuleRenamed());
+    EXPECT_STREQ(PART_ask_filename_of_part(managed_pin), "@DB/000001/A/master/pin") << "the last record goes first";
+    EXPECT_STREQ(PART_ask_filename_of_part(managed), "@DB/100/C/master/bracket") << "the failure stops the loop";
+    EXPECT_TRUE(UDFCM__UTIL_ask_UseDescAsName()) << "description as name is put back";
+
+    EXPECT_EQ(UDFCM__UTIL_rename_module_parts(&data), 0);
+    EXPECT_TRUE(UDFCM__UTIL_ask_ModuleRenamed());
+    EXPECT_STREQ(PART_ask_filename_of_part(managed_pin), "@DB/000002/A/master/pin");
+    EXPECT_STREQ(PART_ask_filename_of_part(managed), "@DB/000003/A/master/bracket");
+    EXPECT_STREQ(PART_ask_filename_of_part(managed_nut), "@DB/300/A/master/nut");
+    UDFCM__UTIL_set_UseDescAsName(false);
 }
 
 // The library "MODULES" in the folder lib, and the definition feature the

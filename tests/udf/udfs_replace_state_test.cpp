@@ -133,6 +133,24 @@ TEST_F(ReplaceStateTest, OneOldExpressionListedTwiceIsOneProposal) {
     EXPECT_EQ(taken_over(&plain), "45");
 }
 
+// Two old expressions of one name (the definition's own and one of another
+// part it was given) with different values propose nothing; with equal
+// values they propose that value.
+TEST_F(ReplaceStateTest, ConflictingOldValuesGiveNone) {
+    FixturePart other("other");
+    const tag_t own = part.expression("offset", "4");
+    const tag_t foreign = other.expression("offset", "7");
+    FEATURE_RECORD_p_t old =
+        old_definition({expression_record(UDFS_EXP_PLAIN, own), expression_record(UDFS_EXP_PLAIN, foreign)}, "PAIR");
+    ASSERT_NE(old, nullptr);
+    UDFS_REPLACE_set_replaced_frec(old);
+    Norvik::FSET_exp plain{};
+    std::strcpy(plain.exp_name, "offset");
+    EXPECT_EQ(taken_over(&plain), "<none>");
+    ASSERT_EQ(EXP_edit_exp(foreign, "4"), 0);
+    EXPECT_EQ(taken_over(&plain), "4");
+}
+
 TEST_F(ReplaceStateTest, TheSameNameQuestionIsAskedUntilOkAlways) {
     FEATURE_RECORD_p_t old = old_definition({}, "BRACKET");
     FEATURE_RECORD_p_t same = old_definition({}, "BRACKET");

@@ -1,0 +1,85 @@
+// Highlight of references and their matches while references are mapped:
+// a section shows its curves, a collector lights its outputs in one series
+// of display changes, anything else lights as a selected object; the
+// reference direction follows in the mapping split view.
+#include <vector>
+
+#include "frame/scope_guards.h"
+#include "frame/ui_util_mapping_display.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
+#include "hxdisplay/dss_attr.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxentity/entity.h"
+#include "hxmodel/modl_query.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
+#include "udf/cmcp_ref_items.h"
+
+namespace {
+
+SC_section* section_of(tag_t object) {
+    return OM_check_tag_class(object, SC_section_c) ? static_cast<SC_section*>(TAG_ask_pointer_of_tag(object))
+                                                    : nullptr;
+}
+
+std::vector<tag_t> outputs_of(tag_t intent) {
+    std::vector<tag_t> out;
+    int count = 0;
+    if (SC_section* section = section_of(intent)) {
+        tag_t* entities = nullptr;
+        int* senses = nullptr;
+        SC_section_ask_entities(section, &count, &entities, &senses);
+        if (entities) out.assign(entities, entities + count);
+        SM_free(entities);
+        SM_free(senses);
+        return out;
+    }
+    tag_t* members = nullptr;
+    SC_collector_ask_members(intent, &count, &members);
+    if (members) out.assign(members, members + count);
+    SM_free(members);
+    return out;
+}
+
+void light_outputs(tag_t collector, bool on) {
+    const std::vector<tag_t> outputs = outputs_of(collector);
+    DSS_ATTR_begin_series_of_changes(static_cast<int>(outputs.size()));
+    brevel::ScopeExit end_series([] { DSS_ATTR_end_series_of_changes(); });
+    for (tag_t output : outputs) {
+        const tag_t shown = MOD_UI_disp_entity_of_ref(output);
+        const tag_t entity = shown != NULL_TAG ? shown : output;
+        on ? DSS_HILT_highlight_object(entity) : DSS_HILT_unhighlight_object(entity);
+    }
+}
+
+void show_direction(tag_t object, bool show) {
+    const tag_t view = UI_UTIL_mapping_ask_mgw_view();
+    UI_UTIL_mapping_display_direction(object, view != NULL_TAG ? DSS_VIEW_ask_vseq_of_tag(view) : -3, show);
+}
+
+void light(tag_t object, bool on) {
+    if (object == NULL_TAG || !TAG_ask_tag_loaded(object)) return;
+    if (SC_section* section = section_of(object)) {
+        if (on)
+            for (tag_t curve : outputs_of(object)) DSS_HILT_highlight_object(curve);
+        else
+            UI_SC_section_hide(section, false);
+    } else if (OM_check_tag_class(object, SC_collector_c)) {
+        light_outputs(object, on);
+    } else {
+        int type = 0, subtype = 0;
+        RM_ask_entity_type_and_subtype(object, &type, &subtype);
+        if (!on)
+            DSS_HILT_unhighlight_object(object);
+        else if (type != 0)
+            DSS_HILT_highlight_object(object);
+    }
+    show_direction(object, on);
+}
+
+}  // namespace
+
+void CMCP_highlight_object(tag_t object) { light(object, true); }
+void CMCP_unhighlight_object(tag_t object) { light(object, false); }
