@@ -100,9 +100,9 @@ void report_unexpected(int line, const char* text, const char* condition) {
     ERROR_assertion_failed(__FILE__, line, condition);
 }
 
-// The copy and paste commands belong to the user-defined-feature commands;
-// until they are in the library the host hears that no method serves the
-// event instead of a copy or paste that did nothing.
+// The copy and paste commands belong to the user-defined-feature commands
+// (weak entries); a configuration without them has the host hear that no
+// method serves the event instead of a copy or paste that did nothing.
 void require_command(bool present, const char* command) {
     if (!present) ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method serves %s", command);
 }
