@@ -36,7 +36,6 @@ const ChainLink* chain_link(int kind, int criterion) {
     return nullptr;
 }
 
-Ui* ui_of(void* client) { return static_cast<Ui*>(client); }
 const UI_VDAC__element_ref_t& ref_of(void* client) { return *static_cast<UI_VDAC__element_ref_t*>(client); }
 
 // The rule that keeps a toggle on while a toggle depending on it is on:

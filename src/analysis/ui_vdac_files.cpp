@@ -86,7 +86,7 @@ constexpr int kSizeText = 64;
 // The five text entries of the header by their caption and value label.
 struct HeaderEntry {
     const char* caption;
-    char VDAC_cfg_s::*text;
+    char (VDAC_cfg_s::*text)[VDAC_TEXT_SIZE];
 };
 constexpr HeaderEntry kEntries[] = {
     {"Node", &VDAC_cfg_s::node},
@@ -128,7 +128,7 @@ HeaderDialog* header_of(void* client) {
 void entry_texts(HeaderDialog& h) {
     const VDAC_cfg_s& cfg = h.options->cfg;
     for (int k = 0; k < 5; ++k) {
-        const char* text = cfg.*kEntries[k].text;
+        const char* text = cfg.*kEntries[k].text;  // the array decays to its text
         std::snprintf(h.values[k], VDAC_TEXT_SIZE, "%s", text[0] != '\0' ? text : " ");
     }
 }
