@@ -57,11 +57,8 @@ void grow(DSS_FIT_Bounds_Box_t* box, const std::vector<Vec3>& points, const doub
 int DSS_FIT_ask_solid_box(tag_t solid, const double matrix[16], int subtype, DSS_FIT_Bounds_Box_t* box) {
     hx::HostCall call(HX_CALL_SITE(__func__), solid, hx::RealsArg<16>{matrix}, subtype, box);
     if (call.programmed()) return call.result<int>();
-    const hx::entity::Entity* entity = hx::entity::find(solid);
-    if (box == nullptr || entity == nullptr || entity->faces.empty() || entity->body != NULL_TAG)
-        return DSS_FIT_ERR_NO_OBJECT;
     std::vector<Vec3> points;
-    points_of(solid, &points);
+    if (box == nullptr || !points_of(solid, &points)) return DSS_FIT_ERR_NO_OBJECT;
     grow(box, points, matrix);
     return 0;
 }

@@ -21,15 +21,14 @@ struct DSS_FIT_Bounds_Box_t {
 // Width of a view's window at zoom 1, in view units.
 inline constexpr double kDssFitWindow = 20.0;
 
-// Error codes: an object that is not a live entity (or a solid that is not
-// a body); a view sequence number without a kept setup.
+// Error codes: an object that is not a live entity; a view sequence number
+// without a kept setup.
 inline constexpr int DSS_FIT_ERR_NO_OBJECT = 730201;
 inline constexpr int DSS_VIEW_ERR_NOT_KEPT = 730202;
 
-// Grows `box` by the points of the solid body, each mapped by `matrix`
-// (4 by 4, row-major, applied to (x, y, z, 1)). `subtype` is the body's
-// entity subtype as the caller asked it. 0, or DSS_FIT_ERR_NO_OBJECT with
-// the box unchanged.
+// Grows `box` by the points of a solid entity (type 70: a body, or its face
+// or edge by `subtype`), each mapped by `matrix` (4 by 4, row-major, applied
+// to (x, y, z, 1)). 0, or DSS_FIT_ERR_NO_OBJECT with the box unchanged.
 int DSS_FIT_ask_solid_box(tag_t solid, const double matrix[16], int subtype, DSS_FIT_Bounds_Box_t* box);
 // Grows `box` by the points of the object as `view` shows it (an unknown
 // view: DSS_VIEW_ERR_NO_VIEW), each mapped by `matrix`. 0, or an error code

@@ -324,6 +324,7 @@ void add_element(Ui* ui, int kind, int id, MT_item_s* item) {
             add_callback(item, UI_VDAC__crit_segment_twin_cb, ref);
             break;
         case E::font_list:
+            ui->font_list_values[e.index] = -1;  // no row selected as the list opens
             mtVaAddItems(MT_MULTI_LIST_ITEM, item, &ui->font_list_values[e.index], e.text, 0);
             MT_add_list_procs(item, UI_VDAC_OnListLoadProcCallBack, &ui->views[e.index].list);
             break;

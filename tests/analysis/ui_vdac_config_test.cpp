@@ -85,13 +85,13 @@ TEST_F(CriteriaTest, RefusedClassesStayUncommittedAndTheLaterPageOpens) {
     hx::user()
         .set(C6_VALUE, "0.5")
         .press("Surfaces")
-        .set(46 + 4, "0.25")  // criterion 12's value
+        .set(46 + 17, "12")  // criterion 0's value
         .press("OK")
         .inspect([] { EXPECT_EQ(hx::dialog::current().active_page, 3); })  // the solids page
         .press("Cancel");
     EXPECT_EQ(UI_VDAC_OnEditCriteria(requested, run.options), MT_CANCEL_RESPONSE);
     EXPECT_DOUBLE_EQ(run.options->cfg.curve_criteria.items[6].value.real, curve_before);
-    EXPECT_DOUBLE_EQ(run.options->cfg.face_criteria.items[12].value.real, 0.25);
+    EXPECT_EQ(run.options->cfg.face_criteria.items[0].value.integer, 12);
     EXPECT_EQ(hx::dialog::bells(), 1);
     EXPECT_EQ(UI_VDAC__crit_remembered_page(), UI_VDAC__crit_first_id(UI_VDAC_PAGE_SOLIDS));
 }

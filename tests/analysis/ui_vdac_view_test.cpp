@@ -91,7 +91,7 @@ TEST_F(CheckerViewTest, HostErrorOnOneObjectSkipsItAndFitsTheOthers) {
     EngineRun run(part->tag());
     hx::set_error_text(VDAC_ERR_NO_DATA, "");
     UI_VDAC_save_view();
-    hx::fail_nth_call("DSS_FIT_add_obj_to_bounding_box", 1, VDAC_ERR_NO_DATA, hx::FailMode::throw_exception);
+    hx::fail_nth_call("DSS_FIT_ask_solid_box", 1, VDAC_ERR_NO_DATA, hx::FailMode::throw_exception);
     UI_VDAC_fit_objects(list_of(run, {faces[0], faces[3]}));
     EXPECT_NEAR(work().center[0], point_of(faces[3]).x, 1e-6);
     EXPECT_STREQ(run.options->message, ("Ignoring error " + std::to_string(VDAC_ERR_NO_DATA) + " on QJ tag: " +
