@@ -23,8 +23,8 @@ inline constexpr double kDssFitWindow = 20.0;
 
 // Error codes: an object that is not a live entity; a view sequence number
 // without a kept setup.
-inline constexpr int DSS_FIT_ERR_NO_OBJECT = 730201;
-inline constexpr int DSS_VIEW_ERR_NOT_KEPT = 730202;
+inline constexpr int DSS_FIT_ERR_NO_OBJECT = 730301;
+inline constexpr int DSS_VIEW_ERR_NOT_KEPT = 730302;
 
 // Grows `box` by the points of a solid entity (type 70: a body, or its face
 // or edge by `subtype`), each mapped by `matrix` (4 by 4, row-major, applied
