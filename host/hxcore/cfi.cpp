@@ -208,3 +208,25 @@ int CFI_ask_file_exist(const char* spec) {
     if (call.programmed()) return call.result<int>();
     return spec != nullptr && hx::files::exists(spec) ? 0 : 1;
 }
+
+int CFI_split_filespec(const char* spec, int file_type, char** directory) {
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, file_type, directory);
+    if (directory) *directory = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr || directory == nullptr) return CFI_ERR_BAD_NAME;
+    const std::string text = spec;
+    if (!fits(text) || text.empty() || text.back() == '/') return CFI_ERR_BAD_NAME;
+    const std::size_t slash = text.find_last_of('/');
+    return hand_back(slash == std::string::npos ? std::string() : text.substr(0, slash == 0 ? 1 : slash), directory);
+}
+
+int CFI_merge_filespec(const char* directory, const char* base_name, int file_type, char** out) {
+    hx::HostCall call(HX_CALL_SITE(__func__), directory, base_name, file_type, out);
+    if (out) *out = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (directory == nullptr || base_name == nullptr || out == nullptr || base_name[0] == '\0') return CFI_ERR_BAD_NAME;
+    const std::string dir = directory;
+    const std::string text = dir.empty() ? std::string(base_name) : dir + (dir.back() == '/' ? "" : "/") + base_name;
+    if (!fits(text)) return CFI_ERR_BAD_NAME;
+    return hand_back(text, out);
+}

@@ -66,3 +66,11 @@ int fm1510(const char* spec, int value);
 int FUNAME(char* out, int kind, int use);
 // 0 when the file exists, non-zero when it does not (or no name is given).
 int CFI_ask_file_exist(const char* spec);
+
+// The directory part of a file name, and a directory joined with a base
+// name, as texts from the host allocator (*out, caller frees with SM_free;
+// an empty directory part answers 0 and an empty text). The same names as
+// the buffer forms above, for the callers that take the host's text.
+// 0 or an error, *out null then.
+int CFI_split_filespec(const char* spec, int file_type, char** directory);
+int CFI_merge_filespec(const char* directory, const char* base_name, int file_type, char** out);

@@ -455,6 +455,20 @@ void notify_host_event(int code, double value);
 // Before any host command runs (the menubar's, its Undo and Delete included).
 inline constexpr int kCommandNotification = 2059;
 inline constexpr int kDeleteCommandEvent = 2049;
+// The user switched the property page of a dialog (its tab pressed): only
+// that dialog's notification items hear it, with the number (from 0) of the
+// page the user left as the real value.
+inline constexpr int kPageSwitchEvent = 31;
 // How often the bell rang since the host was reset.
 int bells();
 }  // namespace hx::dialog
+
+// The lines of a multi-line text item (kind 39). Setting shows the lines
+// of a null-ended array (null: no text) joined by line feeds. Asking gives
+// the shown text split at its line feeds (a text ending in a line feed
+// gives an empty last line; no text gives 0 lines and null) as an array
+// from the host allocator, freed with MT_free_multi_line_text. 0, or 1 for
+// an item that is no multi-line text or no memory (nothing handed out).
+int MT_set_multi_line_text(DLG_cb_data_s* dialog, int item, const char* const* lines);
+int MT_ask_multi_line_text(DLG_cb_data_s* dialog, int item, int* count, char*** lines);
+void MT_free_multi_line_text(int count, char** lines);

@@ -431,7 +431,21 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
     case MT_PAGE_BEGIN_ITEM: {  // the page's tab: shows the page
         int page = 0;
         for (int i = 0; i < index; ++i) page += d.items[static_cast<std::size_t>(i)].item->kind == MT_PAGE_BEGIN_ITEM;
+        const int left = d.active_page;
         d.active_page = page;
+        // The dialog's own notification items hear of the switch: event 31
+        // with the page the user left.
+        for (std::size_t i = 0; i < d.items.size() && !d.end_code; ++i) {
+            MT_item_s* it = d.items[i].item;
+            if (it->kind != MT_ROLE32_CB_ITEM || it->callback == nullptr) continue;
+            QJUI_value_cb_s event{};
+            event.item_index = static_cast<int>(i);
+            event.reason = hx::undo::kUndoEvent;
+            event.integer = hx::dialog::kPageSwitchEvent;
+            event.real = left;
+            event.text = "";
+            it->callback(&d.handle, it->client_data, &event);
+        }
         return;
     }
     default:

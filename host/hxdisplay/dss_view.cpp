@@ -139,3 +139,15 @@ logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]) {
     if (call.programmed()) return call.result<logical>();
     return hx::view::find_view(view) != nullptr;
 }
+
+namespace hx::view {
+
+bool set_view(tag_t view, const ViewSetup& setup) {
+    auto it = views().views.find(view);
+    ViewSetup checked = setup;
+    if (it == views().views.end() || !valid(checked)) return false;
+    it->second = checked;
+    return true;
+}
+
+}  // namespace hx::view

@@ -59,3 +59,9 @@ int map06(tag_t view, const double view_point[3], double model[3]);
 // Whether a model point lies in the view's frustum: the stand-in's views
 // show everything unless a test programs false.
 logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]);
+
+namespace hx::view {
+// Replaces the setup of an existing view (checked as set_work_view does);
+// false for an unknown tag or a refused setup.
+bool set_view(tag_t view, const ViewSetup& setup);
+}  // namespace hx::view

@@ -349,6 +349,11 @@ VDAC_fo_ce_s* VDAC_ce_ask_fo_cckey_errors(tag_t object);
 VDAC_fo_neighbors_s* VDAC_ce_ask_fo_neighbors(tag_t object);
 void VDAC_ce_ask_fo_counts(int* max_errors, int* max_neighbors);
 int VDAC_ce_add_model_error(int code, tag_t object, int error_class, int criterion, const double* point);
+// Adds the faces the feature made on the body (the stand-in: every face of
+// the body) to the tag list, each once. 0, VDAC_ERR_NULL_ARGUMENT for a
+// null list, VDAC_ERR_NO_DATA for no feature or a body without faces,
+// VDAC_ERR_NO_MEMORY (the faces added so far stay).
+int VDAC_ce_add_feature_face_tags(tag_t feature, tag_t body, VDAC_ce_tag_list_lh_s* tags);
 VDAC_ce_tag_list_lh_s* VDAC_ceo_delete_thread_objects(VDAC_sm_head_s* sm_head);
 void VDAC_ceo_init_ceo_item_list(VDAC_sm_head_s* sm_head, VDAC_ceo_item_list_lh_s* list);
 VDAC_ce_tag_list_lh_s* VDAC_ceo_init_tag_list(VDAC_ce_tag_list_lh_s* list);

@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "hxentity/entity.h"
 #include "hxvalidation/vdac_engine.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -465,5 +466,22 @@ int VDAC_sel_ask_object(const VDAC_sel_class_head_s* head, int index, tag_t* obj
     const VDAC_sel_object_s* o = head->set.first;
     for (int k = 0; k < index; ++k) o = o->next;
     *object = o->tag;
+    return 0;
+}
+
+int VDAC_ce_add_feature_face_tags(tag_t feature, tag_t body, VDAC_ce_tag_list_lh_s* tags) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, body, tags);
+    if (call.programmed()) return call.result<int>();
+    if (!tags) return VDAC_ERR_NULL_ARGUMENT;
+    const hx::entity::Entity* entity = hx::entity::find(body);
+    if (feature == NULL_TAG || !entity || entity->faces.empty()) return VDAC_ERR_NO_DATA;
+    for (tag_t face : entity->faces) {
+        bool listed = false;
+        for (const VDAC_sm_list_member_s* m = tags->first; m && !listed; m = m->next) listed = m->tag == face;
+        if (listed) continue;
+        VDAC_sm_list_member_s* member = VDAC_sm_new_list_member(tags);
+        if (!member) return VDAC_ERR_NO_MEMORY;
+        member->tag = face;
+    }
     return 0;
 }

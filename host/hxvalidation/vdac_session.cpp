@@ -11,7 +11,9 @@
 //   checker-hook status "TEXT"                what the next step calls: the status
 //   checker-hook conehead X Y Z DX DY DZ      area, a cone head, markers of a kind
 //   checker-hook markers KIND X Y Z...
-//   expect checker-item CLASS ID VALUE        the value in the live configuration
+//   expect checker-item CLASS ID|pN VALUE [waiting]
+//                                             the criterion's (or parameter N's) value
+//                                             in the live configuration
 //   expect checker-state N...                 the states run so far, in order
 #include <algorithm>
 #include <cmath>
@@ -141,18 +143,47 @@ const KeywordRegistrar hook_kw{{
     },
 }};
 
+// The item an expectation names: a criterion by its id, or parameter N of
+// the block as `pN`.
+struct ItemWord {
+    bool param = false;
+    int index = -1;
+};
+ItemWord item_word(const Line& line) {
+    const std::string& word = line.arg(1);
+    ItemWord item;
+    item.param = !word.empty() && word[0] == 'p';
+    const std::string digits = item.param ? word.substr(1) : word;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
+        throw SessionError("\"" + word + "\" is neither a criterion id nor pN");
+    item.index = std::stoi(digits);
+    const hx::checker::ClassTable* table = class_table(static_cast<int>(line.integer(0)));
+    if (!table) throw SessionError("checker class " + line.arg(0) + " is not 0 to 3");
+    if (item.index >= (item.param ? table->param_count : table->item_count))
+        throw SessionError("checker class " + line.arg(0) + " has no item " + word);
+    return item;
+}
+
 const ExpectationRegistrar item_kind{{
-    "checker-item", "checker-item CLASS ID VALUE", 3, 3,
+    "checker-item", "checker-item CLASS ID|pN VALUE [waiting]", 3, 4,
     [](Replay&, const Line& line) -> std::string {
         UI_VDAC_options_s* options = hx::checker::current_options();
         if (!options) return "no checker run";
-        const VDAC_item_s* item = hx::checker::block_item(&options->cfg, static_cast<int>(line.integer(0)),
-                                                          static_cast<int>(line.integer(1)));
+        const ItemWord word = item_word(line);
+        const int class_index = static_cast<int>(line.integer(0));
+        const VDAC_item_s* item = word.param ? hx::checker::block_param(&options->cfg, class_index, word.index)
+                                             : hx::checker::block_item(&options->cfg, class_index, word.index);
         const double value = (item->flags & VDAC_ITEM_INTEGER) ? item->value.integer : item->value.real;
         return std::fabs(value - line.real(2)) <= 1e-9 * std::max(1.0, std::fabs(value)) ? "" : "the value is " + hx::real_text(value);
     },
     {"VDAC_module_do_step", "VDAC_cfg_copy"},
-    [](const Line& line) { check_item_words(line, true); },
+    [](const Line& line) {
+        item_word(line);
+        line.real(2);
+        if (line.arg_count() == 4 && line.arg(3) != "waiting")
+            throw SessionError("expected \"waiting\" after the value, got \"" + line.arg(3) + "\"");
+    },
+    true,  // `waiting`: read while the checker's next dialog waits, its run still live
 }};
 
 const ExpectationRegistrar state_kind{{

@@ -516,7 +516,10 @@ void set_up_object_lists(Browse& b) {
 void clean_up(Browse& b) {
     brevel::end_all([&] { UI_VDAC__unhighlight_current(&b); },
                     [&] { UI_VDAC__highlight_all(&b, false); },
-                    [&] { VDAC_ceo_delete_thread_objects(b.options->cfg.sm_head); });
+                    [&] { VDAC_ceo_delete_thread_objects(b.options->cfg.sm_head); },
+                    // A fitted view stays after OK or Back; otherwise the
+                    // view the browser started with returns.
+                    [&] { UI_VDAC_restore_view(b.fit_objects == 0); });
 }
 
 int run_dialog(Browse& b) {
@@ -603,6 +606,7 @@ int UI_VDAC__neighbours_selected_cb(DLG_cb_data_s* dialog, void* client, QJUI_va
         if (VDAC_sm_list_member_s* member = VDAC_sm_new_list_member(b.neighbour_tags)) member->tag = node->tag;
     }
     free_query.end();
+    if (b.fit_objects) UI_VDAC_fit_objects(b.neighbour_tags);
     UI_VDAC_hilite_objects(b.neighbour_tags, true);
     return 1;
 }
@@ -616,14 +620,16 @@ int UI_VDAC_browse_violations(UI_VDAC_options_s* options) {
     b.tag_list = VDAC_ceo_delete_thread_objects(head);
     VDAC_ceo_init_ceo_item_list(head, &b.violations);
     b.neighbour_tags = b.tag_list ? VDAC_ceo_init_tag_list(b.tag_list) : nullptr;
+    b.fit_tags = b.tag_list ? VDAC_ceo_init_tag_list(b.tag_list) : nullptr;
     b.criterion = -1;
     brevel::ScopeExit end([&] { clean_up(b); });
-    if (b.tag_list == nullptr || b.neighbour_tags == nullptr || !load_class_lists(b)) {
+    if (b.tag_list == nullptr || b.neighbour_tags == nullptr || b.fit_tags == nullptr || !load_class_lists(b)) {
         UI_VDAC_set_status_area(kNoViolations);
         end.end();
         return MT_OK_RESPONSE;
     }
     for (const HeaderCell& h : kHeaders) std::snprintf(b.grid[h.cell].text, UI_VDAC_CELL_TEXT, "%s", h.text);
+    UI_VDAC_save_view();
     set_up_object_lists(b);
     const int response = run_dialog(b);
     end.end();

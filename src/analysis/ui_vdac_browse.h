@@ -104,6 +104,7 @@ struct UI_VDAC__browse_data_t {
     tag_t* object_tags[2];
     int info_mode;
     VDAC_ce_tag_list_lh_s* neighbour_tags;
+    VDAC_ce_tag_list_lh_s* fit_tags;  // every violation's ids, for one fit of Highlight All
     bool all_highlighted;
     bool markers;
     int point_info_mode;

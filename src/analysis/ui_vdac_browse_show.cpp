@@ -8,6 +8,7 @@
 #include "analysis/ui_vdac.h"
 #include "analysis/ui_vdac_browse.h"
 #include "analysis/ui_vdac_select.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
@@ -156,6 +157,25 @@ void UI_VDAC__load_list(DLG_cb_data_s* dialog, UI_VDAC__browse_data_t* b, int co
 
 void UI_VDAC__unhighlight_neighbours(UI_VDAC__browse_data_t* b) { UI_VDAC_hilite_objects(b->neighbour_tags, false); }
 
+namespace {
+// The view fitted once to the ids of every violation of the criterion.
+void fit_all(UI_VDAC__browse_data_t* b) {
+    VDAC_ce_tag_list_lh_s* all = b->fit_tags;
+    brevel::ScopeExit empty_lists([&] {
+        brevel::end_all([&] { VDAC_sm_delete_list_members(b->tag_list); },
+                        [&] { VDAC_sm_delete_list_members(all); });
+    });
+    VDAC_sm_delete_list_members(all);
+    for (const VDAC_ce_item_list_s* entry : b->index) {
+        UI_VDAC_ask_ce_item_eids(entry, b->markers, b->tag_list, nullptr);
+        for (const VDAC_sm_list_member_s* m = b->tag_list->first; m != nullptr; m = m->next)
+            if (VDAC_sm_list_member_s* member = VDAC_sm_new_list_member(all)) member->tag = m->tag;
+    }
+    UI_VDAC_fit_objects(all);
+    empty_lists.end();
+}
+}  // namespace
+
 void UI_VDAC__highlight_all(UI_VDAC__browse_data_t* b, bool on) {
     b->all_highlighted = false;
     if (b->violation_count <= 0) {
@@ -163,6 +183,7 @@ void UI_VDAC__highlight_all(UI_VDAC__browse_data_t* b, bool on) {
         return;
     }
     if (on) {
+        if (b->fit_objects) fit_all(b);
         for (const VDAC_ce_item_list_s* entry : b->index)
             UI_VDAC_hilite(entry, true, b->markers, b->markers, kMarkerShown, false, b->tag_list);
         b->all_highlighted = true;

@@ -5,7 +5,9 @@
 // markers while it checks.
 #include "analysis/ui_vdac_select.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "analysis/ui_vdac_dialog.h"
 #include "frame/scope_guards.h"
@@ -14,9 +16,13 @@
 #include "hxcore/tag.h"
 #include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_attr.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_map.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
+#include "hxentity/entity_query.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/frec.h"
 #include "hxmath/vec3.h"
@@ -38,6 +44,7 @@ constexpr int kSelectOptions = (1 << 23) | (1 << 24) | (1 << 30);
 constexpr int kSelectAnswerOk = 3;
 constexpr int kAllViews = -3;
 constexpr int kInstanceType = 68;
+constexpr int kSolidType = 70;
 constexpr int kFeatureType = 205;
 constexpr int kConeContext = 3;
 constexpr int kMarkerContext = 4;
@@ -46,6 +53,22 @@ constexpr int kErrorTextSize = 513;
 constexpr const char* kClassCues[4] = {"Select Curves", "Select Faces", "Select Solids", "Select Drawings"};
 constexpr const char* kClassTitles[4] = {"Curve Geometry Set", "Face Geometry Set", "Solid Geometry Set",
                                          "Drawing Set"};
+
+// The view the browser remembers from its start to its end.
+struct RememberedView {
+    int vseq = -1;
+    tag_t view = NULL_TAG;
+};
+RememberedView& remembered() {
+    static RememberedView view;
+    return view;
+}
+
+constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr double kEmptyBox = 1e19;
+constexpr double kTinyDiagonal = 1e-10;
+constexpr double kWidening = 1e-8;
+constexpr double kFitMargin = 0.12;
 
 // ---------------------------------------------------------------- filter bits
 
@@ -216,8 +239,18 @@ unsigned UI_VDAC_sel_ask_class_objects(VDAC_cfg_sel_criteria_s* criteria, VDAC_s
     // The prompt lights what the user picks; the caller takes the light off
     // and lets go of the record's objects, on every way out.
     brevel::ScopeExit release([&] { release_selection(&selection); });
-    for (const VDAC_sel_object_s* object = head->set.first; object != nullptr; object = object->next)
-        SEL_add_to_list(&selection, object->tag);
+    for (const VDAC_sel_object_s* object = head->set.first; object != nullptr; object = object->next) {
+        SEL_selected_object_s record{};
+        SEL_initialize_selected_object(&record, object->tag, object->value_1, object->value_2);
+        SEL_add_to_list(&selection, &record);
+    }
+    // The set's objects are lit before the user picks: the release above
+    // takes the light off each held object once.
+    if (SEL_list_p preselected = SEL_ask_list(&selection)) {
+        brevel::ScopeExit free_preselected([&] { SEL_free_list(preselected, true); });
+        SEL_highlight_list(preselected);
+        free_preselected.end();
+    }
 
     int answer = 0;
     {
@@ -295,12 +328,17 @@ int UI_VDAC_ask_ce_item_eids(const VDAC_ce_item_list_s* entry, bool sub_entities
 }
 
 void UI_VDAC_hilite(const VDAC_ce_item_list_s* entry, bool highlight, bool sub_entities, bool markers,
-                    VDAC_tdm_e_t kind, bool /*fit: the host's view fit is not offered yet*/,
-                    VDAC_ce_tag_list_lh_s* work) {
+                    VDAC_tdm_e_t kind, bool fit, VDAC_ce_tag_list_lh_s* work) {
     if (entry == nullptr) return;
     VDAC_ce_item_s item{};
     UI_VDAC_ask_ce_item_eids(entry, sub_entities, work, &item);
     brevel::ScopeExit empty_work([&] { VDAC_sm_delete_list_members(work); });
+    if (fit) {
+        if ((item.flags & VDAC_CE_FEATURE_FACE) && (item.flags & VDAC_CE_OBJECT_2) && item.object_1 != NULL_TAG &&
+            item.object_2 != NULL_TAG)
+            VDAC_ce_add_feature_face_tags(item.object_1, item.object_2, work);
+        UI_VDAC_fit_objects(work);
+    }
     UI_VDAC_hilite_objects(work, highlight);
     if (highlight && markers) {
         const bool directions = item.flags & VDAC_CE_DIRECTIONS;
@@ -345,3 +383,94 @@ void UI_VDAC_init_interactive() {
     VDAC_register_display_conehead(UI_VDAC__display_conehead);
     VDAC_register_display_markers(UI_VDAC__display_markers);
 }
+
+// ---------------------------------------------------------------- box, fit and view
+
+bool UI_VDAC__ask_bounding_box(const VDAC_ce_tag_list_lh_s* tags, DSS_FIT_Bounds_Box_t* box) {
+    for (int axis = 0; axis < 3; ++axis) {
+        box->bounds[2 * axis] = kEmptyBox;
+        box->bounds[2 * axis + 1] = -kEmptyBox;
+    }
+    bool added = false;
+    for (const VDAC_sm_list_member_s* member = tags ? tags->first : nullptr; member != nullptr;
+         member = member->next) {
+        const tag_t tag = member->tag;
+        try {
+            if (tag == NULL_TAG || !RM_is_entity_displayable(tag)) continue;
+            int type = 0, subtype = 0;
+            RM_ask_entity_type_and_subtype(tag, &type, &subtype);
+            if (type == kSolidType) {
+                if (es7010_occ(tag) != NULL_TAG) added |= DSS_FIT_ask_solid_box(tag, kIdentity, subtype, box) == 0;
+            } else {
+                added |= DSS_FIT_add_obj_to_bounding_box(remembered().view, tag, type, subtype, kIdentity, box) == 0;
+            }
+        } catch (Norvik::Error::Exception& error) {
+            error.addLocation("ui_vdac_utils", 252);
+            report_object_error(error.askCode(), tag);
+        }
+    }
+    return added;
+}
+
+int UI_VDAC__compare_descending(const void* a, const void* b) {
+    const double x = *static_cast<const double*>(a);
+    const double y = *static_cast<const double*>(b);
+    if (!(x >= y)) return 1;
+    return x > y ? -1 : 0;
+}
+
+void UI_VDAC_fit_objects(const VDAC_ce_tag_list_lh_s* tags) {
+    DSS_FIT_Bounds_Box_t box;
+    if (tags == nullptr || tags->count == 0 || remembered().vseq < 0) return;
+    if (!UI_VDAC__ask_bounding_box(tags, &box)) return;
+    double* b = box.bounds;
+    const double diagonal = std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
+                                      (b[5] - b[4]) * (b[5] - b[4]));
+    if (diagonal < kTinyDiagonal) {
+        for (int axis = 0; axis < 3; ++axis) {
+            b[2 * axis] -= kWidening;
+            b[2 * axis + 1] += kWidening;
+        }
+    }
+    const double corners[4][3] = {{b[0], b[2], b[4]}, {b[1], b[2], b[4]}, {b[1], b[3], b[5]}, {b[0], b[3], b[5]}};
+    double xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) {
+        double mapped[3] = {0, 0, 0};
+        map02(remembered().view, corners[k], mapped);
+        xs[k] = mapped[0];
+        ys[k] = mapped[1];
+    }
+    std::qsort(xs, 4, sizeof(double), UI_VDAC__compare_descending);
+    std::qsort(ys, 4, sizeof(double), UI_VDAC__compare_descending);
+    const double lower_left_view[3] = {xs[3], ys[3], 0};
+    const double upper_right_view[3] = {xs[0], ys[0], 0};
+    double lower_left[3] = {0, 0, 0}, upper_right[3] = {0, 0, 0};
+    MAP_view_to_vdc(remembered().vseq, lower_left_view, lower_left);
+    MAP_view_to_vdc(remembered().vseq, upper_right_view, upper_right);
+    for (int axis = 0; axis < 2; ++axis) {
+        double margin = kFitMargin * (upper_right[axis] - lower_left[axis]);
+        if (std::fabs(margin) < kTinyDiagonal) margin = margin < 0 ? -kWidening : kWidening;
+        lower_left[axis] -= margin;
+        upper_right[axis] += margin;
+    }
+    DSS_zoom_view(remembered().vseq, lower_left, upper_right);
+    const double centre[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
+    base_Display_PanView(centre);
+}
+
+void UI_VDAC_save_view() {
+    if (remembered().vseq >= 0) return;
+    const int vseq = DSS_VIEW_ask_work_vseq();
+    const tag_t view = DSS_VIEW_ask_work_view();
+    remembered() = RememberedView{vseq, view};
+    DSS_reset_view(vseq);
+}
+
+void UI_VDAC_restore_view(bool restore) {
+    const RememberedView view = remembered();
+    // Forgotten first: a host error while restoring leaves nothing remembered.
+    remembered() = RememberedView{};
+    if (restore && view.vseq >= 0) DSS_restore_view(view.vseq, false);
+}
+
+int UI_VDAC__remembered_vseq() { return remembered().vseq; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_fit.h"
 #include "hxvalidation/vdac.h"
 
 // The host selection's filter masks in the layout of a class filter: types
@@ -48,6 +49,26 @@ void UI_VDAC_hilite(const VDAC_ce_item_list_s* entry, bool highlight, bool sub_e
 // Highlights or unhighlights a list of objects: an instance by its part
 // occurrence, a feature by its record; a host error skips one object.
 void UI_VDAC_hilite_objects(const VDAC_ce_tag_list_lh_s* tags, bool highlight);
+
+// The box of a list's objects as the remembered view fits them (a solid
+// body by its solid box); whether any object was added. A host error skips
+// one object.
+bool UI_VDAC__ask_bounding_box(const VDAC_ce_tag_list_lh_s* tags, DSS_FIT_Bounds_Box_t* box);
+// Fits the remembered view to the box of the list's objects with a margin
+// of 0.12 of each side; nothing for an empty list, no box, or no
+// remembered view.
+void UI_VDAC_fit_objects(const VDAC_ce_tag_list_lh_s* tags);
+// The comparison that orders mapped corner values from largest to
+// smallest: a value that is not greater or equal goes after the other.
+int UI_VDAC__compare_descending(const void* a, const void* b);
+// Remembers the work view (sequence number and tag) and keeps its setup
+// with the host, unless a view is remembered already.
+void UI_VDAC_save_view();
+// Gives the remembered view its kept setup back when asked to and a view
+// is remembered; the view is forgotten in every case.
+void UI_VDAC_restore_view(bool restore);
+// The remembered view's sequence number, -1 when none is remembered.
+int UI_VDAC__remembered_vseq();
 
 // The engine's cone-head and marker hooks.
 using UI_VDAC_conehead_hook_t = void (*)(Norvik::Math::Point3*, const Norvik::Math::Vector3*);
