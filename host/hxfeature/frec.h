@@ -52,6 +52,9 @@ public:
 
     // Persistent attributes, for the object manager's attribute calls.
     static OM::AttributeId nameAttId, parmsAttId, partAttId, timeStampAttId, suppressedAttId, brefsAttId;
+    // The feature's attachment references (tags; empty for a feature not
+    // attached to other geometry): what its Reattach redefines.
+    static OM::AttributeId attach_refsAttId;
 
 protected:
     FEATURE_RECORD(int memoryType, void* context) : MethodicObject(memoryType, context) {}
@@ -64,6 +67,7 @@ private:
     std::int32_t timeStamp_;
     bool suppressed_;
     OM::VariableArray brefs_;  // tags of the body references
+    OM::VariableArray attach_refs_;  // tags of the attachment references
 };
 
 // Identifiers of the feature classes the stand-in registers at load.

@@ -34,6 +34,7 @@ OM::AttributeId FEATURE_RECORD::partAttId = {0, -1, -1};
 OM::AttributeId FEATURE_RECORD::timeStampAttId = {0, -1, -1};
 OM::AttributeId FEATURE_RECORD::suppressedAttId = {0, -1, -1};
 OM::AttributeId FEATURE_RECORD::brefsAttId = {0, -1, -1};
+OM::AttributeId FEATURE_RECORD::attach_refsAttId = {0, -1, -1};
 
 OM::Object* FEATURE_RECORD::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) FEATURE_RECORD(memoryType, context) : nullptr;
@@ -137,6 +138,9 @@ void RecordAccess::register_classes() {
         {&Norvik::FEATURE_RECORDClassId, &FEATURE_RECORD::brefsAttId, "brefs", nullptr, nullptr, nullptr, {},
          {0, -1, -1}, 0x80000006, 0, static_cast<std::int32_t>(offsetof(FEATURE_RECORD, brefs_)), OM_ATT_HOST_ARRAY,
          OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
+        {&Norvik::FEATURE_RECORDClassId, &FEATURE_RECORD::attach_refsAttId, "attach_refs", nullptr, nullptr, nullptr,
+         {}, {0, -1, -1}, 0x80000007, 0, static_cast<std::int32_t>(offsetof(FEATURE_RECORD, attach_refs_)),
+         OM_ATT_VARIABLE, OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
     };
 
     // The schema's fixed classes: the record, the parameters base and the

@@ -98,7 +98,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::ModlSurface::EdgeSymmetryParms", &ModlSurface::EdgeSymmetryParmsClassId, nullptr},
     {"Norvik::MODL_divide_feature_parms", &MODL_divide_feature_parmsClassId, nullptr},
     {"Norvik::DIVIDEFACE_PARMS", &DIVIDEFACE_PARMSClassId, nullptr},
-    {"Norvik::SS_PARMS", &SS_PARMSClassId, nullptr},
+    // Norvik::SS_PARMS: with its members, in hxmodel/ss_parms.cpp.
     {"Norvik::GWRAP_SUPER", &GWRAP_SUPERClassId, nullptr},
     {"Norvik::SIMP_ASM_TOP_SUPER", &SIMP_ASM_TOP_SUPERClassId, nullptr},
     {"Norvik::HEAL_PARMS", &HEAL_PARMSClassId, nullptr},

@@ -13,6 +13,7 @@
 #include "hxmodel/iset.h"
 #include "hxmodel/skin_parms.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/trim_sht.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
@@ -194,4 +195,14 @@ int MODL__redef_replace_edges(FEATURE_RECORD_p_t frec, int count, const tag_t* e
     hx::HostCall call(HX_CALL_SITE(__func__), frec, count, hx::TagsArg{edges, count});
     if (call.programmed()) return call.result<int>();
     return reference_edit(frec);
+}
+
+int no_editing_dimensions(FEATURE_RECORD_p_t feature) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
+    if (call.programmed()) return call.result<int>();
+    const Norvik::FEATURE_PARMS* parms = feature != nullptr ? FREC_ask_parms_of_frec(feature) : nullptr;
+    if (parms == nullptr) return 0;
+    if (OM_check_ptr_class(parms, Norvik::SS_PARMSClassId)) return 99;
+    if (OM_check_ptr_class(parms, Norvik::TRIM_SHT_PARMSClassId)) return 2;
+    return 0;
 }

@@ -75,3 +75,9 @@ int filter_edit_parms_feature(int code, FEATURE_RECORD_p_t feature, Norvik::CM_L
 int MODL__reattach_trim_faces(FEATURE_RECORD_p_t frec, int count, const tag_t* frefs, int option);
 int MODL__redef_replace_faces(FEATURE_RECORD_p_t frec, int count, const tag_t* faces, logical pierced);
 int MODL__redef_replace_edges(FEATURE_RECORD_p_t frec, int count, const tag_t* edges);
+
+// How a feature is edited when it has no editing dimensions: 99 for an
+// older free-form feature (parameters of SS_PARMS), 2 for an older
+// trim-body feature (TRIM_SHT_PARMS), 0 for any other (it counts as having
+// editing dimensions; a session states another answer with `program`).
+int no_editing_dimensions(FEATURE_RECORD_p_t feature);

@@ -893,6 +893,32 @@ const FieldForm field_forms[] = {
          if (!hx::ssextend::set_enlarge(f, record))
              throw SessionError("the feature is no extension feature (SS_PARMS) or FACE is no face");
      }},
+    {"extension", nullptr, "extension KIND FACE VALUE... TOLERANCE [curve CURVE]", 4, 7,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::ssextend::Record record;
+         record.kind = static_cast<int>(line.integer(2));
+         record.face = tags_of(r, Words{w[1]}).at(0);
+         std::size_t end = w.size();
+         if (end >= 4 && w[end - 2] == "curve") {
+             record.curve = tags_of(r, Words{w[end - 1]}).at(0);
+             end -= 2;
+         }
+         const std::size_t values = record.kind == 3 || record.kind == 5 ? 2 : 1;
+         if (end != 2 + values + 1)
+             throw SessionError("kinds 3 and 5 take two values, the others one, then the tolerance");
+         for (std::size_t i = 0; i < values; ++i) record.exps[i] = tags_of(r, Words{w[2 + i]}).at(0);
+         record.exps[4] = tags_of(r, Words{w[end - 1]}).at(0);
+         if (!hx::ssextend::set_extension(f, record))
+             throw SessionError("the feature is no extension feature (SS_PARMS), KIND not 1 to 7, FACE no face or "
+                                "kinds 4 and 5 without a curve");
+     }},
+    {"attachments", nullptr, "attachments OBJECT...", 1, 16,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const std::vector<tag_t> refs = tags_of(r, w);
+         if (OM_set_tags(hx::feature::record(f), Norvik::FEATURE_RECORD::attach_refsAttId, static_cast<int>(refs.size()),
+                         refs.data()) != 0)
+             throw SessionError("the feature keeps no attachment references");
+     }},
     {"section", nullptr, "section CURVE...", 1, 60,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::SC_feature_parmsClassId, "smart-collector section feature");

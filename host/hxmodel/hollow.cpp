@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
@@ -20,8 +23,11 @@
 #include "standin/host_state.h"
 #include "standin/undoable_records.h"
 
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
 namespace Norvik {
 OM::ClassId HOLLOW_PARMSClassId = 0;
+OM::AttributeId HOLLOW_PARMS::toleranceAttId{0, -1, -1};
 
 OM::Object* HOLLOW_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) HOLLOW_PARMS(memoryType, context) : nullptr;
@@ -41,7 +47,19 @@ std::uint64_t parms_size(void*) { return sizeof(Norvik::HOLLOW_PARMS); }
 const hx::feature::ParmsClassRow hollow_rows[] = {
     {"Norvik::HOLLOW_PARMS", &Norvik::HOLLOW_PARMSClassId, nullptr, {&Norvik::HOLLOW_PARMS::CreateCallback, &parms_size}},
 };
-const hx::feature::ParmsClassTable hollow_classes{hollow_rows};
+// The tolerance member, an attribute past those of the offset parameters.
+const ClassAttributeStruct tolerance_attribute{
+    &Norvik::HOLLOW_PARMSClassId, &Norvik::HOLLOW_PARMS::toleranceAttId, "tolerance", nullptr, nullptr, nullptr, {},
+    {0, -1, -1}, 0x80000B01, 0, static_cast<std::int32_t>(offsetof(Norvik::HOLLOW_PARMS, tolerance)), Norvik::OM::OM_ATT_PLAIN,
+    Norvik::OM::OM_TYPE_REAL, 0, 0, 0, 0, {}};
+
+const struct AtLoad {
+    AtLoad() {
+        const hx::feature::ParmsClassTable hollow_classes{hollow_rows};
+        if (hx::om::find_attribute(Norvik::HOLLOW_PARMSClassId, tolerance_attribute.name) == nullptr)
+            hx::om::append_attribute(Norvik::HOLLOW_PARMSClassId, &tolerance_attribute);
+    }
+} at_load;
 
 hx::UndoableRecords<Norvik::HOLLOW_PARMS::Data> parameters{"hollow parameters"};
 
@@ -53,7 +71,9 @@ std::vector<tag_t>& deleted_faces() {
 const hx::StateRegistrar reset_deleted{"hollow deleted faces", [] { deleted_faces().clear(); }};
 
 void keep(tag_t feature, const Norvik::HOLLOW_PARMS::Data& data) {
-    parameters.change(hx::feature::parms_of(feature), [&data](Norvik::HOLLOW_PARMS::Data& kept) { kept = data; });
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    parameters.change(parms, [&data](Norvik::HOLLOW_PARMS::Data& kept) { kept = data; });
+    OM_set_real(parms, Norvik::HOLLOW_PARMS::toleranceAttId, data.tolerance);
 }
 
 void set_deleted(std::vector<tag_t> faces) {
@@ -138,7 +158,9 @@ int make_expressions(const char* thickness, const HOLLOW_list_s* offset, Norvik:
 
 Norvik::HOLLOW_PARMS::Data Norvik::HOLLOW_PARMS::Ask() const {
     const Data* data = hx::hollow::parameters.find(this);
-    return data ? *data : Data{};
+    Data answer = data ? *data : Data{};
+    answer.tolerance = tolerance;
+    return answer;
 }
 
 int HOLLOW_is_valid_thickness(double tolerance, const char* text) {

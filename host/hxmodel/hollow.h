@@ -82,8 +82,14 @@ namespace Norvik {
 // The hollow feature's parameters. What they hold is read with Ask(), in
 // the units the host keeps them: the tolerance in kernel units, the
 // thicknesses as expressions of the part, the faces as face references.
+// The tolerance is the record's own member "tolerance" (kernel units): an
+// edit writes it with OM_set_real, or logs the record (OM_log) and writes
+// it; undo gives the old value back, and Ask() reads it.
 class HOLLOW_PARMS : public FEATURE_PARMS {
 public:
+    double tolerance = 0.0;
+    static OM::AttributeId toleranceAttId;
+
     struct Data {
         int type = 0;
         double tolerance = 0;

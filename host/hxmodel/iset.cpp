@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec_query.h"
@@ -19,20 +23,37 @@
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
 namespace Norvik {
 OM::ClassId ISET_parmsClassId = 0;
 OM::ClassId LINEAR_ISET_PARMSClassId = 0;
 OM::ClassId CIRCULAR_ISET_PARMSClassId = 0;
+OM::AttributeId CIRCULAR_ISET_PARMS::reference_idAttId{0, -1, -1};
+
+OM::Object* CIRCULAR_ISET_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) CIRCULAR_ISET_PARMS(memoryType, context) : nullptr;
+}
 }
 
 namespace hx::iset {
 namespace {
 
+std::uint64_t circular_size(void*) { return sizeof(Norvik::CIRCULAR_ISET_PARMS); }
+
 const hx::feature::ParmsClassRow iset_rows[] = {
     {"Norvik::ISET_parms", &Norvik::ISET_parmsClassId, nullptr},
     {"Norvik::LINEAR_ISET_PARMS", &Norvik::LINEAR_ISET_PARMSClassId, "Norvik::ISET_parms"},
-    {"Norvik::CIRCULAR_ISET_PARMS", &Norvik::CIRCULAR_ISET_PARMSClassId, "Norvik::ISET_parms"},
+    {"Norvik::CIRCULAR_ISET_PARMS", &Norvik::CIRCULAR_ISET_PARMSClassId, "Norvik::ISET_parms",
+     {&Norvik::CIRCULAR_ISET_PARMS::CreateCallback, &circular_size}},
 };
+
+// The rotation axis member, an attribute past those of the hollow parameters.
+const ClassAttributeStruct reference_id_attribute{
+    &Norvik::CIRCULAR_ISET_PARMSClassId, &Norvik::CIRCULAR_ISET_PARMS::reference_idAttId, "reference_id", nullptr,
+    nullptr, nullptr, {}, {0, -1, -1}, 0x80000B11, 0,
+    static_cast<std::int32_t>(offsetof(Norvik::CIRCULAR_ISET_PARMS, reference_id)), Norvik::OM::OM_ATT_PLAIN, Norvik::OM::OM_TYPE_TAG, 0, 0, 0, 0,
+    {}};
 
 // The parameters class of an array of the kind; transform arrays keep the base class.
 Norvik::OM::ClassId parms_class_of_kind(int kind) {
@@ -40,7 +61,13 @@ Norvik::OM::ClassId parms_class_of_kind(int kind) {
     if (kind == ISET_KIND_CIRCULAR) return Norvik::CIRCULAR_ISET_PARMSClassId;
     return Norvik::ISET_parmsClassId;
 }
-const hx::feature::ParmsClassTable iset_classes{iset_rows};
+const struct AtLoad {
+    AtLoad() {
+        const hx::feature::ParmsClassTable iset_classes{iset_rows};
+        if (hx::om::find_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, reference_id_attribute.name) == nullptr)
+            hx::om::append_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, &reference_id_attribute);
+    }
+} at_load;
 
 using Clock = std::array<tag_t, 2>;
 
@@ -111,7 +138,9 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
         hx::feature::create_feature(part, {parms_class_of_kind(kind), name, hx::feature::bodies_of(master)});
     if (iset == NULL_TAG) return NULL_TAG;
     hx::feature::set_parents(iset, {master});
-    Array a{kind, master, {}, kind == ISET_KIND_CIRCULAR ? daxis : NULL_TAG};
+    if (kind == ISET_KIND_CIRCULAR)
+        OM_set_tag(hx::feature::parms_of(iset), Norvik::CIRCULAR_ISET_PARMS::reference_idAttId, daxis);
+    Array a{kind, master, {}};
     for (int i = 1; i < count; ++i) {
         const tag_t instance = hx::feature::create_feature(
             part, {parms ? parms->ClassId() : Norvik::FEATURE_PARMSClassId, hx::feature::name_of(m),
@@ -259,7 +288,8 @@ int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis) {
     if (daxis) *daxis = NULL_TAG;
     const hx::iset::Array* a = hx::iset::array_of_frec(iset);
     if (a == nullptr || a->kind != ISET_KIND_CIRCULAR) return ISET_ERR_NOT_AN_ARRAY;
-    if (daxis) *daxis = a->daxis;
+    auto* parms = static_cast<Norvik::CIRCULAR_ISET_PARMS*>(hx::feature::parms_of(live_tag(iset)));
+    if (daxis && parms) *daxis = parms->reference_id;
     return 0;
 }
 

@@ -24,6 +24,20 @@ extern OM::ClassId ISET_parmsClassId;  // the parameters class of instance-set f
 extern OM::ClassId LINEAR_ISET_PARMSClassId;
 extern OM::ClassId CIRCULAR_ISET_PARMSClassId;
 
+// A circular array's parameters: its rotation axis is the member
+// "reference_id", the tag of a datum axis or an edge reference
+// (ISET_circular_ask_daxis reads it; an edit writes it with OM_set_tag,
+// undoably).
+class CIRCULAR_ISET_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    tag_t reference_id = NULL_TAG;
+    static OM::AttributeId reference_idAttId;
+
+protected:
+    CIRCULAR_ISET_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
 // The host's instance component ("UICOMP_iset"): the array it edits (null
 // when creating) and the item data of the array dialog's value fields.
 class UICOMP_iset : public UIFW_Component {
@@ -97,7 +111,6 @@ struct Array {
     int kind = 0;  // ISET_kind_t, 0 for a set made by make_instance
     tag_t master = NULL_TAG;
     std::vector<tag_t> instances;  // in the order made
-    tag_t daxis = NULL_TAG;
 };
 
 // Makes an array of `count` copies of the master (the master counts as the

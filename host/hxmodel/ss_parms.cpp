@@ -2,20 +2,63 @@
 #include "hxmodel/ss_parms.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxcore/wf.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/ssextend.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace Norvik {
+OM::AttributeId SS_PARMS::ss2refAttId{0, -1, -1}, SS_PARMS::versionAttId{0, -1, -1};
+
+OM::Object* SS_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) SS_PARMS(memoryType, context) : nullptr;
+}
+}  // namespace Norvik
+
 namespace {
 
 using hx::studio::Surface;
+
+// The record's members, attributes past those of the circular array's.
+constexpr ClassAttributeStruct ss_attribute(Norvik::OM::AttributeId* id, const char* name, std::uint32_t n,
+                                                         std::size_t offset, std::uint16_t type, bool variable) {
+    return {&Norvik::SS_PARMSClassId, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000B20 + n, 0,
+            static_cast<std::int32_t>(offset), variable ? Norvik::OM::OM_ATT_VARIABLE : Norvik::OM::OM_ATT_PLAIN, type,
+            static_cast<std::uint16_t>(variable ? Norvik::OM::OM_ARRAY_VARIABLE : 0), 0, 0, 0, {}};
+}
+
+const ClassAttributeStruct ss_attributes[] = {
+    ss_attribute(&Norvik::SS_PARMS::ss2refAttId, "ss2ref", 1, offsetof(Norvik::SS_PARMS, ss2ref), Norvik::OM::OM_TYPE_TAG, true),
+    ss_attribute(&Norvik::SS_PARMS::versionAttId, "version", 2, offsetof(Norvik::SS_PARMS, version), Norvik::OM::OM_TYPE_INT, false),
+};
+
+std::uint64_t ss_parms_size(void*) { return sizeof(Norvik::SS_PARMS); }
+
+const hx::feature::ParmsClassRow ss_rows[] = {
+    {"Norvik::SS_PARMS", &Norvik::SS_PARMSClassId, nullptr, {&Norvik::SS_PARMS::CreateCallback, &ss_parms_size}},
+};
+
+const struct AtLoad {
+    AtLoad() {
+        const hx::feature::ParmsClassTable classes{ss_rows};
+        for (const auto& d : ss_attributes)
+            if (hx::om::find_attribute(Norvik::SS_PARMSClassId, d.name) == nullptr)
+                hx::om::append_attribute(Norvik::SS_PARMSClassId, &d);
+    }
+} at_load;
 
 hx::model::LoggedTable<Surface>& surfaces() {
     static hx::model::LoggedTable<Surface> table;
@@ -58,7 +101,8 @@ int SS_ask_surface_type(const Norvik::FEATURE_PARMS* parms) {
     hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
-    return s ? s->type : 0;
+    if (s != nullptr) return s->type;
+    return hx::ssextend::record_of(feature_of(parms)) != nullptr ? SS_TYPE_EXTENSION : 0;
 }
 
 int SS_ask_curves(const Norvik::FEATURE_PARMS* parms, int which, int* count, tag_t* curves, int* directions) {
@@ -221,6 +265,16 @@ int get_ssextract_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_toler
     const Surface* s = of_types(parms, {SS_TYPE_EXTRACT});
     if (s == nullptr || distance_tolerance == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
     *distance_tolerance = s->tolerances[0];
+    return 0;
+}
+
+int get_sssweep_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[2]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, expressions);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = of_types(parms, {SS_TYPE_SWEEP});
+    if (s == nullptr || expressions == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    expressions[0] = s->tolerances[0];
+    expressions[1] = s->tolerances[1];
     return 0;
 }
 

@@ -8,8 +8,31 @@
 
 #include <vector>
 
+#include <cstdint>
+
+#include "hxcore/om_class.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
+
+namespace Norvik {
+
+// The older free-form features' parameter record. Its members the editing
+// dialogs read and write directly: "ss2ref", the defining curves an
+// extension was made from (element 0 its curve; OM_set_tags), and
+// "version", the record's format word (0 for a record of the first format;
+// a write logs the record first, OM_log).
+class SS_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    OM::VariableArray ss2ref;
+    std::int32_t version = 0;
+    static OM::AttributeId ss2refAttId, versionAttId;
+
+protected:
+    SS_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+}  // namespace Norvik
 
 inline constexpr int SS_TYPE_MESH = 110;
 inline constexpr int SS_TYPE_CURVE_FIT = 130;
@@ -51,12 +74,16 @@ int get_ssmesh_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[3]);
 int get_sscfit_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[2], int* degree);
 int get_ssaprx_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance);
 int get_ssextract_data(const Norvik::FEATURE_PARMS* parms, tag_t* distance_tolerance);
+// A swept surface's (150) distance and angle tolerance expressions (NULL_TAG
+// where the record holds none). 0, or SS_ERR_NOT_STUDIO_SURFACE.
+int get_sssweep_parms(const Norvik::FEATURE_PARMS* parms, tag_t expressions[2]);
 // The studio-surface features of the work part whose curves include
 // `curve`, as a block of feature records (SM_free; null with a count of 0).
 // `mode` is the host's (1: defining curves). Null with a count of 0 for none.
 Norvik::FEATURE_RECORD** find_ss_from_ugcurve(tag_t curve, int mode, int* count);
 
 inline constexpr int SS_TYPE_CONVERTED = 140;
+inline constexpr int SS_TYPE_EXTENSION = 170;  // the extension sheets of hxmodel/ssextend.h
 inline constexpr int SS_TYPE_EXTRACT = 190;
 inline constexpr int SS_TYPE_OFFSET = 200;
 inline constexpr int SS_ERR_BAD_REFERENCE = 1100003;  // not the feature's face reference, or no face reference

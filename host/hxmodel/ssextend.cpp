@@ -1,10 +1,13 @@
 // Extension-sheet features.
 #include "hxmodel/ssextend.h"
 
+#include <vector>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxentity/entity.h"
 #include "hxentity/ki_edge.h"
+#include "hxmodel/ss_parms.h"
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -45,6 +48,20 @@ int check(const hx::ssextend::Record& r, const char* const texts[4], const char*
     return evaluates(part, tolerance) ? 0 : SSEXTEND_ERR_BAD_TEXT;
 }
 
+// The defining curve lives in the record's "ss2ref" (none: empty).
+void keep_curve(tag_t feature, tag_t curve) {
+    OM_set_tags(hx::feature::parms_of(feature), Norvik::SS_PARMS::ss2refAttId, curve == NULL_TAG ? 0 : 1, &curve);
+}
+
+tag_t kept_curve(tag_t feature) {
+    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    int length = 0;
+    if (OM_ask_array_length(parms, Norvik::SS_PARMS::ss2refAttId, &length) != 0 || length < 1) return NULL_TAG;
+    std::vector<tag_t> tags(static_cast<std::size_t>(length));
+    OM_ask_tags(parms, Norvik::SS_PARMS::ss2refAttId, tags.data());
+    return tags[0];
+}
+
 }  // namespace
 
 Norvik::FEATURE_RECORD* ui_create_ssextend(const int* kind, const tag_t* face, const tag_t* curve, const int* side,
@@ -76,6 +93,7 @@ Norvik::FEATURE_RECORD* ui_create_ssextend(const int* kind, const tag_t* face, c
         return nullptr;
     }
     records().put(feature, r, "extension sheet");
+    keep_curve(feature, r.curve);
     return hx::feature::record(feature);
 }
 
@@ -84,7 +102,7 @@ int get_ssextend_data(Norvik::FEATURE_RECORD* frec, SSEXTEND_data_s* data) {
     if (call.programmed()) return call.result<int>();
     const hx::ssextend::Record* r = frec != nullptr ? hx::ssextend::record_of(frec->Tag()) : nullptr;
     if (r == nullptr || data == nullptr) return SSEXTEND_ERR_BAD_INPUT;
-    *data = {r->kind, FREF_ask_fref_of_face(es7010(r->face)), r->curve, r->side};
+    *data = {r->kind, FREF_ask_fref_of_face(es7010(r->face)), kept_curve(frec->Tag()), r->side};
     return 0;
 }
 
@@ -108,6 +126,17 @@ int SS_PARMS_set_natural(Norvik::FEATURE_PARMS* parms, int natural) {
     const bool changed = records().change(
         feature_of(parms), [natural](hx::ssextend::Record& r) { r.natural = natural != 0; }, "extension natural flag");
     return changed ? 0 : SSEXTEND_ERR_BAD_INPUT;
+}
+
+int get_ssextend_parms(const Norvik::FEATURE_PARMS* parms, tag_t values[3], tag_t* tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, values, tolerance);
+    if (call.programmed()) return call.result<int>();
+    const hx::ssextend::Record* r = records().find(feature_of(parms));
+    if (r == nullptr || values == nullptr || tolerance == nullptr || r->kind == SSEXTEND_KIND_ENLARGE)
+        return SSEXTEND_ERR_BAD_INPUT;
+    for (std::size_t i = 0; i < 3; ++i) values[i] = r->exps[i];
+    *tolerance = r->exps[4];
+    return 0;
 }
 
 // The file's own table is ::records(): inside hx:: the name would meet the
@@ -134,6 +163,18 @@ bool set_enlarge(tag_t feature, Record record) {
         return false;
     record.kind = SSEXTEND_KIND_ENLARGE;
     ::records().put(feature, record, "extension sheet");
+    return true;
+}
+
+bool set_extension(tag_t feature, Record record) {
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    const bool needs_curve = record.kind == 4 || record.kind == 5;
+    if (frec == nullptr || !OM_check_ptr_class(FREC_ask_parms_of_frec(frec), Norvik::SS_PARMSClassId) ||
+        record.kind < 1 || record.kind > 7 || !is_face(record.face) ||
+        (needs_curve && hx::entity::find(record.curve) == nullptr))
+        return false;
+    ::records().put(feature, record, "extension sheet");
+    keep_curve(feature, record.curve);
     return true;
 }
 }  // namespace hx::ssextend

@@ -48,18 +48,26 @@ int SS_PARMS_ask_enlarge(const Norvik::FEATURE_PARMS* parms, tag_t exps[5], int*
                          double box[4]);
 // Writes the natural flag (1 or 0), undoably.
 int SS_PARMS_set_natural(Norvik::FEATURE_PARMS* parms, int natural);
+// The expressions of an extension of kinds 1 to 7: its values in the
+// feature's order (length or percentage, then the second percentage or the
+// angle; NULL_TAG where the kind has none) and its tolerance. Its defining
+// curve is element 0 of the record's "ss2ref" (Norvik::SS_PARMS). 0, or
+// SSEXTEND_ERR_BAD_INPUT for other parameters.
+int get_ssextend_parms(const Norvik::FEATURE_PARMS* parms, tag_t values[3], tag_t* tolerance);
 
 namespace hx::ssextend {
 
 struct Record {
     int kind = 0;
     tag_t face = NULL_TAG;
-    tag_t curve = NULL_TAG;
+    tag_t curve = NULL_TAG;  // at creation; the record keeps it in "ss2ref"
     int side = 0;
     std::array<std::string, 4> texts;
     std::string tolerance;
     std::array<double, 4> box{};
-    // The enlarge kind's fields.
+    // The expressions: the enlarge kind's five (U-min or U, U-max or V,
+    // V-min, V-max, tolerance); the other kinds' values first, their
+    // tolerance fifth.
     std::array<tag_t, 5> exps{};
     int form = 0;
     int natural = 1;
@@ -72,5 +80,10 @@ tag_t create_enlarge(tag_t part, Record record);
 // Makes an extension feature (of Norvik::SS_PARMS) an enlarge feature of
 // the record's face (undoably); false for no such feature or face.
 bool set_enlarge(tag_t feature, Record record);
+// Makes an extension feature (of Norvik::SS_PARMS) one of kind 1 to 7 of the
+// record's face, its values and tolerance the record's expressions and its
+// curve the defining curve, undoably; false for no such feature, kind or
+// face, or a kind 4 or 5 without a curve.
+bool set_extension(tag_t feature, Record record);
 
 }  // namespace hx::ssextend

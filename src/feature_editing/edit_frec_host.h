@@ -6,11 +6,6 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-// How a feature is edited when it has no editing dimensions: 0 it has
-// editing dimensions, 99 a classic free-form feature, 2 a trim-body
-// feature, another value none. Absent: every feature counts as having
-// editing dimensions (the classic menu shows them).
-int no_editing_dimensions(FEATURE_RECORD_p_t feature) __attribute__((weak));
 // Evaluates a placed user-defined feature again after its parameters
 // changed (mode 0); *error 0 or the host's code. Absent: the dispatcher
 // reports that no method serves the evaluation.

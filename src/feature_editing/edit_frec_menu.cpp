@@ -156,7 +156,7 @@ bool own_dialog_for_instances(Norvik::FEATURE_RECORD* master) {
 
 void take_roles(Dispatch& d) {
     d.subject.feature = d.feature;
-    d.subject.edit_kind = no_editing_dimensions ? no_editing_dimensions(d.feature) : 0;
+    d.subject.edit_kind = no_editing_dimensions(d.feature);
     ui_get_master_feature(d.feature, &d.subject.master);
     if (d.subject.master == nullptr) d.subject.master = d.feature;
     d.subject.standalone = is_standalone_frec(d.feature, d.iset(), d.master());
@@ -176,8 +176,8 @@ void restrict_for_update_edit(Dispatch& d) {
     if (SKET_is_old_sketch(d.feature)) d.options.withdraw(kFeatureDialog);
     if (ISET_is_an_iset_frec(d.feature) && ISET_is_a_transform_iset_frec(d.feature)) {
         d.options.withdraw(kFeatureDialog);
-        // The host's records keep no attachment references, so the first
-        // instance offers no "Reattach" either.
+        Norvik::FEATURE_RECORD* first = ISET_ask_i0_of_transform_iset(d.feature);
+        if (first != nullptr && has_attachment_list(first)) d.options.offer(kReattach);
     }
 }
 
@@ -543,10 +543,6 @@ void run_menu_loop(Dispatch& d) {
 
 // ---- End steps (step 8) ----
 
-bool any_answer_is(const Dispatch& d, int code) {
-    return d.menu_answer == code || d.dimension_answer == code || d.sub_answer == code;
-}
-
 void log_for_update(Norvik::FEATURE_RECORD* feature) {
     if (feature == nullptr) return;
     const tag_t tag = feature->Tag();
@@ -555,8 +551,7 @@ void log_for_update(Norvik::FEATURE_RECORD* feature) {
 }
 
 void finish_response(Dispatch& d) {
-    if (any_answer_is(d, kCancel)) *d.response = kCancel;
-    if (any_answer_is(d, kBack)) *d.response = kBack;
+    *d.response = edit_response(*d.response, d.menu_answer, d.dimension_answer, d.sub_answer);
     if (d.menu_answer != kOk && d.sub_answer != kOk) return;
     log_for_update(d.iset());
     log_for_update(d.feature);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/scope_guards.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
@@ -63,9 +64,7 @@ bool clockable_instance(OptionSubject& s) { return s.iset && ISET_is_instance_cl
 bool clocked_instance(OptionSubject& s) { return s.iset && ISET_is_instance_clocked(s.feature); }
 bool clocked_set(OptionSubject& s) { return s.iset && ISET_is_iset_clocked(s.iset); }
 
-// The host's feature records keep no list of attachment references, so
-// nothing offers "Reattach" by it.
-bool has_attachment_references(OptionSubject&) { return false; }
+bool has_attachment_references(OptionSubject& s) { return has_attachment_list(s.feature); }
 
 bool trim_udf_meta(OptionSubject& s) { return UDF_is_a_trim_udf_meta(s.feature) || UDF_is_a_trim_udf_meta(s.master); }
 bool hollow(OptionSubject& s) { return HOLLOW_is_a_hollow(s.feature); }
@@ -132,6 +131,19 @@ bool is_standalone_frec(Norvik::FEATURE_RECORD* feature, Norvik::FEATURE_RECORD*
 int classic_response(int answer) {
     if (answer >= -4 && answer <= -2) return answer + 5;
     return answer;
+}
+
+bool has_attachment_list(Norvik::FEATURE_RECORD* feature) {
+    int length = 0;
+    return feature != nullptr &&
+           OM_ask_array_length(feature, Norvik::FEATURE_RECORD::attach_refsAttId, &length) == 0 && length > 0;
+}
+
+int edit_response(int response, int menu, int dimension, int sub) {
+    const auto any_is = [&](int code) { return menu == code || dimension == code || sub == code; };
+    if (any_is(2)) response = 2;
+    if (any_is(1)) response = 1;
+    return response;
 }
 
 namespace {

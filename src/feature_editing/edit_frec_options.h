@@ -65,6 +65,9 @@ struct OptionSubject {
     tag_t* axis_exps[2] = {nullptr, nullptr};
 };
 
+// Whether the feature record lists attachment references ("Reattach").
+bool has_attachment_list(Norvik::FEATURE_RECORD* feature);
+
 // Evaluates the offer rule of every row, in row order.
 EditOptions evaluate_edit_options(OptionSubject& subject);
 
@@ -82,6 +85,11 @@ std::string feature_type(Norvik::FEATURE_RECORD* feature);
 // Back become 3, 2 and 1; the classic codes (1 Back, 2 Cancel, 3 OK, 4, 5
 // a position, 5 + n an option) and every other value stay as they are.
 int classic_response(int answer);
+
+// The response of an edit whose steps answered `menu`, `dimension` and
+// `sub` (-1: not asked): Cancel (2) when any answered Cancel, Back (1) when
+// any answered Back, which wins over Cancel; else `response` as it was.
+int edit_response(int response, int menu, int dimension, int sub);
 
 // The parameter items of "RECT_POCKET" and "RECT_PAD" get the labels
 // "Length", "Width", "Depth" or "Height"; those of a "RECT_SLOT" with three

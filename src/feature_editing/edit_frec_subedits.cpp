@@ -4,10 +4,12 @@
 // dimension's text.
 #include "feature_editing/edit_frec_subedits.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "feature_editing/edit_frec_options.h"
 #include "form_features/boolean_ui_method.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -28,6 +30,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/topology_refs.h"
+#include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/divide.h"
 #include "hxmodel/edit_parms_queries.h"
@@ -38,6 +41,8 @@
 #include "hxmodel/solid_create.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/update.h"
 
 namespace brevel::feature_editing {
 
@@ -308,10 +313,47 @@ void edit_chamfer_edges(Norvik::FEATURE_RECORD* feature) {
                                  kNoEdgesSelected});
 }
 
-void edit_hollow_tolerance(Norvik::FEATURE_RECORD*) {
-    // The host's hollow parameters offer no tolerance to write back: no
-    // method serves the edit, rather than a value asked for and lost.
-    cmerr(FMI_ERR_NO_METHOD);
+void edit_hollow_tolerance(Norvik::FEATURE_RECORD* feature) {
+    Norvik::FEATURE_PARMS* found = FREC_ask_parms_of_frec(feature);
+    if (found == nullptr || !FREC_parms_is_a(found, Norvik::HOLLOW_PARMSClassId)) return;
+    auto* parms = static_cast<Norvik::HOLLOW_PARMS*>(found);
+    const tag_t thickness_exp = parms->Ask().thickness;
+    double value = parms->tolerance * qxsfac.kernel_to_part;
+    MT_item_s item;
+    MT_initialize_item(&item);
+    item.kind = MT_REAL_ITEM;
+    item.label = "Tolerance";
+    item.value = &value;
+    MT_attributes_s attributes;
+    MT_init_attributes(&attributes, 5355);
+    ScopeExit clear_status([] { mtClearStatusArea(); });
+    int response = kOk;
+    for (;;) {
+        response = classic_response(mtDialogExtended("", "Enter New Tolerance", 1, &item, &attributes));
+        if (response != kOk) break;
+        if (value < 0) {
+            mtStatusArea("Invalid Tolerance");
+            continue;
+        }
+        double thickness = 0;
+        EXP_ask_value_of_exp(thickness_exp, &thickness);
+        if (value <= std::fabs(thickness)) break;
+        const char* lines[2] = {"Thickness value smaller than distance tolerance",
+                                "Please decrease distance tolerance value"};
+        MT_BUTTONS_t buttons{};
+        buttons.button[0] = {true, nullptr};
+        mtErrorDialog("Error", lines, 2, false, &buttons);
+    }
+    clear_status.end();
+    if (response != kOk) return;
+    // The write logs the record for undo first (once per undo step).
+    const int status =
+        OM_set_real(parms, Norvik::HOLLOW_PARMS::toleranceAttId, value * qxsfac.part_to_kernel);
+    if (status != 0) {
+        cmerr(status);
+        return;
+    }
+    UPDATE_log_object_to_update(FREC_ask_feature_tag(feature));
 }
 
 void edit_sewing_tolerance(Norvik::FEATURE_RECORD* feature, int* response) {

@@ -4,8 +4,8 @@
 // tolerance, the knitting tolerance of a sew feature and a dimension's new
 // text position. Each asks in the host's classic style and hands what the
 // user confirmed to one host modeling call; Back and Cancel change nothing.
-// The host offers no writable hollow tolerance and no dimension text
-// origin: those two edits report that no method serves them.
+// The host offers no dimension text origin: the relocation reports that no
+// method serves it.
 #pragma once
 
 #include "hxcore/types.h"

@@ -39,12 +39,8 @@ PendingList& pending() {
 // The menus' remembered choices, kept until the host process ends.
 int mesh_choice = 0;
 int through_choice = 0;
+int swept_choice = 0;
 int menu_flags = 4;
-
-void show_message(const char* text) {
-    const C_MSG_s cue = C_MSG_title(text);
-    gt112(&cue);
-}
 
 int menu(const char* title, const char* options, int* remembered) {
     const C_MSG_s t = C_MSG_title(title);
@@ -88,8 +84,13 @@ private:
     GuardEnd end_;
 };
 
-// The new-curve pick: *curve and *sense on a pick (answer 5); else the
-// answer (2 Cancel) with both unchanged.
+}  // namespace
+
+void show_message(const char* text) {
+    const C_MSG_s cue = C_MSG_title(text);
+    gt112(&cue);
+}
+
 int pick_new_curve(tag_t* curve, int* sense) {
     b120();
     b124();
@@ -110,33 +111,22 @@ int pick_new_curve(tag_t* curve, int* sense) {
     return answer;
 }
 
-// The new curve of the last replacement, lit until the next menu shows.
-class LitCurve {
-public:
-    LitCurve() = default;
-    LitCurve(const LitCurve&) = delete;
-    LitCurve& operator=(const LitCurve&) = delete;
-    ~LitCurve() noexcept(false) {
-        end_.run([this] { clear(); });
-    }
-    void set(tag_t curve) {
-        clear();
-        gt311(curve);
-        curve_ = curve;
-    }
-    void clear() {
-        if (curve_ == NULL_TAG) return;
-        const tag_t curve = curve_;
-        curve_ = NULL_TAG;
-        gt310(curve);
-    }
+LitCurve::~LitCurve() noexcept(false) {
+    end_.run([this] { clear(); });
+}
 
-private:
-    tag_t curve_ = NULL_TAG;
-    GuardEnd end_;
-};
+void LitCurve::set(tag_t curve) {
+    clear();
+    gt311(curve);
+    curve_ = curve;
+}
 
-}  // namespace
+void LitCurve::clear() {
+    if (curve_ == NULL_TAG) return;
+    const tag_t curve = curve_;
+    curve_ = NULL_TAG;
+    gt310(curve);
+}
 
 bool pending_empty() { return pending().entries.empty(); }
 int pending_count() { return static_cast<int>(pending().entries.size()); }
@@ -326,6 +316,142 @@ bool edit_through_curves(Norvik::FEATURE_RECORD* feature, int degree) {
         wf228(file[0], row);
     }
     set_sscfit_curves(parms, &count, file[0], spine, spine_sense);
+    return true;
+}
+
+namespace {
+
+// What a swept feature is made of, as the menu edits it: the guide and
+// generator curves with their senses, and the three single curves (0 for
+// none; the host keeps the orientation and scaling curves in its integer
+// words, and no sense for the single curves).
+struct SweptCurves {
+    std::vector<tag_t> guides, generators;
+    std::vector<int> guide_senses, generator_senses;
+    int alignment = 0, orientation = 0, scaling = 0;
+    tag_t spine = NULL_TAG;
+    double distance_tolerance = 0, angle_tolerance = 0;
+};
+
+SweptCurves read_swept(Norvik::FEATURE_PARMS* parms) {
+    SweptCurves c;
+    int n_guides = 0, n_generators = 0;
+    get_sssweep_curves(parms, &n_guides, nullptr, nullptr, &n_generators, nullptr, nullptr, &c.alignment,
+                       &c.orientation, &c.scaling, &c.spine, &c.distance_tolerance, &c.angle_tolerance);
+    c.guides.resize(static_cast<std::size_t>(n_guides));
+    c.guide_senses.resize(c.guides.size());
+    c.generators.resize(static_cast<std::size_t>(n_generators));
+    c.generator_senses.resize(c.generators.size());
+    get_sssweep_curves(parms, &n_guides, c.guides.data(), c.guide_senses.data(), &n_generators, c.generators.data(),
+                       c.generator_senses.data(), &c.alignment, &c.orientation, &c.scaling, &c.spine,
+                       &c.distance_tolerance, &c.angle_tolerance);
+    return c;
+}
+
+// The single curves of the menu's last three entries and their messages.
+struct SingleCurve {
+    const char* missing;
+};
+constexpr SingleCurve kSingleCurves[] = {
+    {"No spine curve used in creation"},
+    {"No orientation curve used in creation"},
+    {"No scale curve used in creation"},
+};
+
+tag_t single_curve(const SweptCurves& c, int which) {
+    if (which == 0) return c.spine;
+    return static_cast<tag_t>(which == 1 ? c.orientation : c.scaling);
+}
+
+void set_single_curve(SweptCurves& c, int which, tag_t curve) {
+    if (which == 0) c.spine = curve;
+    else if (which == 1) c.orientation = static_cast<int>(curve);
+    else c.scaling = static_cast<int>(curve);
+}
+
+}  // namespace
+
+bool edit_swept_curves(Norvik::FEATURE_RECORD* feature) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(feature);
+    SweptCurves c = read_swept(parms);
+    if (c.guides.empty() && c.generators.empty()) return false;
+    std::vector<tag_t> reversed(2 * (c.guides.size() + c.generators.size()) + 1);
+    int n_reversed = 0;
+    const auto add_reversed = [&](const std::vector<tag_t>& curves, const std::vector<int>& senses) {
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            const SS_reversed_entry_s entry{curves[i], senses[i], NULL_TAG};
+            ss_reversed_crv(SS_REVERSED_ADD, &n_reversed, reversed.data(), &entry);
+        }
+    };
+    add_reversed(c.guides, c.guide_senses);
+    add_reversed(c.generators, c.generator_senses);
+    ScratchLists lists{"PRIMEC", "SCRATC"};
+    int list = lists[0], scratch = lists[1];
+    int build = 1;
+    bool changed = false;
+    LitCurve lit;
+    for (;;) {
+        lit.clear();
+        const int choice = menu("Replace feature defining curves",
+                                "Replace Guide Curve*Replace Generator Curve*Replace Spine*"
+                                "Replace Orientation Curve*Replace Scaling Curve*",
+                                &swept_choice);
+        if (choice == kOk || choice == kBack) break;
+        if (choice == kCancel) {
+            clear_pending();
+            return false;
+        }
+        const int entry = choice - kFirstEntry;
+        int now = 0, answer = 0;
+        if (entry == 0 || entry == 1) {
+            std::vector<tag_t>& curves = entry == 0 ? c.guides : c.generators;
+            std::vector<int>& senses = entry == 0 ? c.guide_senses : c.generator_senses;
+            int count = static_cast<int>(curves.size());
+            if (count == 0) continue;
+            SS_curve_swap_s swap{NULL_TAG, 1, NULL_TAG};
+            {
+                Directions shown(curves, senses, count);
+                j43ssr(&count, curves.data(), senses.data(), &list, &scratch, &build, &now, &swap, &answer);
+            }
+            if (now != 0) {
+                const SS_reversed_entry_s replaced{swap.curve, swap.direction, swap.replaced};
+                ss_reversed_crv(SS_REVERSED_REPLACE, &n_reversed, reversed.data(), &replaced);
+                lit.set(swap.curve);
+                offer_to_other_features(swap.replaced, swap.curve, swap.direction);
+            }
+        } else if (entry >= 2 && entry <= 4) {
+            const int which = entry - 2;
+            const tag_t current = single_curve(c, which);
+            if (current == NULL_TAG) {
+                show_message(kSingleCurves[which].missing);
+                continue;
+            }
+            tag_t curve = NULL_TAG;
+            int sense = 1;
+            {
+                Directions shown({current}, {1}, 1);
+                answer = pick_new_curve(&curve, &sense);
+            }
+            if (answer == kPicked) {
+                set_single_curve(c, which, curve);
+                now = 1;
+            }
+        } else {
+            continue;
+        }
+        if (answer == kCancel) {
+            clear_pending();
+            return false;
+        }
+        changed = changed || now != 0;
+    }
+    if (!changed) return false;
+    for (std::size_t i = 0; i < c.guides.size(); ++i) c.guide_senses[i] = ss_crv_dir(n_reversed, reversed.data(), c.guides[i]);
+    for (std::size_t i = 0; i < c.generators.size(); ++i)
+        c.generator_senses[i] = ss_crv_dir(n_reversed, reversed.data(), c.generators[i]);
+    set_sssweep_curves(parms, static_cast<int>(c.guides.size()), c.guides.data(), c.guide_senses.data(),
+                       static_cast<int>(c.generators.size()), c.generators.data(), c.generator_senses.data(),
+                       c.alignment, c.orientation, c.scaling, c.spine, c.distance_tolerance, c.angle_tolerance);
     return true;
 }
 

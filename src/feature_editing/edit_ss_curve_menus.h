@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "frame/scope_guards.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
@@ -23,6 +24,29 @@ struct PendingReplacement {
     tag_t new_curve = NULL_TAG;
     tag_t replaced = NULL_TAG;
     Norvik::FEATURE_RECORD** features = nullptr;
+};
+
+// A one-line message of the classic edit (the host's cue line).
+void show_message(const char* text);
+// The new-curve pick ("Edit Parameters*Select new curve"): *curve and
+// *sense (-1 when picked nearer its end) on a pick, answer 5; else the
+// answer (2 Cancel) with both unchanged.
+int pick_new_curve(tag_t* curve, int* sense);
+
+// A new curve kept highlighted until the next menu or dialog shows, and on
+// every way out.
+class LitCurve {
+public:
+    LitCurve() = default;
+    LitCurve(const LitCurve&) = delete;
+    LitCurve& operator=(const LitCurve&) = delete;
+    ~LitCurve() noexcept(false);
+    void set(tag_t curve);
+    void clear();
+
+private:
+    tag_t curve_ = NULL_TAG;
+    GuardEnd end_;
 };
 
 bool pending_empty();
@@ -46,5 +70,6 @@ void offer_to_other_features(tag_t replaced, tag_t new_curve, int sense);
 // empties the pending list.
 bool edit_mesh_curves(Norvik::FEATURE_RECORD* feature);
 bool edit_through_curves(Norvik::FEATURE_RECORD* feature, int degree);
+bool edit_swept_curves(Norvik::FEATURE_RECORD* feature);
 
 }  // namespace brevel::ss_edit

@@ -1,19 +1,19 @@
 // The classic edit-parameters dialogs of the older free-form features: a
-// parameter dialog of tolerance expressions and, for curve meshes and
-// through curves, a button to the defining-curve menu. Replacements the
+// parameter dialog of tolerance expressions and, for curve meshes, through
+// curves and swept surfaces, a button to the defining-curve menu. Replacements the
 // user confirmed for other features are applied at the end.
 #include "feature_editing/edit_ss_parms_dialogs.h"
 
 #include <cstdint>
 
 #include "feature_editing/edit_ss_curve_menus.h"
+#include "feature_editing/edit_ss_extension.h"
 #include "feature_editing/edit_ss_offset.h"
 #include "frame/scope_guards.h"
 #include "frame/ss_replace_curves.h"
 #include "hxcore/error.h"
 #include "hxdialog/dim_dialog.h"
 #include "hxfeature/cmerr.h"
-#include "hxfeature/fmi.h"
 #include "hxmodel/ss_parms.h"
 #include "hxpartdoc/update.h"
 
@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kSource = "edt_ss_parms";
 constexpr const char* kTitle = "Edit Parameters";
 constexpr int kShowAgain = 4, kCurveButton = 8;
-constexpr int kTypeConic = 160, kTypeExtension = 170;
+constexpr int kTypeConic = 160;
 
 using brevel::ss_edit::current_replacement;
 
@@ -89,6 +89,22 @@ void edit_through_curves(Norvik::FEATURE_RECORD* feature, int* status) {
         mark_for_update(feature);
 }
 
+void edit_swept(Norvik::FEATURE_RECORD* feature, int* status) {
+    tag_t exps[2] = {NULL_TAG, NULL_TAG};
+    if (get_sssweep_parms(FREC_ask_parms_of_frec(feature), exps) != 0) {
+        *status = -1;
+        return;
+    }
+    double values[2] = {0, 0};
+    ParameterDialog d{"Edit Swept creation parameters",
+                      {{UI_FEAT_DIM_ITEM_EXPRESSION, "Distance  Tolerance", &values[0], exps[0]},
+                       {UI_FEAT_DIM_ITEM_EXPRESSION, "Angle Tolerance", &values[1], exps[1]},
+                       {UI_FEAT_DIM_ITEM_BUTTON, "Replace Defining Curves", nullptr, NULL_TAG}},
+                      3};
+    if (run_dialog(d, status, [feature] { return brevel::ss_edit::edit_swept_curves(feature); }))
+        mark_for_update(feature);
+}
+
 // Converted and extracted surfaces: one tolerance, no curves.
 void edit_tolerance_only(Norvik::FEATURE_RECORD* feature, int* status, const char* cue,
                          int (*read)(const Norvik::FEATURE_PARMS*, tag_t*)) {
@@ -130,14 +146,8 @@ void dispatch(Norvik::FEATURE_RECORD* feature, int* response, int* status) {
         return;
     case kTypeConic: ERROR_internal(kSource, __LINE__, "Obsolete Edit Feature type SSCONIC"); return;
     case SS_TYPE_OFFSET: brevel::ss_edit::edit_offset_surface(feature, response, status); return;
-    case SS_TYPE_SWEEP:
-    case kTypeExtension:
-        // The swept and extension dialogs are not in the library yet: the
-        // edit answers that no method serves it.
-        CMERR_print_error(FMI_ERR_NO_METHOD);
-        *status = FMI_ERR_NO_METHOD;
-        *response = FMI_ERR_NO_METHOD;
-        return;
+    case SS_TYPE_SWEEP: edit_swept(feature, status); return;
+    case SS_TYPE_EXTENSION: brevel::ss_edit::edit_extension(feature, response, status); return;
     default: *status = 1;
     }
 }

@@ -11,6 +11,7 @@
 #include "feature_editing/instance_edit.h"
 #include "form_features/iset_ui.h"
 #include "frame/scope_guards.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/eref.h"
@@ -79,6 +80,18 @@ tag_t current_axis(Norvik::FEATURE_RECORD* iset) {
     return EREF_ask_qj_eid_of_eref(daxis);
 }
 
+// Another rotation axis of a circular array: its edge reference becomes
+// the array's reference.
+void store_axis(Norvik::FEATURE_RECORD* iset, tag_t axis) {
+    const int status = OM_set_tag(FREC_ask_parms_of_frec(iset), Norvik::CIRCULAR_ISET_PARMS::reference_idAttId,
+                                  EREF_ask_eref_of_daxis(axis));
+    if (status != 0) {
+        cmerr(status);
+        return;
+    }
+    UPDATE_log_object_to_update(iset->Tag());
+}
+
 void apply_changes(const ParmItems& items, const ValueTexts& texts, int count) {
     const tag_t work = CONTEXT_ask_work_part();
     for (int i = 0; i < count && i < items.count; ++i) {
@@ -120,7 +133,5 @@ void instance_dialog(Norvik::FEATURE_RECORD* instance_set, Norvik::UICOMP_iset* 
         ISET_set_boolean_flag(instance_set, true);
         UPDATE_log_object_to_update(instance_set->Tag());
     }
-    // The host's circular parameters keep no reference attribute to store
-    // another rotation axis in: no method serves that change.
-    if (axis != 0 && static_cast<tag_t>(axis) != axis_before) cmerr(FMI_ERR_NO_METHOD);
+    if (axis != 0 && static_cast<tag_t>(axis) != axis_before) store_axis(instance_set, static_cast<tag_t>(axis));
 }

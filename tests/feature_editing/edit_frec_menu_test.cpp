@@ -26,6 +26,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/edit_parms_queries.h"
 #include "hxmodel/hollow.h"
+#include "hxmath/math_records.h"
 #include "hxmodel/rpo.h"
 #include "hxmodel/skin_parms.h"
 #include "hxmodel/solid_create.h"
@@ -35,14 +36,6 @@
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
-
-// The host's answer how a feature without editing dimensions is edited: the
-// stand-in has none, so this executable gives one the tests set (0, as
-// without it, unless a test says otherwise).
-namespace {
-int edit_kind_answer = 0;
-}
-int no_editing_dimensions(FEATURE_RECORD_p_t) { return edit_kind_answer; }
 
 namespace {
 
@@ -54,7 +47,6 @@ class EditFrecMenuTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        edit_kind_answer = 0;
         part.emplace("edited");
         body = part->solid(4);
     }
@@ -95,6 +87,21 @@ TEST(ClassicResponseTest, ItemDialogCodesBecomeClassicOthersStay) {
     };
     const Case cases[] = {{-2, 3}, {-3, 2}, {-4, 1}, {-1, -1}, {-5, -5}, {1, 1}, {2, 2}, {3, 3}, {5, 5}, {12, 12}};
     for (const Case& c : cases) EXPECT_EQ(classic_response(c.answer), c.classic) << "answer " << c.answer;
+}
+
+// The steps of one edit each answer; Cancel of any makes the response 2,
+// Back of any 1, also when another step answered Cancel.
+TEST(EditResponseTest, BackWinsOverCancel) {
+    struct Case {
+        int menu, dimension, sub, response;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, 3}, {9, -1, 3, 3},  {2, -1, -1, 2}, {-1, 2, -1, 2}, {-1, -1, 2, 2},
+        {1, -1, -1, 1},  {-1, 1, 2, 1},  {2, -1, 1, 1},  {2, 2, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(edit_response(3, c.menu, c.dimension, c.sub), c.response)
+            << "menu " << c.menu << ", dimension " << c.dimension << ", sub-edit " << c.sub;
 }
 
 TEST(RelabelTest, RectangularFeaturesGetTheirLabelsAndTheSlotItsOrder) {
@@ -196,7 +203,7 @@ TEST_F(EditFrecMenuTest, OfferedOptionsFollowTheFeature) {
 // An "INSTANCE" of an array is no standalone feature: without editing
 // dimensions it gets the options of its array, not the dimension menu.
 TEST_F(EditFrecMenuTest, OneOptionWithoutDimensionsOpensItWithoutAMenu) {
-    edit_kind_answer = 5;
+    hx::program("no_editing_dimensions").returns(5);
     Norvik::FEATURE_RECORD* instance = array_instance(ISET_KIND_TRANSFORM);
     hx::script_command("UICOMP_iset", -2);
     const int response = edit(instance);
@@ -208,7 +215,7 @@ TEST_F(EditFrecMenuTest, OneOptionWithoutDimensionsOpensItWithoutAMenu) {
 }
 
 TEST_F(EditFrecMenuTest, SeveralOptionsWithoutDimensionsShowTheChoiceMenu) {
-    edit_kind_answer = 5;
+    hx::program("no_editing_dimensions").returns(5);
     Norvik::FEATURE_RECORD* instance = array_instance(ISET_KIND_LINEAR);
     hx::user().answer(2);
     EXPECT_EQ(edit(instance), 2);
@@ -226,7 +233,7 @@ TEST_F(EditFrecMenuTest, EditKindsReachTheirEditsOrAnswerUneditable) {
     // 99: the free-form edit (edit_ss_parms); 2: the trim edit (edit_trim_parameters).
     const Case cases[] = {{99, false}, {2, false}, {7, true}};
     for (const Case& c : cases) {
-        edit_kind_answer = c.kind;
+        hx::program("no_editing_dimensions").returns(c.kind);
         journal().clear();
         const int response = edit(feature(Norvik::BLOCK_PARMSClassId));
         EXPECT_FALSE(journal().contains_fields("error.print", {"1090001"})) << "kind " << c.kind;
@@ -362,6 +369,50 @@ TEST_F(ReferenceEditTest, EmptySelectionShowsItsErrorAndAsksAgain) {
     EXPECT_TRUE(journal().contains_fields("message", {"message", "", "No edges selected"}));
     EXPECT_EQ(journal().count("SEL_select_multiple"), 2);
     EXPECT_FALSE(journal().contains("MODL__redef_replace_edges"));
+}
+
+TEST_F(ReferenceEditTest, GoodFacesAreHandedOverOnce) {
+    feature(Norvik::BLOCK_PARMSClassId, "Base");  // whose references the faces are
+    Norvik::FEATURE_RECORD* hollow = feature(Norvik::HOLLOW_PARMSClassId);
+    hx::program("MODL_check_ref_time_stamp").returns(1);  // older than the hollow
+    hx::user().select({face(0), face(2)}).answer(3);
+    edit_pierced_or_offset_faces(hollow);
+    EXPECT_FALSE(journal().contains("message", "Error Message"));
+    ASSERT_EQ(journal().count("MODL__redef_replace_faces"), 1);
+    EXPECT_EQ(journal().count("SEL_select_multiple"), 1) << "a good pass ends the edit";
+    EXPECT_TRUE(journal().contains("MODL__redef_replace_faces", ", 2, "));
+}
+
+// The hollow's tolerance: a value up to the thickness is kept (in kernel
+// units, undoably); a larger one is refused with its two lines and asked
+// again; a negative one only says so in the status line.
+TEST_F(ReferenceEditTest, HollowToleranceUpToTheThicknessIsKept) {
+    struct Case {
+        const char* typed;
+        double kept;          // part units; the starting 0.01 when refused
+        const char* event;    // the refusal's journal event, or null
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"2", 2, nullptr, nullptr},
+        {"0.5", 0.5, nullptr, nullptr},
+        {"2.001", 0.01, "message", "Thickness value smaller than distance tolerance"},
+        {"-1", 0.01, "status", "Invalid Tolerance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FEATURE_RECORD_s* made = nullptr;
+        ASSERT_EQ(HOLLOW_create_frec(HOLLOW_TYPE_BODY, 0.01, "-2", body, nullptr, nullptr, nullptr, &made), 0);
+        auto* parms = static_cast<Norvik::HOLLOW_PARMS*>(FREC_ask_parms_of_frec(made));
+        journal().clear();
+        hx::user().set("Tolerance", c.typed).press("OK");
+        if (c.refusal != nullptr && std::string(c.event) == "message") hx::user().answer(1);  // the error box
+        if (c.refusal != nullptr) hx::user().press("Cancel");
+        edit_hollow_tolerance(made);
+        EXPECT_NEAR(parms->Ask().tolerance * qxsfac.kernel_to_part, c.kept, 1e-12);
+        EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), c.refusal ? 0u : 1u);
+        if (c.refusal != nullptr) EXPECT_TRUE(journal().contains(c.event, c.refusal));
+    }
 }
 
 TEST_F(ReferenceEditTest, FaceOfTheHollowItselfIsRefused) {

@@ -16,6 +16,8 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/ss_parms.h"
+#include "hxmodel/ssextend.h"
+#include "hxdialog/uifw.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "standin/scripted_user.h"
@@ -67,6 +69,26 @@ protected:
         ASSERT_EQ(map501(&vseq, model, screen), 0);
         hx::user().position(screen[0], screen[1], screen[2]);
     }
+    // An extension of the kind on a new sheet's face: its values and
+    // tolerance the expressions given, its defining curve `curve`.
+    tag_t extension(int kind, std::vector<tag_t> values, tag_t tolerance, tag_t curve = NULL_TAG) {
+        const tag_t sheet = part->sheet(1);
+        const tag_t f = part->feature(Norvik::SS_PARMSClassId, "Extension", {sheet});
+        hx::ssextend::Record r;
+        r.kind = kind;
+        r.face = hx::entity::find(sheet)->faces.at(0);
+        r.curve = curve;
+        for (std::size_t i = 0; i < values.size(); ++i) r.exps[i] = values[i];
+        r.exps[4] = tolerance;
+        EXPECT_TRUE(hx::ssextend::set_extension(f, r));
+        return f;
+    }
+    tag_t value(const std::string& formula) {
+        return part->expression("v" + std::to_string(++expressions_made), formula);
+    }
+    int format_word(tag_t feature) {
+        return static_cast<Norvik::SS_PARMS*>(FREC_ask_parms_of_frec(hx::feature::record(feature)))->version;
+    }
     void edit(tag_t feature) { edit_ss_parms(hx::feature::record(feature), &response, &status); }
     int messages(const std::string& text) {
         int n = 0;
@@ -78,6 +100,7 @@ protected:
     std::optional<FixturePart> part;
     tag_t distance = NULL_TAG, angle = NULL_TAG, intersect = NULL_TAG;
     int response = -1, status = -1;
+    int expressions_made = 0;
 };
 
 TEST_F(SsParmsDialogTest, EachTypeCodeShowsItsCueItemsAndButton) {
@@ -92,6 +115,8 @@ TEST_F(SsParmsDialogTest, EachTypeCodeShowsItsCueItemsAndButton) {
         {130, "Edit Through Curves creation parameters",
          {"Distance  Tolerance=0.01", "Angle Tolerance=0.5", "[Edit Defining Curves]"}},
         {140, "Edit Converted Surface creation parameters", {"Distance Tolerance=0.01"}},
+        {150, "Edit Swept creation parameters",
+         {"Distance  Tolerance=0.01", "Angle Tolerance=0.5", "[Replace Defining Curves]"}},
         {190, "Edit Extract Surface creation parameters", {"Distance Tolerance=0.01"}},
     };
     for (const Case& c : cases) {
@@ -232,6 +257,113 @@ TEST_F(SsParmsDialogTest, ChangeFaceTakesAnOlderFaceWithAReference) {
     EXPECT_EQ(messages("The object was created after the one being edited"), 1);
     EXPECT_EQ(hx::studio::surface_of(f)->face_ref, FREF_ask_fref_of_face(hx::entity::find(body->faces[1])->kernel));
     EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1);
+}
+
+// Extension values are checked in the Part's order before the edit ends;
+// a refused value shows its message and the dialog again (then cancelled).
+TEST_F(SsParmsDialogTest, ExtensionValuesAreCheckedBeforeTheEditEnds) {
+    struct Case {
+        int kind;
+        std::vector<std::string> typed;  // the values, then the tolerance
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {7, {"0.0005", "0.01"}, "Reenter length - minimum is .001"},
+        {1, {"-0.001", "0.01"}, nullptr},
+        {5, {"1", "0", "0.01"}, nullptr},  // any angle
+        {6, {"1", "1e-7"}, "Tolerance is too small"},
+        {2, {"0.005", "0.01"}, "Reenter percentage - minimum is .01"},
+        {3, {"1", "-0.005", "0.01"}, "Reenter percentage - minimum is .01"},
+        {3, {"-0.5", "0.5", "0.01"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<tag_t> values;
+        for (std::size_t i = 0; i + 1 < c.typed.size(); ++i) values.push_back(value("1"));
+        const tag_t f = extension(c.kind, values, value("0.01"), c.kind == 5 ? curve(3) : NULL_TAG);
+        journal().clear();
+        hx::user().type(c.typed);
+        if (c.refusal != nullptr) hx::user().answer(2);
+        edit(f);
+        EXPECT_EQ(messages(c.refusal ? c.refusal : "Reenter"), c.refusal ? 1 : 0);
+        EXPECT_EQ(response, c.refusal ? 2 : 3);
+        EXPECT_EQ(format_word(f), c.refusal ? 0 : 1);
+        EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), c.refusal ? 0u : 1u);
+    }
+}
+
+TEST_F(SsParmsDialogTest, APercentageStillAConstantIsShownAndKeptInPercent) {
+    tag_t constant = NULL_TAG;
+    ASSERT_EQ(EXP_create_const(part->tag(), "0.25", &constant), 0);
+    const tag_t f = extension(2, {constant}, value("0.01"));
+    hx::user().answer(2);
+    edit(f);
+    EXPECT_TRUE(journal().contains_fields(
+        "dim_dialog", {"Edit Parameters", "Edit tangential percentage extension", "Percent=25", "Tolerance=0.01"}));
+    EXPECT_FALSE(EXP_is_const_exp(constant));
+    double percent = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(constant, &percent), 0);
+    EXPECT_DOUBLE_EQ(percent, 25);
+}
+
+TEST_F(SsParmsDialogTest, AnEnlargeIsEditedByItsCommandAndKindsBeyondAreRefused) {
+    const tag_t sheet = part->sheet(1);
+    const tag_t enlarge = part->feature(Norvik::SS_PARMSClassId, "Extension", {sheet});
+    hx::ssextend::Record r;
+    r.face = hx::entity::find(sheet)->faces.at(0);
+    ASSERT_TRUE(hx::ssextend::set_enlarge(enlarge, r));
+    hx::script_command("Norvik::ModlSurfaceUI::Enlarge", -2);
+    edit(enlarge);
+    EXPECT_EQ(journal().count("dim_dialog"), 0);
+    EXPECT_EQ(response, 3);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(journal().contains("UIFW_edit_command", "Norvik::ModlSurfaceUI::Enlarge"));
+}
+
+// The normal kind's button picks its defining curve anew: the pick stays
+// lit over the next dialog and is kept as the record's first reference.
+TEST_F(SsParmsDialogTest, ANewDefiningCurveIsKeptAsTheFirstReference) {
+    const tag_t old_curve = curve(0), new_curve = curve(30);
+    const tag_t f = extension(4, {value("2")}, value("0.01"), old_curve);
+    hx::user().press("Replace Defining Curve").select({new_curve}).type({"2", "0.01"});
+    edit(f);
+    SSEXTEND_data_s data{};
+    ASSERT_EQ(get_ssextend_data(hx::feature::record(f), &data), 0);
+    EXPECT_EQ(data.curve, new_curve);
+    EXPECT_EQ(response, 3);
+    EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1u);
+    // A cancelled pick ends the edit: nothing kept.
+    hx::user().press("Replace Defining Curve").answer(2);
+    edit(f);
+    EXPECT_EQ(response, 2);
+    ASSERT_EQ(get_ssextend_data(hx::feature::record(f), &data), 0);
+    EXPECT_EQ(data.curve, new_curve);
+}
+
+TEST_F(SsParmsDialogTest, SweptSingleCurvesArePickedAnewOrSaidMissing) {
+    const tag_t f = surface(150, curves(1), curves(1, 1));
+    hx::user()
+        .press("Replace Defining Curves")
+        .choose("Replace Spine")
+        .choose("Replace Orientation Curve")
+        .choose("Replace Scaling Curve")
+        .answer(3)   // the menu's OK: nothing changed
+        .answer(2);  // the parameter dialog
+    edit(f);
+    for (const char* text : {"No spine curve used in creation", "No orientation curve used in creation",
+                             "No scale curve used in creation"})
+        EXPECT_EQ(messages(text), 1) << text;
+    EXPECT_EQ(journal().count("set_sssweep_curves"), 0u);
+
+    hx::studio::Surface s = *hx::studio::surface_of(f);
+    s.spine = curve(40);
+    ASSERT_TRUE(hx::studio::set_surface(f, s));
+    const tag_t new_spine = curve(60);
+    hx::user().press("Replace Defining Curves").choose("Replace Spine").select({new_spine}).answer(3).answer(2);
+    edit(f);
+    EXPECT_EQ(hx::studio::surface_of(f)->spine, new_spine);
+    EXPECT_EQ(journal().count("set_sssweep_curves"), 1u);
+    EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1u);
 }
 
 TEST(SsReversedCurves, EachModeKeepsTheCountEqualToTheTags) {
