@@ -172,6 +172,11 @@ const hx::entry::EntryRows library_entries{{
     {"unsuppress_feature_menu", menu},
     {"showModeling", menu},
     {"watch_feature_method", menu_int},
+    // The earlier release's facet-body commands.
+    {"FDCM_create", menu},
+    {"FACET_subdiv_ui_dialog", menu},
+    {"BESTFIT_main_dialog", menu},
+    {"CPM_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},
