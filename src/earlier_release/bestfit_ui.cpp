@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "earlier_release/om_class_methods.h"
+#include "earlier_release/undo_step.h"
 #include "frame/brevel_export.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -341,7 +342,7 @@ int postconstructor_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 // The mark the next Cancel undoes to. The fit made so far becomes the
 // designer's undo step; what follows is taken back by Cancel.
 void keep_fit_so_far(BESTFIT_ui_data_t* d) {
-    if (d->undo_mark != 0) UNDO_QJ_set_mark_visibility(d->undo_mark, kMarkName, UNDO_QJ_visible);
+    undo_step::keep(d->undo_mark, kMarkName);
     d->undo_mark = 0;
     int code = 0;
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kMarkName, &code);
@@ -475,7 +476,7 @@ void BESTFIT_main_dialog() {
         if (response == MT_OK_RESPONSE) {
             drop_preview_object();
             // The fit is the designer's undo step.
-            if (d.undo_mark != 0) UNDO_QJ_set_mark_visibility(d.undo_mark, kMarkName, UNDO_QJ_visible);
+            undo_step::keep(d.undo_mark, kMarkName);
             roll_back.release();
         } else if (response == MT_CANCEL_RESPONSE || response == MT_BACK_RESPONSE) {
             UI_SC_disable_collectors(d.selection);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "earlier_release/om_class_methods.h"
+#include "earlier_release/undo_step.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -91,14 +92,14 @@ void CPM_UI_get_abs_pnt(QJUI_selection_s* selection, bool snapped, double point[
 // A marker and its label "S<n>" or "R<n>", each a protected display of its own.
 void show_point(const double point[3], const std::string& text) {
     const int marker = DSS_TEMP_new_label();
-    DSS_TEMP_set_protect_status(marker, true);
     {
         const brevel::ScopeExit end_label([marker] { DSS_TEMP_end_label(marker); });
+        DSS_TEMP_set_protect_status(marker, true);
         DSS_TEMP_display_markers(-1, 1, 3, 3, 1, point);
     }
     const int label = DSS_TEMP_new_label();
-    DSS_TEMP_set_protect_status(label, true);
     const brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
+    DSS_TEMP_set_protect_status(label, true);
     DSS_TEMP_view_spec_s view{};
     DSS_TEMP_get_view_spec_from_opt(-1, &view);
     DSS_TEMP_display_text(&view, 0, 3, point, text.c_str(), 0.125, 3);
@@ -277,7 +278,7 @@ void keep_registration() {
     Module& m = module();
     const int mark = m.registration_mark;
     m.registration_mark = 0;
-    if (mark != 0) UNDO_QJ_set_mark_visibility(mark, kMarkName, UNDO_QJ_visible);
+    undo_step::keep(mark, kMarkName);
 }
 
 void clean_up(CPM_UI_appl_data_s* d) {

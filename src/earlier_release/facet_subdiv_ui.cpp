@@ -29,6 +29,7 @@
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 #include "sheet_editing/futil.h"
+#include "earlier_release/undo_step.h"
 #include "sheet_editing/futil_selection.h"
 
 extern "C" {
@@ -183,9 +184,9 @@ FACET_SUBDIV_body_t* record_of(FACET_SUBDIV_ui_data_t* d, tag_t body) {
 
 void draw_group(FACET_SUBDIV_region_group_t& group) {
     group.label = DSS_TEMP_new_label();
-    DSS_TEMP_set_protect_status(group.label, true);
     const int label = group.label;
     const brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
+    DSS_TEMP_set_protect_status(label, true);
     for (const region_sel_info_s& r : group.regions) FUTIL_display_region_vertices(&r);
 }
 
@@ -258,12 +259,12 @@ void close_region(FACET_SUBDIV_ui_data_t* d) {
             if (!complete) break;
             region_sel_info_s copy;
             FUTIL_init_region_data(&copy);
+            // The copy is the group's once it is in it.
+            brevel::ScopeExit free_copy([&copy] { FUTIL_delete_region_data(&copy); });
             FUTIL_copy_region_data(&drawn, &copy);
-            if (FUTIL_get_region_vertices(b.body, &copy) < 3) {
-                FUTIL_delete_region_data(&copy);
-                continue;
-            }
+            if (FUTIL_get_region_vertices(b.body, &copy) < 3) continue;
             group.regions.push_back(copy);
+            free_copy.release();
             const int* ids = static_cast<const int*>(copy.vertex_ids.elements);
             b.indices.insert(b.indices.end(), ids, ids + copy.vertex_ids.count);
             b.dirty = true;
@@ -604,7 +605,7 @@ int delete_group_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 // A rolling mark: the previous one becomes the designer's undo step of what
 // was applied, and the new one is what Cancel and the end take back to.
 void roll_mark(FACET_SUBDIV_ui_data_t* d) {
-    if (d->undo_mark != 0) UNDO_QJ_set_mark_visibility(d->undo_mark, kTitle, UNDO_QJ_visible);
+    undo_step::keep(d->undo_mark, kTitle);
     d->undo_mark = 0;
     int code = 0;
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kTitle, &code);

@@ -147,13 +147,14 @@ void FDCM__update_and_display_region(FDCM_UI_appl_data_s* d) {
     for (int b = 0; b < d->bodies.count; ++b) {
         region_sel_info_s copy;
         FUTIL_init_region_data(&copy);
+        // The copy is the command's once it is in its list.
+        brevel::ScopeExit free_copy([&copy] { FUTIL_delete_region_data(&copy); });
         FUTIL_copy_region_data(&drawn, &copy);
         if (FUTIL_get_region_vertices(elements<tag_t>(d->bodies)[b], &copy) > 0 && push(&d->regions, copy)) {
+            free_copy.release();
             ++kept;
             const region_sel_info_s& r = elements<region_sel_info_s>(d->regions)[d->regions.count - 1];
             DSS_TEMP_display_markers(-1, 3, 3, 3, r.vertex_count, r.vertex_points);
-        } else {
-            FUTIL_delete_region_data(&copy);
         }
     }
     CRAYON_clear_data(&d->crayon);
@@ -194,8 +195,8 @@ void draw_boundaries(FDCM_UI_appl_data_s* d) {
     if (d->boundaries.count == 0) return;
     const int label = DSS_TEMP_new_label();
     d->boundary_label = label;
-    DSS_TEMP_set_protect_status(label, true);
     const brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
+    DSS_TEMP_set_protect_status(label, true);
     for (int i = 0; i < d->boundaries.count; ++i) FUTIL_display_facet_boundary(&elements<facet_bndry_s>(d->boundaries)[i], 1);
 }
 

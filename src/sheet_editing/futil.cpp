@@ -187,17 +187,18 @@ int FUTIL_get_region_vertices(tag_t body, region_sel_info_s* region) {
     FacetMeshView view(body);
     auto* points = static_cast<double*>(SM_alloc(static_cast<std::size_t>(count) * 3 * sizeof(double)));
     if (points == nullptr) return 0;
+    // The positions are the record's once stored in it.
+    brevel::ScopeExit free_points([&points] { SM_free(points); });
     for (int i = 0; i < count; ++i) {
         Norvik::Math::Point3 p{};
         if (view.get() != nullptr) view.get()->GetVertexPosition(inside[i], p);
         points[3 * i] = p.x * to_part, points[3 * i + 1] = p.y * to_part, points[3 * i + 2] = p.z * to_part;
     }
-    if (!append(&region->vertex_ids, inside, count, sizeof(int))) {
-        SM_free(points);
-        return 0;
-    }
+    view.destroy();
+    if (!append(&region->vertex_ids, inside, count, sizeof(int))) return 0;
     if (region->vertex_count > 0) SM_free(region->vertex_points);
     region->vertex_points = points;
+    free_points.release();
     region->vertex_count = count;
     region->body = body;
     return count;
