@@ -269,7 +269,9 @@ int CPROJ_create_curves(int n_curves, const tag_t* curves, int n_faces, const ta
     return 0;
 }
 
-int FACET_cp_create_curves_facet(int n_curves, const tag_t* curves, int n_bodies, const tag_t* bodies, int n_planes,
+// Weak: the earlier release's library brings its own, which drives the
+// facet projectors (hxmesh/facet_cp.h); the current release's host has this one.
+__attribute__((weak)) int FACET_cp_create_curves_facet(int n_curves, const tag_t* curves, int n_bodies, const tag_t* bodies, int n_planes,
                                  tag_t plane_list, const double tolerance[2], int copy_method,
                                  const CPROJ_data_s* data, Norvik::OM::Set** results) {
     hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, n_bodies, bodies, n_planes, plane_list, tolerance, copy_method, data,

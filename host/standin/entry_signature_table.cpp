@@ -184,6 +184,11 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FACEANL__edit_ref_plane", menu_int},
     {"UI_FACEANL__reverse_face_normals", &signature_of<int(UI_FA__data_ui_t*)>},
     {"UI_FACEANL__specify_normal_position", &signature_of<int(UI_FA__data_ui_t*)>},
+    // The earlier release's facet-body commands.
+    {"FDCM_create", menu},
+    {"FACET_subdiv_ui_dialog", menu},
+    {"BESTFIT_main_dialog", menu},
+    {"CPM_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

@@ -20,7 +20,9 @@
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
+#include "frame/scope_guards.h"
 #include "hxmath/vec3.h"
+#include "hxmesh/facet_query.h"
 #include "hxmesh/facet_body.h"
 #include "hxmesh/tri_mesh.h"
 #include "sheet_editing/futil_mesh_view.h"
@@ -156,6 +158,50 @@ void FUTIL_xform_asm_to_part_coords(region_sel_info_s* region) {
     CONTEXT_adjust_vector(3, region->direction, 4, region->direction);
     auto* points = static_cast<double*>(region->polygon.elements);
     for (int k = 0; k < region->polygon.count; ++k) CONTEXT_adjust_point(3, points + 3 * k, 4, points + 3 * k);
+}
+
+int FUTIL_get_region_vertices(tag_t body, region_sel_info_s* region) {
+    if (body == NULL_TAG || region == nullptr) return -1;
+    const int n = region->polygon.count;
+    std::vector<double> polygon(static_cast<std::size_t>(std::max(n, 0)) * 3);
+    if (n > 0) std::memcpy(polygon.data(), region->polygon.elements, polygon.size() * sizeof(double));
+    double direction[3] = {region->direction[0], region->direction[1], region->direction[2]};
+    // The record keeps its assembly coordinates: only the query's copy is mapped.
+    if (CONTEXT_ask_in_context()) {
+        CONTEXT_adjust_vector(3, direction, 4, direction);
+        for (int k = 0; k < n; ++k) CONTEXT_adjust_point(3, &polygon[3 * static_cast<std::size_t>(k)], 4, &polygon[3 * static_cast<std::size_t>(k)]);
+    }
+    double to_part = 1.0, to_kernel = 1.0;
+    PART_ask_keld_scale_factors(body, &to_part, &to_kernel);
+    for (double& value : polygon) value *= to_kernel;
+
+    int count = 0;
+    int* inside = nullptr;
+    if (FACET_ask_vertex_indices_inside_polygon(body, n, polygon.data(), direction, &count, &inside) != 0) {
+        SM_free(inside);
+        return 0;
+    }
+    const brevel::ScopeExit free_inside([inside] { SM_free(inside); });
+    if (count <= 0 || inside == nullptr) return 0;
+
+    FacetMeshView view(body);
+    auto* points = static_cast<double*>(SM_alloc(static_cast<std::size_t>(count) * 3 * sizeof(double)));
+    if (points == nullptr) return 0;
+    // The positions are the record's once stored in it.
+    brevel::ScopeExit free_points([&points] { SM_free(points); });
+    for (int i = 0; i < count; ++i) {
+        Norvik::Math::Point3 p{};
+        if (view.get() != nullptr) view.get()->GetVertexPosition(inside[i], p);
+        points[3 * i] = p.x * to_part, points[3 * i + 1] = p.y * to_part, points[3 * i + 2] = p.z * to_part;
+    }
+    view.destroy();
+    if (!append(&region->vertex_ids, inside, count, sizeof(int))) return 0;
+    if (region->vertex_count > 0) SM_free(region->vertex_points);
+    region->vertex_points = points;
+    free_points.release();
+    region->vertex_count = count;
+    region->body = body;
+    return count;
 }
 
 void FUTIL_init_facet_bndry(facet_bndry_s* boundary) {

@@ -39,6 +39,15 @@ void FUTIL_clear_region_vtx_display();
 // Converts the direction and polygon from displayed-assembly into work-part
 // coordinates.
 void FUTIL_xform_asm_to_part_coords(region_sel_info_s* region);
+// Resolves the region on the body: the body's vertices inside the polygon,
+// seen along the region's direction, are appended to its vertex indices,
+// their count and positions (part units) stored and the region bound to
+// the body. The polygon is read in work-part coordinates (in an assembly
+// context it is mapped there from the displayed assembly for the query
+// only) and handed to the host in kernel units. Answers the count; 0 when
+// none is inside or the host's query fails (the record unchanged); -1 for
+// a null body or record.
+int FUTIL_get_region_vertices(tag_t body, region_sel_info_s* region);
 
 // Boundary records.
 void FUTIL_init_facet_bndry(facet_bndry_s* boundary);

@@ -221,4 +221,36 @@ TEST_F(FutilTest, AnotherObjectIsPickedWithAnAssertionWhenChecking) {
     EXPECT_THAT(hx::internal_errors()[0], testing::HasSubstr("type == RM_facet_topology_type"));
 }
 
+// ---------------------------------------------------------------- region vertices
+
+TEST_F(FutilTest, RegionVerticesAreFoundInPartUnitsAndAppendedToTheIndices) {
+    FixturePart part{"mesh"};
+    const tag_t grid = part.facet(hx::facet::grid(3, 3));  // vertex 4 at (1, 1)
+    Region region(NULL_TAG, {{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 1.5, 0}});
+    ASSERT_EQ(FUTIL_get_region_vertices(grid, &region.record), 1);
+    EXPECT_EQ(region.record.body, grid);
+    ASSERT_EQ(region.record.vertex_ids.count, 1);
+    EXPECT_EQ(static_cast<int*>(region.record.vertex_ids.elements)[0], 4);
+    ASSERT_EQ(region.record.vertex_count, 1);
+    EXPECT_DOUBLE_EQ(region.record.vertex_points[0], 1.0);
+    EXPECT_DOUBLE_EQ(region.record.vertex_points[1], 1.0);
+    EXPECT_DOUBLE_EQ(region.point(0)[0], 0.5) << "the polygon stays in part units";
+
+    ASSERT_EQ(FUTIL_get_region_vertices(grid, &region.record), 1);
+    EXPECT_EQ(region.record.vertex_ids.count, 2) << "a second body's or pass's indices are appended";
+}
+
+TEST_F(FutilTest, RegionVerticesOfNoBodyNoRecordOrABadPolygon) {
+    FixturePart part{"mesh"};
+    const tag_t grid = part.facet(hx::facet::grid(3, 3));
+    Region beside(NULL_TAG, {{5, 5, 0}, {6, 5, 0}, {6, 6, 0}});
+    Region line(NULL_TAG, {{0, 0, 0}, {2, 2, 0}});
+    EXPECT_EQ(FUTIL_get_region_vertices(NULL_TAG, &beside.record), -1);
+    EXPECT_EQ(FUTIL_get_region_vertices(grid, nullptr), -1);
+    EXPECT_EQ(FUTIL_get_region_vertices(grid, &beside.record), 0);
+    EXPECT_EQ(FUTIL_get_region_vertices(grid, &line.record), 0);
+    EXPECT_EQ(line.record.body, NULL_TAG) << "a failed query leaves the record as it was";
+    EXPECT_EQ(line.record.vertex_ids.count, 0);
+}
+
 }  // namespace
