@@ -237,3 +237,9 @@ void close(void* window) {
 }
 
 }  // namespace hx::palette
+
+logical UI_PAL_check_safe_to_open_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
