@@ -19,7 +19,6 @@ const char* const startup_hubs[] = {
     "UI_STEPS_register_mt_functions",
     "UI_UDF_register_buttons",
     "UI_FEAT_init_pscm",
-    "UDFS_pal_init_module",
 };
 
 // The multi-target step functions the host hands to the library's forwarder,

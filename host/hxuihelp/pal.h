@@ -87,5 +87,7 @@ std::size_t open_windows();
 int activate(const std::string& entry, std::string* why);
 // Closes a window with its document.
 void close(void* window);
+// The newest open window of the palette `name` (any module's), null for none.
+void* window_named(const std::string& name);
 
 }  // namespace hx::palette
