@@ -6,6 +6,20 @@
 
 // The value of the variable, or null when it is not set. The text is the host's.
 const char* ENV_translate_variable(const char* name);
+// Sets the variable to the value (an empty text is a value: the variable
+// stays set). 0, or ENV_ERR_BAD_NAME for a null or empty name or a null
+// value (nothing changed).
+int ENV_set_variable(const char* name, const char* value);
+// The name with each "${VAR}" and "$VAR" (VAR letters, digits and "_")
+// replaced by the variable's value, into `expanded` (ENV_MAX_EXPANDED + 1
+// characters). 0, ENV_ERR_BAD_NAME for a null name or output or a "${"
+// without its "}", ENV_ERR_UNSET for a variable that is not set, or
+// ENV_ERR_TOO_LONG; `expanded` is empty after an error.
+int ENV_expand_name(const char* name, char* expanded);
+inline constexpr int ENV_MAX_EXPANDED = 256;
+inline constexpr int ENV_ERR_BAD_NAME = 1010001;
+inline constexpr int ENV_ERR_UNSET = 1010002;
+inline constexpr int ENV_ERR_TOO_LONG = 1010003;
 
 namespace Norvik::System {
 

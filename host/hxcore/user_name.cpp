@@ -100,3 +100,9 @@ char* OM_ask_user_class_name_of_tag(tag_t object) {
     }
     return SM_string_copy(name);
 }
+
+logical ES_is_entity_named(tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
+    if (call.programmed()) return call.result<logical>();
+    return hx::names::has_own(object) && !hx::names::shown(object).empty();
+}

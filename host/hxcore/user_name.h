@@ -20,6 +20,9 @@ struct UserObjectName {
 
 }  // namespace Norvik::OM
 
+// Whether the object carries a name of its own that is not empty.
+logical ES_is_entity_named(tag_t object);
+
 namespace hx::names {
 // Whether the object carries a name of its own (an occurrence: an override).
 bool has_own(tag_t object);

@@ -80,6 +80,14 @@ int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value) {
     return own ? CDUI_READ : CDUI_READ_FOR_ANY_UNITS;
 }
 
+int cdUIgetDefaultByPlatform(const char* key, int kind, void* value) {
+    hx::HostCall call(HX_CALL_SITE(__func__), key, kind, value);
+    if (call.programmed()) return call.result<int>();
+    bool own = true;
+    const hx::SettingValue* v = lookup(key, cdUI_ANY_UNITS, &own);
+    return v != nullptr && write_value(*v, kind, value) ? CDUI_READ : CDUI_NOT_READ;
+}
+
 void cdUIaskConfirmUponApply(bool* confirm) {
     hx::HostCall call(HX_CALL_SITE(__func__), confirm);
     int v = 0;

@@ -27,6 +27,9 @@ inline constexpr int CDUI_NOT_READ = 0;
 // Answers CDUI_READ, CDUI_READ_FOR_ANY_UNITS, or CDUI_NOT_READ and leaves
 // `value` alone.
 int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value);
+// The default as set for the platform the host runs on (the stand-in runs
+// on one: the value set for any units); answers as cdUIgetDefault.
+int cdUIgetDefaultByPlatform(const char* key, int kind, void* value);
 
 // The defaults commands ask by function. Each leaves the out-value alone when
 // the default is not set.

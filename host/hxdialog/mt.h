@@ -48,6 +48,7 @@ enum MT_item_kind_t : int {
     MT_MULTILINE_TEXT_ITEM = 39,
     MT_DRAWING_AREA_ITEM = 40,
     MT_SCREEN_POSITION_ITEM = 41,  // double[3]: a position the user indicates; it ends the dialog
+    MT_OPTION_TEXT_ITEM = 42,      // char*: a text field with a list of entries (choices) to fill it from
     MT_PAGE_BEGIN_ITEM = 44,
     MT_PAGE_END_ITEM = 45,
     MT_COLOUR_ITEM = 47,
@@ -78,6 +79,7 @@ enum MT_reason_t : int {
     MT_REASON_REFRESH = 36,         // a steps item's filter option changed: menus to refresh
     MT_REASON_SELECTION_CHANGED = 37,
     MT_REASON_OBJECT_FILTER = 38,
+    MT_REASON_EXPOSE = 40,          // a drawing area is shown and needs drawing
 };
 
 // Dialog results.
@@ -272,6 +274,9 @@ int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
 int MT_change_pixmap(DLG_cb_data_s* dialog, int item, const char* bitmap);
 // Puts the keyboard focus on an item (recorded).
 int mtSetFocusToItem(DLG_cb_data_s* dialog, int item);
+// The window of the item (a drawing area's, to draw in), stable while the
+// dialog is open; null for no such item.
+void* MT_ask_widget_id(DLG_cb_data_s* dialog, int item);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
 // Relabels one entry of an option menu or radio box.
 int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label);

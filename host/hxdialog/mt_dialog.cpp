@@ -206,7 +206,7 @@ void build(Dialog& d, int count, MT_item_s* items) {
         s.bitmap = it->bitmap ? it->bitmap : "";
         s.sensitive = !it->insensitive;
         s.visible = !it->hidden;
-        if (is_choice(it->kind) || it->kind == MT_BUTTON_ROW_ITEM)
+        if (is_choice(it->kind) || it->kind == MT_BUTTON_ROW_ITEM || it->kind == MT_OPTION_TEXT_ITEM)
             for (int c = 0; c < it->choice_count && it->choices; ++c) s.entries.push_back(it->choices[c] ? it->choices[c] : "");
         if (is_choice(it->kind) && it->choices == nullptr && it->options && it->options->labels)
             for (int c = 0; c < it->options->count; ++c)
@@ -396,7 +396,12 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
         if (!d.end_code) configure_active_step(d, index);
         return;
     }
-    fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+    // A text typed into an option text item changes its value; choosing
+    // one of its entries (choose) activates it.
+    if (kind == MT_OPTION_TEXT_ITEM)
+        fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+    else
+        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
     // A typed field is left when the user moves on.
     if (!d.end_code && (kind == MT_INTEGER_ITEM || has_real_value(kind) || has_text_value(kind)))
         fire(d, index, {MT_REASON_FIELD_LEFT}, value_of(d, index, MT_REASON_FIELD_LEFT));
@@ -427,6 +432,9 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
             d.end_code = index;  // a push button without callback ends the dialog with its position
         else
             fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, v);
+        return;
+    case MT_DRAWING_AREA_ITEM:  // a click in a drawing area activates it
+        fire(d, index, {MT_REASON_ACTIVATE}, v);
         return;
     case MT_PAGE_BEGIN_ITEM: {  // the page's tab: shows the page
         int page = 0;
@@ -495,6 +503,12 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         s.selected = chosen;
         write_bound(s);
         fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+        changed(d, index);
+    } else if (kind == MT_OPTION_TEXT_ITEM) {
+        if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");
+        s.shown_text = s.entries[static_cast<std::size_t>(choice_position(d, a, s, a.entries[0]))];
+        write_bound(s);
+        fire(d, index, {MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
         changed(d, index);
     } else if (kind == MT_STEPS_ITEM) {
         choose_step_filter(d, a, index);
@@ -790,6 +804,10 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
         if (items[i].kind == MT_OPEN_CB_ITEM) call_entry(d, i, 0);
     for (int i = 0; i < count && !d.end_code; ++i)
         if (items[i].kind == MT_STEPS_ITEM) configure_active_step(d, i);
+    // Drawing areas shown draw themselves once the dialog is up.
+    for (int i = 0; i < count && !d.end_code; ++i)
+        if (items[i].kind == MT_DRAWING_AREA_ITEM && d.items[static_cast<std::size_t>(i)].visible)
+            fire(d, i, {MT_REASON_EXPOSE}, value_of(d, i, MT_REASON_EXPOSE));
     call_entries(d, MT_ROLE50_CB_ITEM, MT_REASON_VALUE_CHANGED, 0);
     if (!d.end_code) ask_sensitivities(d);
     while (!d.end_code) {
@@ -943,6 +961,11 @@ int MT_change_pixmap(DLG_cb_data_s* dialog, int item, const char* bitmap) {
 }
 
 int mtSetFocusToItem(DLG_cb_data_s* dialog, int item) { return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item); }
+
+void* MT_ask_widget_id(DLG_cb_data_s* dialog, int item) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
+    return find_item(dialog, item);
+}
 
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, sensitive);

@@ -23,7 +23,7 @@ bool has_real_value(int kind) { return kind == MT_REAL_ITEM || kind == MT_SCALE_
 // A picture shows a file name, set with mtSetItemValue.
 bool has_text_value(int kind) {
     return kind == MT_TEXT_ITEM || kind == MT_TEXT2_ITEM || kind == MT_MULTILINE_TEXT_ITEM || kind == MT_PICTURE_ITEM ||
-           kind > MT_COMPONENT_ITEM_BASE;
+           kind == MT_OPTION_TEXT_ITEM || kind > MT_COMPONENT_ITEM_BASE;
 }
 bool is_choice(int kind) {
     return kind == MT_OPTION_MENU_ITEM || kind == MT_RADIO_BOX_ITEM || kind == MT_BITMAP_CHOICE_ITEM ||

@@ -25,6 +25,7 @@
 #include "hxmodel/offset_face.h"
 #include "hxmodel/reblend.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/udfs_definition.h"
 #include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
@@ -148,6 +149,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "Norvik::ModlSurfaceUI::Ribbon") return std::make_unique<Norvik::UICOMP_ribbon_builder>();
     if (class_name == "UICOMP_cable") return std::make_unique<Norvik::UICOMP_cable>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
+    if (class_name == "UICOMP_udf") return std::make_unique<Norvik::UICOMP_udf>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();
     if (class_name == "UICOMP_lscale") return std::make_unique<Norvik::UICOMP_lscale>();

@@ -21,6 +21,12 @@ double DSS_get_view_scale(int display) {
     return view_scale();
 }
 
+int base_Display_GetSeqNum() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    return 1;
+}
+
 namespace hx::display {
 void set_view_scale(double scale) { view_scale() = scale; }
 }  // namespace hx::display

@@ -5,6 +5,8 @@
 // The view scale of the display with that sequence number (any display of
 // the stand-in has the one scale).
 double DSS_get_view_scale(int display);
+// The sequence number of the current display (the stand-in has one: 1).
+int base_Display_GetSeqNum();
 
 namespace hx::display {
 void set_view_scale(double scale);

@@ -5,6 +5,16 @@
 
 int APP_ask_current_application() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
+const char* APP_ask_application_name(int application) {
+    hx::HostCall call(HX_CALL_SITE(__func__), application);
+    switch (application) {
+    case APP_MODELING: return "QJ_APP_MODELING";
+    case APP_STUDIO: return "QJ_APP_STUDIO";
+    case APP_ZORP: return "QJ_APP_ZORP";
+    default: return "";
+    }
+}
+
 logical APP_is_current_application(int application) {
     hx::HostCall call(HX_CALL_SITE(__func__), application);
     if (call.programmed()) return call.result<logical>();

@@ -5,6 +5,14 @@
 #include "hxcore/types.h"
 
 int APP_ask_current_application();
+// The applications the user-defined-feature palette works in, as the host
+// numbers them (the stand-in starts in modelling).
+inline constexpr int APP_MODELING = 0;
+inline constexpr int APP_STUDIO = 16;
+inline constexpr int APP_ZORP = 17;
+// The host's name of an application ("QJ_APP_MODELING", "QJ_APP_STUDIO",
+// "QJ_APP_ZORP"), "" for one the stand-in does not name. Never null.
+const char* APP_ask_application_name(int application);
 // True when `application` is the current one (as APP_ask_current_application answers).
 logical APP_is_current_application(int application);
 

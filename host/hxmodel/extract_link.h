@@ -111,6 +111,11 @@ public:
     bool HasUserApprovedDelete() const;
     void SetUserApprovedDelete();
     void CancelUserApprovedDelete();
+    // Switches the warnings of inter-part link updates on or off (on at the
+    // start); answers the setting before the call. A command that switches
+    // them off puts them back before it ends (the session's balance check
+    // "link update warnings" reports them left off).
+    static bool EnableUpdateLinkWarnings(bool enable);
 };
 }  // namespace Norvik::Assy::Vesko
 

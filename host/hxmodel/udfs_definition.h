@@ -13,10 +13,16 @@
 #include <vector>
 
 #include "hxcore/om_tag_set.h"
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/exp.h"
 
 namespace Norvik {
+// The block component of placement ("UICOMP_udf"): the host makes it and
+// hands it to the library's placement entry, whose expression items read
+// their values through it.
+class UICOMP_udf : public UIFW_Component {};
+
 // The expression object a definition's restriction records point at.
 using EXP_generic = EXP_expression;
 extern OM::ClassId UDFS_def_parmsClassId;

@@ -516,3 +516,38 @@ const std::vector<LibraryEntry>* entries_of(const std::string& library) {
 }
 
 }  // namespace hx::udf
+
+namespace {
+struct ClassChoice {
+    std::vector<std::string> ancestors;
+    std::string name;
+};
+std::vector<ClassChoice>& class_choices() {
+    static std::vector<ClassChoice> queue;
+    return queue;
+}
+const hx::StateRegistrar reset_class_choices{"library class choices", [] { class_choices().clear(); }};
+}  // namespace
+
+int UI_LIB_class_sel_dialog(Norvik::DBC* database, char*** ancestors, int* ancestor_count, char** class_name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), database, ancestors, ancestor_count, class_name);
+    if (ancestors) *ancestors = nullptr;
+    if (ancestor_count) *ancestor_count = 0;
+    if (class_name) *class_name = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (class_choices().empty() || ancestors == nullptr || ancestor_count == nullptr || class_name == nullptr)
+        return -3;
+    const ClassChoice choice = class_choices().front();
+    class_choices().erase(class_choices().begin());
+    *ancestors = static_cast<char**>(SM_alloc(sizeof(char*) * (choice.ancestors.size() + 1)));
+    for (std::size_t i = 0; i < choice.ancestors.size(); ++i) (*ancestors)[i] = SM_string_copy(choice.ancestors[i].c_str());
+    *ancestor_count = static_cast<int>(choice.ancestors.size());
+    *class_name = SM_string_copy(choice.name.c_str());
+    return -2;
+}
+
+namespace hx::udf {
+void queue_class_choice(std::vector<std::string> ancestors, std::string name) {
+    class_choices().push_back({std::move(ancestors), std::move(name)});
+}
+}  // namespace hx::udf

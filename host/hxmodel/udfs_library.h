@@ -94,6 +94,14 @@ int UDFS_build_lib_index_from_pdm(const char* library, const char* index);
 int UDFS_update_lib_from_pdm();
 const char* UDFS_ask_ostrel_folder_of_udf_lib(const char* library);
 
+// The host's library class dialog on the library database: the user picks
+// a class (a library folder); its ancestors' names from the top (host
+// blocks: the array and each name) and its own name (a host text). Answers
+// -2 (OK) with the outputs set, else -3 (Cancel) or -4 (Back) with them
+// null and 0. The user cancels unless a choice was queued
+// (hx::udf::queue_class_choice) or the answer is programmed.
+int UI_LIB_class_sel_dialog(Norvik::DBC* database, char*** ancestors, int* ancestor_count, char** class_name);
+
 // --- libraries -----------------------------------------------------------
 
 // The libraries' names in the order they were made (host blocks: the array
@@ -166,6 +174,9 @@ struct LibraryEntry {
 // already there is answered as it is. 0, UDFS_ERR_BAD_ENTRY_NAME for a bad
 // library name, or the file system's code for a bad folder.
 int add_library(const std::string& name, const std::string& directory, bool writable = true);
+// The user's next choice in the library class dialog: the class `name`
+// below `ancestors`, from the top.
+void queue_class_choice(std::vector<std::string> ancestors, std::string name);
 // The library's entries, null for no such library.
 const std::vector<LibraryEntry>* entries_of(const std::string& library);
 }  // namespace hx::udf

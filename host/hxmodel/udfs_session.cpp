@@ -61,23 +61,45 @@ const KeywordRegistrar definition_kw{{
     },
 }};
 
+// The optional words after an entry's part file: `preview FILE`, `url ADDRESS`.
+struct EntryFiles {
+    std::string preview, url;
+};
+
+EntryFiles entry_files(const Line& line) {
+    EntryFiles extra;
+    if (line.arg_count() % 2 == 0) throw SessionError("preview and url each take one word");
+    for (std::size_t i = 3; i + 1 < line.arg_count(); i += 2) {
+        if (line.arg(i) == "preview")
+            extra.preview = line.arg(i + 1);
+        else if (line.arg(i) == "url")
+            extra.url = line.arg(i + 1);
+        else
+            throw SessionError("\"" + line.arg(i) + "\": the words after the part file are preview and url");
+    }
+    return extra;
+}
+
 const KeywordRegistrar save_kw{{
-    "udf-save", "udf-save LIBRARY DEFINITION PARTFILE", 3, 3,
+    "udf-save", "udf-save LIBRARY DEFINITION PARTFILE [preview FILE] [url ADDRESS]", 3, 7,
     [](Replay& replay, const Line& line) {
         const std::string name = hx::udf::definition_name(live_feature(replay, line.arg(1)));
         if (name.empty()) throw SessionError("\"" + line.arg(1) + "\" is no definition");
-        if (int status = UDFS_save_udfs_in_library(0, name.c_str(), line.arg(0).c_str(), "", "", line.arg(2).c_str(),
-                                                   line.arg(2).c_str(), "");
+        const EntryFiles extra = entry_files(line);
+        if (int status = UDFS_save_udfs_in_library(0, name.c_str(), line.arg(0).c_str(), extra.preview.c_str(),
+                                                   extra.url.c_str(),
+                                                   line.arg(2).c_str(), line.arg(2).c_str(), "");
             status != 0)
             refused(line.arg(1), status);
     },
 }};
 
 const KeywordRegistrar entry_kw{{
-    "udf-entry", "udf-entry LIBRARY NAME PARTFILE", 3, 3,
+    "udf-entry", "udf-entry LIBRARY NAME PARTFILE [preview FILE] [url ADDRESS]", 3, 7,
     [](Replay&, const Line& line) {
-        if (int status = UDFS_update_library(0, "", "", line.arg(0).c_str(), line.arg(1).c_str(),
-                                             line.arg(2).c_str(), nullptr, "");
+        const EntryFiles extra = entry_files(line);
+        if (int status = UDFS_update_library(0, "", extra.preview.c_str(), line.arg(0).c_str(), line.arg(1).c_str(),
+                                             line.arg(2).c_str(), nullptr, extra.url.c_str());
             status != 0)
             refused(line.arg(1), status);
     },

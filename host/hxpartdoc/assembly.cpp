@@ -7,9 +7,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
+#include "hxmodel/extract_link.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_tree.h"
 #include "standin/host_call.h"
@@ -24,6 +26,7 @@ struct AssemblyState {
     int load_vesko_option = 0;
     int vesko_parent_option = 0;
     bool autoload_for_interpart_update = false;
+    bool link_warnings = true;
 };
 
 AssemblyState& assembly_state() {
@@ -34,6 +37,16 @@ AssemblyState& assembly_state() {
 std::map<tag_t, int>& failing_loads() { return assembly_state().failing_loads; }
 
 const hx::StateRegistrar reset_assembly{"assembly settings", [] { assembly_state() = AssemblyState{}; }};
+
+const hx::BalanceRegistrar link_warnings_balance{{
+    "link update warnings",
+    [] {
+        std::vector<std::string> problems;
+        if (!assembly_state().link_warnings) problems.push_back("inter-part link update warnings are left off");
+        return problems;
+    },
+    {},
+}};
 
 // A 4x4 transform whose upper 3x3 block is a rotation and whose last row is 0 0 0 1.
 bool rigid(const double m[16]) {
@@ -147,6 +160,15 @@ void ASSY_set_vesko_parent_option(int option) {
     hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (!call.programmed()) assembly_state().vesko_parent_option = option;
 }
+
+bool Norvik::Assy::Vesko::UpdateUtils::EnableUpdateLinkWarnings(bool enable) {
+    hx::HostCall call(HX_CALL_SITE("Norvik::Assy::Vesko::UpdateUtils::EnableUpdateLinkWarnings"), enable);
+    if (call.programmed()) return call.result<bool>();
+    const bool before = assembly_state().link_warnings;
+    assembly_state().link_warnings = enable;
+    return before;
+}
+
 logical ASSY_is_autoload_for_interpart_update_enabled() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();

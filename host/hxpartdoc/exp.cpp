@@ -552,6 +552,12 @@ char* EXP_ask_var_name_of_exp(tag_t exp) {
     return e ? SM_string_copy(e->name.c_str()) : nullptr;
 }
 
+char* EXP_ask_var_name_of_exp_tag(tag_t exp) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
+    const Expression* e = find(exp);
+    return e ? SM_string_copy(e->name.c_str()) : nullptr;
+}
+
 tag_t EXP_ask_exp_of_var(tag_t part, const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<tag_t>();

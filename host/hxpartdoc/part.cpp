@@ -274,6 +274,18 @@ int CONTEXT_set_work_part_quiet(tag_t part) {
     return 0;
 }
 
+int UNIT_copy_custom_units_from_part(tag_t to, tag_t from) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), to, from);
+}
+
+int CONTEXT_set_root_part_quiet(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return call.result<int>();
+    if (find_part(part) == nullptr) return PART_ERR_NO_PART;
+    set_displayed_part(part);
+    return 0;
+}
+
 int PART_set_display_part(tag_t part) {
     hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();

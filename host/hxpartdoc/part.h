@@ -46,11 +46,17 @@ int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3
 // A length converted between the contexts (occurrence transforms are rigid).
 int CONTEXT_adjust_length(int from, double in, int to, double* out);
 int CONTEXT_set_work_part_quiet(tag_t part);
+// Makes the part the root (displayed) part without telling the
+// application windows; the work part stays. 0 or PART_ERR_NO_PART.
+int CONTEXT_set_root_part_quiet(tag_t part);
 // Makes the part the displayed part (the work part stays). 0 or PART_ERR_NO_PART.
 int PART_set_display_part(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
 int PART_ask_units(tag_t part);
+// Copies the custom units of `from` into `to` (recorded: the stand-in's
+// parts have no custom units). 0 or an error code.
+int UNIT_copy_custom_units_from_part(tag_t to, tag_t from);
 // The occurrence part through which the part is used in assemblies (the
 // stand-in's is the part itself; NULL_TAG for no part).
 tag_t PART_ask_occ_part_of_part(tag_t part);

@@ -10,6 +10,8 @@
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 
+#include "hxcore/cfi.h"
+#include "hxcore/sm.h"
 #include "standin/host_call.h"
 
 logical RTENV_ask_qjmanager_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
@@ -170,5 +172,35 @@ int QJMGR_assign_part_rev(const char* number, char* revision) {
     if (call.programmed()) return call.result<int>();
     if (number == nullptr || revision == nullptr) return QJMGR_ERR_BAD_NAME;
     std::strcpy(revision, "A");
+    return 0;
+}
+
+tag_t QJMGR__ask_api_object(const char* file_name, int kind) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), file_name, kind);
+}
+
+void QJMGR_free_pdi_string_array(char** texts, int count) {
+    hx::HostCall call(HX_CALL_SITE(__func__), texts, count);
+    if (texts == nullptr) return;
+    for (int i = 0; i < count; ++i) SM_free(texts[i]);
+    SM_free(texts);
+}
+
+int QJMGR_set_default_container(const char* folder) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), folder);
+}
+
+int QJMGR_check_file_existence(const char* file_name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name);
+    if (call.programmed()) return call.result<int>();
+    return file_name != nullptr && CFI_ask_file_exist(file_name) == 0 ? 0 : QJMGR_ERR_NO_FILE;
+}
+
+int QJMGR_convert_name_to_cli(const char* file_name, char* cli_name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, cli_name);
+    clear(cli_name);
+    if (call.programmed()) return call.result<int>();
+    if (file_name == nullptr || cli_name == nullptr || std::strlen(file_name) >= QJMGR_FILE_SIZE) return QJMGR_ERR_BAD_NAME;
+    std::strcpy(cli_name, file_name);
     return 0;
 }

@@ -58,3 +58,20 @@ int QJMGR_ask_new_part_number(char* number);
 int QJMGR_ask_new_part_revision(const char* number, char* revision);
 int QJMGR_assign_part_number(char* number);
 int QJMGR_assign_part_rev(const char* number, char* revision);
+
+// The managed object of a file name (`kind` 2: a part file's model object),
+// NULL_TAG when the file is not managed. Recorded: NULL_TAG unless programmed.
+tag_t QJMGR__ask_api_object(const char* file_name, int kind);
+// Frees an array of `count` texts the integration handed out (each text,
+// then the array; null: nothing).
+void QJMGR_free_pdi_string_array(char** texts, int count);
+// The folder new managed files go to. Recorded: 0 unless programmed.
+int QJMGR_set_default_container(const char* folder);
+// Whether the managed file exists: 0 when it does, QJMGR_ERR_NO_FILE when
+// it does not. Outside the integration the session's file system answers.
+int QJMGR_check_file_existence(const char* file_name);
+inline constexpr int QJMGR_ERR_NO_FILE = 1335002;
+// The command-line name of a managed file into `cli_name`
+// (QJMGR_FILE_SIZE); outside the integration the name as it is.
+// 0 or QJMGR_ERR_BAD_NAME (`cli_name` empty).
+int QJMGR_convert_name_to_cli(const char* file_name, char* cli_name);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hxcore/sm.h"
+#include "hxsystem/ldr.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -34,6 +35,7 @@ struct Manager {
     std::map<std::string, EntryClass> classes;
     std::map<std::string, Module> modules;
     std::vector<std::unique_ptr<Window>> windows;  // opening order
+    bool library_started = false;  // the library's palettes were started this session
 };
 
 Manager& manager() {
@@ -52,7 +54,17 @@ const hx::StateRegistrar reset_palettes{"palettes", [] {
     // (its init module call), which every session does anew.
     manager().classes.clear();
     manager().modules.clear();
+    manager().library_started = false;
 }};
+
+// The host starts the library's palettes once a session, when a palette is
+// first opened or activated: the library's init module registers its entry
+// classes and palette modules.
+void start_library_palettes() {
+    if (manager().library_started) return;
+    manager().library_started = true;
+    if (void* init = hx::loader::library_export("UDFS_pal_init_module")) reinterpret_cast<void (*)()>(init)();
+}
 
 std::string text(const char* s) { return s ? s : ""; }
 
@@ -167,6 +179,7 @@ void* PAL_create_dynamic_window(const char* module_name, const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), module_name, name);
     if (call.programmed()) return call.result<void*>();
     if (module_name == nullptr || name == nullptr) return nullptr;
+    start_library_palettes();
     auto module = manager().modules.find(module_name);
     if (module == manager().modules.end()) return nullptr;
     for (const auto& w : manager().windows)
@@ -189,6 +202,12 @@ void* PAL_create_dynamic_window(const char* module_name, const char* name) {
 }
 
 namespace hx::palette {
+
+void* window_named(const std::string& name) {
+    for (auto it = manager().windows.rbegin(); it != manager().windows.rend(); ++it)
+        if ((*it)->name == name) return it->get();
+    return nullptr;
+}
 
 std::vector<EntryView> entries() {
     std::vector<EntryView> out;
@@ -237,3 +256,9 @@ void close(void* window) {
 }
 
 }  // namespace hx::palette
+
+logical UI_PAL_check_safe_to_open_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}

@@ -67,6 +67,10 @@ char* PAL_ask_node_text(QJXML_node_t node);
 // already), or null when the module is not registered or the build fails.
 void* PAL_create_dynamic_window(const char* module_name, const char* name);
 
+// Whether a part may be opened from a palette now (no modal command holds
+// the session). True unless programmed; `part` may be none.
+logical UI_PAL_check_safe_to_open_part(tag_t part);
+
 namespace hx::palette {
 
 struct EntryView {
@@ -83,5 +87,7 @@ std::size_t open_windows();
 int activate(const std::string& entry, std::string* why);
 // Closes a window with its document.
 void close(void* window);
+// The newest open window of the palette `name` (any module's), null for none.
+void* window_named(const std::string& name);
 
 }  // namespace hx::palette

@@ -78,6 +78,13 @@ const KeywordRegistrar palette_kw{{
             return;
         }
         if (action == "close") {
+            // A palette the session opened by name, else the window a library opened.
+            if (!replay.has(line.arg(1))) {
+                void* window = hx::palette::window_named(line.arg(1));
+                if (window == nullptr) throw SessionError("no palette \"" + line.arg(1) + "\" is open");
+                hx::palette::close(window);
+                return;
+            }
             hx::palette::close(reinterpret_cast<void*>(replay.lookup(line.arg(1), "palette window")));
             replay.unbind(line.arg(1));
             return;

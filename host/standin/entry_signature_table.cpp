@@ -18,6 +18,7 @@
 #include "hxmodel/offset_face.h"
 #include "hxmodel/reblend.h"
 #include "hxmodel/sweep.h"
+#include "hxmodel/udfs_definition.h"
 #include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
@@ -236,6 +237,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_RPO_create_dialog", component_response<Norvik::UICOMP_position>},
     {"UI_TAPER_command", component<Norvik::UICOMP_taper>},
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
+    {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
 }};
 
 }  // namespace

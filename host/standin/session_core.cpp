@@ -57,12 +57,15 @@ struct ProgrammedAnswer {
 };
 
 // The answer of a `returns`: a number, or a name the session bound to an
-// object (its tag), as a host query answers an object.
+// object (its tag) or a part, as a host query answers an object.
 long long answer_code(const Replay& replay, const Line& line) {
     if (line.arg(1) == "throws") return line.integer(2);
     try {
         return line.integer(2);
     } catch (const SessionError&) {
+        // A part the session made answers its tag, as a query of a loaded part does.
+        if (replay.has(line.arg(2)) && replay.kind_of(line.arg(2)) == "part")
+            return static_cast<long long>(replay.lookup(line.arg(2), "part"));
         return static_cast<long long>(tag_word(replay, line.arg(2)));
     }
 }
