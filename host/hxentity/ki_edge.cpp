@@ -79,8 +79,9 @@ const BCURVE_DATA* curve_of(tag_t curve) { return hx::geom::bound_curve(curve); 
 // Any other curve through its evaluator: its ends, and the nearest of 65
 // points along it.
 int curve_direction(tag_t curve, const double pick[3], int* direction, double nearest[3]) {
-    void* evaluator = nullptr;
-    if (EVC_initialize(curve, &evaluator) != 0) return 1;
+    hx::eval::OpenEvaluator open;  // given back also when an evaluation raises
+    if (!open.open(curve)) return 1;
+    void* const evaluator = open.handle;
     double limits[2] = {0, 1}, start[3], end[3];
     const bool ok = EVC_ask_curve_limits(evaluator, limits) == 0 && EVC_evaluate(evaluator, 0, limits[0], start) == 0 &&
                     EVC_evaluate(evaluator, 0, limits[1], end) == 0;
@@ -92,7 +93,6 @@ int curve_direction(tag_t curve, const double pick[3], int* direction, double ne
             if (const double d = distance(at, pick); d < best) best = d, std::copy(at, at + 3, nearest);
         }
     }
-    EVC_free(evaluator);
     return ok ? 0 : 1;
 }
 

@@ -15,6 +15,21 @@ int EVC_ask_curve_limits(void* evaluator, double limits[2]);
 int EVC_evaluate(void* evaluator, int derivatives, double t, double* out);
 void EVC_free(void* evaluator);
 
+namespace hx::eval {
+// An evaluator the stand-in's own services open, released whatever way they
+// leave (EVC_free gives back without failing).
+struct OpenEvaluator {
+    void* handle = nullptr;
+    OpenEvaluator() = default;
+    OpenEvaluator(const OpenEvaluator&) = delete;
+    OpenEvaluator& operator=(const OpenEvaluator&) = delete;
+    ~OpenEvaluator() {
+        if (handle != nullptr) EVC_free(handle);
+    }
+    bool open(tag_t curve) { return EVC_initialize(curve, &handle) == 0 && handle != nullptr; }
+};
+}  // namespace hx::eval
+
 // Status of em015a: 1 a perpendicular foot, 2 an end of the curve, 3 bad input.
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]);
 // The parameter of the curve point nearest to `point` as the view shows

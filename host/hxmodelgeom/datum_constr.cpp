@@ -62,17 +62,7 @@ struct State {
     std::map<tag_t, std::pair<Vec, Vec>> corners;
 };
 
-// An open curve evaluator, released whatever way its user leaves.
-struct Evaluator {
-    void* handle = nullptr;
-    Evaluator() = default;
-    Evaluator(const Evaluator&) = delete;
-    Evaluator& operator=(const Evaluator&) = delete;
-    ~Evaluator() {
-        if (handle != nullptr) EVC_free(handle);
-    }
-    bool open(tag_t curve) { return EVC_initialize(curve, &handle) == 0 && handle != nullptr; }
-};
+using Evaluator = hx::eval::OpenEvaluator;
 
 State& datum_constr_state() {
     static State s;
