@@ -36,6 +36,11 @@ namespace {
 
 struct Module {
     std::vector<XERCES_DOM_ctx*> live;
+    // Documents still open when the host ends (a palette window left open)
+    // go with it.
+    ~Module() {
+        for (XERCES_DOM_ctx* c : live) delete c;
+    }
 };
 
 Module& module() {
