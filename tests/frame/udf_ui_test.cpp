@@ -11,6 +11,7 @@
 #include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxuihelp/help.h"
@@ -74,8 +75,8 @@ TEST_F(UdfTest, InsertButtonRunsThePlacementInsideTheApplicationLoop) {
     EXPECT_TRUE(hx::help::contexts().empty());
 }
 
-// "1" asks for the instantiation browser, which is not in the library: the
-// host hears that no method serves it, and the classic menu stays shut.
+// "1" opens the library browser to choose the entry from; "0" and "2" the
+// classic menu.
 TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
     struct Case {
         int value;
@@ -85,16 +86,11 @@ TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
         SCOPED_TRACE(c.value);
         journal().clear();
         hx::set_customer_default("Solids_NewUdf", c.value);
-        if (c.classic) {
-            create_udf_menu();
-        } else {
-            try {
-                create_udf_menu();
-                ADD_FAILURE() << "the missing browser was taken for done";
-            } catch (const Norvik::Error::Exception& e) {
-                EXPECT_EQ(e.askCode(), FMI_ERR_NO_METHOD);
-            }
-        }
+        if (!c.classic)
+            hx::user()
+                .inspect([] { EXPECT_EQ(hx::dialog::current().title, "User Defined Feature Library Browser"); })
+                .press("Cancel");
+        create_udf_menu();
         EXPECT_EQ(journal().contains("set_udf_status"), c.classic);
         EXPECT_TRUE(hx::help::contexts().empty());
     }
@@ -104,7 +100,8 @@ TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
 // serves them, and start nothing.
 TEST_F(UdfTest, ButtonsWithoutTheirCommandAnswerNoMethod) {
     UI_UDF_register_buttons();
-    for (int id : {kWizard, kReplace, kPalette, kLibrarySetup}) {
+    // The palette and library set-up buttons start their commands (their sessions show them).
+    for (int id : {kWizard, kReplace}) {
         SCOPED_TRACE(id);
         int answer = 0;
         ASSERT_TRUE(hx::menubar::press(id, &answer));
