@@ -172,10 +172,18 @@ void keep(Norvik::FEATURE_PARMS* parms, const Kept& kept, tag_t angle, tag_t rad
     OM_set_real(parms, DSTAPER_feature_parms::dist_tolAttId, MODL_ask_distance_tol() * qxsfac.part_to_kernel);
 }
 
-Norvik::FEATURE_PARMS* taper_parms(FEATURE_RECORD_s* feature) {
+// The parameters of a live body taper and what the feature keeps; null for
+// anything else.
+struct KeptTaper {
+    Norvik::FEATURE_PARMS* parms = nullptr;
+    const Kept* kept = nullptr;
+};
+KeptTaper kept_taper(FEATURE_RECORD_s* feature) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
     Norvik::FEATURE_PARMS* parms = live ? hx::feature::parms_of(live->Tag()) : nullptr;
-    return OM_check_ptr_class(parms, Norvik::DSTAPER_feature_parmsClassId) ? parms : nullptr;
+    if (!OM_check_ptr_class(parms, Norvik::DSTAPER_feature_parmsClassId)) return {};
+    const Kept* kept = kept_tapers.find(parms);
+    return kept ? KeptTaper{parms, kept} : KeptTaper{};
 }
 
 void copy_text(char (&to)[DSTAPER_TEXT_SIZE], tag_t exp) {
@@ -208,8 +216,7 @@ int DSTAPER_load_ui_taper_data(FEATURE_RECORD_s* feature, DSTAPER_taper_data_s* 
     hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return DSTAPER_ERR_BAD_ARGUMENT;
-    Norvik::FEATURE_PARMS* parms = taper_parms(feature);
-    const Kept* kept = parms ? kept_tapers.find(parms) : nullptr;
+    const auto [parms, kept] = kept_taper(feature);
     if (kept == nullptr) return DSTAPER_ERR_NOT_A_TAPER;
     // The arrays first, so that a failed allocation leaves the record as it was.
     std::array<DSTAPER_ref_list_s, kLists> loaded{};
@@ -281,8 +288,7 @@ int DSTAPER_edit_frec(DSTAPER_taper_data_s* data, FEATURE_RECORD_s* feature) {
     hx::HostCall call(HX_CALL_SITE(__func__), data, feature);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return DSTAPER_ERR_BAD_ARGUMENT;
-    Norvik::FEATURE_PARMS* parms = taper_parms(feature);
-    const Kept* before = parms ? kept_tapers.find(parms) : nullptr;
+    const auto [parms, before] = kept_taper(feature);
     if (before == nullptr) return DSTAPER_ERR_NOT_A_TAPER;
     Kept kept;
     if (const int status = kept_of(data, before->body, &kept); status != 0) return status;

@@ -9,6 +9,10 @@
 
 namespace brevel::faceanl {
 
+// The host's type and subtype of a face, as the tools' filters name it.
+inline constexpr int kFaceType = 70;
+inline constexpr int kFaceSubtype = 2;
+
 // A copy of the objects a selection holds, freed at the end of the scope.
 class SelectionCopy {
 public:

@@ -33,13 +33,13 @@
 #include "hxundo/undo.h"
 
 using brevel::faceanl::DisplayList;
+using brevel::faceanl::kFaceSubtype;
+using brevel::faceanl::kFaceType;
 using brevel::faceanl::SelectionCopy;
 using brevel::faceanl::unhighlight_selection;
 
 namespace {
 
-constexpr int kFaceType = 70;
-constexpr int kFaceSubtype = 2;
 constexpr int kMarkerGrowth = 16;
 constexpr int kConeContext = 4;
 constexpr int kPickGestures = 20;

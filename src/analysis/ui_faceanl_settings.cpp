@@ -36,13 +36,13 @@
 #include "hxsteps/edited_list.h"
 
 using brevel::faceanl::DisplayList;
+using brevel::faceanl::kFaceSubtype;
+using brevel::faceanl::kFaceType;
 using brevel::faceanl::SelectionCopy;
 using brevel::faceanl::unhighlight_selection;
 
 namespace {
 
-constexpr int kFaceType = 70;
-constexpr int kFaceSubtype = 2;
 constexpr int kFacetBodyType = 139;
 constexpr int kHiddenLayer = 257;
 constexpr int kListGrowth = 10000;

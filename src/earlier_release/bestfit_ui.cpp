@@ -342,11 +342,8 @@ int postconstructor_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 // The mark the next Cancel undoes to. The fit made so far becomes the
 // designer's undo step; what follows is taken back by Cancel.
 void keep_fit_so_far(BESTFIT_ui_data_t* d) {
-    undo_step::keep(d->undo_mark, kMarkName);
-    d->undo_mark = 0;
-    int code = 0;
-    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kMarkName, &code);
-    d->undo_mark = code == 0 ? mark : 0;
+    // Without a new mark, Cancel takes back nothing after this: the fit is kept either way.
+    undo_step::roll(&d->undo_mark, kMarkName);
 }
 
 int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {

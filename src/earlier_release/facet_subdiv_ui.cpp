@@ -605,15 +605,7 @@ int delete_group_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 // A rolling mark: the previous one becomes the designer's undo step of what
 // was applied, and the new one is what Cancel and the end take back to.
 void roll_mark(FACET_SUBDIV_ui_data_t* d) {
-    undo_step::keep(d->undo_mark, kTitle);
-    d->undo_mark = 0;
-    int code = 0;
-    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kTitle, &code);
-    if (code != 0 || mark == 0) {
-        CMERR_print_error(code != 0 ? code : ERROR_INTERNAL_CODE);
-        return;
-    }
-    d->undo_mark = mark;
+    if (const int code = undo_step::roll(&d->undo_mark, kTitle); code != 0) CMERR_print_error(code);
 }
 
 int apply(FACET_SUBDIV_ui_data_t* d) {
