@@ -259,7 +259,7 @@ TEST_F(SsParmsDialogTest, ChangeFaceTakesAnOlderFaceWithAReference) {
     EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1);
 }
 
-// Extension values are checked in the Part's order before the edit ends;
+// Extension values are checked in the extension dialog's order before the edit ends;
 // a refused value shows its message and the dialog again (then cancelled).
 TEST_F(SsParmsDialogTest, ExtensionValuesAreCheckedBeforeTheEditEnds) {
     struct Case {
