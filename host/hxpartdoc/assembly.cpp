@@ -14,6 +14,7 @@
 #include "hxmodel/extract_link.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_tree.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -161,6 +162,11 @@ void ASSY_set_vesko_parent_option(int option) {
     if (!call.programmed()) assembly_state().vesko_parent_option = option;
 }
 
+// Turning the warnings back on puts back the host's own setting: it does not fail.
+const hx::GivesBack link_warnings_gives_back{"Norvik::Assy::Vesko::UpdateUtils::EnableUpdateLinkWarnings",
+                                             [](const std::vector<std::string>& args) {
+                                                 return !args.empty() && args[0] == "true";
+                                             }};
 bool Norvik::Assy::Vesko::UpdateUtils::EnableUpdateLinkWarnings(bool enable) {
     hx::HostCall call(HX_CALL_SITE("Norvik::Assy::Vesko::UpdateUtils::EnableUpdateLinkWarnings"), enable);
     if (call.programmed()) return call.result<bool>();

@@ -11,7 +11,6 @@
 #include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
-#include "hxdialog/mt_inspect.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxuihelp/help.h"
@@ -75,7 +74,8 @@ TEST_F(UdfTest, InsertButtonRunsThePlacementInsideTheApplicationLoop) {
     EXPECT_TRUE(hx::help::contexts().empty());
 }
 
-// "1" opens the library browser to choose the entry from; "0" and "2" the
+// "1" goes to the library browser to choose the entry from (which, with no
+// library set up here, refuses with its message); "0" and "2" to the
 // classic menu.
 TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
     struct Case {
@@ -86,11 +86,16 @@ TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
         SCOPED_TRACE(c.value);
         journal().clear();
         hx::set_customer_default("Solids_NewUdf", c.value);
-        if (!c.classic)
-            hx::user()
-                .inspect([] { EXPECT_EQ(hx::dialog::current().title, "User Defined Feature Library Browser"); })
-                .press("Cancel");
-        create_udf_menu();
+        if (c.classic) {
+            create_udf_menu();
+        } else {
+            try {
+                create_udf_menu();
+                ADD_FAILURE() << "the browser opened without a library";
+            } catch (const Norvik::Error::Exception& e) {
+                EXPECT_STREQ(e.what(), "No user defined feature library found");
+            }
+        }
         EXPECT_EQ(journal().contains("set_udf_status"), c.classic);
         EXPECT_TRUE(hx::help::contexts().empty());
     }
