@@ -82,12 +82,12 @@ const struct TaperAtLoad {
 
 constexpr int kLists = 7;
 
-// What a feature keeps besides its attributes: the lists as references.
+// What a feature keeps besides its attributes: the record's objects and
+// options (its lists emptied, its texts and edit flag cleared) and the lists
+// as references.
 struct Kept {
-    tag_t body = NULL_TAG, parting_sheet = NULL_TAG, parting_plane = NULL_TAG, direction = NULL_TAG;
-    int match_taper = 0, highest_ref_point = 0, draft_method = 0, type = 0, repair_method = 0;
+    DSTAPER_taper_data_s record{};
     std::array<std::vector<tag_t>, kLists> references;
-    std::array<tag_t, kLists> collectors{};
 };
 hx::UndoableRecords<Kept> kept_tapers{"body tapers"};
 
@@ -141,16 +141,11 @@ int kept_of(DSTAPER_taper_data_s* d, tag_t body, Kept* kept) {
     const bool faces = d->type == 1;
     if (faces ? kept->references[2].empty() : kept->references[0].empty() && kept->references[1].empty())
         return DSTAPER_ERR_NO_REFERENCES;
-    kept->body = body;
-    kept->parting_sheet = d->parting_sheet;
-    kept->parting_plane = d->parting_plane;
-    kept->direction = d->direction;
-    kept->match_taper = d->match_taper;
-    kept->highest_ref_point = d->highest_ref_point;
-    kept->draft_method = d->draft_method;
-    kept->type = d->type;
-    kept->repair_method = d->repair_method;
-    std::copy(std::begin(d->collectors), std::end(d->collectors), kept->collectors.begin());
+    kept->record = *d;
+    for (DSTAPER_ref_list_s* list : lists_of(&kept->record)) *list = DSTAPER_ref_list_s{};
+    kept->record.body = body;
+    kept->record.draw_angle[0] = kept->record.repair_radius[0] = '\0';
+    kept->record.spare[0] = kept->record.spare[1] = kept->record.edit = 0;
     return 0;
 }
 
@@ -236,19 +231,9 @@ int DSTAPER_load_ui_taper_data(FEATURE_RECORD_s* feature, DSTAPER_taper_data_s* 
                                                  : hx::feature::referenced_entity(refs[k], ENTITY_SUBTYPE_EDGE);
         }
     }
-    *data = DSTAPER_taper_data_s{};
+    *data = kept->record;
     const auto lists = lists_of(data);
     for (int i = 0; i < kLists; ++i) *lists[i] = loaded[i];
-    data->body = kept->body;
-    data->parting_sheet = kept->parting_sheet;
-    data->parting_plane = kept->parting_plane;
-    data->direction = kept->direction;
-    data->match_taper = kept->match_taper;
-    data->highest_ref_point = kept->highest_ref_point;
-    data->draft_method = kept->draft_method;
-    data->type = kept->type;
-    data->repair_method = kept->repair_method;
-    std::copy(kept->collectors.begin(), kept->collectors.end(), data->collectors);
     const auto* taper = static_cast<const DSTAPER_feature_parms*>(parms);
     copy_text(data->draw_angle, taper->angle);
     copy_text(data->repair_radius, taper->radius);
@@ -291,7 +276,7 @@ int DSTAPER_edit_frec(DSTAPER_taper_data_s* data, FEATURE_RECORD_s* feature) {
     const auto [parms, before] = kept_taper(feature);
     if (before == nullptr) return DSTAPER_ERR_NOT_A_TAPER;
     Kept kept;
-    if (const int status = kept_of(data, before->body, &kept); status != 0) return status;
+    if (const int status = kept_of(data, before->record.body, &kept); status != 0) return status;
     tag_t angle = NULL_TAG, radius = NULL_TAG;
     if (const int status = make_expressions(*data, &angle, &radius); status != 0) return status;
     keep(parms, kept, angle, radius);
