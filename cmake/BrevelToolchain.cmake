@@ -19,6 +19,21 @@ if(BREVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Undefined behaviour stops the process at the faulty instruction, which the
+# address sanitizer reports with its stack (`handle_sigill=1` in the tests'
+# ASAN_OPTIONS), instead of calling the sanitizer's runtime with a record of
+# the check. Those records, a writable source location and type descriptors
+# per check, were most of every sanitized program's data, and the leak checker
+# scans all of a process's writable data at the end of each test case and
+# sweep run: the scan cost more than the cases themselves. The dynamic-type
+# check (vptr) has no trap form and keeps its runtime. BREVEL_UBSAN_TRAP=OFF
+# gives back the runtime's own messages ("runtime error: ..."), for a finding
+# that needs them.
+option(BREVEL_UBSAN_TRAP "Undefined behaviour traps rather than calling the sanitizer runtime (clang)" ON)
+if(BREVEL_SANITIZE AND BREVEL_UBSAN_TRAP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsanitize-trap=undefined -fno-sanitize-trap=vptr)
+endif()
+
 # The stand-in and the test programs (the harness) keep every sanitizer check
 # of their code except the redzones around their own global variables. Those
 # globals are mostly the sanitizers' own per-file records (type descriptors,

@@ -34,7 +34,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVEL_SANITIZE=ON -DBREVEL_FUZZ=ON \
   -DBREVEL_UNITY=ON -DBREVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${targets[@]}")
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for target in "${targets[@]}"; do
   case "$target" in

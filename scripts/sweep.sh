@@ -37,7 +37,7 @@ fi
 for session in "${sessions[@]}"; do
   [ -f "$session" ] || { echo "sweep: $session is no session file" >&2; exit 64; }
 done
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Builds brevel-host and the library in DIR (configured like scripts/test.sh's

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 if [ $# -eq 0 ]; then set -- current earlier-release; fi
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The compiler cache lives outside the build folders: under the user's cache
 # folder when there is one, in the tree otherwise.
