@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "earlier_release/sht_deform_ui.h"
+#include "earlier_release/solids/sht_deform_ui.h"
 #include "form_features/boolean_ui_method.h"
 #include "form_features/meta_edit_steps.h"
 #include "frame/scope_guards.h"

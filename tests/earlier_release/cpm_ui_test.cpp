@@ -2,7 +2,7 @@
 // with nothing registered, the constraint's prompt and its use, a preview
 // that a second preview starts over from, and OK after a preview keeping it
 // without registering again.
-#include "earlier_release/cpm_ui.h"
+#include "earlier_release/solids/cpm_ui.h"
 
 #include <gmock/gmock.h>
 

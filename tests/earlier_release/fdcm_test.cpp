@@ -3,7 +3,7 @@
 // run, the preview that serves only the bodies and settings it was made of;
 // the dialog's availability without bodies, the method defaults of the
 // part's units, Apply after a preview, and Cancel after two Applies.
-#include "earlier_release/fdcm.h"
+#include "earlier_release/solids/fdcm.h"
 
 #include <gmock/gmock.h>
 

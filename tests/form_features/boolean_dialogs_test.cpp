@@ -12,7 +12,7 @@
 
 #ifdef BREVEL_EARLIER_RELEASE
 
-#include "earlier_release/sht_deform_ui.h"
+#include "earlier_release/solids/sht_deform_ui.h"
 #include "form_features/boolean_create_dialog.h"
 #include "form_features/bui_meta.h"
 #include "form_features/meta_edit_steps.h"

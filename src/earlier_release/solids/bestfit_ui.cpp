@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "earlier_release/om_class_methods.h"
-#include "earlier_release/undo_step.h"
+#include "earlier_release/solids/om_class_methods.h"
+#include "earlier_release/solids/undo_step.h"
 #include "frame/brevel_export.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"

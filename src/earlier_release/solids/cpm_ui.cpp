@@ -1,13 +1,13 @@
 // Point Set Alignment's command: the pick rules of each mode, the numbered
 // point labels, the registration under its own mark, and the toolbar's
 // Preview, OK and Cancel.
-#include "earlier_release/cpm_ui.h"
+#include "earlier_release/solids/cpm_ui.h"
 
 #include <algorithm>
 #include <string>
 
-#include "earlier_release/om_class_methods.h"
-#include "earlier_release/undo_step.h"
+#include "earlier_release/solids/om_class_methods.h"
+#include "earlier_release/solids/undo_step.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"

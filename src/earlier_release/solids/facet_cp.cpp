@@ -7,7 +7,7 @@
 #include "hxcore/om_set.h"
 #include "hxmesh/facet_cp.h"
 #include "hxmodelgeom/cproj_feature.h"
-#include "earlier_release/om_class_methods.h"
+#include "earlier_release/solids/om_class_methods.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 #include "sheet_editing/futil.h"
-#include "earlier_release/undo_step.h"
+#include "earlier_release/solids/undo_step.h"
 #include "sheet_editing/futil_selection.h"
 
 extern "C" {

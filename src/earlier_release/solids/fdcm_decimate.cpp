@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "earlier_release/fdcm.h"
+#include "earlier_release/solids/fdcm.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "earlier_release/fdcm.h"
+#include "earlier_release/solids/fdcm.h"
 #include "frame/scope_guards.h"
 #include "hxcore/array_area.h"
 #include "hxcore/error.h"
