@@ -4,6 +4,8 @@
 // profile the surface builder takes them from.
 #pragma once
 
+#include <vector>
+
 #include "hxfeature/cmp_profile.h"
 #include "hxfeaturebuilders/mesh_builder.h"  // PNT3_s
 
@@ -33,5 +35,15 @@ namespace dpal {
 // DPAL_WRITE_NOTHING_TO_WRITE, DPAL_WRITE_NOT_PROJECTED or the host's code
 // of a curve it cannot read; on any answer but 0 the profile is as it was.
 int write_alignment_lists(CMP_profile_s* profile, int nsections, int nsets, PNT3_s* const* points, double tolerance);
+
+// The corners of each section string of the profile: their count and a
+// mask with bit c set for a corner at the junction after curve c (from 0).
+// A string flagged CMP_STRING_NO_CORNERS counts none. Answers 0, or the
+// host's code of a curve it cannot read (then `corners` is empty).
+struct SectionCorners {
+    int count = 0;
+    unsigned mask = 0;
+};
+int section_corners(const CMP_profile_s* profile, std::vector<SectionCorners>* corners);
 
 }  // namespace dpal

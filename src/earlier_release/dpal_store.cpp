@@ -1,13 +1,17 @@
 // The alignment point sets stored into a section profile: each point as
 // the curve of its section it lies on and its place along that curve.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "earlier_release/dpal.h"
+#include "earlier_release/dpal_points.h"
 #include "frame/scope_guards.h"
 #include "hxentity/kernel_interface.h"
 #include "hxeval/evc.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxmath/toler.h"
 #include "surfaces_from_curves/skin_edit.h"
 
 namespace {
@@ -61,9 +65,46 @@ struct NewLists {
     brevel::GuardEnd end_;
 };
 
+// The first derivative of a curve at its start or its end.
+int end_derivative(tag_t curve, bool at_end, double derivative[3]) {
+    int error = 0;
+    const tag_t snapshot = CMP_ask_curve_snapshot(curve, nullptr, 0, 0, &error);
+    if (snapshot == NULL_TAG) return error != 0 ? error : CMP_ERR_NO_SNAPSHOT;
+    hx::eval::OpenEvaluator evaluator;
+    double range[2] = {0, 1}, out[6] = {};
+    if (!evaluator.open(snapshot) || EVC_ask_curve_limits(evaluator.handle, range) != 0 ||
+        EVC_evaluate(evaluator.handle, 1, at_end ? range[1] : range[0], out) != 0)
+        return CMP_ERR_NO_SNAPSHOT;
+    std::copy(out + 3, out + 6, derivative);
+    return 0;
+}
+
 }  // namespace
 
 namespace dpal {
+
+int section_corners(const CMP_profile_s* profile, std::vector<SectionCorners>* corners) {
+    corners->clear();
+    if (profile == nullptr) return CMP_ERR_NOT_A_PROFILE;
+    const std::vector<tag_t> strings = SKIN_list_entries(profile->strings);
+    const std::vector<tag_t> flags = SKIN_list_entries(profile->flags);
+    const double tolerance = TOLER_ask_distance_tol();
+    std::vector<SectionCorners> found(strings.size());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        if (i < flags.size() && (static_cast<int>(flags[i]) & CMP_STRING_NO_CORNERS) != 0) continue;
+        const std::vector<tag_t> curves = SKIN_list_entries(strings[i]);
+        for (std::size_t c = 0; c + 1 < curves.size(); ++c) {
+            double end[3], start[3];
+            if (const int status = end_derivative(curves[c], true, end)) return status;
+            if (const int status = end_derivative(curves[c + 1], false, start)) return status;
+            if (!is_corner(end, start, tolerance)) continue;
+            ++found[i].count;
+            if (c < 32) found[i].mask |= 1u << c;  // the mask holds the first 32 junctions
+        }
+    }
+    *corners = std::move(found);
+    return 0;
+}
 
 int write_alignment_lists(CMP_profile_s* profile, int nsections, int nsets, PNT3_s* const* points, double tolerance) {
     if (profile == nullptr || profile->alignments == NULL_TAG) return CMP_ERR_NOT_A_PROFILE;

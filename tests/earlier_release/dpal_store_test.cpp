@@ -3,6 +3,7 @@
 // failed leaving the profile as it was.
 #include "brevel_release.h"
 
+#include <array>
 #include <vector>
 
 #include "earlier_release/dpal.h"
@@ -80,6 +81,34 @@ TEST_F(DpalStoreTest, RefusedOrFailedWritesLeaveTheProfile) {
     PNT3_s row[1] = {{0, 0.5, 0}};
     PNT3_s* rows[2] = {row, row};
     EXPECT_EQ(dpal::write_alignment_lists(&bare, 2, 1, rows, 0.01), CMP_ERR_NOT_A_PROFILE);
+}
+
+TEST_F(DpalStoreTest, CornersWhereTheCurvesOfAStringTurn) {
+    const auto line = [&](std::vector<std::array<double, 3>> points) {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, points);
+        return c;
+    };
+    const tag_t up = curves[0];                          // (0,0) to (0,1)
+    const tag_t on = line({{0, 1, 0}, {0, 2, 0}});       // straight on
+    const tag_t across = line({{0, 2, 0}, {1, 2, 0}});   // a right angle
+    const tag_t back = line({{1, 2, 0}, {0.5, 2, 0}});   // a reversal, no corner
+    ASSERT_EQ(hx::profile::append_strings(&profiles[0], {{up, on, across, back}, {up, on}, {up, on, across}},
+                                          "test strings"),
+              0);
+    int no_corners = CMP_STRING_NO_CORNERS;
+    ASSERT_EQ(KI_ptinli(profiles[0].flags, 3, 1, &no_corners), 0);
+    std::vector<dpal::SectionCorners> corners;
+    ASSERT_EQ(dpal::section_corners(&profiles[0], &corners), 0);
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_EQ(corners[0].count, 1);
+    EXPECT_EQ(corners[0].mask, 0x2u) << "after the second curve";
+    EXPECT_EQ(corners[1].count, 0);
+    EXPECT_EQ(corners[2].count, 0) << "a string flagged to count none";
+
+    hx::fail_nth_call("CMP_ask_curve_snapshot", 1, CMP_ERR_NO_SNAPSHOT);
+    EXPECT_EQ(dpal::section_corners(&profiles[0], &corners), CMP_ERR_NO_SNAPSHOT);
+    EXPECT_TRUE(corners.empty());
 }
 
 }  // namespace
