@@ -84,6 +84,14 @@ bool array_instance_earlier(const std::vector<Line>& earlier, const std::string&
     return false;
 }
 
+// A feature an earlier `builder NAME commit FEATURE-NAME` line binds.
+bool committed_earlier(const std::vector<Line>& earlier, const std::string& name) {
+    for (const Line& line : earlier)
+        if (line.words[0] == "builder" && line.arg_count() >= 3 && line.words[2] == "commit" && line.words[3] == name)
+            return true;
+    return false;
+}
+
 // What argument i (from 1) hands the entry; names must be a feature or body
 // an earlier line declares.
 hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
@@ -97,7 +105,8 @@ hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std
     if (word == "none") return ArgumentKind::null;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return ArgumentKind::tag;
     if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return ArgumentKind::block;
-    if (declared_earlier(earlier, word, {"feature"}) || array_instance_earlier(earlier, word))
+    if (declared_earlier(earlier, word, {"feature"}) || array_instance_earlier(earlier, word) ||
+        committed_earlier(earlier, word))
         return ArgumentKind::feature;
     if (declared_earlier(earlier, word, {"body", "facet-body"})) return ArgumentKind::tag;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +

@@ -13,6 +13,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/skin_edit.h"
+#include "hxsteps/sc_collector.h"
 #include "surfaces_from_curves/skin_edit.h"
 
 extern "C" {
@@ -31,6 +32,10 @@ void SKIN_CONSTR_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* err
 // entry answers that no method serves the edit.
 int TC_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
 int TCM_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
+// The earlier release's Ruled Surface dialog, the edit of a ruled skin with
+// section builders: the dialog's result into *result (the third word is not
+// read). Weak as above; the skin edit menu answers "no method" without it.
+void RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused) __attribute__((weak));
 #endif
 
 // Tolerance and rebuild dialogs: the menu's tolerances, their texts and
@@ -61,6 +66,10 @@ void SKIN_CONSTR_edit_boundary_collectors(Norvik::FEATURE_RECORD* frec, CMP_prof
                                           int closed_in_v, int* response, int* error);
 void SKIN_CONSTR_edit_boundary_faces(Norvik::FEATURE_RECORD* frec, CMP_profile_s* primary, CMP_profile_s* cross,
                                      int closed_in_v, int* response, int* error);
+// The settings the boundary face-collector dialogs pick faces with.
+UI_SC_data_s SKIN_CONSTR_face_collector_settings(Norvik::FEATURE_RECORD* frec);
+// Unhighlights the faces of a collector the dialog left highlighted.
+void SKIN_CONSTR_unhighlight_collector(tag_t collector);
 void SKIN_CONSTR_edit_constraint_type(Norvik::FEATURE_RECORD* frec, int* response);
 void SKIN_CONSTR_edit_constraint_direction(Norvik::FEATURE_RECORD* frec, int* response);
 

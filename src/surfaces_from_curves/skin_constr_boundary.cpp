@@ -95,7 +95,10 @@ int ask_menu(const char* title, int type, int* response) {
     return gt101(&t, &entries, &defaults, &state, response);
 }
 
-void unhighlight_members(tag_t collector) {
+
+}  // namespace
+
+void SKIN_CONSTR_unhighlight_collector(tag_t collector) {
     int n = 0;
     tag_t* members = nullptr;
     if (SC_collector_ask_members(collector, &n, &members) != 0) return;
@@ -103,7 +106,7 @@ void unhighlight_members(tag_t collector) {
     SM_free(members);
 }
 
-UI_SC_data_s collector_settings(Norvik::FEATURE_RECORD* frec) {
+UI_SC_data_s SKIN_CONSTR_face_collector_settings(Norvik::FEATURE_RECORD* frec) {
     UI_SC_data_s settings;
     UI_SC_init_sc_data(&settings);
     settings.face_rule = 1;
@@ -118,6 +121,8 @@ UI_SC_data_s collector_settings(Norvik::FEATURE_RECORD* frec) {
     settings.flags = 1;
     return settings;
 }
+
+namespace {
 
 // The collector dialog's result as a status: 3 OK with faces, 1 Back, else result + 5.
 int collector_status(int result) {
@@ -134,13 +139,13 @@ int collector_size(tag_t collector) {
 
 // A new collector: asked again while OK brings no faces.
 int create_face_collector(Norvik::FEATURE_RECORD* frec, const char* prompt, tag_t* collector, int* has_collector) {
-    UI_SC_data_s settings = collector_settings(frec);
+    UI_SC_data_s settings = SKIN_CONSTR_face_collector_settings(frec);
     for (;;) {
         tag_t made = NULL_TAG;
         const int result = CMP_select_face_collector_dialog(nat110("Select Faces"), prompt, &settings, &made);
         if (result != MT_OK_RESPONSE) return collector_status(result);
         if (collector_size(made) == 0) continue;
-        unhighlight_members(made);
+        SKIN_CONSTR_unhighlight_collector(made);
         *has_collector = 1;
         *collector = made;
         return kOk;
@@ -148,11 +153,11 @@ int create_face_collector(Norvik::FEATURE_RECORD* frec, const char* prompt, tag_
 }
 
 int edit_face_collector(Norvik::FEATURE_RECORD* frec, const char* prompt, tag_t* collector, int* has_collector) {
-    UI_SC_data_s settings = collector_settings(frec);
+    UI_SC_data_s settings = SKIN_CONSTR_face_collector_settings(frec);
     tag_t edited = *collector;
     const int result = CMP_select_face_collector_dialog(nat110("Edit Parameters"), prompt, &settings, &edited);
     if (result != MT_OK_RESPONSE) return collector_status(result);
-    unhighlight_members(edited);
+    SKIN_CONSTR_unhighlight_collector(edited);
     *has_collector = 1;
     *collector = edited;
     return kOk;

@@ -4,6 +4,8 @@
 // leave the feature as it was.
 #include <cstring>
 
+#include "brevel_release.h"
+
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -16,6 +18,7 @@
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/feature_data.h"
+#include "hxfeature/fmi.h"
 #include "hxfeature/frec_display.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/divide.h"
@@ -27,6 +30,7 @@
 #include "hxsteps/curve_ui.h"
 #include "hxuihelp/exp_ui.h"
 #include "hxundo/undo.h"
+#include "surfaces_from_curves/skin_constr.h"
 #include "surfaces_from_curves/skin_edit.h"
 
 namespace {
@@ -405,6 +409,18 @@ void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error) {
         *error = SKIN_ERR_NOT_A_SKIN;
         return;
     }
+#ifdef BREVEL_EARLIER_RELEASE
+    // The earlier release edits a ruled skin built from section builders in
+    // its own Ruled Surface dialog.
+    if (m.parms->type == 4 && SKIN_has_section_builders(frec)) {
+        if (RULED_UI_edit == nullptr) {
+            *error = FMI_ERR_NO_METHOD;
+            *response = 2;
+            return;
+        }
+        return RULED_UI_edit(frec, response, nullptr);
+    }
+#endif
     if (m.parms->type == 4 || m.parms->type == 5) return SKIN_edit_by_command(frec, response, error);
 
     // Everything the menu and its dialogs change after this mark (refit data
