@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "earlier_release/dpal_points.h"
+#include "earlier_release/surfaces/dpal_points.h"
 
 namespace {
 

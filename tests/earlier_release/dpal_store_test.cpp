@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "earlier_release/dpal.h"
+#include "earlier_release/surfaces/dpal.h"
 #include "hxentity/kernel_interface.h"
 #include "surfaces_from_curves/skin_fixture.h"
 

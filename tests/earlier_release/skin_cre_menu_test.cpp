@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "earlier_release/skin_cre_menu.h"
+#include "earlier_release/surfaces/skin_cre_menu.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"

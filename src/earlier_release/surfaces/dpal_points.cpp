@@ -1,6 +1,6 @@
 // The host-free rules of the alignment-point editor: limits, dragged and
 // typed parameters, where a new set goes, corners and their slots.
-#include "earlier_release/dpal_points.h"
+#include "earlier_release/surfaces/dpal_points.h"
 
 #include <algorithm>
 #include <cmath>

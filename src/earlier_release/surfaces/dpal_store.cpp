@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "earlier_release/dpal.h"
-#include "earlier_release/dpal_points.h"
+#include "earlier_release/surfaces/dpal.h"
+#include "earlier_release/surfaces/dpal_points.h"
 #include "frame/scope_guards.h"
 #include "hxentity/kernel_interface.h"
 #include "hxeval/evc.h"

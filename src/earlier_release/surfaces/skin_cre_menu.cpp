@@ -2,7 +2,7 @@
 // the host's mesh-surface feature builder: the alignment points journaled
 // into the builder, and the spine, direction, axis and template strings
 // the user picks for a skin.
-#include "earlier_release/skin_cre_menu.h"
+#include "earlier_release/surfaces/skin_cre_menu.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "earlier_release/skin_cre_menu.h"
+#include "earlier_release/surfaces/skin_cre_menu.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxfeature/cmerr.h"
