@@ -8,6 +8,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -49,6 +50,9 @@ const hx::BalanceRegistrar highlight_balance{{
     },
     [] { state().lit_baseline = state().lit.size(); },
 }};
+
+// Taking a set's highlight off only takes back what the dialog lit.
+const hx::GivesBack unhighlight_gives_back{"UI_CSET_unhighlight"};
 
 }  // namespace
 

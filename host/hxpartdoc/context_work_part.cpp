@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -38,6 +39,9 @@ const hx::BalanceRegistrar callbacks_balance{{
     },
     [] { work_part_callbacks().baseline = work_part_callbacks().registered.size(); },
 }};
+
+// Removing a registration only takes back what was handed in: no fault point.
+const hx::GivesBack remove_gives_back{"CONTEXT_remove_chg_work_part_cb"};
 
 }  // namespace
 
