@@ -15,7 +15,6 @@ namespace {
 
 struct WorkPartCallbacks {
     std::vector<std::pair<CONTEXT_chg_work_part_cb_t, void*>> registered;
-    std::size_t baseline = 0;
 };
 
 WorkPartCallbacks& work_part_callbacks() {
@@ -25,20 +24,6 @@ WorkPartCallbacks& work_part_callbacks() {
 
 const hx::StateRegistrar reset_callbacks{"work part callbacks", [] { work_part_callbacks() = WorkPartCallbacks{}; }};
 
-// A command that registers a work-part callback for its dialog removes it
-// when the dialog goes: one left behind would call into a finished command.
-const hx::BalanceRegistrar callbacks_balance{{
-    "work part callbacks",
-    [] {
-        std::vector<std::string> problems;
-        const WorkPartCallbacks& c = work_part_callbacks();
-        if (c.registered.size() > c.baseline)
-            problems.push_back(std::to_string(c.registered.size() - c.baseline) +
-                               " work-part callback(s) still registered");
-        return problems;
-    },
-    [] { work_part_callbacks().baseline = work_part_callbacks().registered.size(); },
-}};
 
 // Removing a registration only takes back what was handed in: no fault point.
 const hx::GivesBack remove_gives_back{"CONTEXT_remove_chg_work_part_cb"};

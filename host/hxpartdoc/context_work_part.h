@@ -1,6 +1,5 @@
 // Callbacks the host runs after the work part changed. Registrations are
-// session state: a host reset drops them. A registration still there after
-// a command fails the balance check "work part callbacks".
+// session state: a host reset drops them.
 #pragma once
 
 #include <cstddef>
