@@ -8,8 +8,10 @@
 #include <set>
 #include <utility>
 
+#include "hxassemblyref/cset.h"
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_tree.h"
 #include "standin/host_call.h"
@@ -122,6 +124,9 @@ tag_t OCC_ask_loaded_root_of_occ_part(tag_t occ_part) {
     return hx::part::root_occurrence(occ_part);
 }
 
+Norvik::OM::ClassId OCC_part_occurrenceClassId =
+    hx::om::register_service_class([](tag_t tag) -> logical { return is_part_occurrence(tag); });
+
 logical OCC_is_part_occurrence(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
@@ -131,6 +136,9 @@ logical OCC_is_part_occurrence(tag_t object) {
 tag_t OCC_ask_part_occurrence(tag_t occurrence) {
     hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<tag_t>();
+    // The root of a tree stands for the assembly part itself, not for a
+    // component: no part occurrence.
+    if (const Occurrence* o = tree_occurrence(occurrence); o != nullptr && o->root) return NULL_TAG;
     return part_occurrence_of(occurrence);
 }
 
@@ -297,12 +305,19 @@ int OCC_load_out_of_date_structure(tag_t occ_part, tag_t component_set) {
     const tag_t root = hx::part::root_occurrence(occ_part);
     if (root == NULL_TAG) return hx::part::find_part(occ_part) ? 0 : OCC_ERR_NOT_OCCURRENCE;
     std::vector<tag_t> stale;
+    // With a component set, only its components (and what lies below them)
+    // are brought up to date.
+    const std::vector<tag_t> members = hx::cset::members(component_set);
+    auto in_set = [&](tag_t t) {
+        if (component_set == NULL_TAG) return true;
+        for (const Occurrence* o = tree_occurrence(t); o != nullptr; o = tree_occurrence(o->parent_occ))
+            if (std::find(members.begin(), members.end(), o->tag) != members.end()) return true;
+        return false;
+    };
     hx::part::walk(hx::part::child_index(), root, [&](tag_t t) {
-        if (tree_occurrence(t)->out_of_date) stale.push_back(t);
+        if (tree_occurrence(t)->out_of_date && in_set(t)) stale.push_back(t);
         return true;
     });
-    // Component sets are not modelled: with one, every component of the
-    // assembly is brought up to date, as without one.
     for (tag_t t : stale) hx::part::set_out_of_date(t, false);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "hxcore/om_class.h"
 #include "hxcore/types.h"
 
 inline constexpr int OCC_ERR_NOT_OCCURRENCE = 1131001;
@@ -27,7 +28,8 @@ tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
 // NULL_TAG otherwise.
 tag_t OCC_ask_loaded_root_of_occ_part(tag_t occ_part);
 // The part occurrence an occurrence belongs to: itself for a part occurrence,
-// its part occurrence for an entity occurrence; NULL_TAG otherwise.
+// its part occurrence for an entity occurrence; NULL_TAG otherwise, and for
+// the root occurrence of a tree (the assembly part itself).
 tag_t OCC_ask_part_occurrence(tag_t occurrence);
 // The part occurrences directly below one, in creation order, into *children
 // (host allocator, caller frees; null for none); answers their number.
@@ -95,6 +97,8 @@ int OCC_ask_flex_definition(tag_t occurrence, tag_t* definition);
 int OCC_set_flex_definition(tag_t occurrence, tag_t definition);
 // True for a part occurrence (an object of class Norvik::OCC_part_occurrence).
 logical OCC_is_part_occurrence(tag_t object);
+// The class of part occurrences, for OM_check_tag_class.
+extern Norvik::OM::ClassId OCC_part_occurrenceClassId;
 // The object that stands for `object` in the part occurrence, NULL_TAG for
 // none; tests set them with hx::occ::set_promoted_object.
 tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence);

@@ -33,6 +33,17 @@ int clkrc(CLK_reading_s* now) {
     return 0;
 }
 
+int CLOCK_local_decoded_time(date_s* date) {
+    hx::HostCall call(HX_CALL_SITE(__func__), date);
+    if (call.programmed()) return call.result<int>();
+    if (date == nullptr) return 1;
+    const CLK_reading_s r = fixed() ? *fixed() : CLK_reading_s{2026, 12, 18, 9, 30, 0};
+    *date = date_s{static_cast<short>(r.year), static_cast<unsigned char>(r.month - 1),
+                   static_cast<unsigned char>(r.day), static_cast<unsigned char>(r.hour),
+                   static_cast<unsigned char>(r.minute)};
+    return 0;
+}
+
 int clkds(const CLK_reading_s* reading, char* date) {
     hx::HostCall call(HX_CALL_SITE(__func__), reading, date);
     if (call.programmed()) return call.result<int>();

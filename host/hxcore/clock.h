@@ -40,6 +40,20 @@ int CLOCK_qj_comp_to_date(CLOCK_comp_time_t time, CLK_reading_s* date);
 // 1970 or no text (the text untouched).
 int CLOCK_format_date_time(CLOCK_comp_time_t time, int time_style, int date_style, char* text);
 
+// The local date and time decoded, as the host's reports stamp them: the
+// month counts from 0.
+struct date_s {
+    short year;
+    unsigned char month;  // 0..11
+    unsigned char day;    // 1..31
+    unsigned char hour;
+    unsigned char minute;
+};
+// Reads the clock into *date. The stand-in's decoded clock is fixed, so that
+// reports stamped with it compare exactly: the reading hx::set_clock fixed,
+// or else 18-Dec-2026 09:30. 0, or 1 for no output.
+int CLOCK_local_decoded_time(date_s* date);
+
 namespace hx {
 void set_clock(const CLK_reading_s& reading);
 }  // namespace hx

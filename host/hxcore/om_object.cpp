@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
@@ -485,7 +486,25 @@ void* TAG_ask_pointer_of_tag(tag_t tag) {
     return record ? record->object : nullptr;
 }
 
+namespace {
+// Identifiers of service classes: far above the registered classes'.
+constexpr Norvik::OM::ClassId kFirstServiceClass = 0x7f000000;
+std::vector<logical (*)(tag_t)>& service_classes() {
+    static std::vector<logical (*)(tag_t)> tests;
+    return tests;
+}
+}  // namespace
+
+namespace hx::om {
+Norvik::OM::ClassId register_service_class(logical (*is_member)(tag_t tag)) {
+    service_classes().push_back(is_member);
+    return kFirstServiceClass + static_cast<Norvik::OM::ClassId>(service_classes().size() - 1);
+}
+}  // namespace hx::om
+
 logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
+    if (cls >= kFirstServiceClass && cls - kFirstServiceClass < service_classes().size())
+        return service_classes()[cls - kFirstServiceClass](tag);
     auto record = hx::om::find_tag(tag);
     return record && hx::om::is_subclass(record->cls, cls);
 }

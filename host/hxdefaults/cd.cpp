@@ -194,3 +194,15 @@ const KeywordRegistrar default_kw{{
 }};
 }  // namespace
 }  // namespace hx::session
+
+int cdUIgetAssemblyCDvalues(cdUI_assembly_values_s* values) {
+    hx::HostCall call(HX_CALL_SITE(__func__), values);
+    if (call.programmed()) return call.result<int>();
+    if (values == nullptr) return 1;
+    bool own = true;
+    const hx::SettingValue* v = lookup("Assemblies_WeightAccuracy", cdUI_ANY_UNITS, &own);
+    double accuracy = 0.99;
+    if (v == nullptr || !write_value(*v, cdUI_REAL, &accuracy)) accuracy = 0.99;
+    values->weight_accuracy = accuracy;
+    return 0;
+}

@@ -52,3 +52,11 @@ void modl_prefs_rebuild_set_max_degree(int degree);
 void modl_prefs_rebuild_set_max_segments(int segments);
 int modl_prefs_rebuild_ask_max_degree();
 int modl_prefs_rebuild_ask_max_segments();
+
+// The assembly customer defaults as one record. Of the host's record the
+// stand-in keeps the fields its commands read.
+struct cdUI_assembly_values_s {
+    double weight_accuracy;  // "Assemblies_WeightAccuracy" (0.99 unless set)
+};
+// Fills the record. 0, or 1 for no record.
+int cdUIgetAssemblyCDvalues(cdUI_assembly_values_s* values);

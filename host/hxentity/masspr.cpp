@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "hxcore/error.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxmessages/listing.h"
@@ -180,7 +181,7 @@ int establish(tag_t object, double accuracy, logical use_assertions, MASSPR_prop
         *props = hx::weight::empty_props();
         props->cache_state = MASSPR_cache_none;
         if (exceptions)
-            append(exceptions, {MASSPR_EXCEPTION_NO_DATA, part_name(object), "", is_part(object), 1});
+            append(exceptions, {MASSPR_EXCEPTION_NOT_LOADED, part_name(object), "", is_part(object), 1});
     }
     report_exceptions(object, exceptions);
     return 0;
@@ -196,7 +197,7 @@ int get(tag_t object, MASSPR_props_s* props, int* reason) {
     } else {
         *props = hx::weight::empty_props();
         props->cache_state = MASSPR_cache_none;
-        if (reason) *reason = MASSPR_EXCEPTION_NO_DATA;
+        if (reason) *reason = MASSPR_EXCEPTION_NOT_LOADED;
     }
     return 0;
 }
@@ -440,6 +441,16 @@ int MASSPR_calculate_other_props(const MASSPR_props_s* props, QF_WEIGHT_units_ty
     d[40] = radius(d[15]);
     d[46] = p.density;
     return 0;
+}
+
+QF_WEIGHT_units_type_e MASSPR__decode_modl_units(int modl_units) {
+    hx::HostCall call(HX_CALL_SITE(__func__), modl_units);
+    if (call.programmed()) return static_cast<QF_WEIGHT_units_type_e>(call.result<int>());
+    if (!units_ok(modl_units)) {
+        ERROR_internal(__FILE__, __LINE__, "MASSPR__decode_modl_units: units code %d\n", modl_units);
+        return QF_WEIGHT_units_lbm_in;
+    }
+    return static_cast<QF_WEIGHT_units_type_e>(modl_units);
 }
 
 MASSPR_cache_e MASSPR_ask_cache_state_of_part(tag_t part) {

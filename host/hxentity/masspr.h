@@ -7,7 +7,7 @@
 // programs (hx::weight::program, session `mass-props`), with the exceptions
 // the calculation reports (hx::weight::program_exception); an object
 // nothing was programmed for has no weight data (cache state 0) and is
-// reported as an exception of reason MASSPR_EXCEPTION_NO_DATA.
+// reported as an exception of reason MASSPR_EXCEPTION_NOT_LOADED.
 #pragma once
 
 #include <string>
@@ -37,12 +37,18 @@ enum MASSPR_cache_e : int {
     MASSPR_cache_removed = 5
 };
 
-// Why a calculation could not use a part or component.
+// Why a calculation reported a part or component (the host's codes; the
+// others, 0, 5 to 7, 10, 13 and 14, are the host's own and not reported here).
 enum MASSPR_exception_reason_e : int {
-    MASSPR_EXCEPTION_NO_DATA = 1,        // no weight data could be found
-    MASSPR_EXCEPTION_NOT_LOADED = 2,     // the part is not loaded
-    MASSPR_EXCEPTION_OUT_OF_DATE = 3,    // the data is older than the part
-    MASSPR_EXCEPTION_LIMIT_EXCEEDED = 4  // the weight is outside its limits
+    MASSPR_EXCEPTION_NOT_LOADED = 1,         // not loaded and no suitable cached data
+    MASSPR_EXCEPTION_NO_SOLIDS_LOADED = 2,   // its solids not loaded, no suitable cached data
+    MASSPR_EXCEPTION_NO_REFERENCE_SET = 3,   // its expected reference set is missing
+    MASSPR_EXCEPTION_NO_COMPONENT_SET = 4,   // its expected component set is missing
+    MASSPR_EXCEPTION_BELOW_MINIMUM = 8,      // below its minimum weight limit
+    MASSPR_EXCEPTION_ABOVE_MAXIMUM = 9,      // over its maximum weight limit
+    MASSPR_EXCEPTION_ASSERTED = 11,          // its weight data are asserted
+    MASSPR_EXCEPTION_LESS_ACCURATE = 12,     // only less accurate cached data could be used
+    MASSPR_EXCEPTION_INCOMPLETE_STRUCTURE = 15  // its assembly structure is incomplete
 };
 
 // Quantity states: 1 calculated, 2 given, 3 unknown, 6 derived.
@@ -130,6 +136,11 @@ QF_WEIGHT_units_type_e MASSPR_ask_root_part_units();
 // service's own and left at 0.
 int MASSPR_calculate_other_props(const MASSPR_props_s* props, QF_WEIGHT_units_type_e units,
                                  double derived[MASSPR_DERIVED_COUNT], double extra[MASSPR_DERIVED_EXTRA_COUNT]);
+
+// The weight units type of an information-units code (MODL_ui_get_units:
+// the same numbering, 0 to 5); another code is reported as an internal
+// error and answers pound-inch.
+QF_WEIGHT_units_type_e MASSPR__decode_modl_units(int modl_units);
 
 MASSPR_cache_e MASSPR_ask_cache_state_of_part(tag_t part);
 MASSPR_cache_e MASSPR_ask_cache_state(tag_t occurrence);

@@ -12,6 +12,7 @@
 #include "hxcore/om_registry.h"
 #include "hxcore/om_tag_set.h"
 #include "hxdisplay/dss_hilt.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -122,6 +123,9 @@ MENU_return_code_t run_pick(PickRequest r, bool single) {
         if (single && picked) return finish(MENU_OK);
     }
 }
+
+// Clearing a set's highlight only takes back what that set lit: no fault point.
+const hx::GivesBack clear_gives_back{"UI_ASSY_clear_po_highlight"};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Session keywords for assemblies and part files:
 //   component s1 sub at 100 0 0      sub becomes a component of the work part;
 //                                    s1 names its part occurrence there
-//   out-of-date s1                   the component's part changed on disk
+//   out-of-date s1 [closed]          the component's part changed on disk
+//                                    (closed: and it is not loaded)
 //   file parts/bolt.prt "part-file 1" "units mm"
 //                                    a file of the session's file system
 //   save asm as asm2.prt             rename (optional), then save with components;
@@ -61,11 +62,21 @@ const KeywordRegistrar component_kw{{
 }};
 
 const KeywordRegistrar out_of_date_kw{{
-    "out-of-date", "out-of-date COMPONENT", 1, 1,
+    "out-of-date", "out-of-date COMPONENT [closed]", 1, 2,
     [](Replay& replay, const Line& line) {
         const tag_t occurrence = static_cast<tag_t>(replay.lookup(line.arg(0), "tag"));
         if (!hx::part::set_out_of_date(occurrence, true))
             throw SessionError("\"" + line.arg(0) + "\" is no component occurrence");
+        if (line.arg_count() == 1) return;
+        // Closed: the session holds the component's part as not loaded, as
+        // an assembly opened without it does.
+        const hx::part::Occurrence* o = hx::part::find_occurrence(occurrence);
+        hx::part::change_part(o->child, [](hx::part::PartRecord& p) { p.load_state = hx::part::LoadState::unloaded; },
+                              "part closed");
+    },
+    [](const Line& line) {
+        if (line.arg_count() == 2 && line.arg(1) != "closed")
+            throw SessionError("expected \"out-of-date COMPONENT [closed]\"");
     },
 }};
 

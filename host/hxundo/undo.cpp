@@ -164,6 +164,10 @@ int UNDO_QJ_set_mark(UNDO_QJ_visibility_t visibility, const char* name) {
     return UNDO_QJ_set_mark(static_cast<int>(visibility), name);
 }
 
+int UNDO_QJ_set_mark(UNDO_QJ_user_visibility_t visibility, const char* name) {
+    return UNDO_QJ_set_mark(visibility == UNDO_QJ_user_visible ? UNDO_QJ_visible : UNDO_QJ_invisible, name);
+}
+
 int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
     hx::HostCall call(HX_CALL_SITE("UNDO_QJ_set_mark"), visibility, name, status);
     if (call.programmed()) {
@@ -309,6 +313,10 @@ int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility) {
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name, visibility);
     if (call.programmed()) return call.result<int>();
     return hx::undo::set_visibility(mark, visibility);
+}
+
+int UNDO_QJ_set_mark_visibility(int mark, const char* name, UNDO_QJ_user_visibility_t visibility) {
+    return UNDO_QJ_set_mark_visibility(mark, name, visibility == UNDO_QJ_user_visible ? UNDO_QJ_visible : UNDO_QJ_invisible);
 }
 
 int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility) {

@@ -6,12 +6,17 @@
 #include "hxcore/types.h"
 
 enum UNDO_QJ_visibility_t { UNDO_QJ_invisible = 0, UNDO_QJ_visible = 1 };
+// The user's view of a mark as the interactive commands name it: a mark the
+// designer sees in the undo list (0), or one only the command uses (1).
+enum UNDO_QJ_user_visibility_t { UNDO_QJ_user_visible = 0, UNDO_QJ_user_invisible = 1 };
 
 // Returns the new mark's id (never 0), or 0 when no mark could be set.
 int UNDO_QJ_set_mark(UNDO_QJ_visibility_t visibility, const char* name);
 int UNDO_QJ_set_mark(int visibility, const char* name);
 // The same with the status in *status (0, or the code that kept the mark from being set).
 int UNDO_QJ_set_mark(int visibility, const char* name, int* status);
+// A mark of the user's visibility (UNDO_QJ_user_visible sets a visible mark).
+int UNDO_QJ_set_mark(UNDO_QJ_user_visibility_t visibility, const char* name);
 // A mark that carries the service that set it and that service's data
 // (kept, never followed): returns the id, or 0 with the code in *status.
 int UNDO_QJ_set_mark_extended(int visibility, const char* name, int service, void* data, int* status);
@@ -25,6 +30,7 @@ int UNDO_QJ_delete_to_mark(int mark, const char* name);
 int UNDO_QJ_delete_mark(int mark, const char* name);
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name);
 int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility);
+int UNDO_QJ_set_mark_visibility(int mark, const char* name, UNDO_QJ_user_visibility_t visibility);
 int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility);
 // Importance nests: each set is taken back by one restore. A set writes
 // into *flag (when given) whether the mark was important before it; the

@@ -238,6 +238,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_TAPER_command", component<Norvik::UICOMP_taper>},
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
     {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
+    {"UI_WEIGHT_create_main_dialog", menu},
 }};
 
 }  // namespace

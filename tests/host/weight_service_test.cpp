@@ -73,7 +73,7 @@ TEST_F(WeightServiceTest, AnAssertionWinsOverTheCalculation) {
 }
 
 TEST_F(WeightServiceTest, ExceptionListReachesTheCallerAndIsFreed) {
-    hx::weight::program_exception(bolt_occ, {MASSPR_EXCEPTION_NOT_LOADED, "bolt.prt", "B1", false, 4});
+    hx::weight::program_exception(bolt_occ, {MASSPR_EXCEPTION_NO_SOLIDS_LOADED, "bolt.prt", "B1", false, 4});
     QF_WEIGHT_exceptions_s exceptions;
     ASSERT_EQ(MASSPR_init_exceptions(&exceptions), 0);
     MASSPR_props_s props{};
@@ -81,10 +81,10 @@ TEST_F(WeightServiceTest, ExceptionListReachesTheCallerAndIsFreed) {
     ASSERT_EQ(MASSPR_establish_props_of_po(bolt_occ, wing, 0.9, false, &props, &exceptions), 0);
     EXPECT_EQ(props.cache_state, MASSPR_cache_none);
     ASSERT_EQ(exceptions.count, 2);
-    EXPECT_EQ(exceptions.reasons[0], MASSPR_EXCEPTION_NO_DATA);
+    EXPECT_EQ(exceptions.reasons[0], MASSPR_EXCEPTION_NOT_LOADED);
     EXPECT_STREQ(exceptions.part_names[0], "bolt.prt");
     EXPECT_FALSE(exceptions.part_flags[0]);
-    EXPECT_EQ(exceptions.reasons[1], MASSPR_EXCEPTION_NOT_LOADED);
+    EXPECT_EQ(exceptions.reasons[1], MASSPR_EXCEPTION_NO_SOLIDS_LOADED);
     EXPECT_STREQ(exceptions.component_names[1], "B1");
     EXPECT_EQ(exceptions.position_counts[1], 4);
     EXPECT_EQ(MASSPR_free_exceptions(&exceptions), 0);

@@ -1,0 +1,50 @@
+#include "hxassemblyref/assy_ui.h"
+
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+
+template <>
+struct hx::ArgText<QJUI_dialog_notify_cb_t*> {
+    static std::string render(QJUI_dialog_notify_cb_t* n) {
+        return n ? "{reason=" + std::to_string(n->reason) + ", result=" + std::to_string(n->result) + "}" : "null";
+    }
+};
+
+int ASSY_select_ref_from_list(const tag_t* parts, int count, logical allow_none, logical allow_empty,
+                              logical allow_entire, const char* title, char** name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), parts, count, allow_none, allow_empty, allow_entire, title, name);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr) return 1;
+    *name = nullptr;
+    if (parts == nullptr || count < 1) return 1;
+    std::vector<std::string> names = {"None", "Empty"};
+    if (const hx::part::PartRecord* part = hx::part::find_part(parts[0]))
+        for (const auto& [tag, set_name] : part->reference_sets) names.push_back(set_name);
+    std::vector<const char*> labels;
+    for (const std::string& n : names) labels.push_back(n.c_str());
+    int chosen = 0;
+    MT_item_s item{};
+    MT_initialize_item(&item);
+    item.kind = MT_OPTION_MENU_ITEM;
+    item.label = "Reference Set";
+    item.value = &chosen;
+    item.choice_count = static_cast<int>(labels.size());
+    item.choices = labels.data();
+    MT_attributes_s attributes{};
+    MT_init_attributes(&attributes, 0);
+    const int response = mtDialogExtended("Select a reference set", title ? title : "Reference Sets", 1, &item,
+                                          &attributes);
+    if (response == MT_OK_RESPONSE && chosen >= 0 && chosen < static_cast<int>(names.size())) {
+        *name = SM_string_copy(names[static_cast<std::size_t>(chosen)].c_str());
+        return 2;
+    }
+    return response == MT_BACK_RESPONSE ? 0 : 1;
+}
+
+int ASSY_panic_cb(DLG_cb_data_s* dialog, int* item, QJUI_dialog_notify_cb_t* notify) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item, notify);
+}
