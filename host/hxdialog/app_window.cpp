@@ -19,4 +19,13 @@ int QJUI_enter_global_da2(int (*event_loop)(), QJUI_entry_fn_t entry, void (*ent
     return 0;
 }
 
+int QJUI_enter_global_da2(int (*event_loop)(), int (*command)(), int (*enter)(), int (*exit)(int)) {
+    hx::HostCall call(HX_CALL_SITE(__func__), event_loop != nullptr, command != nullptr, enter != nullptr, exit != nullptr);
+    if (call.programmed()) return call.result<int>();
+    if (enter != nullptr && enter() == 0) return 0;
+    const int code = command != nullptr ? command() : 0;
+    if (exit != nullptr) exit(code);
+    return 0;
+}
+
 int UI_APP_event_loop() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

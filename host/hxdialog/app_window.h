@@ -10,6 +10,10 @@
 // non-zero, `enter` runs it (or the loop itself without `enter`). Answers 0.
 using QJUI_entry_fn_t = void (*)();
 int QJUI_enter_global_da2(int (*event_loop)(), QJUI_entry_fn_t entry, void (*enter)(QJUI_entry_fn_t), int (*test)());
+// The dialog-area form: a command run between an enter and an exit
+// callback. `enter` runs first; when it answers non-zero, `command` runs
+// and its answer goes to `exit`. Answers 0.
+int QJUI_enter_global_da2(int (*event_loop)(), int (*command)(), int (*enter)(), int (*exit)(int));
 int UI_APP_event_loop();
 
 // Sets the main window title from an application label and a part.

@@ -65,6 +65,13 @@ SEL_list_s* SEL_ask_persistent_context() {
     return &manager().context;
 }
 
+int PSCM_remove_all_objects(int client) {
+    hx::HostCall call(HX_CALL_SITE(__func__), client);
+    if (call.programmed()) return call.result<int>();
+    manager().list.clear();  // the stand-in's objects belong to no client in particular
+    return 0;
+}
+
 int SEL_PSCM_clear_psls(int option1, int option2, int option3, int option4) {
     hx::HostCall call(HX_CALL_SITE(__func__), option1, option2, option3, option4);
     if (call.programmed()) return call.result<int>();

@@ -66,6 +66,10 @@ SEL_list_s* SEL_ask_persistent_context();
 // kept as given. 0.
 int SEL_PSCM_clear_psls(int option1, int option2, int option3, int option4);
 
+// Empties the manager's list of the objects of `client` (-1: of every
+// client): what the user had selected for cut, copy and paste is gone. 0.
+int PSCM_remove_all_objects(int client);
+
 namespace hx::pscm {
 // Whether `list` is the persistent context SEL_ask_persistent_context
 // answers; adds the object to the persistent list (once) when it is.

@@ -7,6 +7,7 @@
 //   clipboard copy
 //   clipboard copy throws 1090001          the command ends by that host error
 //   clipboard deselect sketch1
+//   expect clipboard-list block1           what the user has selected now
 #include <algorithm>
 
 #include "hxcore/error.h"
@@ -100,6 +101,20 @@ const KeywordRegistrar clipboard_kw{{
         if (picks != (line.arg_count() > 1))
             throw SessionError(picks ? "name the objects selected or released" : "the clipboard commands take no objects");
     },
+}};
+
+const ExpectationRegistrar clipboard_list_kind{{
+    "clipboard-list", "clipboard-list [OBJECT...]", 0, 64,
+    [](Replay& replay, const Line& line) -> std::string {
+        std::vector<tag_t> expected;
+        for (std::size_t i = 0; i < line.arg_count(); ++i) expected.push_back(tag_word(replay, line.arg(i)));
+        const std::vector<tag_t>& found = hx::pscm::list();
+        if (found == expected) return "";
+        std::string text = "the clipboard manager's list holds";
+        for (tag_t t : found) text += " " + std::to_string(t);
+        return found.empty() ? text + " nothing" : text;
+    },
+    {"PSCM_remove_all_objects", "SEL_PSCM_clear_psls"},
 }};
 
 }  // namespace

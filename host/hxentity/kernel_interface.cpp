@@ -10,6 +10,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
+#include "hxentity/kernel_assembly.h"
 #include "hxentity/kernel_face_surface.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_edge.h"
@@ -194,9 +195,15 @@ std::vector<tag_t> contained(const hx::entity::Entity* e, int kernel_class) {
 int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class, list);
     if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> items;
+    if (list != nullptr && hx::kernel::assembly_query(entity, kernel_class, &items)) {
+        *list = ++lists().next;
+        lists().live[*list] = List{KI_LIST_TYPE_TAGS, std::move(items), {}};
+        return 0;
+    }
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
-    std::vector<tag_t> items = contained(e, kernel_class);
+    items = contained(e, kernel_class);
     *list = ++lists().next;
     lists().live[*list] = List{KI_LIST_TYPE_TAGS, std::move(items), {}};
     return 0;
@@ -440,6 +447,7 @@ int KI_delent(tag_t entity) {
     }
     // Free geometry goes with what it took over (an offset's underlying surface).
     if (hx::kernel::delete_geometry(entity)) return 0;
+    if (hx::kernel::delete_assembly(entity)) return 0;
     lists().live.erase(entity);
     lists().left_to_host.erase(entity);
     return deletion.answered(0);

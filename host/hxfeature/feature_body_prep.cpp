@@ -98,6 +98,14 @@ tag_t FREF_ask_top_target_of_fref(tag_t fref) {
     return body_of_referenced_face(fref);
 }
 
+tag_t FREC_ask_bottom_target_of_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return call.result<tag_t>();
+    if (hx::feature::live(frec) == nullptr) return NULL_TAG;
+    const std::vector<tag_t> bodies = hx::feature::bodies_of(frec->Tag());
+    return bodies.empty() ? NULL_TAG : bodies.front();
+}
+
 int FREF_ask_faces_of_fref_1(tag_t fref, int which, tag_t target, int* count, tag_t** faces) {
     hx::HostCall call(HX_CALL_SITE(__func__), fref, which, target, count, faces);
     if (count) *count = 0;

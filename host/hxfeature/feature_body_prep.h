@@ -29,6 +29,9 @@ tag_t FREF_ask_top_target(tag_t fref);
 // (target) in which FREF_ask_face_of_fref_1 (fref, 1, target, &face) finds
 // the face. NULL_TAG for no reference or a deleted face.
 tag_t FREF_ask_top_target_of_fref(tag_t fref);
+// The body (host tag) the feature was built on, its bottom target: the
+// first body it lives on. NULL_TAG for no feature or one without a body.
+tag_t FREC_ask_bottom_target_of_frec(FEATURE_RECORD_p_t frec);
 // Every face (host tags) that the face reference stands for in `target` (a
 // host body; `which` the host's selector, 1 the faces of the reference
 // itself): an allocated array (SM_free; null with a count of 0). The

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 #include <set>
+#include <vector>
 
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -196,4 +197,46 @@ int FMI_invoke_ask_name(Norvik::FEATURE_RECORD* frec, char** name) {
     if (name == nullptr || hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
     *name = FREC_ask_displayed_name(frec);
     return 0;
+}
+
+namespace {
+
+struct GeometryAnswers {
+    hx::feature::GeometryAnswer point, direction;
+};
+
+std::vector<GeometryAnswers>& geometry_answers() {
+    static std::vector<GeometryAnswers> answers;
+    return answers;
+}
+
+int ask_geometry(Norvik::FEATURE_RECORD* frec, double xyz[3], hx::feature::GeometryAnswer GeometryAnswers::*which) {
+    if (hx::feature::live(frec) == nullptr || xyz == nullptr) return FMI_ERR_NO_METHOD;
+    const hx::FaultsSuspended host_own_reads;  // the host reading its own feature
+    for (const GeometryAnswers& a : geometry_answers()) {
+        double found[3] = {0, 0, 0};
+        if ((a.*which)(frec, found)) {
+            for (int k = 0; k < 3; ++k) xyz[k] = found[k];
+            return 0;
+        }
+    }
+    return FMI_ERR_NO_METHOD;
+}
+
+}  // namespace
+
+hx::feature::GeometrySource::GeometrySource(GeometryAnswer point, GeometryAnswer direction) {
+    geometry_answers().push_back({point, direction});
+}
+
+int FMI_invoke_ask_point(Norvik::FEATURE_RECORD* frec, double point[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, point);
+    if (call.programmed()) return call.result<int>();
+    return ask_geometry(frec, point, &GeometryAnswers::point);
+}
+
+int FMI_invoke_ask_direction(Norvik::FEATURE_RECORD* frec, double direction[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, direction);
+    if (call.programmed()) return call.result<int>();
+    return ask_geometry(frec, direction, &GeometryAnswers::direction);
 }

@@ -10,7 +10,12 @@
 
 #include "hxfeature/frec.h"
 
-struct INQUIRE_PARAMETERS;
+// What the host hands an inquire callback besides the feature; `display`
+// (its second int) asks the callback to show the feature's geometry too.
+struct INQUIRE_PARAMETERS {
+    int reserved;
+    int display;
+};
 
 using FMI_do_edit_dialog_fn_t = int (*)(Norvik::FEATURE_RECORD* frec, int* result);
 using FMI_inquire_fn_t = int (*)(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);
@@ -50,7 +55,24 @@ logical FMI_invoke_should_rollback_to_previous_state(Norvik::FEATURE_RECORD* fre
 // feature or a null out-value (*name null).
 int FMI_invoke_ask_name(Norvik::FEATURE_RECORD* frec, char** name);
 
+// The point and the direction that define the feature (a taper's
+// reference point and draft direction), in absolute coordinates.
+// 0, or FMI_ERR_NO_METHOD for a feature whose class keeps none of them
+// (the out-value untouched). In the stand-in the feature classes that keep
+// them declare where (hx::feature::GeometrySource).
+int FMI_invoke_ask_point(Norvik::FEATURE_RECORD* frec, double point[3]);
+int FMI_invoke_ask_direction(Norvik::FEATURE_RECORD* frec, double direction[3]);
+
 namespace hx::feature {
+// Where the stand-in's feature classes keep the point and the direction
+// FMI_invoke_ask_point and FMI_invoke_ask_direction answer: each answer
+// fills the coordinates and says true for a feature of its classes that
+// keeps one. Declared once per module at load.
+using GeometryAnswer = bool (*)(Norvik::FEATURE_RECORD* frec, double xyz[3]);
+struct GeometrySource {
+    GeometrySource(GeometryAnswer point, GeometryAnswer direction);
+};
+
 // Stand-in query for the command-line host: what is registered per
 // feature-parameters class, in class identifier order.
 struct MethodSummary {

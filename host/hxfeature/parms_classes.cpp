@@ -68,9 +68,9 @@ const ParmsClassRow rows[] = {
     // Norvik::MIRROR_CRV_feature_parms: with its lookup table, in hxmodelgeom/mirror_crv.cpp.
     {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
     // Norvik::BCURVE_feature_parms: with its spline, in hxmodelgeom/bcurve_feature.cpp.
-    {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
+    // Norvik::FACEPAIR_DEF_parms: with its two sides, in hxmodel/midsrf.cpp.
     {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
-    {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},
+    // Norvik::MIDSRF_feature_parms: with its target and face pairs, in hxmodel/midsrf.cpp.
     {"Norvik::MIDSRF_userdef_parms", &MIDSRF_userdef_parmsClassId, nullptr},
     {"Norvik::EMBOSS_parms", &EMBOSS_parmsClassId, nullptr},
     {"Norvik::UNTRIM_parms", &UNTRIM_parmsClassId, nullptr},

@@ -21,6 +21,9 @@ struct ListingState {
     int devices = 0;  // nested device opens
     std::vector<std::string> lines;
     std::vector<Entry> entries;
+    // What listUIprintf wrote after the last line end: the line it begins
+    // is added once ended (or once another writer adds a line).
+    std::string pending;
 };
 
 ListingState& listing_state() {
@@ -47,13 +50,25 @@ const hx::BalanceRegistrar listing_device_balance{{
 // The host's command boundary ends the listing a host exception cut short.
 const hx::HostExceptionRegistrar close_listing_devices{"listing device", [] { listing_state().devices = device_baseline; }};
 
+void add_line(const std::string& line);
+
+void flush_pending() {
+    if (listing_state().pending.empty()) return;
+    std::string line;
+    line.swap(listing_state().pending);
+    add_line(line);
+}
+
 void add_entry(Entry entry, std::string line) {
+    flush_pending();
     hx::journal().add_event("listing", line);
     listing_state().lines.push_back(std::move(line));
     listing_state().entries.push_back(std::move(entry));
 }
 
 void add(std::string line) { add_entry(Entry{Kind::text, line, "", 0}, line); }
+
+void add_line(const std::string& line) { add(line); }
 
 void add_value(const std::string& label, const std::string& value, const std::string& line) {
     add_entry(Entry{Kind::value, label, value, 0}, line);
@@ -101,14 +116,34 @@ int add_formatted(const char* format, va_list ap) {
 
 }  // namespace
 
+// A stream of text: each line end ends a line; the text after the last
+// one continues with the next call.
 int listUIprintf(const char* format, ...) {
     hx::HostCall call(HX_CALL_SITE(__func__), format);
     if (call.programmed()) return call.result<int>();
+    if (format == nullptr) return 1;
     va_list ap;
     va_start(ap, format);
-    int status = add_formatted(format, ap);
+    char buffer[1];
+    va_list copy;
+    va_copy(copy, ap);
+    const int n = std::vsnprintf(buffer, 0, format, copy);
+    va_end(copy);
+    if (n < 0) {
+        va_end(ap);
+        return 1;
+    }
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, ap);
     va_end(ap);
-    return status;
+    text.resize(static_cast<std::size_t>(n));
+    std::string pending;
+    pending.swap(listing_state().pending);
+    text = pending + text;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) add(text.substr(start, nl - start));
+    listing_state().pending = text.substr(start);
+    return 0;
 }
 
 void base_ListWin_OutputInteger(const char* text, int value) {

@@ -28,6 +28,8 @@
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data dt thread detailed 5 0 right 10 8.5 1.5 60 20 shaft
 //   feature-data daf daf source "Boss1" "BOSS"
+//   feature-data mid midsurface plate pair1
+//   feature-data pair1 face-pair f1 f2 against f3
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
 //   feature-data iso subdiv-isocline "30" 0 0 1 cut 1 0 0 exclude face2 edges e1
@@ -95,6 +97,8 @@
 #include "hxsteps/sc_feature_section.h"
 #include "hxmodel/ssextend.h"
 #include "hxmodelgeom/wrap.h"
+#include "hxfeature/parms_of_class.h"
+#include "hxmodel/midsrf.h"
 #include "hxmodelcore/taper.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_object.h"
@@ -536,6 +540,7 @@ const FieldForm field_forms[] = {
          if (p == nullptr) throw SessionError("the feature is no faces taper (TAPER_PARMS)");
          if (EXP_create_system_exp(CONTEXT_ask_work_part(), w[0].c_str(), &p->angle) != 0)
              throw SessionError("the angle \"" + w[0] + "\" does not evaluate");
+         hx::taper::set_angles(f, {p->angle});
          p->n_face_refs = 0;
          for (std::size_t i = 1; i < w.size(); ++i)
              p->face_refs[p->n_face_refs++] = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(tag_word(r, w[i])));
@@ -1130,6 +1135,34 @@ const FieldForm field_forms[] = {
          if (percent < 0 || percent > 100) throw SessionError("the position is a percentage from 0 to 100");
          if (hx::vsweep::make_sweep(f, tag_word(r, w[0]), percent, tag_word(r, w[2])) == NULL_TAG)
              throw SessionError("the sweep is made already, \"" + w[2] + "\" is no sketch or \"" + w[0] + "\" no curve");
+     }},
+    {"midsurface", nullptr, "midsurface BODY [PAIR...]", 1, MIDSRF_MAX_FACE_PAIRS + 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         auto* p = hx::feature::parms_of_class<Norvik::MIDSRF_feature_parms>(f, Norvik::MIDSRF_feature_parmsClassId);
+         if (p == nullptr) throw SessionError("the feature is no mid-surface feature (MIDSRF_feature_parms)");
+         p->target_body = BREF_ask_bref_of_eidbody(tag_word(r, w[0]));
+         p->n_face_pairs = 0;
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             Norvik::FEATURE_RECORD* pair = hx::feature::record(tag_word(r, w[i]));
+             if (pair == nullptr) throw SessionError("\"" + w[i] + "\" is no feature");
+             p->face_pairs[p->n_face_pairs++] = pair;
+         }
+     }},
+    {"face-pair", nullptr, "face-pair FACE... against FACE...", 1, 2 * FACEPAIR_MAX_FACES + 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         auto* p = hx::feature::parms_of_class<Norvik::FACEPAIR_DEF_parms>(f, Norvik::FACEPAIR_DEF_parmsClassId);
+         if (p == nullptr) throw SessionError("the feature is no face pair (FACEPAIR_DEF_parms)");
+         const auto split = std::find(w.begin(), w.end(), "against");
+         const Words first(w.begin(), split), second(split == w.end() ? split : split + 1, w.end());
+         if (first.size() > FACEPAIR_MAX_FACES || second.size() > FACEPAIR_MAX_FACES)
+             throw SessionError("a side holds at most 16 faces");
+         auto fill = [&r](const Words& faces, int* count, tag_t* refs) {
+             *count = 0;
+             for (const std::string& face : faces)
+                 refs[(*count)++] = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(tag_word(r, face)));
+         };
+         fill(first, &p->n_side1, p->side1);
+         fill(second, &p->n_side2, p->side2);
      }},
 };
 

@@ -152,4 +152,4 @@ SLOT_CREATE(ui_create_t_slot, T_SLOT_PARMSClassId, "T Slot", 5)
 SLOT_CREATE(ui_create_dove_tail_slot, DOVE_TAIL_SLOT_PARMSClassId, "Dove Tail Slot", 4)
 #undef SLOT_CREATE
 
-logical BDES_PREF_get_deform_flag() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+// BDES_PREF_get_deform_flag: with the body-design preferences, in hxvehicle/bdes_prefs.cpp.

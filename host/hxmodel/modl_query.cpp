@@ -288,3 +288,4 @@ logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
     if (body == NULL_TAG || RM_ask_entity_type(object) != ENTITY_TYPE_SOLID) return true;
     return ES_solid_ask_parent_body(object) == body;
 }
+int MODL_handle_errors(int code) { return hx::recorded<int>(HX_CALL_SITE(__func__), code); }

@@ -104,3 +104,7 @@ namespace hx::model {
 // Makes `feature` and `object` each other's dual (session state).
 void set_dual(tag_t feature, tag_t object);
 }  // namespace hx::model
+
+// Reports the error of the code a modeling command ended with, as the
+// modeling application does after its commands (recorded). Answers 0.
+int MODL_handle_errors(int code);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -48,7 +49,14 @@ tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(HX
 const hx::ParameterNames face_of_fref_names{"FREF_ask_face_of_fref_1", {"fref", "which", "target", "face"}};
 int FREF_ask_face_of_fref_1(tag_t fref, int which, tag_t target, tag_t* face) {
     if (face) *face = NULL_TAG;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), fref, which, target, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref, which, target, face);
+    if (call.programmed()) return call.result<int>();
+    // The stand-in's references stand for one face each: found when it lies
+    // on the target (a host body or its kernel tag).
+    const hx::entity::Entity* f = hx::entity::find(FREF_ask_face_of_fref(fref));
+    const hx::entity::Entity* body = f != nullptr ? hx::entity::find(f->body) : nullptr;
+    if (face != nullptr && body != nullptr && (target == body->tag || target == body->kernel)) *face = f->tag;
+    return 0;
 }
 int kfp_alg_version(int version) { return hx::recorded<int>(HX_CALL_SITE(__func__), version); }
 

@@ -11,6 +11,9 @@
 #include "hxentity/kernel_interface.h"
 #include "hxentity/topology.h"
 #include "hxfeature/eref.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/parms_of_class.h"
+#include "hxgeom/smart_direction.h"
 #include "hxfeature/topology_refs.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -115,19 +118,53 @@ void created_event(tag_t feature, const char* kind) {
     hx::journal().add_event("taper.created", std::vector<std::string>{std::to_string(feature), kind});
 }
 
+// The one angle a create or an edit service is handed: the first set,
+// the others kept.
+template <typename P>
+void set_first_angle(P* parms, tag_t angle) {
+    parms->angle = angle;
+    parms->angles[0] = angle;
+    if (parms->n_angles == 0) parms->n_angles = 1;
+}
+
 // The fields an edit writes, put back by undo.
 template <typename P>
 void log_edit(P* parms) {
     struct Saved {
         int taper_set;
         tag_t angle, smart_dir;
+        int n_angles;
+        tag_t first_set;
         double dist_tol;
-    } saved{parms->taper_set, parms->angle, parms->smart_dir, parms->dist_tol};
+    } saved{parms->taper_set, parms->angle, parms->smart_dir, parms->n_angles, parms->angles[0], parms->dist_tol};
     hx::undo::log_change("taper edit", [parms, saved] {
         parms->taper_set = saved.taper_set, parms->angle = saved.angle, parms->smart_dir = saved.smart_dir;
+        parms->n_angles = saved.n_angles, parms->angles[0] = saved.first_set;
         parms->dist_tol = saved.dist_tol;
     });
 }
+
+// The point and direction the feature methods answer: the reference point
+// of a faces or split-line taper, the draft direction of every taper.
+bool taper_point(Norvik::FEATURE_RECORD* frec, double xyz[3]) {
+    tag_t point = NULL_TAG;
+    if (auto* p = hx::feature::parms_of_class<TAPER_PARMS>(frec->Tag(), TAPER_PARMSClassId))
+        point = p->smart_point;
+    else if (auto* e = hx::feature::parms_of_class<DD_taper_edges_body_parms>(frec->Tag(), DD_taper_edges_body_parmsClassId))
+        point = e->smart_point;
+    return point != NULL_TAG && ES_ask_coordinates_of_point(point, xyz) == 0;
+}
+
+bool taper_direction(Norvik::FEATURE_RECORD* frec, double xyz[3]) {
+    tag_t direction = NULL_TAG;
+    if (auto* p = hx::feature::parms_of_class<TAPER_PARMS>(frec->Tag(), TAPER_PARMSClassId))
+        direction = p->smart_dir;
+    else if (auto* b = hx::feature::parms_of_class<DD_taper_body_parms>(frec->Tag(), DD_taper_body_parmsClassId))
+        direction = b->smart_dir;
+    return direction != NULL_TAG && DIRR_ask_direction(direction, xyz) == 0;
+}
+
+const hx::feature::GeometrySource taper_geometry{taper_point, taper_direction};
 
 int edit(const char* service, const TAPER_edit_data_t* data) {
     if (data == nullptr || data->feature == nullptr) return TAPER_ERR_WRONG_CLASS;
@@ -140,7 +177,7 @@ int edit(const char* service, const TAPER_edit_data_t* data) {
     auto apply = [&](auto* parms) {
         log_edit(parms);
         parms->taper_set = data->taper_all_instances ? 1 : 0;
-        parms->angle = angle_expression(data->angle);
+        set_first_angle(parms, angle_expression(data->angle));
         parms->smart_dir = data->draw_direction;
         parms->dist_tol = data->distance_tolerance;
     };
@@ -203,7 +240,8 @@ int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t
     if (code == 0 && feature == NULL_TAG) code = TAPER_ERR_NO_FEATURE;
     if (code == 0) {
         auto* p = parms_as<TAPER_PARMS>(feature, TAPER_PARMSClassId);
-        p->taper_set = all_instances, p->angle = angle_expression(angle), p->face_collector = collector;
+        p->taper_set = all_instances, p->face_collector = collector;
+        set_first_angle(p, angle_expression(angle));
         p->smart_dir = direction, p->smart_point = point, p->dist_tol = distance_tolerance;
         keep_refs(listed, &p->n_face_refs, p->face_refs, false);
         hx::taper::Created c;
@@ -229,7 +267,8 @@ int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction,
     if (code == 0 && feature == NULL_TAG) code = TAPER_ERR_NO_FEATURE;
     if (code == 0) {
         auto fill = [&](DD_taper_body_parms* p) {
-            p->taper_set = all_instances, p->type = method, p->angle = angle_expression(angle);
+            p->taper_set = all_instances, p->type = method;
+            set_first_angle(p, angle_expression(angle));
             p->smart_dir = direction, p->dist_tol = distance_tolerance, p->angle_tol = angle_tolerance;
         };
         if (from_edges) {
@@ -341,6 +380,23 @@ Norvik::DD_taper_faces_body_parms* tangent_parms(tag_t feature) {
     return parms_as<DD_taper_faces_body_parms>(feature, DD_taper_faces_body_parmsClassId);
 }
 void set_reblended(tag_t feature, bool reblended) { taper_state().reblended[feature] = reblended; }
+bool set_angles(tag_t feature, const std::vector<tag_t>& angles) {
+    auto fill = [&angles](auto* p) {
+        p->n_angles = 0;
+        for (tag_t angle : angles)
+            if (p->n_angles < TAPER_MAX_ANGLE_SETS) p->angles[p->n_angles++] = angle;
+        p->angle = angles.empty() ? NULL_TAG : angles.front();
+    };
+    if (auto* p = hx::feature::parms_of_class<TAPER_PARMS>(feature, TAPER_PARMSClassId)) {
+        fill(p);
+        return true;
+    }
+    if (auto* b = hx::feature::parms_of_class<DD_taper_body_parms>(feature, DD_taper_body_parmsClassId)) {
+        fill(b);
+        return true;
+    }
+    return false;
+}
 const Created& last_created() { return taper_state().created; }
 const Edited& last_edited() { return taper_state().edited; }
 }  // namespace hx::taper

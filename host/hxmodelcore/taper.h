@@ -16,6 +16,8 @@
 inline constexpr int TAPER_TEXT_SIZE = 1024;
 inline constexpr int TAPER_MAX_EDGE_DEFS = 16;
 inline constexpr int TAPER_MAX_POINT_DEFS = 8;
+// Draft-angle sets a taper keeps (a variable-angle taper keeps several).
+inline constexpr int TAPER_MAX_ANGLE_SETS = 8;
 
 // One variable-angle point a feature keeps on a reference edge.
 struct TAPER_point_def {
@@ -51,6 +53,8 @@ public:
     static std::uint64_t Size(void*) { return sizeof(TAPER_PARMS); }
     int taper_set = 0;
     tag_t angle = NULL_TAG;  // expression
+    int n_angles = 0;        // the draft-angle expressions, one per set; the first is `angle`
+    tag_t angles[TAPER_MAX_ANGLE_SETS] = {};
     tag_t face_collector = NULL_TAG;
     int n_face_refs = 0;
     tag_t face_refs[TAPER_MAX_EDGE_DEFS] = {};
@@ -70,6 +74,8 @@ public:
     int taper_set = 0;
     int type = 0;  // 0 Isocline, 1 True Draft
     tag_t angle = NULL_TAG;
+    int n_angles = 0;  // the draft-angle expressions, one per set; the first is `angle`
+    tag_t angles[TAPER_MAX_ANGLE_SETS] = {};
     tag_t smart_dir = NULL_TAG;
     double dist_tol = 0.0;
     double angle_tol = 0.0;
@@ -179,6 +185,9 @@ Norvik::TAPER_PARMS* faces_parms(tag_t feature);
 Norvik::DD_taper_edges_body_parms* edges_parms(tag_t feature);
 Norvik::DD_taper_faces_body_parms* tangent_parms(tag_t feature);
 void set_reblended(tag_t feature, bool reblended);
+// Gives a taper (any taper class) these draft-angle sets, the first its
+// angle; at most TAPER_MAX_ANGLE_SETS are kept. False for no taper.
+bool set_angles(tag_t feature, const std::vector<tag_t>& angles);
 
 // What the last create or edit service was handed.
 struct Created {

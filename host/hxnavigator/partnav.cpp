@@ -88,3 +88,5 @@ int PARTNAV__replace_with_independent_sketch(int count, Norvik::FEATURE_RECORD**
 }
 
 int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }
+
+logical PARTNAV_are_dialogs_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }

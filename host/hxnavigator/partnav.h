@@ -9,6 +9,9 @@
 logical PARTNAV__ModelingEditAllowed(int rollback);
 logical PARTNAV_are_we_in_modeling();
 logical PARTNAV_are_we_in_shipdesign();
+// Whether a dialog of the part navigator is open (recorded: false unless
+// programmed).
+logical PARTNAV_are_dialogs_active();
 
 namespace Norvik::PARTNAV {
 // Recreates the features (history-free ones get parameters back), in order;

@@ -4,6 +4,7 @@
 // the entries the host's own dialogs call back. A call goes through the
 // row's trampoline (standin/entry_signatures.h); an export with no row here
 // is refused.
+#include "hxdialog/mb.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/positioning.h"
@@ -239,6 +240,10 @@ const hx::entry::EntryRows library_entries{{
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
     {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
     {"UI_WEIGHT_create_main_dialog", menu},
+    // The automotive application's registrations and the body-design preferences.
+    {"AUTOMTIV_register_buttons", menu},
+    {"AUTOMTIV_register_gs_buttons", menu},
+    {"BDES_PREF_dialog", &signature_of<void(int, void*, MB_callback_info_t*)>},
 }};
 
 }  // namespace

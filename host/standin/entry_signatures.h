@@ -196,6 +196,18 @@ struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !is_component_v<R> &
     R* record;
 };
 
+// An untyped pointer (a button's client data): a block the host allocated,
+// or none.
+template <>
+struct Parameter<void*> {
+    static constexpr const char* what = "a pointer (block:NAME or none)";
+    static bool accepts(ArgumentKind k) { return k == ArgumentKind::block || k == ArgumentKind::null; }
+    explicit Parameter(const Argument& a) : pointer(a.block) {}
+    void* get() const { return pointer; }
+    void finish() const {}
+    void* pointer;
+};
+
 // An entry's declared type and the trampoline that calls through it.
 struct Signature {
     std::size_t arity;

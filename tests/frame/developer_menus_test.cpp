@@ -107,7 +107,8 @@ TEST_F(DeveloperMenusTest, MidsurfaceDumpOffersMidsurfaceFeaturesAndListsThePick
     EXPECT_THAT(offered[0], ElementsAre("Select Midsurface Feature", "MIDSRF", "MIDSRF_COPY"));
     ASSERT_EQ(journal().named("message").size(), 1u);
     EXPECT_EQ(journal().named("message")[0].fields.back(), "Select Midsurface Feature Only");
-    EXPECT_THAT(hx::listing::lines(), ElementsAre("wing : 05-Mar-2024  9:07", " "));
+    // The header, then the dump: the assembly holding the target body (none set: 0).
+    EXPECT_THAT(hx::listing::lines(), ElementsAre("wing : 05-Mar-2024  9:07", " ", "( 0 )"));
     EXPECT_EQ(journal().count("LISTUI_flush_text"), 1u);
     // Both picked features lose their highlight.
     EXPECT_EQ(journal().count("MODL_unhighlight_frec"), 2u);
