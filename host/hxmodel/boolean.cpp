@@ -12,6 +12,7 @@
 #include "hxfeature/face_history.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "hxundo/undo_log.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -114,6 +115,21 @@ logical UDF_is_a_udf_meta_frec(FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return call.result<logical>();
     const hx::boolean::Stored* s = stored_of(frec);
     return s != nullptr && s->udf;
+}
+
+int FREC_set_sign(FEATURE_RECORD_p_t frec, int sign) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, sign);
+    if (call.programmed()) return call.result<int>();
+    const hx::boolean::Stored* s = stored_of(frec);
+    if (s == nullptr) return FREC_ERR_NO_FEATURE;
+    if (sign != 1 && sign != 2 && sign != 3 && sign != 8 && sign != 9) return BOOLEAN_ERR_BAD_SIGN;
+    const tag_t feature = frec->Tag();
+    const hx::boolean::Stored before = *s;
+    hx::boolean::Stored after = before;
+    after.operation = sign;
+    hx::boolean::set(feature, after);
+    hx::undo::log_change("feature sign", [feature, before] { hx::boolean::set(feature, before); });
+    return 0;
 }
 
 namespace hx::boolean {

@@ -60,6 +60,15 @@ int BOOLEAN_ask_method(FEATURE_RECORD_p_t frec);
 int FREC_ask_sign(FEATURE_RECORD_p_t frec);
 // Whether the meta feature was placed by a user-defined feature.
 logical UDF_is_a_udf_meta_frec(FEATURE_RECORD_p_t frec);
+// Changes the sign of a boolean or embossed-sheet feature, as the emboss
+// edit does after logging the feature for undo (OM_log): BOOLEAN_ask_method,
+// FREC_ask_sign and a boolean-parameters feature's operation answer it from
+// then on; undoable. 0; FREC_ERR_NO_FEATURE for no live boolean feature,
+// BOOLEAN_ERR_BAD_SIGN for a sign other than 1, 2, 3 (unite, subtract,
+// intersect), 8 and 9 (same or opposite side of an embossed sheet); nothing
+// changed then.
+inline constexpr int BOOLEAN_ERR_BAD_SIGN = 1080070;
+int FREC_set_sign(FEATURE_RECORD_p_t frec, int sign);
 
 namespace hx::boolean {
 // What the host keeps of a boolean or meta feature.

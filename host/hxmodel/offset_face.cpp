@@ -11,6 +11,8 @@
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
+#include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_refs.h"
 #include "hxfeature/topology_refs.h"
@@ -21,6 +23,7 @@
 #include "hxsteps/sc_collector.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -137,6 +140,15 @@ int check_offset_parms(Norvik::OFFSET_PARMS* parms) {
     return EXP_ask_value_of_exp(parms->offset, &value) == 0 ? 0 : OFFSET_ERR_BAD_INPUT;
 }
 
+namespace {
+// The newest node list made for the feature model (it may be deleted since).
+tag_t& newest_node_list() {
+    static tag_t list = NULL_TAG;
+    return list;
+}
+const hx::StateRegistrar reset_node_list{"root node list", [] { newest_node_list() = NULL_TAG; }};
+}  // namespace
+
 // Taking the node list back cannot fail.
 const hx::GivesBack node_list_gives_back{"CM_delete_ki_node_list"};
 
@@ -164,8 +176,15 @@ int CM_keld_to_ki_node_list(int list_type, tag_t faces, tag_t* node_list) {
     if (status != 0) {
         KI_delist(*node_list);
         *node_list = NULL_TAG;
+        return status;
     }
-    return status;
+    newest_node_list() = *node_list;
+    return 0;
+}
+
+tag_t hx::solids::root_node_list() {
+    const tag_t list = newest_node_list();
+    return list != NULL_TAG && hx::kernel::list_type(list) != 0 ? list : NULL_TAG;
 }
 
 int CM_delete_ki_node_list(tag_t node_list) {
@@ -209,4 +228,56 @@ int OFFSET_SHEET_group_faces(int n_faces, const tag_t* faces, int* n_groups, int
     std::copy(order.begin(), order.end(), *ordered);
     *n_groups = static_cast<int>(group_sizes.size());
     return 0;
+}
+
+// The whole-body offset the older Offset Faces menu makes through the
+// general feature creation: its offset parameters, checked, and the faces
+// of the feature model's root node list.
+namespace {
+
+constexpr int kBodyOffsetMode = 3, kOffsetFeatureType = 44, kBodyOffsetSubtype = 1;
+
+tag_t body_offset_refused(int code, int* error) {
+    if (error != nullptr) *error = code;
+    return NULL_TAG;
+}
+
+}  // namespace
+
+tag_t hx::solids::create_body_offset(int mode, int feature_type, int subtype, Norvik::FEATURE_PARMS* parms, int* error) {
+    if (error != nullptr) *error = 0;
+    if (mode != kBodyOffsetMode || feature_type != kOffsetFeatureType || subtype != kBodyOffsetSubtype ||
+        !OM_check_ptr_class(parms, Norvik::OFFSET_PARMSClassId))
+        return body_offset_refused(OFFSET_ERR_BAD_INPUT, error);
+    auto* given = static_cast<Norvik::OFFSET_PARMS*>(parms);
+    if (given->body_offset != 1 || check_offset_parms(given) != 0) return body_offset_refused(OFFSET_ERR_BAD_INPUT, error);
+    const tag_t list = root_node_list();
+    if (list == NULL_TAG) return body_offset_refused(SOLID_ERR_NO_OBJECTS, error);
+    const tag_t part = CONTEXT_ask_work_part();
+    std::vector<tag_t> faces;
+    tag_t body = NULL_TAG;
+    for (tag_t word : hx::kernel::list_words(list)) {
+        const hx::entity::Entity* face = hx::entity::find(host_entity(word));
+        if (face == nullptr || !hx::entity::is_face(face->tag)) return body_offset_refused(SOLID_ERR_BAD_INPUT, error);
+        if (face->part != part || (body != NULL_TAG && face->body != body)) return body_offset_refused(SOLID_ERR_FOREIGN_OBJECT, error);
+        body = face->body;
+        faces.push_back(face->tag);
+    }
+    if (faces.empty()) return body_offset_refused(SOLID_ERR_NO_OBJECTS, error);
+    const tag_t feature = hx::feature::create_feature(part, {Norvik::OFFSET_PARMSClassId, "Offset Face", {body}});
+    auto* own = feature != NULL_TAG ? static_cast<Norvik::OFFSET_PARMS*>(hx::feature::parms_of(feature)) : nullptr;
+    if (own == nullptr) return body_offset_refused(OFFSET_ERR_BAD_INPUT, error);
+    try {
+        OM_set_tag(own, Norvik::OFFSET_PARMS::offsetAttId, given->offset);
+        own->body_offset = 1;
+        std::vector<tag_t> frefs;
+        for (tag_t face : faces)
+            if (const tag_t fref = hx::feature::face_reference(face); fref != NULL_TAG) frefs.push_back(fref);
+        OM_set_tags(own, Norvik::OFFSET_PARMS::face_refsAttId, static_cast<int>(frefs.size()), frefs.data());
+        for (tag_t fref : frefs) hx::feature::add_referencing(fref, feature);
+    } catch (...) {
+        hx::feature::delete_feature(feature);  // a feature half made is none
+        throw;
+    }
+    return feature;
 }

@@ -66,6 +66,26 @@ int check_offset_parms(Norvik::OFFSET_PARMS* parms);
 int CM_keld_to_ki_node_list(int list_type, tag_t faces, tag_t* node_list);
 int CM_delete_ki_node_list(tag_t node_list);
 
+// The offset parameters' expression by the classic menus' attribute name
+// (`val`): the attribute "offset", a tag of the expression.
+inline const Norvik::OM::AttributeId& ATT_val__OPERATION_FEATURES1281 = Norvik::OFFSET_PARMS::offsetAttId;
+
+namespace hx::solids {
+// The root node list the feature model takes its faces from: the newest
+// list CM_keld_to_ki_node_list made that is still alive, NULL_TAG for none.
+tag_t root_node_list();
+// The whole-body offset of the general feature creation (ui_create_feature
+// with kind 3, type 44, subtype 1 and offset parameters marked as a body
+// offset whose expression checks): one undoable OFFSET_PARMS feature on the
+// body of the root node list's faces, all of one body of the work part,
+// keeping the expression and the faces' references. The feature's tag, or
+// NULL_TAG with *error OFFSET_ERR_BAD_INPUT (bad kind, type, subtype or
+// parameters), SOLID_ERR_NO_OBJECTS (no live root node list, or no face in
+// it) or SOLID_ERR_FOREIGN_OBJECT (a face of another body or part), nothing
+// made.
+tag_t create_body_offset(int mode, int feature_type, int subtype, Norvik::FEATURE_PARMS* parms, int* error);
+}  // namespace hx::solids
+
 // Groups faces into the sets that offset together: faces of one body
 // connected by shared edges. `ordered` holds the faces group by group,
 // `sizes` the size of each group (both SM_free; null when there are none).

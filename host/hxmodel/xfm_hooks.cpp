@@ -2,7 +2,7 @@
 // slot per hook, left in place by session resets.
 #include "hxmodel/xfm_hooks.h"
 
-
+#include "hxsteps/bcui.h"
 #include "standin/host_call.h"
 
 
@@ -43,6 +43,13 @@ void XFM_set_BCUI_get_contrast_color_fn(XFM_contrast_color_fn_t fn) {
 void XFM_BS_set_display_direction_fn(XFM_display_direction_fn_t fn) {
     hx::HostCall call(HX_CALL_SITE(__func__), fn);
     slots().display_direction = fn;
+}
+
+int xfm_get_bcui_contrast_color() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    if (XFM_contrast_color_fn_t installed = slots().contrast_color) return installed();
+    return BCUI_get_contrast_color();
 }
 
 namespace hx::xfm {

@@ -25,6 +25,11 @@ void XSPL_set_UIPOS_project_onto_plane_fn(XFM_project_onto_plane_fn_t fn);
 void XFM_set_BCUI_get_contrast_color_fn(XFM_contrast_color_fn_t fn);
 void XFM_BS_set_display_direction_fn(XFM_display_direction_fn_t fn);
 
+// The colour the free-form commands mark a centre or pivot in: what the
+// installed contrast-colour function answers, else the selection steps'
+// own contrast colour when the application installed none.
+int xfm_get_bcui_contrast_color();
+
 namespace hx::xfm {
 // What is installed now (null members: nothing is); the host's free-form
 // commands call through these.

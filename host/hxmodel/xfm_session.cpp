@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "hxcore/om_object.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodel/xfm_object.h"
 #include "standin/real_text.h"
 #include "standin/session.h"
@@ -107,10 +110,26 @@ const KeywordRegistrar select_poles_kw{{
     },
 }};
 
+// The face or curve whose poles a `pole` line reads: the entity itself, or
+// for a live feature (a body feature made of a surface) the first face of its
+// bodies that carries a B-surface; NULL_TAG for a feature without one.
+tag_t pole_holder(tag_t entity) {
+    if (hx::feature::record(entity) == nullptr) return entity;
+    for (tag_t body : hx::feature::bodies_of(entity))
+        if (const auto* b = hx::entity::find(body))
+            for (tag_t face : b->faces)
+                if (hx::geom::face_surface(face) != nullptr) return face;
+    return NULL_TAG;
+}
+
 const ExpectationRegistrar pole_kind{{
-    "pole", "pole FACE I J X Y Z", 6, 6,
+    "pole", "pole FACE|CURVE|FEATURE I J X Y Z", 6, 6,
     [](Replay& replay, const Line& line) -> std::string {
-        const tag_t entity = hx::session::tag_word(replay, line.arg(0));
+        const tag_t named = replay.kind_of(line.arg(0)) == "feature"
+                                ? static_cast<tag_t>(replay.lookup(line.arg(0), "feature"))
+                                : hx::session::tag_word(replay, line.arg(0));
+        const tag_t entity = pole_holder(named);
+        if (entity == NULL_TAG) return "the feature \"" + line.arg(0) + "\" has no face with a B-surface";
         double at[3];
         if (!hx::xfm::entity_pole(entity, static_cast<int>(line.integer(1)), static_cast<int>(line.integer(2)), at))
             return "\"" + line.arg(0) + "\" has no such pole";
@@ -119,7 +138,7 @@ const ExpectationRegistrar pole_kind{{
                 return "the pole is at " + hx::real_text(at[0]) + " " + hx::real_text(at[1]) + " " + hx::real_text(at[2]);
         return "";
     },
-    {"xfm.moved"},
+    {"xfm.moved", "model.body-added"},
 }};
 
 const ExpectationRegistrar xfm_call_kind{{

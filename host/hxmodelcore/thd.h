@@ -233,7 +233,9 @@ void THD__hack_parms(Norvik::THD_PARMS* parms, int* error);
 
 // Creates a feature of the object's class in the work part, on the current
 // target body, from the object's attributes (the object stays the caller's):
-// the feature's tag, or NULL_TAG with *error set.
+// the feature's tag, or NULL_TAG with *error set. Offset parameters make the
+// whole-body offset of the root node list's faces
+// (hx::solids::create_body_offset); the sign is not read.
 tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvik::FEATURE_PARMS* parms, int* error);
 // The body new features of the part are made on (a kernel body tag).
 int BREF_set_current_target(tag_t part, tag_t body);

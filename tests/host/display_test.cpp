@@ -211,4 +211,41 @@ TEST_F(DisplayTest, ADisplayObjectLoggedForDeletionGoesAtTheFlush) {
     DISP_OBJ_delete_objects(root, true, false);
 }
 
+// The handles of a 224 x 224-pole surface: a row object per pole row under
+// the root and the row's other poles under it, 50,176 descendants in all.
+// One call deletes every one of them and nothing of another root; undo
+// brings them all back under their parents.
+TEST_F(DisplayTest, DeletingTheHandlesOfALargeSurfaceTakesAllOfThemAndNothingElse) {
+    constexpr int kRows = 224, kPointsPerRow = 223;
+    const tag_t root = DISP_OBJ_create_object(40, NULL_TAG, DISP_OBJ_KIND_ROOT, 0, nullptr);
+    const tag_t other_root = DISP_OBJ_create_object(41, NULL_TAG, DISP_OBJ_KIND_ROOT, 0, nullptr);
+    DISP_OBJ_object_attr_s elsewhere = arrow_from(0, 0, 0, other_root);
+    const tag_t other_child = DISP_OBJ_create_object(41, NULL_TAG, 2, 0, &elsewhere);
+    tag_t last_row = NULL_TAG;
+    for (int r = 0; r < kRows; ++r) {
+        DISP_OBJ_object_attr_s row = arrow_from(0, r, 0, root);
+        last_row = DISP_OBJ_create_object(40, NULL_TAG, 3, 0, &row);
+        ASSERT_NE(last_row, NULL_TAG);
+        DISP_OBJ_object_attr_s point = arrow_from(0, r, 0, last_row);
+        for (int k = 0; k < kPointsPerRow; ++k) ASSERT_NE(DISP_OBJ_create_object(40, NULL_TAG, 2, 4, &point), NULL_TAG);
+    }
+    const std::size_t handles = static_cast<std::size_t>(kRows) * (kPointsPerRow + 1);  // 50,176
+    ASSERT_EQ(hx::display::objects().size(), handles + 3);
+
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "delete");
+    ASSERT_EQ(DISP_OBJ_delete_objects(root, true, false), 0);
+    EXPECT_EQ(hx::display::objects(), (std::vector<tag_t>{other_root, other_child}));
+    EXPECT_EQ(DISP_OBJ_delete_objects(root, true, false), DISP_OBJ_ERR_NOT_OBJECT);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(hx::display::objects().size(), handles + 3);
+    int count = 0;
+    tag_t* children = nullptr;
+    ASSERT_EQ(DISP_OBJ_ask_child_objects(last_row, &count, &children), 0);
+    SM_free(children);
+    EXPECT_EQ(count, kPointsPerRow);
+    DISP_OBJ_delete_objects(root, true, false);
+}
+
 }  // namespace

@@ -32,7 +32,9 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -240,6 +242,29 @@ TEST_F(FreeformServicesTest, BodyFeatureOfAFourPointSurfaceHoldsItsPolesAndUndoe
     EXPECT_EQ(hx::feature::live(FREC_ask_frec_of_tag(feature)), nullptr);
     EXPECT_EQ(hx::entity::find(bodies[0]), nullptr);
     UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+// A session reads the sheet back through the feature it binds: `pole` on a
+// body feature looks at the first face of its bodies with a B-surface; a
+// feature without one fails the line instead of reading another entity.
+TEST_F(FreeformServicesTest, SessionsReadTheFourPointSheetThroughItsFeature) {
+    BSURF_DATA* surface = four_point_surface({{{0, 0, 0}, {4, 0, 0}, {4, 3, 1}, {0, 3, 0}}});
+    ASSERT_NE(surface, nullptr);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(j_create_brep_frec(surface, &feature), 0);
+    ev4350(surface);
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session_file("feature sheet last BREP_PARMS\n"
+                                                                        "expect pole sheet 1 1 4 3 1\n"
+                                                                        "expect pole sheet 0 1 0 3 0\n"
+                                                                        "expect pole sheet 1 0 4 0 1\n"
+                                                                        "expect pole sheet 2 0 0 0 0\n"
+                                                                        "feature bare BLOCK_PARMS \"Bare\"\n"
+                                                                        "expect pole bare 0 0 0 0 0\n")));
+    ASSERT_EQ(replay.failures.size(), 3u);
+    EXPECT_NE(replay.failures[0].find("the pole is at 4 0 0"), std::string::npos) << replay.failures[0];
+    EXPECT_NE(replay.failures[1].find("has no such pole"), std::string::npos) << replay.failures[1];
+    EXPECT_NE(replay.failures[2].find("has no face with a B-surface"), std::string::npos) << replay.failures[2];
 }
 
 TEST_F(FreeformServicesTest, BadSurfacesMakeNothing) {

@@ -22,6 +22,7 @@
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "support/host_fixture.h"
 
@@ -449,6 +450,18 @@ TEST_F(XfmObjectTest, UpdateStatusAndGeometryFollowTheEdit) {
     const int poles[] = {0, 3}, kinds[] = {1, 1};
     EXPECT_EQ(BCA_set_end_constraint_poles(bca, 2, poles, kinds), XFM_ERR_BAD_POLE);
     EXPECT_EQ(BSA_regenerate(bca), XFM_ERR_NOT_OBJECT);  // a curve's geometry is no surface
+}
+
+// The free-form commands' contrast colour comes from the function the
+// application installed, or from the selection steps' own colour without one.
+TEST_F(XfmObjectTest, ContrastColourFollowsTheInstalledFunction) {
+    const XFM_contrast_color_fn_t before = hx::xfm::installed().contrast_color;
+    hx::program("BCUI_get_contrast_color").returns(186);
+    XFM_set_BCUI_get_contrast_color_fn(nullptr);
+    EXPECT_EQ(xfm_get_bcui_contrast_color(), 186);
+    XFM_set_BCUI_get_contrast_color_fn([] { return 7; });
+    EXPECT_EQ(xfm_get_bcui_contrast_color(), 7);
+    XFM_set_BCUI_get_contrast_color_fn(before);
 }
 
 }  // namespace
