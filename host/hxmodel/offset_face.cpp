@@ -21,13 +21,14 @@
 #include "hxsteps/sc_collector.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace Norvik {
 
 OM::AttributeId OFFSET_PARMS::face_refsAttId{0, -1, -1}, OFFSET_PARMS::offsetAttId{0, -1, -1},
-    OFFSET_PARMS::face_collectorAttId{0, -1, -1};
+    OFFSET_PARMS::face_collectorAttId{0, -1, -1}, OFFSET_PARMS::valAttId{0, -1, -1};
 
 OM::Object* OFFSET_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) OFFSET_PARMS(memoryType, context) : nullptr;
@@ -42,16 +43,17 @@ using P = OFFSET_PARMS;
 
 // Attribute codes past those of the B-curve parameters (0x80000901).
 constexpr ClassAttributeStruct attribute(AttributeId* id, const char* name, std::uint32_t n, std::size_t offset,
-                                         std::uint16_t length = 0) {
+                                         std::uint16_t length = 0, std::uint16_t type = OM_TYPE_TAG) {
     return {&OFFSET_PARMSClassId, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000A00 + n, 0,
             static_cast<std::int32_t>(offset), length == OM_ARRAY_VARIABLE ? OM_ATT_VARIABLE : OM_ATT_PLAIN,
-            OM_TYPE_TAG, length, 0, 0, 0, {}};
+            type, length, 0, 0, 0, {}};
 }
 
 const ClassAttributeStruct attributes[] = {
     attribute(&P::face_refsAttId, "face_refs", 1, offsetof(P, face_refs), OM_ARRAY_VARIABLE),
     attribute(&P::offsetAttId, "offset", 2, offsetof(P, offset)),
     attribute(&P::face_collectorAttId, "face_collector", 3, offsetof(P, face_collector)),
+    attribute(&P::valAttId, "val", 4, offsetof(P, val), 0, OM_TYPE_POINTER),
 };
 
 std::uint64_t parms_size(void*) { return sizeof(P); }
@@ -128,13 +130,24 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
     return 0;
 }
 
+tag_t CM_root_node_list = NULL_TAG;
+namespace {
+const hx::StateRegistrar reset_root_node_list{"root node list", [] { CM_root_node_list = NULL_TAG; }};
+}
+
+tag_t offset_parms_expression(const Norvik::OFFSET_PARMS* parms) {
+    if (parms == nullptr) return NULL_TAG;
+    return parms->offset != NULL_TAG ? parms->offset : EXP_ask_exp_of_object(parms->val);
+}
+
 int check_offset_parms(Norvik::OFFSET_PARMS* parms) {
     hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr || !OM_valid_pointer(parms) || !OM_check_ptr_class(parms, Norvik::OFFSET_PARMSClassId))
         return OFFSET_ERR_BAD_INPUT;
     double value = 0;
-    return EXP_ask_value_of_exp(parms->offset, &value) == 0 ? 0 : OFFSET_ERR_BAD_INPUT;
+    const tag_t exp = offset_parms_expression(parms);
+    return exp != NULL_TAG && EXP_ask_value_of_exp(exp, &value) == 0 ? 0 : OFFSET_ERR_BAD_INPUT;
 }
 
 // Taking the node list back cannot fail.

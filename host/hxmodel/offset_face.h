@@ -15,6 +15,8 @@
 
 namespace Norvik {
 
+class EXP_expression;
+
 class OFFSET_PARMS : public FEATURE_PARMS {
 public:
     static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
@@ -22,7 +24,11 @@ public:
     tag_t offset;                 // "offset": the offset value's expression
     tag_t face_collector;         // "face_collector": NULL_TAG when the feature keeps face references
     std::uint8_t body_offset = 0;  // 1: the offset of a whole body (the classic menu's mark)
-    static OM::AttributeId face_refsAttId, offsetAttId, face_collectorAttId;
+    // "val": the offset value's expression object, as the older menus give
+    // it (OM_set_pointer with ATT_val__OPERATION_FEATURES1281); a feature
+    // made of such parameters keeps the same expression in "offset" too.
+    EXP_expression* val = nullptr;
+    static OM::AttributeId face_refsAttId, offsetAttId, face_collectorAttId, valAttId;
 
 protected:
     OFFSET_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
@@ -53,10 +59,17 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
 // The offset parameters' class by the classic menus' name.
 inline Norvik::OM::ClassId& OFFSET_PARMS_c = Norvik::OFFSET_PARMSClassId;
 
+// The value attribute of the older menus' offset parameters: a pointer to
+// the offset value's expression object (EXP_ask_object_of_exp).
+inline const Norvik::OM::AttributeId& ATT_val__OPERATION_FEATURES1281 = Norvik::OFFSET_PARMS::valAttId;
+
 // Checks offset parameters before a feature is made of them: 0 for a live
-// object of OFFSET_PARMS whose offset is a live expression that evaluates,
-// else OFFSET_ERR_BAD_INPUT.
+// object of OFFSET_PARMS whose offset ("offset", else "val") is a live
+// expression that evaluates, else OFFSET_ERR_BAD_INPUT.
 int check_offset_parms(Norvik::OFFSET_PARMS* parms);
+// The offset expression of the parameters: "offset", else the expression
+// "val" points at; NULL_TAG for none.
+tag_t offset_parms_expression(const Norvik::OFFSET_PARMS* parms);
 
 // The feature model's root node list of faces: a new kernel-interface list
 // of `list_type` (KI_LIST_TYPE_*) holding the kernel tags of the faces of
@@ -64,6 +77,11 @@ int check_offset_parms(Norvik::OFFSET_PARMS* parms);
 // CM_delete_ki_node_list. 0, or KI_ERR_BAD_LIST for no list, a bad type or
 // an entry that is no face (no list made).
 int CM_keld_to_ki_node_list(int list_type, tag_t faces, tag_t* node_list);
+// The root node list the feature model makes the next face feature of:
+// the older Offset Faces menu hands its address to CM_keld_to_ki_node_list,
+// and ui_create_feature (offset parameters) takes the faces from it.
+// NULL_TAG when none; the caller deletes the list.
+extern tag_t CM_root_node_list;
 int CM_delete_ki_node_list(tag_t node_list);
 
 // Groups faces into the sets that offset together: faces of one body

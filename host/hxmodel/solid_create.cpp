@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "hxcore/om_attribute.h"
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/eref.h"
@@ -193,7 +194,20 @@ int objects_of_list(const tag_t* list, int subtype, std::vector<tag_t>* objects,
     return objects->empty() ? SOLID_ERR_NO_OBJECTS : 0;
 }
 
-// A new offset feature on `body` with the value's expression; NULL_TAG
+// A new offset feature on `body` by the expression `exp`; NULL_TAG with
+// *code set on an error (nothing made; the expression stays as it was).
+tag_t make_offset_of_expression(tag_t exp, tag_t body, std::string value, int* code) {
+    const tag_t feature =
+        hx::feature::create_feature(CONTEXT_ask_work_part(), {Norvik::OFFSET_PARMSClassId, "Offset Face", {body}});
+    Norvik::FEATURE_PARMS* parms = feature != NULL_TAG ? hx::feature::parms_of(feature) : nullptr;
+    if (parms == nullptr) return *code = SOLID_ERR_BAD_INPUT, NULL_TAG;
+    OM_set_tag(parms, Norvik::OFFSET_PARMS::offsetAttId, exp);
+    remember(feature, {0, {std::move(value)}});
+    *code = 0;
+    return feature;
+}
+
+// A new offset feature on `body` with a new expression of the value; NULL_TAG
 // with *code set on an error (nothing made).
 tag_t make_offset(const char* value, tag_t body, int* code) {
     const tag_t part = CONTEXT_ask_work_part();
@@ -203,23 +217,55 @@ tag_t make_offset(const char* value, tag_t body, int* code) {
     if ((*code = EXP_create_system_exp(part, value, &exp)) != 0) return NULL_TAG;
     tag_t feature = NULL_TAG;
     try {
-        feature = hx::feature::create_feature(part, {Norvik::OFFSET_PARMSClassId, "Offset Face", {body}});
+        feature = make_offset_of_expression(exp, body, value, code);
     } catch (...) {
         EXP_delete_exp(exp);
         throw;
     }
-    Norvik::FEATURE_PARMS* parms = feature != NULL_TAG ? hx::feature::parms_of(feature) : nullptr;
-    if (parms == nullptr) {
-        EXP_delete_exp(exp);
-        return *code = SOLID_ERR_BAD_INPUT, NULL_TAG;
-    }
-    OM_set_tag(parms, Norvik::OFFSET_PARMS::offsetAttId, exp);
-    remember(feature, {0, {value}});
-    *code = 0;
+    if (feature == NULL_TAG) EXP_delete_exp(exp);
     return feature;
 }
 
+// The offset faces' references go into the feature, which references each.
+void keep_offset_faces(tag_t feature, const std::vector<tag_t>& faces) {
+    std::vector<tag_t> frefs;
+    for (tag_t face : faces)
+        if (const tag_t fref = hx::feature::face_reference(face); fref != NULL_TAG) frefs.push_back(fref);
+    OM_set_tags(hx::feature::parms_of(feature), Norvik::OFFSET_PARMS::face_refsAttId, static_cast<int>(frefs.size()),
+                frefs.data());
+    for (tag_t fref : frefs) hx::feature::add_referencing(fref, feature);
+}
+
 }  // namespace
+
+tag_t create_body_offset(int feature_type, int subtype, int sign, Norvik::OFFSET_PARMS* parms, int* error) {
+    const auto refused = [error](int code) {
+        answered(code, error);
+        return NULL_TAG;
+    };
+    if (error == nullptr) return NULL_TAG;
+    if (feature_type != UI_FEATURE_TYPE_OFFSET || subtype != UI_FEATURE_SUBTYPE_OFFSET)
+        return refused(SOLID_ERR_UNKNOWN_SUBTYPE);
+    if (sign != UI_FEATURE_CREATE) return refused(SOLID_ERR_UNKNOWN_SIGN);
+    if (const int code = check_offset_parms(parms); code != 0) return refused(code);
+    std::vector<tag_t> faces;
+    tag_t body = NULL_TAG;
+    if (const int code = objects_of_list(&CM_root_node_list, ENTITY_SUBTYPE_FACE, &faces, &body); code != 0)
+        return refused(code);
+    const tag_t exp = offset_parms_expression(parms);
+    char* text = EXP_ask_exp_str_of_exp(exp);
+    const std::string value = text ? text : "";
+    SM_free(text);
+    int code = 0;
+    const tag_t feature = make_offset_of_expression(exp, body, value, &code);
+    if (feature == NULL_TAG) return refused(code);
+    keep_offset_faces(feature, faces);
+    auto* own = static_cast<Norvik::OFFSET_PARMS*>(hx::feature::parms_of(feature));
+    OM_set_pointer(own, Norvik::OFFSET_PARMS::valAttId, parms->val);
+    own->body_offset = parms->body_offset;  // a plain member: the feature is new, nothing to log
+    answered(0, error);
+    return feature;
+}
 
 const Made* made(tag_t feature) {
     if (hx::feature::record(feature) == nullptr) return nullptr;
@@ -328,12 +374,7 @@ int ui_create_offset_facs1(char* value, tag_t* faces, int* error) {
     int code = 0;
     const tag_t feature = make_offset(value, body, &code);
     if (feature == NULL_TAG) return answered(code, error);
-    std::vector<tag_t> frefs;
-    for (tag_t face : objects)
-        if (const tag_t fref = hx::feature::face_reference(face); fref != NULL_TAG) frefs.push_back(fref);
-    OM_set_tags(hx::feature::parms_of(feature), Norvik::OFFSET_PARMS::face_refsAttId, static_cast<int>(frefs.size()),
-                frefs.data());
-    for (tag_t fref : frefs) hx::feature::add_referencing(fref, feature);
+    keep_offset_faces(feature, objects);
     return answered(0, error);
 }
 

@@ -82,7 +82,13 @@ int ui_create_offset_ftrs1(char* value, tag_t* features, int* error);
 
 namespace Norvik {
 extern OM::ClassId CHAMFER_PARMSClassId;
+class OFFSET_PARMS;
 }
+
+// Feature type and subtype of the whole-body offset that the older Offset
+// Faces menu makes with ui_create_feature.
+inline constexpr int UI_FEATURE_TYPE_OFFSET = 44;
+inline constexpr int UI_FEATURE_SUBTYPE_OFFSET = 1;
 
 namespace hx::solids {
 // What a create function kept of the feature it made: the sign (a
@@ -100,4 +106,15 @@ const Made* made(tag_t feature);
 tag_t host_body(tag_t body);
 // The host entity of a host or kernel tag (NULL_TAG for none).
 tag_t host_entity(tag_t entity);
+// What ui_create_feature does with offset parameters: the offset feature
+// (OFFSET_PARMS, undoably) of the faces in the root node list
+// (CM_root_node_list, faces of one body of the work part) by the
+// parameters' expression, its body-offset mark kept; the parameters stay
+// the caller's. Feature type UI_FEATURE_TYPE_OFFSET and subtype
+// UI_FEATURE_SUBTYPE_OFFSET only (else SOLID_ERR_UNKNOWN_SUBTYPE), the
+// neutral sign UI_FEATURE_CREATE only (else SOLID_ERR_UNKNOWN_SIGN),
+// parameters check_offset_parms accepts (else OFFSET_ERR_BAD_INPUT), then
+// the codes of ui_create_offset_facs1 for the list. The feature's tag, or
+// NULL_TAG with *error set and nothing made.
+tag_t create_body_offset(int feature_type, int subtype, int sign, Norvik::OFFSET_PARMS* parms, int* error);
 }  // namespace hx::solids

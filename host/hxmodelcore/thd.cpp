@@ -19,6 +19,8 @@
 #include "hxentity/ki_ray.h"
 #include "hxfeature/fmi.h"
 #include "hxmodel/feature_kinds.h"
+#include "hxmodel/offset_face.h"
+#include "hxmodel/solid_create.h"
 #include "hxmodelcore/thd.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -401,6 +403,9 @@ tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvi
         if (error) *error = call.result<int>();
         return NULL_TAG;
     }
+    // Offset parameters: the older Offset Faces menu's whole-body offset.
+    if (parms != nullptr && OM_check_ptr_class(parms, Norvik::OFFSET_PARMSClassId))
+        return hx::solids::create_body_offset(feature_type, subtype, sign, static_cast<Norvik::OFFSET_PARMS*>(parms), error);
     if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::THD_PARMSClassId)) {
         if (error) *error = THD_ERR_BAD_RECORD;
         return NULL_TAG;

@@ -233,7 +233,9 @@ void THD__hack_parms(Norvik::THD_PARMS* parms, int* error);
 
 // Creates a feature of the object's class in the work part, on the current
 // target body, from the object's attributes (the object stays the caller's):
-// the feature's tag, or NULL_TAG with *error set.
+// the feature's tag, or NULL_TAG with *error set. Thread parameters make a
+// thread; offset parameters the offset of the faces in the root node list
+// (hx::solids::create_body_offset, hxmodel/solid_create.h).
 tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvik::FEATURE_PARMS* parms, int* error);
 // The body new features of the part are made on (a kernel body tag).
 int BREF_set_current_target(tag_t part, tag_t body);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/cm_object.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -26,6 +28,7 @@
 #include "hxmodel/join_solids.h"
 #include "hxmodel/offset_face.h"
 #include "hxmodel/solid_create.h"
+#include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/thd.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -90,6 +93,28 @@ public:
         lists.push_back(list);
         list_slots.push_back(list);
         return &list_slots.back();
+    }
+    // The older Offset Faces menu's whole-body offset: offset parameters
+    // pointing at a new expression of `value` (none for an empty text),
+    // the faces in the root node list, ui_create_feature, and the
+    // parameters and list deleted again. *feature is what it made.
+    int offset_whole_body(std::vector<tag_t> faces, int type, int subtype, int sign, const char* value,
+                          tag_t* feature = nullptr) {
+        auto* parms = static_cast<Norvik::OFFSET_PARMS*>(CM_create_object(OFFSET_PARMS_c));
+        tag_t exp = NULL_TAG;
+        if (*value) EXP_create_system_exp(part, value, &exp);
+        OM_set_pointer(parms, ATT_val__OPERATION_FEATURES1281, EXP_ask_object_of_exp(exp));
+        parms->body_offset = 1;
+        CM_root_node_list = NULL_TAG;
+        if (!faces.empty()) EXPECT_EQ(CM_keld_to_ki_node_list(KI_LIST_TYPE_TAGS, *list_of(faces), &CM_root_node_list), 0);
+        int error = -1;
+        const tag_t made = ui_create_feature(3, type, subtype, sign, parms, &error);
+        if (feature) *feature = made;
+        EXPECT_EQ(made == NULL_TAG, error != 0);
+        OM_delete_object(parms);
+        if (CM_root_node_list != NULL_TAG) CM_delete_ki_node_list(CM_root_node_list);
+        CM_root_node_list = NULL_TAG;
+        return error;
     }
     int feature_count() const {
         int count = 0;
@@ -283,6 +308,31 @@ TEST_F(SolidFeaturesTest, BadInputAnswersItsCodeAndMakesNothing) {
              MenuTexts value({"1"});
              return ui_create_offset_facs1(value.data(), nullptr, error);
          }},
+        {"whole-body offset of another feature type", SOLID_ERR_UNKNOWN_SUBTYPE,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({t.kernel(t.faces(t.body)[0])}, 74, 1, UI_FEATURE_CREATE, "1");
+         }},
+        {"whole-body offset of an unknown subtype", SOLID_ERR_UNKNOWN_SUBTYPE,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({t.kernel(t.faces(t.body)[0])}, 44, 2, UI_FEATURE_CREATE, "1");
+         }},
+        {"whole-body offset with a boolean sign", SOLID_ERR_UNKNOWN_SIGN,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({t.kernel(t.faces(t.body)[0])}, 44, 1, UI_FEATURE_UNITE, "1");
+         }},
+        {"whole-body offset without a value", OFFSET_ERR_BAD_INPUT,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({t.kernel(t.faces(t.body)[0])}, 44, 1, UI_FEATURE_CREATE, "");
+         }},
+        {"whole-body offset of a face of another part", SOLID_ERR_FOREIGN_OBJECT,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({t.kernel(t.faces(t.body)[0]), t.kernel(t.faces(t.other_body)[0])},
+                                                 44, 1, UI_FEATURE_CREATE, "1");
+         }},
+        {"whole-body offset without a root node list", SOLID_ERR_BAD_INPUT,
+         [](SolidFeaturesTest& t, int* error) {
+             return *error = t.offset_whole_body({}, 44, 1, UI_FEATURE_CREATE, "1");
+         }},
     };
     for (const SolidBadInputCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,6 +346,69 @@ TEST_F(SolidFeaturesTest, BadInputAnswersItsCodeAndMakesNothing) {
         EXPECT_EQ(feature_count(), features_before + made_by_case);
         EXPECT_EQ(hx::entity::bodies_of_part(part).size(), bodies_before + made_by_case);
     }
+}
+
+// The whole-body path of the older Offset Faces menu: the faces come
+// through the root node list, the value through the parameters' "val".
+TEST_F(SolidFeaturesTest, AWholeBodyOffsetTakesTheRootNodeListsFacesAndTheParametersValue) {
+    const int features_before = feature_count();
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Offset Faces");
+    std::vector<tag_t> all_faces;
+    for (tag_t face : faces(body)) all_faces.push_back(kernel(face));
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(offset_whole_body(all_faces, 44, 1, UI_FEATURE_CREATE, "0.75", &feature), 0);
+    ASSERT_NE(feature, NULL_TAG);
+
+    auto* parms = static_cast<Norvik::OFFSET_PARMS*>(hx::feature::parms_of(feature));
+    ASSERT_EQ(parms->ClassId(), Norvik::OFFSET_PARMSClassId);
+    EXPECT_EQ(parms->body_offset, 1);
+    EXPECT_EQ(expression_text(parms->offset), "0.75");
+    EXPECT_EQ(EXP_ask_exp_of_object(parms->val), parms->offset);
+    std::vector<tag_t> refs(faces(body).size());
+    int n_refs = 0;
+    ASSERT_EQ(OM_ask_array_length(parms, Norvik::OFFSET_PARMS::face_refsAttId, &n_refs), 0);
+    ASSERT_EQ(n_refs, static_cast<int>(refs.size()));
+    OM_ask_tags(parms, Norvik::OFFSET_PARMS::face_refsAttId, refs.data());
+    for (std::size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(refs[i], hx::feature::face_reference(faces(body)[i]));
+    EXPECT_THAT(hx::feature::bodies_of(feature), ElementsAre(body));
+    EXPECT_EQ(feature_count(), features_before + 1);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(hx::feature::record(feature), nullptr);
+    EXPECT_EQ(feature_count(), features_before);
+}
+
+// The block and hollow components hand out their fields' bindings, and
+// nothing when given no place to put them.
+TEST_F(SolidFeaturesTest, TheBlockAndHollowComponentsBindTheirFields) {
+    UICOMP_block_s block;
+    UICOMP_hollow_s hollow;
+    const struct {
+        const char* component;
+        int fields;
+        std::function<int(void**)> ask;
+    } cases[] = {
+        {"block", 3, [&block](void** bindings) { return block.AskLengthBindings(bindings); }},
+        {"hollow", 2, [&hollow](void** bindings) { return hollow.AskThicknessBindings(bindings); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        void* bindings[3] = {nullptr, nullptr, nullptr};
+        ASSERT_EQ(c.ask(bindings), c.fields);
+        for (int i = 0; i < c.fields; ++i) {
+            EXPECT_NE(bindings[i], nullptr);
+            for (int j = 0; j < i; ++j) EXPECT_NE(bindings[i], bindings[j]);
+        }
+        void* again[3] = {nullptr, nullptr, nullptr};
+        c.ask(again);
+        EXPECT_TRUE(std::equal(bindings, bindings + c.fields, again));  // the same fields each time
+        EXPECT_EQ(c.ask(nullptr), 0);
+    }
+    hx::program("UICOMP_block_s::AskLengthBindings").returns(-1);
+    void* untouched[3] = {nullptr, nullptr, nullptr};
+    EXPECT_EQ(block.AskLengthBindings(untouched), -1);
+    EXPECT_EQ(untouched[0], nullptr);
 }
 
 TEST_F(SolidFeaturesTest, AProgrammedCodeIsAnsweredAndMakesNothing) {
