@@ -106,7 +106,8 @@ struct HollowDialog {
     std::vector<std::vector<tag_t>> held;  // each step's faces as last seen
     char default_copy[HOLLOW_TEXT_SIZE] = "";
     bool failure_data = false;
-    bool apply_entry_added = false;
+    bool apply_entry_added = false;  // once: from then on the alternate text is the user's
+    bool apply_menu_set = false;     // this run's dialog has the entry
     bool updating = false;  // the selection update's own additions and removals call back
 };
 
@@ -409,7 +410,7 @@ void dialog_shown(DLG_cb_data_s* dialog, UI_STEPS_data_p data) {
     if (!first_time) return;
     HOLLOW_set_deleted_faces(nullptr);
     if (d.feature != nullptr && step_objects(data, 0).empty()) load_feature(data, d);
-    if (d.feature == nullptr && !d.apply_entry_added) {
+    if (d.feature == nullptr && !d.apply_menu_set) {
         int count = 0;
         logical* sensitive = nullptr;
         UI_APPLY_ask_sens_entries(dialog, &count, &sensitive);
@@ -418,6 +419,7 @@ void dialog_shown(DLG_cb_data_s* dialog, UI_STEPS_data_p data) {
         entries.push_back(true);  // "Show Deleted Faces"
         UI_APPLY_set_sens_entries(dialog, static_cast<int>(entries.size()), entries.data());
         d.apply_entry_added = true;
+        d.apply_menu_set = true;
     }
 }
 
@@ -499,6 +501,7 @@ int run_steps(HollowDialog& d, const UI_STEPS_functions_s& functions) {
     if (status != 0) return status;
     d.engine = data;
     d.dialog = nullptr;
+    d.apply_menu_set = false;
     d.held.clear();
     if (d.mode == HOLLOW_TYPE_FACE)
         status = UI_STEPS_setup_steps(data, 0, m.steps, m.count, "Selection Steps", m.bitmap, kFaceFilter, 1, kFaceFilter, 1);

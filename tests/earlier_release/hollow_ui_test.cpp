@@ -104,6 +104,29 @@ TEST_F(HollowDialogTest, ASecondBodyClearsTheFirstBodysOffsetFaces) {
     EXPECT_TRUE(offset_after.empty());
 }
 
+// A Body hollow deletes no face: its Apply leaves "Show Deleted Faces"
+// insensitive; a Face hollow deletes the pierced face and keeps it offered.
+TEST_F(HollowDialogTest, ShowDeletedFacesFollowsWhatTheLastHollowDeleted) {
+    std::vector<bool> after_body, after_face;
+    hx::user()
+        .set("Type", "2")
+        .select({body})
+        .press("Apply")
+        .inspect([&] { after_body = hx::dialog::current().apply_entries_sensitive; })
+        .press("Cancel");
+    run_hollow();
+    const tag_t second = solid(3);
+    hx::user()
+        .set("Type", "0")
+        .select({face(second, 0)})
+        .press("Apply")
+        .inspect([&] { after_face = hx::dialog::current().apply_entries_sensitive; })
+        .press("Cancel");
+    run_hollow();
+    EXPECT_THAT(after_body, ::testing::ElementsAre(false));
+    EXPECT_THAT(after_face, ::testing::ElementsAre(true));
+}
+
 TEST_F(HollowDialogTest, OkMakesTheHollowAndAnUnchangedEditLeavesItAlone) {
     hx::user().select({face(body, 0)}).set("Default Thickness", "2").press("OK");
     ASSERT_EQ(run_hollow(), -2);
