@@ -73,6 +73,8 @@ struct BEAD_data_s {
     char texts[BEAD_TEXT_COUNT][BEAD_TEXT_SIZE];
     tag_t expressions[BEAD_TEXT_COUNT];  // made when the feature is written; NULL_TAG none
 };
+// The command prints its dimension texts into 133-character buffers.
+static_assert(sizeof(BEAD_data_s::texts[0]) == 133, "a bead record's dimension texts are 133 characters");
 
 // 0 when the record can make a bead: a shape of BEAD_SHAPE_*, a placement
 // face (references of faces of the work part) and a centerline (curves of

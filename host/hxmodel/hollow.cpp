@@ -34,9 +34,13 @@ OM::Object* HOLLOW_PARMS::CreateCallback(void* memory, int memoryType, void* con
 }
 }  // namespace Norvik
 
-void UICOMP_hollow_s::AskThicknessBindings(void* bindings[2]) {
+int UICOMP_hollow_s::AskThicknessBindings(void* bindings[2]) {
+    hx::HostCall call(HX_CALL_SITE("UICOMP_hollow_s::AskThicknessBindings"), bindings);
+    if (call.programmed()) return call.result<int>();
+    if (bindings == nullptr) return 0;
     bindings[0] = &fields_[0];
     bindings[1] = &fields_[1];
+    return 2;
 }
 
 namespace hx::hollow {

@@ -35,6 +35,8 @@ struct HOLLOW_list_s {
     tag_t* frefs;                          // count face references
     char (*thicknesses)[HOLLOW_TEXT_SIZE];  // count texts; null for a list of faces only
 };
+// The command copies and compares the thickness texts as 1024-character buffers.
+static_assert(sizeof(*HOLLOW_list_s::thicknesses) == 1024, "a hollow list's thickness texts are 1024 characters");
 
 // 0 when `text` is a thickness for a hollow of this tolerance (user units):
 // HOLLOW_ERR_BAD_THICKNESS for a text that does not evaluate in the work
@@ -111,8 +113,11 @@ extern OM::ClassId HOLLOW_PARMSClassId;
 // (AskFeature, null when creating) and the data of its two thickness fields.
 class UICOMP_hollow_s : public Norvik::UIFW_Component {
 public:
-    // bindings[0] the default thickness field's, bindings[1] the alternate one's.
-    void AskThicknessBindings(void* bindings[2]);
+    // bindings[0] the default thickness field's, bindings[1] the alternate
+    // one's. Answers how many it wrote: 2, or 0 when given no array
+    // (nothing written). Recorded and programmable (a programmed answer
+    // writes nothing).
+    int AskThicknessBindings(void* bindings[2]);
 
 private:
     int fields_[2] = {1, 2};

@@ -7,7 +7,10 @@
 class UICOMP_block_s : public Norvik::UIFW_Component {
 public:
     // bindings[0..2]: the Length (XC), Width (YC) and Height (ZC) fields'.
-    void AskLengthBindings(void* bindings[3]);
+    // Answers how many it wrote: 3, or 0 when given no array (nothing
+    // written). Recorded and programmable (a programmed answer writes
+    // nothing).
+    int AskLengthBindings(void* bindings[3]);
 
 private:
     int fields_[3] = {1, 2, 3};

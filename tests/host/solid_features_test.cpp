@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/cm_object.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -26,6 +28,7 @@
 #include "hxmodel/join_solids.h"
 #include "hxmodel/offset_face.h"
 #include "hxmodel/solid_create.h"
+#include "hxmodel/uicomp_block.h"
 #include "hxmodelcore/thd.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -296,6 +299,38 @@ TEST_F(SolidFeaturesTest, BadInputAnswersItsCodeAndMakesNothing) {
         EXPECT_EQ(feature_count(), features_before + made_by_case);
         EXPECT_EQ(hx::entity::bodies_of_part(part).size(), bodies_before + made_by_case);
     }
+}
+
+// The block and hollow components hand out their fields' bindings, and
+// nothing when given no place to put them.
+TEST_F(SolidFeaturesTest, TheBlockAndHollowComponentsBindTheirFields) {
+    UICOMP_block_s block;
+    UICOMP_hollow_s hollow;
+    const struct {
+        const char* component;
+        int fields;
+        std::function<int(void**)> ask;
+    } cases[] = {
+        {"block", 3, [&block](void** bindings) { return block.AskLengthBindings(bindings); }},
+        {"hollow", 2, [&hollow](void** bindings) { return hollow.AskThicknessBindings(bindings); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        void* bindings[3] = {nullptr, nullptr, nullptr};
+        ASSERT_EQ(c.ask(bindings), c.fields);
+        for (int i = 0; i < c.fields; ++i) {
+            EXPECT_NE(bindings[i], nullptr);
+            for (int j = 0; j < i; ++j) EXPECT_NE(bindings[i], bindings[j]);
+        }
+        void* again[3] = {nullptr, nullptr, nullptr};
+        c.ask(again);
+        EXPECT_TRUE(std::equal(bindings, bindings + c.fields, again));  // the same fields each time
+        EXPECT_EQ(c.ask(nullptr), 0);
+    }
+    hx::program("UICOMP_block_s::AskLengthBindings").returns(-1);
+    void* untouched[3] = {nullptr, nullptr, nullptr};
+    EXPECT_EQ(block.AskLengthBindings(untouched), -1);
+    EXPECT_EQ(untouched[0], nullptr);
 }
 
 TEST_F(SolidFeaturesTest, AProgrammedCodeIsAnsweredAndMakesNothing) {
