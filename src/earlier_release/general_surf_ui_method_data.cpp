@@ -259,7 +259,7 @@ void GENSURF_update_snapshot_set(GENSURF_ui_data_s* data) {
 void GENSURF_switch_uv(GENSURF_ui_data_s* data) {
     if (data == nullptr) return;
     std::swap(data->sections, data->guides);
-    for (const auto [a, b] : {std::pair{0, 2}, std::pair{1, 3}}) {
+    for (const auto& [a, b] : {std::pair{0, 2}, std::pair{1, 3}}) {
         std::swap(data->side_set[a], data->side_set[b]);
         std::swap(data->side_faces[a], data->side_faces[b]);
         std::swap(data->side_bodies[a], data->side_bodies[b]);

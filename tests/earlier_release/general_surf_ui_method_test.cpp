@@ -28,6 +28,7 @@
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "styled_surfaces/general_surf_ui_method.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
