@@ -14,6 +14,7 @@
 #include "hxcore/om_registry.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/fmi.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -189,7 +190,7 @@ int keep_record(const GENSURF_data_t* data, Kept* kept) {
         const int bodies = data->bodies[side] ? data->n_bodies[side] : 0;
         kept->face_counts.push_back(faces);
         kept->body_counts.push_back(bodies);
-        for (int i = 0; i < faces; ++i) kept->face_refs.push_back(FREF_ask_fref_of_face(data->faces[side][i]));
+        for (int i = 0; i < faces; ++i) kept->face_refs.push_back(hx::feature::entity_reference(data->faces[side][i]));
         for (int i = 0; i < bodies; ++i) kept->body_refs.push_back(data->bodies[side][i]);
     }
     return 0;

@@ -170,7 +170,7 @@ int FREC_traverse_frefs_of_frec(FEATURE_RECORD_p_t frec, int (*visit)(tag_t fref
     std::vector<tag_t> frefs;
     for (int i = 0; i < n; ++i)
         if (const hx::entity::Entity* body = hx::entity::find(BREF_ask_qjeid_of_bref(brefs[i])))
-            for (tag_t face : body->faces) frefs.push_back(FREF_ask_fref_of_face(face));
+            for (tag_t face : body->faces) frefs.push_back(FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face)));
     SM_free(brefs);
     for (tag_t fref : frefs)
         if (visit && fref != NULL_TAG && visit(fref, data) != 0) break;

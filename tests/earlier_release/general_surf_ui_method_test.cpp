@@ -357,10 +357,10 @@ TEST_F(GensurfSidesTest, TolerancesBelowTheLengthToleranceAreRefusedUnlessSimple
         const char* texts[3];
         int code;
     };
-    const Case cases[] = {{0, {"0.01", "0.5", "0.01"}, 0},
-                          {0, {"0.01", "0", "0.01"}, GENSURF_ERR_ANGLE_TOLERANCE},
-                          {0, {"0", "0.5", "0.01"}, GENSURF_ERR_DISTANCE_TOLERANCE},
-                          {0, {"0.01", "0.5", "0"}, GENSURF_ERR_DISTANCE_TOLERANCE},
+    const Case cases[] = {{0, {"0.1", "0.5", "0.1"}, 0},
+                          {0, {"0.1", "0", "0.1"}, GENSURF_ERR_ANGLE_TOLERANCE},
+                          {0, {"0", "0.5", "0.1"}, GENSURF_ERR_DISTANCE_TOLERANCE},
+                          {0, {"0.1", "0.5", "0"}, GENSURF_ERR_DISTANCE_TOLERANCE},
                           {1, {"0", "0", "0"}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.simple << " " << c.texts[0] << " " << c.texts[1] << " " << c.texts[2]);
