@@ -40,7 +40,7 @@ const std::map<std::string, Record>& record_table() {
            FIELD(ACOM_s, analysis_state, Kind::integer, 1), FIELD(ACOM_s, analysis_kind, Kind::integer, 1),
            FIELD(ACOM_s, wcs, Kind::real, 12), FIELD(ACOM_s, selection_count, Kind::integer, 1),
            FIELD(ACOM_s, selection, Kind::tag, ACOM_SELECTION_CAPACITY), FIELD(ACOM_s, close_point, Kind::real, 3),
-           FIELD(ACOM_s, boundary_base, Kind::integer, 1)}}},
+           FIELD(ACOM_s, boundary_base, Kind::integer, 1), FIELD(ACOM_s, default_colour, Kind::integer, 1)}}},
         {"mascom",
          {&mascom,
           {FIELD(MASCOM_s, area2d, Kind::real, MASS_2D_RECORD_COUNT), FIELD(MASCOM_s, tolerance, Kind::real, 1),

@@ -22,6 +22,7 @@ ACOM_s default_acom() {
     const double wcs[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::memcpy(a.wcs, wcs, sizeof wcs);
     a.analysis_kind = 1;
+    a.default_colour = 1;
     return a;
 }
 

@@ -36,6 +36,7 @@ struct ACOM_s {
     tag_t selection[ACOM_SELECTION_CAPACITY];
     double close_point[3];  // where the last pick was made
     int boundary_base;      // the boundary-computation record starts at this base + 41
+    int default_colour;     // the colour objects are drawn in by default
 };
 
 struct QXSFAC_s {

@@ -646,12 +646,26 @@ const FieldForm field_forms[] = {
          for (std::size_t i = 2; i < w.size(); ++i) stored.integers[i - 2] = static_cast<int>(line.integer(i + 2));
          hx::crown::store(f, stored);
      }},
-    {"general-surface", nullptr, "general-surface [SET...]", 0, 64,
+    {"general-surface", nullptr, "general-surface [SET...] [section OBJECT]", 0, 66,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::GENERAL_SURF_parmsClassId, "general surface");
-         const std::vector<tag_t> sets = tags_of(r, w);
-         OM_replace_tag_elems(FREC_ask_parms_of_frec(hx::feature::record(f)),
-                              Norvik::GENERAL_SURF_parms::parm_listAttId, static_cast<int>(sets.size()), sets.data());
+         // `section OBJECT` ends the line: the first section profile is
+         // kept as that section object (a profile of no references).
+         Words set_words = w;
+         tag_t section = NULL_TAG;
+         if (w.size() >= 2 && w[w.size() - 2] == "section") {
+             section = tag_word(r, w.back());
+             set_words.resize(w.size() - 2);
+         }
+         const std::vector<tag_t> sets = tags_of(r, set_words);
+         Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(hx::feature::record(f));
+         OM_replace_tag_elems(parms, Norvik::GENERAL_SURF_parms::parm_listAttId, static_cast<int>(sets.size()),
+                              sets.data());
+         if (section == NULL_TAG) return;
+         const int none = 0, forward = 1;
+         OM_set_ints(parms, Norvik::GENERAL_SURF_parms::section_countsAttId, 1, &none);
+         OM_set_ints(parms, Norvik::GENERAL_SURF_parms::section_directionsAttId, 1, &forward);
+         OM_replace_tag_elems(parms, Norvik::GENERAL_SURF_parms::section_objectsAttId, 1, &section);
      }},
     {"bridge", nullptr, "bridge FACE FACE", 2, 2,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

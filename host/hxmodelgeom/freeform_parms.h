@@ -10,16 +10,44 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 
-// The builder record of a general surface (sections, guides, side
-// constraints, tolerances, grid counts, rebuild options): the host's, not
-// modelled by the stand-in yet.
-struct GENSURF_data_t;
+struct CMP_profile_s;
+struct REBUILD_data_s;
+
+// The builder record of a general surface (GENSURF_data_init gives an empty
+// one): the section and guide profiles (made by the caller), per side (0
+// start section, 1 end section, 2 start guide, 3 end guide) its constraint
+// faces and bodies (the caller's arrays) and continuity type, the three
+// tolerance texts and eight range texts (the caller's), the simple and lead
+// pair, the preview's U and V grid-line counts and the rebuild options.
+struct GENSURF_data_t {
+    CMP_profile_s* section_profile;
+    CMP_profile_s* guide_profile;
+    int n_faces[4];
+    tag_t* faces[4];
+    int n_bodies[4];
+    tag_t* bodies[4];
+    int continuity[4];
+    char** tolerances;
+    int simple_lead[2];
+    char** ranges;
+    int grid_counts[2];
+    REBUILD_data_s* rebuild;
+};
+
+void GENSURF_data_init(GENSURF_data_t* data);
 
 // Creating a general-surface feature from a builder record (`flag` as the
-// caller hands it; *feature the new feature) and editing one. The stand-in
-// has no general-surface builder yet: both throw FMI_ERR_NO_METHOD (the
-// host's "no method", hxfeature/fmi.h), make nothing and leave *feature
-// null, as the callers take a host exception for their result.
+// caller hands it; *feature the new feature) and editing one: a one-face
+// sheet feature of GENERAL_SURF_parms whose parameters keep, undoably, the
+// record's strings (as references), side constraints (as face and body
+// references), continuity types, tolerance and range values and the simple
+// and lead pair. 0, or GENSURF_ERR_NO_STRINGS (no section string),
+// GENSURF_ERR_BAD_TEXT (a tolerance or range text that is no number) or
+// GENSURF_ERR_NOT_GENERAL_SURFACE (an edit of another feature), nothing made
+// or changed; programmable (hx::program).
+inline constexpr int GENSURF_ERR_NO_STRINGS = 671070;  // no section string
+inline constexpr int GENSURF_ERR_BAD_TEXT = 671071;  // a tolerance or range text that is no number
+inline constexpr int GENSURF_ERR_NOT_GENERAL_SURFACE = 671072;  // not a general-surface feature
 int GENERAL_SURF_create_frec(GENSURF_data_t* data, logical flag, FEATURE_RECORD_p_t* feature);
 int GENERAL_SURF_edit_frec(FEATURE_RECORD_p_t feature, GENSURF_data_t* data);
 
@@ -31,6 +59,21 @@ public:
 
     OM::VariableArray parm_list;
     static OM::AttributeId parm_listAttId;
+
+    // The parameters as the builder record gave them: tolerance values (3),
+    // range values (8), continuity types (4), simple and lead (2); per
+    // profile of the sections and of the guides its number of references,
+    // its direction (1 or -1) and its section object (0 for none), and the
+    // references one after another; per side its number of face and of body
+    // references and the references one after another.
+    OM::VariableArray tolerances, ranges, ctypes, simple_lead;
+    OM::VariableArray section_counts, section_directions, section_objects, section_refs;
+    OM::VariableArray guide_counts, guide_directions, guide_refs;
+    OM::VariableArray side_face_counts, side_face_refs, side_body_counts, side_body_refs;
+    static OM::AttributeId tolerancesAttId, rangesAttId, ctypesAttId, simple_leadAttId;
+    static OM::AttributeId section_countsAttId, section_directionsAttId, section_objectsAttId, section_refsAttId;
+    static OM::AttributeId guide_countsAttId, guide_directionsAttId, guide_refsAttId;
+    static OM::AttributeId side_face_countsAttId, side_face_refsAttId, side_body_countsAttId, side_body_refsAttId;
 
 protected:
     GENERAL_SURF_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brevel_release.h"
 #include "frame/feature_launch_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
@@ -53,7 +54,11 @@ int general_surface_set_count(Norvik::FEATURE_RECORD* frec) {
 
 }  // namespace
 
+// The earlier release edits general surfaces with the library's own
+// dialogs (its general-surface edit dialog registers there).
+#ifndef BREVEL_EARLIER_RELEASE
 void GENERAL_SURF_init_ui_method() { brevel::frame::register_launchers("GENERAL_SURF_init_ui_method"); }
+#endif
 
 void STYCORNER_init_ui_method() { brevel::frame::register_launchers("STYCORNER_init_ui_method"); }
 
@@ -77,7 +82,11 @@ int STYCORNER_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     return brevel::frame::launch_row_of("STYCORNER_init_ui_method", frec, response);
 }
 
+// The earlier release previews the general surface in its own dialogs,
+// whose data layer gives this entry its body.
+#ifndef BREVEL_EARLIER_RELEASE
 void GENSURF_update_preview_grid_count(int) {}
+#endif
 
 void GENSURF_STRING_format_label(const char* name, bool numbered, int index, char* text) {
     std::memset(text, ' ', GENSURF_STRING_LABEL_LENGTH);

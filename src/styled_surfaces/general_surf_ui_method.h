@@ -20,8 +20,10 @@ int GENSURF_UI_edit(Norvik::FEATURE_RECORD* frec, int* response);
 int STYCORNER_UI_edit(Norvik::FEATURE_RECORD* frec, int* response);
 
 extern "C" {
-// The preview-resolution change of the modeling preferences. The general
-// surface preview it serves is not part of this release: no effect.
+// The preview-resolution change of the modeling preferences: in the
+// earlier release the grid-line count of the resolution goes to every face
+// of the running general-surface dialog's preview body; the current
+// release has no such preview and does nothing.
 BREVEL_API void GENSURF_update_preview_grid_count(int count);
 }
 

@@ -77,6 +77,8 @@ TEST_F(FreeformEditHookTest, CornerWithoutAttachmentEntryStartsTheCommand) {
     EXPECT_EQ(response, -2);
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release registers its own general-surface edit dialog.
 TEST_F(FreeformEditHookTest, StudioSurfaceWithoutParameterSetsIsRefusedWithAMessage) {
     GENERAL_SURF_init_ui_method();
     FEATURE_RECORD* frec = hx::feature::record(part.feature(GENERAL_SURF_parmsClassId, "Studio Surface"));
@@ -95,6 +97,7 @@ TEST_F(FreeformEditHookTest, StudioSurfaceWithoutParameterSetsIsRefusedWithAMess
     EXPECT_EQ(hx::last_command_object(), frec);
     EXPECT_EQ(response, -3);
 }
+#endif
 
 #ifndef BREVEL_EARLIER_RELEASE
 // The earlier release edits a styled sweep with the library's own command.

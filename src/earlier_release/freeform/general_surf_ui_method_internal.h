@@ -1,0 +1,36 @@
+// Helpers shared by the files of the general-surface data layer.
+#pragma once
+
+#include "earlier_release/freeform/general_surf_ui_method.h"
+
+namespace gensurf_internal {
+
+inline constexpr const char* kSource = "brevel/no/ind/general_surf_ui_method";
+inline constexpr int kEditedList = 0;
+
+inline bool valid_index(const GENSURF_STRING_s* list, int index) {
+    return list != nullptr && index >= 0 && index < list->count;
+}
+inline GENSURF_STRING_slot_s* slot_of(GENSURF_ui_data_s* data, bool sections, int index) {
+    GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
+    return valid_index(list, index) ? &list->slots[static_cast<std::size_t>(index)] : nullptr;
+}
+// The chaining tolerance: the value of the first tolerance text.
+double chaining_tolerance(const GENSURF_ui_data_s* data);
+// Whether the tag is a live edge reference object.
+bool is_edge_reference(tag_t tag);
+// Whether the tag is a host body edge.
+bool is_edge(tag_t tag);
+// The curve that stands for a string object (a reference or an object),
+// NULL_TAG when there is none; see the snapshot set for edge references.
+tag_t curve_of_object(GENSURF_ui_data_s* data, tag_t object);
+// Deletes the reference's snapshot and drops it from the snapshot set when
+// it is a member; nothing otherwise.
+void drop_snapshot(GENSURF_ui_data_s* data, tag_t reference);
+// Membership and insertion of the ordered tag sets of the work data.
+bool contains(const std::vector<tag_t>& set, tag_t tag);
+bool insert(std::vector<tag_t>& set, tag_t tag);
+// A new host block holding the tags (null for none).
+tag_t* host_copy(const std::vector<tag_t>& tags);
+
+}  // namespace gensurf_internal

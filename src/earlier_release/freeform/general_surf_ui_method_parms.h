@@ -1,0 +1,35 @@
+// The parameters of a general-surface feature as the dialogs read them:
+// tolerances, ranges, continuity types, the simple and lead pair, the
+// section and guide profiles (references, direction, section object) and
+// the face and body references of each side.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "hxcore/types.h"
+#include "hxfeature/frec.h"
+
+namespace gensurf_parms {
+
+struct Profile {
+    std::vector<tag_t> references;
+    int direction = 1;
+    tag_t section = NULL_TAG;  // the section object of a Duvuda Vodurod profile
+};
+
+struct Parms {
+    bool valid = false;  // the feature has general-surface parameters
+    std::array<double, 3> tolerances{};
+    std::array<double, 8> ranges{};
+    std::array<int, 4> ctypes{};
+    std::array<int, 2> simple_lead{1, 0};
+    std::vector<Profile> sections, guides;
+    std::vector<tag_t> side_faces[4], side_bodies[4];
+};
+
+// Reads the feature's parameters; `valid` false for a feature without
+// general-surface parameters (or none).
+Parms read(FEATURE_RECORD_p_t frec);
+
+}  // namespace gensurf_parms
