@@ -297,20 +297,22 @@ struct BoundedPlanes {
     ~BoundedPlanes() noexcept(false) { cleanup(); }
 
     void cleanup() {
-        if (temporary && features.get() != NULL_TAG) {
-            const int count = features.count();
-            std::vector<tag_t> made(static_cast<std::size_t>(count), NULL_TAG);
-            for (int i = 1; i <= count; ++i) KI_gtinli(features.get(), i, &made[static_cast<std::size_t>(i - 1)]);
-            end_.run([&made] {
-                brevel::end_each(made, [](tag_t feature) {
-                    if (Norvik::FEATURE_RECORD* frec = FREC_ask_frec_of_tag(feature)) ui_delete_feature(frec);
-                });
-                DSS_REFRSH_refresh_display();
-            });
-        }
-        features.reset();
-        faces.reset();
-        bodies.reset();
+        end_.run([this] {
+            brevel::end_all([this] { delete_temporary_features(); }, [this] { features.reset(); },
+                            [this] { faces.reset(); }, [this] { bodies.reset(); });
+        });
+    }
+
+private:
+    void delete_temporary_features() {
+        if (!temporary || features.get() == NULL_TAG) return;
+        const int count = features.count();
+        std::vector<tag_t> made(static_cast<std::size_t>(count), NULL_TAG);
+        for (int i = 1; i <= count; ++i) KI_gtinli(features.get(), i, &made[static_cast<std::size_t>(i - 1)]);
+        brevel::end_each(made, [](tag_t feature) {
+            if (Norvik::FEATURE_RECORD* frec = FREC_ask_frec_of_tag(feature)) ui_delete_feature(frec);
+        });
+        DSS_REFRSH_refresh_display();
     }
 };
 
@@ -320,11 +322,12 @@ tag_t plane_face(tag_t feature, tag_t* body) {
     if (frec == nullptr) return NULL_TAG;
     const tag_t kernel_body = FREC_ask_top_target_of_frec(frec);
     *body = QX_look_checking(kernel_body);
-    tag_t kernel_faces = NULL_TAG, kernel_face = NULL_TAG;
-    if (kernel_body == NULL_TAG || KI_idcoen(kernel_body, JQ_CLASS_FACE, &kernel_faces) != 0) return NULL_TAG;
-    const int status = KI_gtinli(kernel_faces, 1, &kernel_face);
-    KI_delist(kernel_faces);
-    return status == 0 ? QX_look_checking(kernel_face) : NULL_TAG;
+    OwnedList kernel_faces;
+    tag_t kernel_face = NULL_TAG;
+    if (kernel_body == NULL_TAG || KI_idcoen(kernel_body, JQ_CLASS_FACE, kernel_faces.out()) != 0) return NULL_TAG;
+    if (KI_gtinli(kernel_faces.get(), 1, &kernel_face) != 0) return NULL_TAG;
+    kernel_faces.reset();
+    return QX_look_checking(kernel_face);
 }
 
 // Whether the face is planar and parallel to the work plane.
@@ -545,22 +548,20 @@ void areap_area_using_faces() {
     }
 }
 
-// Solids picked for the mass analysis into a new list: the response.
+// Solids picked for the mass analysis into a new list: the response. The
+// picks' highlight goes whatever happens after the pick.
 int pick_solids(OwnedList& list) {
     const int solids[3] = {ENTITY_TYPE_SOLID, 0, 36};
     int count = 0;
     tag_t* bodies = nullptr;
     const int response =
         SEL_select_bodies("Mass Analysis*Select solids to analyze", "", 0, 1, solids, &count, &bodies);
-    ScopeExit free_bodies([bodies] {
-        if (bodies) SM_free(bodies);
-    });
-    if (response == kBack || response == kCancel || count == 0) return response == kOk ? kBack : response;
+    const std::vector<tag_t> picked(bodies, bodies + (bodies ? count : 0));
+    if (bodies) SM_free(bodies);
+    ScopeExit unhighlight([&picked] { brevel::end_each(picked, [](tag_t body) { DSS_HILT_unhighlight_object(body); }); });
+    if (response == kBack || response == kCancel || picked.empty()) return response == kOk ? kBack : response;
     if (KI_crlist(kFaceList, list.out()) != 0) return kCancel;
-    for (int i = 0; i < count; ++i) {
-        KI_ptinli(list.get(), bodies[i]);
-        DSS_HILT_unhighlight_object(bodies[i]);
-    }
+    for (tag_t body : picked) KI_ptinli(list.get(), body);
     return kOk;
 }
 

@@ -8,6 +8,9 @@
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
 
+// Entry points the host calls by name: C linkage.
+extern "C" {
+
 // Runs Analysis menu item *option (1 area from curves, 2 area of faces,
 // 3 mass of solids, 4 mass from curves, 5 and 6 host commands, 7 the model
 // checker, 16 deviation checking; any other value nothing). The caller has
@@ -30,3 +33,5 @@ BREVEL_API void be125(tag_t* face, int* method, int* count);
 BREVEL_API void be140(C_MSG_PTR title, int* count, int* mode, int* response);
 // One pick of a boundary object with the cue "Select Boundary Object".
 BREVEL_API void b113(C_MSG_PTR title, int* options, tag_t* tag, int* response);
+
+}  // extern "C"

@@ -111,7 +111,7 @@ void set_curve_mask() {
 int areap_select_boundary_curves(const std::string& title, const std::vector<std::string>& items, int options,
                                  int* objects) {
     const std::string entries = areap_append_menu_items(options & kChainingBit ? "Chaining" : "", items);
-    const C_MSG_s list = C_MSG_entries(entries.c_str());
+    const C_MSG_s list = item_list(entries.c_str());
     std::vector<tag_t> step;
     for (;;) {
         const int next = *objects + 1;

@@ -27,9 +27,27 @@ C_MSG_s formatted_title(const char* format, const Values*... values) {
     return title;
 }
 
+// An item or label list record: its items each end with "*"; blanks after
+// the last "*" pad the text and are no item.
+inline C_MSG_s item_list(const char* items) {
+    C_MSG_s list = C_MSG_title(items);
+    int count = 0;
+    bool trailing = false;
+    for (int i = 0; i < list.count; ++i) {
+        if (list.text[i] == '*') {
+            ++count;
+            trailing = false;
+        } else if (list.text[i] != ' ') {
+            trailing = true;
+        }
+    }
+    list.count = count + (trailing ? 1 : 0);
+    return list;
+}
+
 // gt101: a choice menu; answers the response.
 inline int choice_menu(const C_MSG_s& title, const char* items, int default_item, int flags) {
-    const C_MSG_s entries = C_MSG_entries(items);
+    const C_MSG_s entries = item_list(items);
     int response = 0;
     gt101(&title, &entries, &default_item, &flags, &response);
     return response;
@@ -37,7 +55,7 @@ inline int choice_menu(const C_MSG_s& title, const char* items, int default_item
 
 // gt118: one real per label, in and out of `values`; answers the response.
 inline int value_menu(const C_MSG_s& title, const char* labels, double* values) {
-    const C_MSG_s entries = C_MSG_entries(labels);
+    const C_MSG_s entries = item_list(labels);
     int option = 0, response = 0;
     gt118(&title, &entries, &option, &response, values);
     return response;
@@ -45,7 +63,7 @@ inline int value_menu(const C_MSG_s& title, const char* labels, double* values) 
 
 // gt102: toggles; answers the response, the chosen bits in *bits.
 inline int toggle_menu(const C_MSG_s& title, const char* items, int* bits) {
-    const C_MSG_s entries = C_MSG_entries(items);
+    const C_MSG_s entries = item_list(items);
     int option = 0, response = 0;
     gt102(&title, &entries, &option, &response, bits);
     return response;

@@ -7,6 +7,9 @@
 #include "hxcore/types.h"
 #include "hxmath/math_records.h"
 
+// Entry points the host calls by name: C linkage.
+extern "C" {
+
 // The report of an analysis of kind 1 (area of faces), 2 (solids), 3 (thin
 // shell) or 4 (bounded by sheets) of the objects of `list`; the arrays are
 // copied; *response 1 Back, 2 Cancel or 3.
@@ -52,3 +55,5 @@ BREVEL_API void sp310(int* solid_type, int* response);
 BREVEL_API void sp320();
 BREVEL_API void STUB_register_sp410();
 BREVEL_API void STUB_register_s409();
+
+}  // extern "C"

@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/highlight.h"
+#include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxentity/kernel_interface.h"
 #include "hxmessages/messages.h"

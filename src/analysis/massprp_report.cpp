@@ -141,7 +141,7 @@ int relative_error_screen(const Results& shown, const Errors& errors) {
         if (marked) std::snprintf(line.note, sizeof line.note, "%-17s", kIncreaseAccuracy);
     }
     const C_MSG_s title = C_MSG_title("Mass Analysis*Relative Errors (+/- Range)");
-    const C_MSG_s labels = C_MSG_entries(kErrorLabels);
+    const C_MSG_s labels = item_list(kErrorLabels);
     int response = 0;
     gt108(&title, &labels, lines, &response);
     return response;

@@ -208,37 +208,50 @@ TEST_F(AreapTest, EveryEndingPutsBackDensityUnitsScopeAndUndoButton) {
     const tag_t solid = part->solid(6);
     struct Case {
         const char* name;
+        int option;
         std::function<void()> script;
         bool thrown;
     };
     const Case cases[] = {
-        {"cancel at the options", [] { hx::user().answer(2); }, false},
-        {"back at the options", [] { hx::user().answer(1); }, false},
-        {"report OK then cancel",
+        {"solids: cancel at the options", 3, [] { hx::user().answer(2); }, false},
+        {"solids: back at the options", 3, [] { hx::user().answer(1); }, false},
+        {"solids: report OK then cancel", 3,
          [solid] {
              hx::user().choose("Accuracy").type({"0.5"}).select({solid}).answer(3).answer(3).answer(2);
          },
          false},
-        {"host error in the computation",
+        {"solids: host error in the computation", 3,
          [solid] {
              hx::user().choose("Accuracy").type({"0.5"}).select({solid}).answer(3);
              hx::program_next("qxmass3").throws(ERROR_INTERNAL_CODE);
          },
          true},
+        {"boundaries: cancel at the curves", 1, [] { hx::user().choose("Boundary (Permanent)").answer(2); }, false},
+        {"boundaries: back at the curves, then back", 1,
+         [] { hx::user().choose("Boundary (Permanent)").answer(1).answer(1); }, false},
+        {"boundaries: host error at the curves", 1,
+         [] {
+             hx::user().choose("Boundary (Permanent)");
+             hx::program_next("b218").throws(ERROR_INTERNAL_CODE);
+         },
+         true},
+        {"faces: back at the parameter", 2, [] { hx::user().answer(1); }, false},
     };
-    SEL_set_default_scope(2);
+    const int scope = SEL_ask_default_scope();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qxdens = QXDENS_s{7.8, 0.5, MASS_UNITS_POUND_FOOT};
+        journal().clear();
         c.script();
-        int option = 3;
+        int option = c.option;
         if (c.thrown)
             EXPECT_ANY_THROW(AREAP_faces(&option));
         else
             AREAP_faces(&option);
         EXPECT_DOUBLE_EQ(qxdens.density, 7.8);
         EXPECT_EQ(qxdens.units, MASS_UNITS_POUND_FOOT);
-        EXPECT_EQ(SEL_ask_default_scope(), 2);
+        EXPECT_EQ(SEL_ask_default_scope(), scope);
+        EXPECT_EQ(journal().count("HELP_push_context"), journal().count("HELP_pop_context"));
         EXPECT_TRUE(undo_is_unlocked());
         EXPECT_EQ(hx::user().pending(), 0u);
     }

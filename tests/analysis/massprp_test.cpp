@@ -9,6 +9,7 @@
 
 #include "frame/registration_hub.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/modl_units.h"
@@ -38,6 +39,13 @@ protected:
         int response = 0;
         qxoupr(&kind, &list, r, e, &response);
         return response;
+    }
+    // Whether a message box showed this line.
+    bool message_shown(const std::string& line) {
+        for (const auto& m : journal().named("message"))
+            for (const std::string& field : m.fields)
+                if (field == line) return true;
+        return false;
     }
     double listed(const std::string& label) {
         const std::string* value = hx::listing::value_of(label);
@@ -79,8 +87,12 @@ TEST_F(MassReportTest, UnitsCodeOutsideTheRangeConvertsNothing) {
 TEST_F(MassReportTest, ThinShellDensityFollowsTheNewUnits) {
     masprp.kind = 3;
     qxdens.units = MASS_UNITS_KG_M;
+    tag_t sheets = NULL_TAG;
+    ASSERT_EQ(KI_crlist(KI_LIST_TYPE_TAGS, &sheets), 0);
+    KI_ptinli(sheets, part->sheet(1));
     double results[MASS_RESULT_COUNT] = {}, errors[MASS_ERROR_COUNT] = {};
-    EXPECT_EQ(modl_ui_conv_solid_data(list, MASS_UNITS_GRAM_CM, results, errors), 0);
+    EXPECT_EQ(modl_ui_conv_solid_data(sheets, MASS_UNITS_GRAM_CM, results, errors), 0);
+    KI_delist(sheets);
     EXPECT_DOUBLE_EQ(qxdens.density, 1000.0 * 7.8 / (100.0 * 100.0));
     EXPECT_EQ(qxdens.units, MASS_UNITS_GRAM_CM);
 }
@@ -112,7 +124,7 @@ TEST_F(MassReportTest, GramCentimetreResultsShowInMillimetres) {
 
 TEST_F(MassReportTest, AreaReportShowsPerimeterAndArea) {
     hx::program("modl_ui_get_units_ftn").returns(MODL_UNITS_GRAM_MM);
-    hx::user().answer(5);
+    hx::user().answer(3);
     EXPECT_EQ(report(1, {2, 3}), 3);
     const auto shown = journal().named("menu.values");
     ASSERT_FALSE(shown.empty());
@@ -201,9 +213,7 @@ TEST_F(MassReportTest, ToleranceOutOfRangeKeepsTheOnesBeforeIt) {
     int response = 0;
     s7002t(&response);
     EXPECT_EQ(response, 2);
-    EXPECT_TRUE(journal().contains("mtMessage"));
-    EXPECT_NE(journal().named("mtMessage").front().args().find("Relative Tolerance must be in range (0.0 - 1.0)"),
-              std::string::npos);
+    EXPECT_TRUE(message_shown("Relative Tolerance must be in range (0.0 - 1.0)"));
     EXPECT_DOUBLE_EQ(masprp.relative_tolerances[0], 0.01);
     EXPECT_DOUBLE_EQ(masprp.relative_tolerances[1], 0.02);
     EXPECT_DOUBLE_EQ(masprp.relative_tolerances[3], 0.5);
@@ -231,7 +241,7 @@ TEST_F(MassReportTest, NoSheetPickedEndsWithBack) {
     int choice = 4, response = 0;
     s404_sheets(&choice, &response);
     EXPECT_EQ(response, 1);
-    EXPECT_NE(journal().named("mtMessage").front().args().find("No Sheet Body Selected"), std::string::npos);
+    EXPECT_TRUE(message_shown("No Sheet Body Selected"));
     EXPECT_DOUBLE_EQ(qxdens.density, 7.8);
 }
 
