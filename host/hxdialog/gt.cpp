@@ -185,6 +185,10 @@ int value_entry(C_MSG_PTR title, C_MSG_PTR labels, int* response, T* values) {
     std::string t = hx::classic::title_text(title);
     std::vector<std::string> l = hx::classic::entries(labels);
     journal_menu(t, l);
+    // The values the prompt shows, as the user reads them before typing.
+    std::vector<std::string> shown{t};
+    for (std::size_t i = 0; values != nullptr && i < l.size(); ++i) shown.push_back(hx::ArgText<T>::render(values[i]));
+    hx::journal().add_event("menu.values", shown);
     int code = wait(t, l, "typed values", [&](const hx::TypeAction& a) {
         if (a.values.size() != l.size() || values == nullptr)
             hx::user().refuse(a, "\"" + t + "\" takes " + std::to_string(l.size()) + " values");

@@ -85,6 +85,11 @@ int select_by_triple(const char* title, const char* cue, const int triple[3], in
     hx::selection::replace(&record, {});  // the host lets go of its own record
     if (code == 3 && !picked.empty()) {
         *objects = static_cast<tag_t*>(SM_alloc(picked.size() * sizeof(tag_t)));
+        if (*objects == nullptr) {
+            // No block for the picks: the selection is given up as a cancel, its highlight with it.
+            for (tag_t object : picked) DSS_HILT_unhighlight_object(object);
+            return 2;
+        }
         std::copy(picked.begin(), picked.end(), *objects);
         *count = static_cast<int>(picked.size());
     }

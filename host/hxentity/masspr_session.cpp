@@ -17,6 +17,7 @@
 
 #include "hxcore/om_tag_set.h"
 #include "hxentity/masspr.h"
+#include "hxmodelgeom/mass_props.h"
 #include "hxcore/om_object.h"
 #include "standin/real_text.h"
 #include "standin/session.h"
@@ -30,9 +31,47 @@ tag_t weighed(const Replay& replay, const std::string& name) {
     return static_cast<tag_t>(replay.lookup(name, kind));
 }
 
+// The classic analyses' programmed answers: `mass-props solids|sheets
+// RESULT... [errors ERROR...] [unconverged]` (results by position of the
+// 48-real array, errors of the 13-real array) and `mass-props face FACE AREA`.
+bool program_classic(Replay& replay, const Line& line) {
+    const std::string& what = line.arg(0);
+    if (what == "face") {
+        if (line.arg_count() != 3) throw SessionError("mass-props face FACE AREA");
+        const double area = line.real(2);
+        if (!(area >= 0)) throw SessionError("a face area is 0 or more");
+        hx::mass::set_face_area(static_cast<tag_t>(replay.lookup(line.arg(1), "tag")), area);
+        return true;
+    }
+    if (what != "solids" && what != "sheets") return false;
+    std::vector<double> results, errors;
+    bool converged = true, in_errors = false;
+    for (std::size_t i = 1; i < line.arg_count(); ++i) {
+        if (line.arg(i) == "errors") {
+            in_errors = true;
+        } else if (line.arg(i) == "unconverged") {
+            converged = false;
+        } else {
+            (in_errors ? errors : results).push_back(line.real(i));
+        }
+    }
+    if (results.size() > QXMASS_RESULT_COUNT || errors.size() > QXMASS_ERROR_COUNT)
+        throw SessionError("mass-props takes at most 48 results and 13 errors");
+    if (what == "solids")
+        hx::mass::program_solids(results, errors, converged);
+    else
+        hx::mass::program_sheets(results, errors, converged);
+    return true;
+}
+
 const KeywordRegistrar mass_props_kw{{
-    "mass-props", "mass-props OBJECT [asserted] DENSITY AREA VOLUME MASS [X Y Z], mass-props OBJECT limit MIN MAX", 3, 9,
+    "mass-props",
+    "mass-props OBJECT [asserted] DENSITY AREA VOLUME MASS [X Y Z], mass-props OBJECT limit MIN MAX, "
+    "mass-props solids|sheets RESULT... [errors ERROR...] [unconverged], mass-props face FACE AREA",
+    2, 64,
     [](Replay& replay, const Line& line) {
+        if (program_classic(replay, line)) return;
+        if (line.arg_count() > 9) throw SessionError("mass-props OBJECT takes at most 8 values");
         const tag_t object = weighed(replay, line.arg(0));
         if (line.arg(1) == "limit") {
             if (line.arg_count() != 4) throw SessionError("mass-props OBJECT limit MIN MAX");

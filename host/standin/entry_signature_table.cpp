@@ -176,6 +176,8 @@ const hx::entry::EntryRows library_entries{{
     {"unsuppress_feature_menu", menu},
     {"showModeling", menu},
     {"watch_feature_method", menu_int},
+    {"AREAP_faces", menu_response},
+    {"AREAP_2d3d", menu_response},
     // The steps the Face Analysis dialog runs, on a run's record.
     {"UI_FACEANL__init_face_data", &signature_of<void(UI_FA__data_ui_t*)>},
     {"UI_FACEANL__init_selection", &signature_of<void(UI_FA__data_ui_t*)>},

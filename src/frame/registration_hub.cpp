@@ -59,6 +59,7 @@
 #include "styled_surfaces/stybld_ui_dialog.h"
 #include "styled_surfaces/stysweep_ui.h"
 #include "styled_surfaces/subdiv_isocline_ui.h"
+#include "analysis/massprp.h"
 
 namespace brevel::frame {
 namespace {
@@ -180,8 +181,8 @@ static_assert(std::size(hub_table) == 103);
 
 // The analysis handlers of the analysis commands, mass properties first.
 constexpr RegistrationEntry analysis_stub_table[] = {
-    {"STUB_register_s409", nullptr, every_call},   // analysis
-    {"STUB_register_sp410", nullptr, every_call},  // analysis
+    {"STUB_register_s409", &STUB_register_s409, every_call},   // analysis
+    {"STUB_register_sp410", &STUB_register_sp410, every_call},  // analysis
 };
 
 // Start-up state of the library frame: the once-flags of the guarded
