@@ -24,21 +24,10 @@ int ASSY_select_ref_from_list(const tag_t* parts, int count, logical allow_none,
     std::vector<std::string> names = {"None", "Empty"};
     if (const hx::part::PartRecord* part = hx::part::find_part(parts[0]))
         for (const auto& [tag, set_name] : part->reference_sets) names.push_back(set_name);
-    std::vector<const char*> labels;
-    for (const std::string& n : names) labels.push_back(n.c_str());
-    int chosen = 0;
-    MT_item_s item{};
-    MT_initialize_item(&item);
-    item.kind = MT_OPTION_MENU_ITEM;
-    item.label = "Reference Set";
-    item.value = &chosen;
-    item.choice_count = static_cast<int>(labels.size());
-    item.choices = labels.data();
-    MT_attributes_s attributes{};
-    MT_init_attributes(&attributes, 0);
-    const int response = mtDialogExtended("Select a reference set", title ? title : "Reference Sets", 1, &item,
-                                          &attributes);
-    if (response == MT_OK_RESPONSE && chosen >= 0 && chosen < static_cast<int>(names.size())) {
+    int chosen = -1;
+    const int response = hx::dialog::choose_from_list("Select a reference set", title ? title : "Reference Sets",
+                                                      "Reference Set", names, &chosen);
+    if (response == MT_OK_RESPONSE && chosen >= 0) {
         *name = SM_string_copy(names[static_cast<std::size_t>(chosen)].c_str());
         return 2;
     }

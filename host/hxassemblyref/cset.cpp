@@ -105,21 +105,10 @@ int UI_CSET_select_in_wkpt(tag_t* set) {
     const std::vector<tag_t> sets = hx::cset::sets_of(hx::part::work_part());
     std::vector<std::string> names;
     for (tag_t s : sets) names.push_back(state().sets.find(s)->name);
-    std::vector<const char*> labels;
-    for (const std::string& n : names) labels.push_back(n.c_str());
-    int chosen = 0;
-    MT_item_s item{};
-    MT_initialize_item(&item);
-    item.kind = MT_OPTION_MENU_ITEM;
-    item.label = "Component Set";
-    item.value = &chosen;
-    item.choice_count = static_cast<int>(labels.size());
-    item.choices = labels.empty() ? nullptr : labels.data();
-    MT_attributes_s attributes{};
-    MT_init_attributes(&attributes, 0);
-    const int response = mtDialogExtended("Select a component set of the work part", "Component Sets", 1, &item,
-                                          &attributes);
-    if (response == MT_OK_RESPONSE && chosen >= 0 && chosen < static_cast<int>(sets.size())) {
+    int chosen = -1;
+    const int response = hx::dialog::choose_from_list("Select a component set of the work part", "Component Sets",
+                                                      "Component Set", names, &chosen);
+    if (response == MT_OK_RESPONSE && chosen >= 0) {
         *set = sets[static_cast<std::size_t>(chosen)];
         state().lit.insert(*set);
     }

@@ -63,6 +63,18 @@ void register_callback(int id, const std::string& name, MB_button_callback_t cal
     callbacks()[id] = {name, callback, client_data};
 }
 
+int register_rows(const MB_standard_buttons_t* rows, int count,
+                  const std::function<void(const MB_standard_buttons_t&)>& journal) {
+    if (rows == nullptr || count < 0) return 1;
+    for (int i = 0; i < count; ++i)
+        if (rows[i].callback == nullptr || rows[i].name == nullptr) return 1;
+    for (int i = 0; i < count; ++i) {
+        register_callback(rows[i].id, rows[i].name, rows[i].callback, rows[i].client_data);
+        journal(rows[i]);
+    }
+    return 0;
+}
+
 bool press(int id, int* answer) {
     auto it = callbacks().find(id);
     if (it == callbacks().end() || !button(id).available) return false;
@@ -84,14 +96,9 @@ MB_menubar_t MB_ask_main_menubar() {
 int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
     hx::HostCall call(HX_CALL_SITE(__func__), rows, count);
     if (call.programmed()) return call.result<int>();
-    if (rows == nullptr || count < 0) return 1;
-    for (int i = 0; i < count; ++i)
-        if (rows[i].callback == nullptr || rows[i].name == nullptr) return 1;
-    for (int i = 0; i < count; ++i) {
-        hx::menubar::register_callback(rows[i].id, rows[i].name, rows[i].callback, rows[i].client_data);
-        hx::journal().add_event("button.registered", {std::to_string(rows[i].id), rows[i].name});
-    }
-    return 0;
+    return hx::menubar::register_rows(rows, count, [](const MB_standard_buttons_t& row) {
+        hx::journal().add_event("button.registered", {std::to_string(row.id), row.name});
+    });
 }
 
 

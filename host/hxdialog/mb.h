@@ -88,6 +88,11 @@ struct ButtonState {
 ButtonState button(int id);
 // Registered callbacks survive a host reset, like the library's other registrations.
 void register_callback(int id, const std::string& name, MB_button_callback_t callback, void* client_data);
+// Registers the callbacks of a table of standard buttons, telling the journal
+// of each with `journal`: 1 and nothing registered for no table or a row
+// without callback or name, else 0.
+int register_rows(const MB_standard_buttons_t* rows, int count,
+                  const std::function<void(const MB_standard_buttons_t&)>& journal);
 // Calls the button's callback; false when none is registered or it is unavailable.
 bool press(int id, int* answer = nullptr);
 void set_ui_state(int state, bool on);

@@ -40,15 +40,9 @@ const hx::StateRegistrar reset_app_buttons{"menubar application buttons", [] { a
 int MB_register_app_std_buttons(int application, const MB_standard_buttons_t* rows, int count) {
     hx::HostCall call(HX_CALL_SITE(__func__), application, rows, count);
     if (call.programmed()) return call.result<int>();
-    if (rows == nullptr || count < 0) return 1;
-    for (int i = 0; i < count; ++i)
-        if (rows[i].callback == nullptr || rows[i].name == nullptr) return 1;
-    for (int i = 0; i < count; ++i) {
-        hx::menubar::register_callback(rows[i].id, rows[i].name, rows[i].callback, rows[i].client_data);
-        hx::journal().add_event("button.app-registered",
-                                {std::to_string(application), std::to_string(rows[i].id), rows[i].name});
-    }
-    return 0;
+    return hx::menubar::register_rows(rows, count, [application](const MB_standard_buttons_t& row) {
+        hx::journal().add_event("button.app-registered", {std::to_string(application), std::to_string(row.id), row.name});
+    });
 }
 
 int MB_set_app_id_list(int application, const MB_standard_buttons_t* rows, int count) {

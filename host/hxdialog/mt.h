@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "hxcore/types.h"
 
@@ -466,6 +468,12 @@ inline constexpr int kDeleteCommandEvent = 2049;
 inline constexpr int kPageSwitchEvent = 31;
 // How often the bell rang since the host was reset.
 int bells();
+// The host's own one-choice dialogs (a reference set, a component set): an
+// item dialog of one option menu `label` over `names`. The dialog's
+// response; on OK, *chosen is the index picked, checked against `names`
+// (-1 when it is none of them).
+int choose_from_list(const char* cue, const char* title, const char* label, const std::vector<std::string>& names,
+                     int* chosen);
 }  // namespace hx::dialog
 
 // The lines of a multi-line text item (kind 39). Setting shows the lines
