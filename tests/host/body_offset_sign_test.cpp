@@ -23,32 +23,23 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "solids_part_fixture.h"
 #include "support/host_fixture.h"
 
 namespace {
 
-class BodyOffsetSignTest : public HostTest {
+class BodyOffsetSignTest : public SolidsPartTest {
 public:
     void SetUp() override {
-        HostTest::SetUp();
-        part = hx::part::create_part("solids");
-        hx::part::set_work_part(part);
+        SolidsPartTest::SetUp();
         body = body_with_feature(part, 6);
         second_body = body_with_feature(part, 4);
     }
     void TearDown() override {
-        for (tag_t list : lists) KI_delist(list);
         for (Norvik::OFFSET_PARMS* p : parms_made)
             if (OM_valid_pointer(p)) OM_delete_object(p);
-        HostTest::TearDown();
+        SolidsPartTest::TearDown();
     }
-
-    static tag_t body_with_feature(tag_t in_part, int faces) {
-        const tag_t made = hx::entity::create_body(in_part, false, faces);
-        hx::feature::create_feature(in_part, {Norvik::BLOCK_PARMSClassId, "Block", {made}});
-        return made;
-    }
-    const std::vector<tag_t>& faces(tag_t of_body) const { return hx::entity::find(of_body)->faces; }
 
     // The menu's steps before the creation: the value's expression in
     // offset parameters marked as a body offset, and the faces handed to
@@ -71,16 +62,8 @@ public:
         lists.push_back(root);
         return root;
     }
-    int feature_count() const {
-        int count = 0;
-        Norvik::FEATURE_RECORD** frecs = nullptr;
-        FREC_ask_frecs_of_part(part, &count, &frecs);
-        SM_free(frecs);
-        return count;
-    }
 
-    tag_t part = NULL_TAG, body = NULL_TAG, second_body = NULL_TAG;
-    std::vector<tag_t> lists;
+    tag_t body = NULL_TAG, second_body = NULL_TAG;
     std::vector<Norvik::OFFSET_PARMS*> parms_made;
 };
 

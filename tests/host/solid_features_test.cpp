@@ -33,6 +33,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "solids_part_fixture.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -59,29 +60,16 @@ std::string expression_text(tag_t exp) {
     return out;
 }
 
-class SolidFeaturesTest : public HostTest {
+class SolidFeaturesTest : public SolidsPartTest {
 public:
     void SetUp() override {
-        HostTest::SetUp();
-        part = hx::part::create_part("solids");
-        hx::part::set_work_part(part);
+        SolidsPartTest::SetUp();
         body = body_with_feature(part, 4);
         other_part = hx::part::create_part("other");
         other_body = body_with_feature(other_part, 2);
         hx::part::set_work_part(part);
     }
-    void TearDown() override {
-        for (tag_t list : lists) KI_delist(list);
-        HostTest::TearDown();
-    }
 
-    // A solid body of `faces` faces that a block feature made, so its faces have references.
-    static tag_t body_with_feature(tag_t in_part, int faces) {
-        const tag_t made = hx::entity::create_body(in_part, false, faces);
-        hx::feature::create_feature(in_part, {Norvik::BLOCK_PARMSClassId, "Block", {made}});
-        return made;
-    }
-    const std::vector<tag_t>& faces(tag_t of_body) const { return hx::entity::find(of_body)->faces; }
     const std::vector<tag_t>& edges(tag_t of_body) const { return hx::entity::find(of_body)->edges; }
     tag_t kernel(tag_t entity) const { return hx::entity::find(entity)->kernel; }
 
@@ -94,16 +82,8 @@ public:
         list_slots.push_back(list);
         return &list_slots.back();
     }
-    int feature_count() const {
-        int count = 0;
-        Norvik::FEATURE_RECORD** frecs = nullptr;
-        FREC_ask_frecs_of_part(part, &count, &frecs);
-        SM_free(frecs);
-        return count;
-    }
 
-    tag_t part = NULL_TAG, body = NULL_TAG, other_part = NULL_TAG, other_body = NULL_TAG;
-    std::vector<tag_t> lists;
+    tag_t body = NULL_TAG, other_part = NULL_TAG, other_body = NULL_TAG;
     std::deque<tag_t> list_slots;  // stable addresses for the tag_t* the calls take
 };
 
