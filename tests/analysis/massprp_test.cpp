@@ -3,10 +3,12 @@
 // classic analyses call.
 #include "analysis/massprp.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/mass_menus.h"
 #include "frame/registration_hub.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -271,6 +273,46 @@ TEST_F(MassReportTest, IntegrationScalesOrSumsAreas) {
         }
         sp320();
         for (int k = 0; k < 11; ++k) EXPECT_DOUBLE_EQ(mascom.area2d[k], c.expected[static_cast<std::size_t>(k)]) << k;
+    }
+}
+
+// The host's 2D analysis hands its section's properties to the library's
+// handler: a value screen shows its positions of the record in display
+// units and goes back to the menu, Cancel there ends the handler, and the
+// menu's own answers 1 to 4 are handed back.
+TEST_F(MassReportTest, SectionHandlerShowsItsScreensAndAnswersByTheMenu) {
+    hx::program("MODL_ui_get_units_convert").returns(10.0);  // centimetres shown as millimetres
+    std::fill(std::begin(mascom.area2d), std::end(mascom.area2d), 0.0);
+    mascom.area2d[0] = 2;   // perimeter
+    mascom.area2d[1] = 3;   // area
+    mascom.area2d[29] = 4;  // circle diameter
+    struct Case {
+        std::vector<int> answers;  // the main menu's and the screens' answers in turn
+        int expected;
+        std::vector<std::string> shown;  // the last value screen's first values; none for no screen
+    };
+    using namespace brevel::mass;
+    const int perimeter_area = kFirstItem, circle_size = kFirstItem + 6;
+    const Case cases[] = {
+        {{perimeter_area, kOk, kBack}, kBack, {"20", "300"}},
+        {{circle_size, kCancel}, kCancel, {"40"}},
+        {{kAlternative}, kAlternative, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        journal().clear();
+        for (int a : c.answers) hx::user().answer(a);
+        int response = 0;
+        sp410(&response);
+        EXPECT_EQ(response, c.expected);
+        EXPECT_EQ(hx::user().pending(), 0u);
+        const auto screens = journal().named("menu.values");
+        if (c.shown.empty()) {
+            EXPECT_TRUE(screens.empty());
+            continue;
+        }
+        ASSERT_FALSE(screens.empty());
+        for (std::size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(screens.back().fields.at(i + 1), c.shown[i]);
     }
 }
 
