@@ -26,12 +26,16 @@ endif()
 # per check, were most of every sanitized program's data, and the leak checker
 # scans all of a process's writable data at the end of each test case and
 # sweep run: the scan cost more than the cases themselves. The dynamic-type
-# check (vptr) has no trap form and keeps its runtime. BREVEL_UBSAN_TRAP=OFF
+# check (vptr) has no trap form and keeps its runtime, and so does the check
+# of calls through a function pointer: its trap compares the type records of
+# the two sides by address, and the library, the stand-in and the programs
+# each have their own record of one type, where the runtime compares their
+# names. BREVEL_UBSAN_TRAP=OFF
 # gives back the runtime's own messages ("runtime error: ..."), for a finding
 # that needs them.
 option(BREVEL_UBSAN_TRAP "Undefined behaviour traps rather than calling the sanitizer runtime (clang)" ON)
 if(BREVEL_SANITIZE AND BREVEL_UBSAN_TRAP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options(-fsanitize-trap=undefined -fno-sanitize-trap=vptr)
+  add_compile_options(-fsanitize-trap=undefined -fno-sanitize-trap=vptr,function)
 endif()
 
 # The stand-in and the test programs (the harness) keep every sanitizer check
