@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "earlier_release/general_surf_ui_method.h"
+#include "earlier_release/freeform/general_surf_ui_method.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
