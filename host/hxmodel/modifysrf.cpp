@@ -15,6 +15,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/face_sheet.h"
@@ -372,6 +373,11 @@ int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* featu
                 row.face = hx::entity::find(owner->faces.front())->kernel;
             }
             rows().put(created, row, "modify-surface feature");
+            if (data->type == MODIFYSRF_TYPE_XFORM) {
+                hx::feature::Flags flags = hx::feature::flags(created);
+                flags.type = "BSURF_XFORM";
+                hx::feature::set_flags(created, flags);
+            }
             *feature = hx::feature::record(created);
         }
     }
