@@ -373,11 +373,6 @@ int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* featu
                 row.face = hx::entity::find(owner->faces.front())->kernel;
             }
             rows().put(created, row, "modify-surface feature");
-            if (data->type == MODIFYSRF_TYPE_XFORM) {
-                hx::feature::Flags flags = hx::feature::flags(created);
-                flags.type = "BSURF_XFORM";
-                hx::feature::set_flags(created, flags);
-            }
             *feature = hx::feature::record(created);
         }
     }
@@ -526,6 +521,11 @@ int create_feature(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature) {
         hx::entity::find(face->body)->part, {Norvik::MODIFYSRF_feature_parmsClassId, name_of_type(data->type), {face->body}});
     if (created == NULL_TAG) return MODIFYSRF_ERR_NOT_MODIFYSRF;
     rows().put(created, row_from(data, data->version > 0 ? data->version : kNewFeatureVersion), "modify-surface feature");
+    if (data->type == MODIFYSRF_TYPE_XFORM) {
+        hx::feature::Flags flags = hx::feature::flags(created);
+        flags.type = "BSURF_XFORM";
+        hx::feature::set_flags(created, flags);
+    }
     *feature = hx::feature::record(created);
     return 0;
 }

@@ -125,19 +125,24 @@ TEST_F(XformTest, FirstRunShowsTheDefaultsAndTheNextRunWhatTheFirstLeft) {
         EXPECT_EQ(dialog.at(21).entries.front(), "0.5");
         EXPECT_EQ(dialog.at(69).entries[2], "G1");
     });
-    hx::user().set(13, "4").set(25, "2.5").set(19, "1").press("Cancel");
+    hx::user().set(13, "4").set(19, "1").press("Cancel");  // Y Direction, micro positioning on
     EPE_ui_main();
 
     hx::user().inspect([] {
         const auto dialog = hx::dialog::current();
         EXPECT_EQ(dialog.at(13).value, "4");
-        EXPECT_EQ(dialog.at(25).value, "2.5");
         EXPECT_EQ(dialog.at(19).value, "1");
+        EXPECT_TRUE(dialog.at(25).sensitive) << "a straight direction steps";
     });
-    hx::user().set(13, "9").press("Cancel");  // Arbitrary Direction
+    hx::user().set(25, "2.5").set(13, "9").press("Cancel");  // Arbitrary Direction
     EPE_ui_main();
 
-    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(13).value, "1"); });  // back to View Plane
+    hx::user().inspect([] {
+        const auto dialog = hx::dialog::current();
+        EXPECT_EQ(dialog.at(13).value, "1") << "an arbitrary direction comes back as View Plane";
+        EXPECT_EQ(dialog.at(25).value, "2.5");
+        EXPECT_FALSE(dialog.at(25).sensitive);
+    });
     hx::user().press("Cancel");
     EPE_ui_main();
 }

@@ -127,18 +127,14 @@ void start_record(XFM_DATA_s* data) {
     xfm_data_re_init(data);
 }
 
-// A host exception ended the run: the session is taken back whole. The
+// An exception ended the run: the session is taken back whole. The
 // clean-up runs here too, so that no block, mark, callback or edit list
 // outlives the session.
-int take_back(XFM_DATA_s* data, const Norvik::Error::Exception& e) noexcept {
-    const int code = e.askCode();
-    tidy([&] { ERROR_note("xfm_ui_dlg", __LINE__, "R-Odid ended by host error %d: %s", code, e.what()); });
+void take_back(XFM_DATA_s* data) noexcept {
     xfm_data_cleanup_exit(data);
-    if (data->outer_mark != 0) {
-        tidy([&] { UNDO_QJ_undo_to_mark(data->outer_mark, nullptr); });
-        tidy([&] { UNDO_QJ_delete_mark(data->outer_mark, nullptr); });
-    }
-    return code;
+    if (data->outer_mark == 0) return;
+    tidy([&] { UNDO_QJ_undo_to_mark(data->outer_mark, nullptr); });
+    tidy([&] { UNDO_QJ_delete_mark(data->outer_mark, nullptr); });
 }
 
 enum class Entry { menu, feature_edit };
@@ -147,11 +143,16 @@ enum class Entry { menu, feature_edit };
 int run_session(FEATURE_RECORD_p_t frec, Entry entry) {
     XFM_DATA_s data{};
     bool help_pushed = false;
-    int status = 0;
     // The host's Undo button as the session found it: the dialog locks it
     // while only the commit point is left, and the session must not leave
     // it locked for the commands after it.
     const bool undo_was_unlocked = undo_is_unlocked();
+    brevel::ScopeExit give_back([&] {
+        xfm_unregister_undo_cb();
+        if (help_pushed) tidy([] { HELP_pop_context(); });
+        if (undo_was_unlocked && !undo_is_unlocked()) tidy([] { unlock_undo_button(); });
+    });
+    int status = 0;
     try {
         status = set_marks_and_objects(&data);
         start_record(&data);
@@ -161,15 +162,18 @@ int run_session(FEATURE_RECORD_p_t frec, Entry entry) {
         XFM__create_dialog(&data, data.feature_record);
         xfm_data_cleanup_exit(&data);
     } catch (const Norvik::Error::Exception& e) {
-        const int code = take_back(&data, e);
+        const int code = e.askCode();
+        tidy([&] { ERROR_note("xfm_ui_dlg", __LINE__, "R-Odid ended by host error %d: %s", code, e.what()); });
+        take_back(&data);
         if (entry == Entry::menu && code != 0) {
             static const char* const line[] = {"Unable to edit the object."};
             tidy([] { mtErrorDialog(XFM_MARK_NAME, line, 1, true, nullptr); });
         }
+    } catch (...) {
+        // Not the host's: the session is taken back and the exception goes on.
+        take_back(&data);
+        throw;
     }
-    xfm_unregister_undo_cb();
-    if (help_pushed) tidy([] { HELP_pop_context(); });
-    if (undo_was_unlocked && !undo_is_unlocked()) tidy([] { unlock_undo_button(); });
     return status;
 }
 
