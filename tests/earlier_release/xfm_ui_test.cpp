@@ -37,7 +37,7 @@ struct Recorder {
     std::vector<std::string> calls;
     std::vector<tag_t> added;
     Norvik::OM::Object* edit_list = nullptr;
-    std::function<void(DLG_cb_data_s*, int item)> on_item;
+    std::function<void(DLG_cb_data_s*, XFM_DATA_s*, int item)> on_item;
 };
 
 Recorder& recorder() {
@@ -63,8 +63,8 @@ XFM_engine_s recording_engine() {
         recorder().added.push_back(entity);
         return note("add_selected_entity");
     };
-    e.item_action = [](DLG_cb_data_s* dialog, XFM_DATA_s*, int item, QJUI_value_cb_s*) {
-        if (recorder().on_item) recorder().on_item(dialog, item);
+    e.item_action = [](DLG_cb_data_s* dialog, XFM_DATA_s* data, int item, QJUI_value_cb_s*) {
+        if (recorder().on_item) recorder().on_item(dialog, data, item);
         return 0;
     };
     return e;
@@ -162,7 +162,7 @@ TEST_F(XformTest, EachWayOfLeavingCompletesCancelsOrLeavesAndReleasesTheSession)
         recorder() = Recorder{};
         journal().clear();
         int opened = 0;
-        recorder().on_item = [&c](DLG_cb_data_s* dialog, int item) {
+        recorder().on_item = [&c](DLG_cb_data_s* dialog, XFM_DATA_s*, int item) {
             if (item == kFalloff) mtEndEventLoop(dialog, c.end_code);
         };
         hx::user().inspect([&opened] { ++opened; });
@@ -184,10 +184,11 @@ TEST_F(XformTest, EachWayOfLeavingCompletesCancelsOrLeavesAndReleasesTheSession)
 
 TEST_F(XformTest, CancelAfterApplyKeepsItAndUndoRightAfterApplyChangesNothing) {
     tag_t changed = NULL_TAG;
-    recorder().on_item = [&](DLG_cb_data_s*, int item) {
+    recorder().on_item = [&](DLG_cb_data_s*, XFM_DATA_s*, int item) {
         if (item == kFalloff) changed = hx::exp::create(part.tag(), "moved", "1");
     };
-    hx::user().press("Falloff").press("Apply").undo().inspect([] {
+    hx::user().press("Falloff").press("Apply").undo().inspect([&] {
+        EXPECT_TRUE(exists(changed));
         EXPECT_TRUE(hx::undo::undo_button_locked());
     });
     hx::user().press("Cancel");
@@ -195,6 +196,19 @@ TEST_F(XformTest, CancelAfterApplyKeepsItAndUndoRightAfterApplyChangesNothing) {
     EXPECT_TRUE(exists(changed));
     EXPECT_FALSE(called("undo_update"));
     EXPECT_TRUE(undo_is_unlocked()) << "the session leaves the Undo button as it found it";
+}
+
+TEST_F(XformTest, TheHostsUndoTakesBackOneStepAndLocksAtTheCommitPoint) {
+    // A drag step as the engine counts it: one step above the commit point.
+    recorder().on_item = [](DLG_cb_data_s*, XFM_DATA_s* data, int item) {
+        if (item == kFalloff) data->n_marks = 2;
+    };
+    hx::user().press("Falloff").undo().inspect([] {
+        EXPECT_TRUE(called("undo_update"));
+        EXPECT_TRUE(hx::undo::undo_button_locked());
+    });
+    hx::user().press("Cancel");
+    EPE_ui_main();
 }
 
 TEST_F(XformTest, AHostExceptionTakesTheSessionBackAndOnlyTheMenuEntrySaysSo) {
@@ -214,7 +228,7 @@ TEST_F(XformTest, AHostExceptionTakesTheSessionBackAndOnlyTheMenuEntrySaysSo) {
         SCOPED_TRACE(c.what);
         journal().clear();
         tag_t changed = NULL_TAG;
-        recorder().on_item = [&](DLG_cb_data_s*, int item) {
+        recorder().on_item = [&](DLG_cb_data_s*, XFM_DATA_s*, int item) {
             if (item != kFalloff) return;
             changed = hx::exp::create(part.tag(), "moved", "1");
             throw Norvik::Error::Exception(c.code, "injected");
