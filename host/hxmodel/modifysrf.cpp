@@ -15,6 +15,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/face_sheet.h"
@@ -520,6 +521,11 @@ int create_feature(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature) {
         hx::entity::find(face->body)->part, {Norvik::MODIFYSRF_feature_parmsClassId, name_of_type(data->type), {face->body}});
     if (created == NULL_TAG) return MODIFYSRF_ERR_NOT_MODIFYSRF;
     rows().put(created, row_from(data, data->version > 0 ? data->version : kNewFeatureVersion), "modify-surface feature");
+    if (data->type == MODIFYSRF_TYPE_XFORM) {
+        hx::feature::Flags flags = hx::feature::flags(created);
+        flags.type = "BSURF_XFORM";
+        hx::feature::set_flags(created, flags);
+    }
     *feature = hx::feature::record(created);
     return 0;
 }

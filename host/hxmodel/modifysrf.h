@@ -17,6 +17,7 @@
 
 // Modify-surface types the tools record.
 enum MODIFYSRF_type_t : int {
+    MODIFYSRF_TYPE_XFORM = 1,  // R-Odid: type text "BSURF_XFORM"; edit_option its save method (1 relative)
     MODIFYSRF_TYPE_EDIT_FREEFORM = 2,
     MODIFYSRF_TYPE_MATCH_EDGE = 3,
     MODIFYSRF_TYPE_SNIP = 5,
@@ -44,7 +45,8 @@ struct MODIFYSRF_data_t {
     int version;                    // surface-evaluation version of the face (Edit Freeform: its fit version)
     BSURF_DATA* surface;            // the face's B-surface the feature carries (set when reading), or null
     // Edit Freeform (type 2) only: the edit option the surface was made with,
-    // its surface tolerance and a reserved value the editor sets to 0.
+    // its surface tolerance and a reserved value the editor sets to 0. An
+    // R-Odid feature (type 1) keeps its save method in the edit option.
     int edit_option;
     double surface_tolerance;
     double reserved;

@@ -138,6 +138,12 @@ struct XFM_prop_data_s {
 };
 static_assert(sizeof(XFM_prop_data_s) == 64 && offsetof(XFM_prop_data_s, fair_before_u) == 16);
 static_assert(offsetof(XFM_prop_data_s, falloff_value) == 40);
+// The bytes the commands write: the fair-all flags at 4 and 5, the window
+// words at 16 to 28, the falloff value at 40 and again at 48.
+static_assert(offsetof(XFM_prop_data_s, fair_all_u) == 4 && offsetof(XFM_prop_data_s, fair_all_v) == 5);
+static_assert(offsetof(XFM_prop_data_s, fair_after_u) == 20 && offsetof(XFM_prop_data_s, fair_before_v) == 24 &&
+              offsetof(XFM_prop_data_s, fair_after_v) == 28);
+static_assert(offsetof(XFM_prop_data_s, falloff_value) + sizeof(double) == 48);
 
 // Error codes: the statuses of the move operations and the answers of the
 // handle and geometry calls. Nothing moves or changes on an error.
@@ -238,6 +244,13 @@ static_assert(XFM_method_count == 72);
 
 // The method table of a live edit object (through its class descriptor); null otherwise.
 const XFM_methods_s* XFM_ask_methods(const XFM_s* object);
+
+// The dialog's list object (class XFM_DLG, made through its class
+// descriptor's create operation): the number of edit objects the session
+// has. Set answers 0, or XFM_ERR_NOT_OBJECT for anything but a live list
+// object; ask answers the count (0 until set), or -1 for no list object.
+int XFM_DLG_set_object_count(Norvik::OM::Object* list, int count);
+int XFM_DLG_ask_object_count(const Norvik::OM::Object* list);
 
 // Pole handles. Each answers XFM_ERR_NOT_OBJECT (or null, -1, false) for a
 // pointer that is not a live handle.

@@ -193,6 +193,8 @@ const hx::entry::EntryRows library_entries{{
     {"FACET_subdiv_ui_dialog", menu},
     {"BESTFIT_main_dialog", menu},
     {"CPM_UI_create", menu},
+    // The earlier release's R-Odid menu entry.
+    {"EPE_ui_main", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

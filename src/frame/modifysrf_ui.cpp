@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "brevel_release.h"
 #include "frame/feature_launch_ui.h"
 #include "frame/host_exceptions.h"
 #include "hxcore/sm.h"
@@ -148,9 +149,14 @@ bool face_modified_after(FEATURE_RECORD* frec, tag_t fref) {
 using brevel::frame::EditAnswer;
 using Norvik::FEATURE_RECORD;
 
+// The earlier release edits R-Odid features with its own dialog
+// (earlier_release/freeform/xfm_ui_main.cpp); the current one starts the
+// host's command.
+#ifndef BREVEL_EARLIER_RELEASE
 int MODIFYSRF_1_edit(FEATURE_RECORD* frec, int* result) {
     return brevel::frame::start("Norvik::ModlSurfaceUI::StudioXformEx", frec, result, EditAnswer::command_plus_5);
 }
+#endif
 
 int MODIFYSRF_3_edit(FEATURE_RECORD* frec, int* result) {
     const bool symmetry = MODIFYSRF_ask_match_edge_type(FREC_ask_parms_of_frec(frec)) == 3;

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "brevel_release.h"
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/face_history.h"
@@ -62,7 +63,10 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         int answer = 0;       // of the edit callback
         const char* message = nullptr;  // an error the edit shows first
     } cases[] = {
+#ifndef BREVEL_EARLIER_RELEASE
+        // The earlier release edits type 1 with its own R-Odid dialog.
         {1, 0, "Norvik::ModlSurfaceUI::StudioXformEx", 3},
+#endif
         {3, 3, "Norvik::ModlSurfaceUI::EdgeSymmetry", -2},
         {3, 1, "Norvik::ModlSurfaceUI::MatchEdge", -2},
         {4, 0, "Norvik::ModlSurfaceUI::Enlarge", 3},

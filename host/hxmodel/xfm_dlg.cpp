@@ -1,0 +1,39 @@
+// The free-form dialog's list object (class XFM_DLG): what the dialog tells
+// it about the session, kept beside the object until it is deleted.
+#include <map>
+
+#include "hxcore/om_object.h"
+#include "hxmodel/xfm_object.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<const void*, int>& object_counts() {
+    static std::map<const void*, int> counts;
+    return counts;
+}
+
+const hx::StateRegistrar reset_counts{"xfm dialog lists", [] { object_counts().clear(); }};
+
+bool is_list(const Norvik::OM::Object* list) {
+    return XFM_DLG_c != 0 && list != nullptr && OM_check_ptr_class(list, XFM_DLG_c);
+}
+
+}  // namespace
+
+int XFM_DLG_set_object_count(Norvik::OM::Object* list, int count) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count);
+    if (call.programmed()) return call.result<int>();
+    if (!is_list(list)) return XFM_ERR_NOT_OBJECT;
+    object_counts()[list] = count;
+    return 0;
+}
+
+int XFM_DLG_ask_object_count(const Norvik::OM::Object* list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
+    if (call.programmed()) return call.result<int>();
+    if (!is_list(list)) return -1;
+    auto found = object_counts().find(list);
+    return found == object_counts().end() ? 0 : found->second;
+}
