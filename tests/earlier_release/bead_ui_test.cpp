@@ -192,6 +192,7 @@ TEST_F(BeadDialogTest, TwoPlanesInTheSecondaryStepAreRefused) {
         .set(PLACEMENT_WIDTH, "3")
         .set(SECONDARY_DEFINITION, std::to_string(OFFSET_SELECTED))
         .set("Bead", "5")
+        .set("Filter", "0")  // "All": the step starts on "Faces"
         .select({p1, p2})
         .press("OK")
         .press("Cancel");

@@ -20,6 +20,7 @@
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/feature_body_prep.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxgeom/dplane_geometry.h"
@@ -28,6 +29,7 @@
 #include "hxmath/wcs_axis.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/varoff.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -269,7 +271,8 @@ void set_item(BeadState& s, int item, int value) {
 std::vector<tag_t> distinct_faces(const std::vector<tag_t>& frefs) {
     std::vector<tag_t> faces;
     for (tag_t fref : frefs) {
-        const tag_t face = FREF_ask_face_of_fref(fref);
+        tag_t face = NULL_TAG;
+        FREF_ask_face_of_fref_1(fref, 1, FREF_ask_top_target_of_fref(fref), &face);
         if (face != NULL_TAG && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
     }
     return faces;
@@ -418,6 +421,11 @@ void direction_chosen(BeadState& s, int step, int choice) {
         case SPECIFIED_VECTOR: r.section_axis_option = SECTION_FIXED, copy3(s.section_vector.vector, r.section_vector); break;
         default: r.section_axis_option = SECTION_FIXED; break;
         }
+    }
+    const int kept[] = {r.direction_choice, r.orientation_choice, r.section_axis_choice};
+    if (step >= PROJECTION_STEP && step <= SECTION_STEP) {
+        s.direction_value = kept[step - PROJECTION_STEP];
+        set_item(s, DIRECTION, s.direction_value);
     }
     show_directions(s);
 }

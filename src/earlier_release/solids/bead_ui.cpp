@@ -366,14 +366,14 @@ bool is_face(tag_t object) {
 void object_picked(UI_STEPS_data_p data, tag_t object) {
     std::vector<tag_t>* list = face_list(state_of(data), UI_STEPS_ask_step(data));
     if (list == nullptr || !is_face(object)) return;
-    const tag_t fref = FREF_ask_fref_of_face(object);
+    const tag_t fref = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(object));
     if (fref != NULL_TAG && std::find(list->begin(), list->end(), fref) == list->end()) list->push_back(fref);
 }
 
 void object_released(UI_STEPS_data_p data, tag_t object) {
     std::vector<tag_t>* list = face_list(state_of(data), UI_STEPS_ask_step(data));
     if (list == nullptr || !is_face(object)) return;
-    std::erase(*list, FREF_ask_fref_of_face(object));
+    std::erase(*list, FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(object)));
 }
 
 void step_entered(UI_STEPS_data_p data) {
