@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,20 +243,38 @@ TEST_F(BeadDialogTest, CancelledEditAnswersTwoAndLeavesTheBead) {
     EXPECT_STREQ(written(bead).texts[BEAD_TEXT_PLACEMENT_WIDTH], "3");
 }
 
-// "Specify New Plane..." given up: back to the plane specified before, else to "Selected Plane".
-TEST_F(BeadDialogTest, ACancelledNewPlaneGoesBackToWhatWasThere) {
+// The new-vector and new-plane sub-dialogs: given up with nothing given
+// before, item 8 goes back to the step's first entry; a vector or plane
+// given makes it the specified one, which a later give-up keeps. Each of
+// the two vector steps keeps its own vector.
+TEST_F(BeadDialogTest, TheSubDialogsLeaveItem8OnWhatTheyGave) {
     const double normal[3] = {0, 0, 1}, point[3] = {0, 0, 5};
+    struct Case {
+        int step, entry;
+        std::function<void(hx::ScriptedUser&)> act;
+        int expected;
+    };
+    const auto give_up = [](hx::ScriptedUser& u) { u.answer(2); };
+    const std::vector<Case> cases = {
+        {ORIENTATION_STEP, SPECIFY_NEW_PLANE, give_up, SELECTED_PLANE},
+        {ORIENTATION_STEP, SPECIFY_NEW_PLANE, [&](hx::ScriptedUser& u) { u.plane(normal, point); }, SPECIFIED_PLANE},
+        {ORIENTATION_STEP, SPECIFY_NEW_PLANE, give_up, SPECIFIED_PLANE},
+        {PROJECTION_STEP, SPECIFY_NEW_VECTOR, give_up, SELECTED_DIRECTION},
+        {PROJECTION_STEP, SPECIFY_NEW_VECTOR, [](hx::ScriptedUser& u) { u.vector(0, 1, 0); }, SPECIFIED_VECTOR},
+        {PROJECTION_STEP, SPECIFY_NEW_VECTOR, give_up, SPECIFIED_VECTOR},
+        {SECTION_STEP, SPECIFY_NEW_VECTOR, give_up, SELECTED_DIRECTION},
+    };
     std::vector<std::string> choices;
-    auto look = [&choices] { choices.push_back(value(DIRECTION)); };
-    hx::user()
-        .set("Bead", "3")
-        .set(DIRECTION, std::to_string(SPECIFY_NEW_PLANE)).answer(2).inspect(look)
-        .set(DIRECTION, std::to_string(SPECIFY_NEW_PLANE)).plane(normal, point).inspect(look)
-        .set(DIRECTION, std::to_string(SPECIFY_NEW_PLANE)).answer(2).inspect(look)
-        .press("Cancel");
+    hx::ScriptedUser& user = hx::user();
+    for (const Case& c : cases) {
+        user.set("Bead", std::to_string(c.step)).set(DIRECTION, std::to_string(c.entry));
+        c.act(user);
+        user.inspect([&choices] { choices.push_back(value(DIRECTION)); });
+    }
+    user.press("Cancel");
     BEAD_dialog_o();
-    EXPECT_THAT(choices, ::testing::ElementsAre(std::to_string(SELECTED_PLANE), std::to_string(SPECIFIED_PLANE),
-                                                std::to_string(SPECIFIED_PLANE)));
+    ASSERT_EQ(choices.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(choices[i], std::to_string(cases[i].expected)) << "case " << i;
 }
 
 // A configured real prints into its 133-character text whatever its size,
