@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "earlier_release/solids/bead_dialog.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_class.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_reference.h"
@@ -349,7 +350,7 @@ void show_directions(const BeadState& s) {
 void erase_directions(const BeadState&) {
     std::vector<std::array<double, 6>> arrows;
     arrows.swap(shown().arrows);
-    for (const auto& a : arrows) b609(a.data(), a.data() + 3);
+    brevel::end_each(arrows, [](const std::array<double, 6>& a) { b609(a.data(), a.data() + 3); });
 }
 
 logical ready(UI_STEPS_data_p data, int* step, int* item, const char** message, int* value) {
@@ -498,15 +499,17 @@ int run_translate_dialog(UI_STEPS_data_p data) {
 }
 
 void free_law(BeadState& s) {
-    MODL_law_t_data*& law = s.record.law;
+    // The record lets go first: a host error part-way frees nothing twice.
+    MODL_law_t_data* law = s.record.law;
+    s.record.law = nullptr;
     if (law == nullptr) return;
     if (s.record.feature != nullptr)
         for (CM_profile** profile : {&law->spine, &law->second_profile}) {
-            if (*profile != nullptr) CMP_delete_profile(*profile);
+            CM_profile* kept = *profile;
             *profile = nullptr;
+            if (kept != nullptr) CMP_delete_profile(kept);
         }
     MODL_law_td_free(law);
-    law = nullptr;
 }
 
 int run_law_dialog(UI_STEPS_data_p data) {

@@ -284,7 +284,9 @@ int build_items(UI_STEPS_data_p data) {
     BEAD_data_s& r = s.record;
     MT_item_s* items = nullptr;
     int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
+    // Without the engine's items there is no dialog to build.
+    if (const int code = UI_STEPS_ask_items(data, &items, &count); code != 0) return code;
+    if (items == nullptr || count < BEAD_ITEM_COUNT) return UI_STEPS_ERR_BAD_DATA;
     static const char blank[] = " ";
     mtVaAddItems(MT_LABEL_ITEM, &items[DEFINE_DIRECTION], "Define Direction",
                  MT_OPTION_MENU_ITEM, &items[DIRECTION], &s.direction_value, "", DIRECTION_COUNT, kDirections,
@@ -391,10 +393,20 @@ void dialog_shown(DLG_cb_data_s* dialog, UI_STEPS_data_p data) {
     offer_choices(s, UI_STEPS_ask_step(data));
 }
 
-// Reset: the face references, the law and the centerlines go.
+// Reset: the arrows, the face references, the law and the centerlines go.
+// The engine's free callback: a host error of the erase must not leave it.
 void reset_run(void* client) {
     auto& s = *static_cast<BeadState*>(client);
-    erase_directions(s);
+    try {
+        erase_directions(s);
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+    try {
+        free_law(s);
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
     free_arrays(s);
     s.law_controlled = 0;
     s.engine = nullptr;
