@@ -226,6 +226,12 @@ TEST_F(BeadDialogTest, EditingACircularBeadKeepsItsRadiusAndOffersTheDefaultURad
     EXPECT_STREQ(r.texts[BEAD_TEXT_RADIUS], "4");
     EXPECT_STREQ(r.texts[BEAD_TEXT_RADIUS_COPY], "4");
     EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 1u);
+
+    // A second edit starts from what the first wrote.
+    hx::user().set(CIRCULAR_RADIUS, "5").press("OK");
+    EXPECT_EQ(FMI_invoke_do_edit_dialog(bead, &response), 0);
+    EXPECT_EQ(response, 3);
+    EXPECT_STREQ(written(bead).texts[BEAD_TEXT_RADIUS_COPY], "5");
 }
 
 TEST_F(BeadDialogTest, CancelledEditAnswersTwoAndLeavesTheBead) {

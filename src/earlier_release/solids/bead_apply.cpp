@@ -574,6 +574,9 @@ int edit_bead(Norvik::FEATURE_RECORD* feature, int* response) {
             std::strcpy(r.texts[BEAD_TEXT_ANGLE], u_angle);
         }
         if (r.secondary_definition < 0) r.secondary_definition = DEF_HEIGHT;
+        // The edit writes expressions of the texts the user sees: links read
+        // back with the bead would keep its old values.
+        std::fill(std::begin(r.expressions), std::end(r.expressions), NULL_TAG);
         result = run_dialog(s, UI_STEPS_EDIT, edit_steps(s));
     }
     free_arrays(s);
