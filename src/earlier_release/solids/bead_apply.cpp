@@ -46,8 +46,6 @@ constexpr int kBack = 1, kCancel = 2;
 constexpr int kPlaneAccepted = 3, kPlaneAcceptedToo = 5;
 constexpr double kPlaneSize = 0.3;
 
-BeadState& state_of(UI_STEPS_data_p data) { return *static_cast<BeadState*>(UI_STEPS_ask_appl_data(data)); }
-
 void copy3(const double from[3], double to[3]) { std::copy(from, from + 3, to); }
 bool nonzero(const double v[3]) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 1e-20; }
 
@@ -260,13 +258,6 @@ struct LawTypes {
     }
 };
 
-void set_item(BeadState& s, int item, int value) {
-    if (s.dialog == nullptr) return;
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(s.dialog, item, &v);
-}
-
 // ---- editing ----
 
 std::vector<tag_t> distinct_faces(const std::vector<tag_t>& frefs) {
@@ -426,7 +417,7 @@ void direction_chosen(BeadState& s, int step, int choice) {
     const int kept[] = {r.direction_choice, r.orientation_choice, r.section_axis_choice};
     if (step >= PROJECTION_STEP && step <= SECTION_STEP) {
         s.direction_value = kept[step - PROJECTION_STEP];
-        set_item(s, DIRECTION, s.direction_value);
+        show_value(s, DIRECTION, s.direction_value);
     }
     show_directions(s);
 }
@@ -548,7 +539,7 @@ void host_command_notified(BeadState& s) {
     if (!stale) return;
     free_law(s);
     s.law_controlled = 0;
-    set_item(s, LAW, 0);
+    show_value(s, LAW, 0);
 }
 
 int edit_bead(Norvik::FEATURE_RECORD* feature, int* response) {

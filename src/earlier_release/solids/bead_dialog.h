@@ -79,6 +79,10 @@ struct BeadState {
     DLG_cb_data_s* dialog = nullptr;
 };
 BeadState& state();
+// The record a run of the engine works on.
+inline BeadState& state_of(UI_STEPS_data_p data) { return *static_cast<BeadState*>(UI_STEPS_ask_appl_data(data)); }
+// Shows an integer, toggle or choice value in the dialog (when one is shown).
+void show_value(const BeadState& s, int item, int value);
 
 // Resets the record from the customer defaults (shape, texts) and the
 // initial values of its options; the face references, centerlines and law go.

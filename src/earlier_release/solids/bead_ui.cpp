@@ -106,8 +106,6 @@ const TextDefault kTextDefaults[] = {
     {"Solids_beadHeight", true, [](BeadState& s) { return s.record.texts[BEAD_TEXT_HEIGHT]; }},
 };
 
-BeadState& state_of(UI_STEPS_data_p data) { return *static_cast<BeadState*>(UI_STEPS_ask_appl_data(data)); }
-
 bool is_u(const BeadState& s) { return s.record.shape == BEAD_SHAPE_U; }
 bool translating(const BeadState& s) {
     return is_u(s) && (s.record.secondary_definition == TRANSLATE_PLACEMENT ||
@@ -124,12 +122,6 @@ int* step_choice(BeadState& s, int step) {
     }
 }
 
-void set_option_value(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
 void offer_choices(BeadState& s, int step) {
     if (s.dialog == nullptr) return;
     for (const StepChoices& c : kStepChoices) {
@@ -142,7 +134,7 @@ void offer_choices(BeadState& s, int step) {
             mtChangeOptionMenuSens(s.dialog, DIRECTION, choice, offered);
         }
         s.direction_value = *step_choice(s, step);
-        set_option_value(s.dialog, DIRECTION, s.direction_value);
+        show_value(s, DIRECTION, s.direction_value);
     }
     mtChangeOptionMenuSens(s.dialog, TRANSLATE, TRANSLATE_SPECIFIED, s.translate_vector.kept);
 }
@@ -193,7 +185,7 @@ int shape_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
         if (s.record.secondary_definition <= DEF_HEIGHT) s.record.secondary_definition = DEF_HEIGHT;
     } else if (s.record.shape == BEAD_SHAPE_CIRCULAR) {
         s.record.thicken = 0;
-        if (s.dialog != nullptr) set_option_value(s.dialog, THICKEN, 0);
+        show_value(s, THICKEN, 0);
     }
     label_height(s);
     show_directions(s);
@@ -222,7 +214,7 @@ int attach_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
         s.remembered_thicken = s.record.thicken;
         s.record.thicken = 0;
     }
-    set_option_value(dialog, THICKEN, s.record.thicken);
+    show_value(s, THICKEN, s.record.thicken);
     if (s.engine != nullptr) UI_STEPS_control_menu(s.engine);
     return 1;
 }
@@ -448,6 +440,13 @@ void read_confirm_once(BeadState& s) {
 BeadState& state() {
     static BeadState s;
     return s;
+}
+
+void show_value(const BeadState& s, int item, int value) {
+    if (s.dialog == nullptr) return;
+    QJUI_value_cb_s v{};
+    v.integer = value;
+    mtSetItemValue(s.dialog, item, &v);
 }
 
 std::vector<tag_t> step_objects(UI_STEPS_data_p data, int step) {
