@@ -127,9 +127,8 @@ const Readiness kReadiness[] = {
 int count_of(const std::vector<tag_t>& v) { return static_cast<int>(v.size()); }
 
 // The secondary face kind and its plane from step 6's objects; 0 or BEAD_ERR_TWO_PLANES.
-int take_secondary(BeadState& s, const std::vector<tag_t>& objects) {
+int take_secondary(BeadState& s, int def, const std::vector<tag_t>& objects) {
     BEAD_data_s& r = s.record;
-    const int def = r.secondary_definition;
     const bool on_placement = def == OFFSET_PLACEMENT || def == TRANSLATE_PLACEMENT;
     const bool on_selected = def == OFFSET_SELECTED || def == TRANSLATE_SELECTED;
     r.secondary_plane = NULL_TAG;
@@ -190,7 +189,8 @@ BEAD_data_s written_record(BeadState& s) {
     out.n_secondary_faces = count_of(s.secondary);
     out.centerlines = s.centerlines.empty() ? nullptr : s.centerlines.data();
     out.n_centerlines = count_of(s.centerlines);
-    if (out.secondary_definition == OFFSET_SELECTED || out.secondary_definition == TRANSLATE_SELECTED)
+    if (out.shape == BEAD_SHAPE_U &&
+        (out.secondary_definition == OFFSET_SELECTED || out.secondary_definition == TRANSLATE_SELECTED))
         std::strcpy(out.texts[BEAD_TEXT_SELECTED_DISTANCE], out.texts[BEAD_TEXT_HEIGHT]);
     if (out.shape == BEAD_SHAPE_CIRCULAR) std::strcpy(out.texts[BEAD_TEXT_RADIUS], s.circular_radius);
     if (out.shape == BEAD_SHAPE_V) std::strcpy(out.texts[BEAD_TEXT_ANGLE], s.v_angle);
@@ -365,10 +365,13 @@ int apply(UI_STEPS_data_p data) {
     const std::vector<tag_t> planes = step_objects(data, ORIENTATION_STEP);
     const std::vector<tag_t> section = step_objects(data, SECTION_STEP);
     const std::vector<tag_t> secondary = r.shape == BEAD_SHAPE_U ? step_objects(data, SECONDARY_STEP) : std::vector<tag_t>{};
-    if (r.shape != BEAD_SHAPE_U) r.secondary_definition = NO_DEFINITION;
-    if (const int code = take_secondary(s, secondary); code != 0) return code;
+    // A V or circular bead has no secondary face; the dialog keeps the
+    // user's definition for a switch back to U.
+    const int definition = r.shape == BEAD_SHAPE_U ? r.secondary_definition : NO_DEFINITION;
+    if (const int code = take_secondary(s, definition, secondary); code != 0) return code;
     take_directions(s, axis, planes, section);
     BEAD_data_s out = written_record(s);
+    out.secondary_definition = definition;
     if (const int code = check_width(out); code != 0) return code;
     if (out.shape == BEAD_SHAPE_V) warn_v_height(out);
     if (out.feature == nullptr) {
