@@ -73,6 +73,8 @@ const hx::entry::EntryRows library_entries{{
     // Menu buttons, hubs and classic menus.
     {"AllowPromotionsCheck", menu_int},
     {"BC_DEFORM_dialog", menu_response},
+    {"BEAD_dialog_o", menu},
+    {"BEAD_init_ui_method_o", menu},
     {"BOOLEAN_create_subtract_dialog_menu", menu},
     {"BOOLEAN_create_unite_dialog_menu", menu},
     {"BRIDGESRF_ui_create", menu},
