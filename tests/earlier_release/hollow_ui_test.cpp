@@ -1,8 +1,9 @@
 // The Hollow dialog as the user drives it: the filter "All in Body" brings
 // every face of the body into the offset step with a line each, and one
 // release takes them all away; a Type change keeps the thickness texts and
-// empties the list; a second body in Body mode clears the first's offset
-// faces; an unchanged edit leaves the feature alone.
+// empties the list; an engine without items ends the run; a second body in
+// Body mode clears the first's offset faces; an unchanged edit leaves the
+// feature alone.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -15,6 +16,8 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/hollow.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/ui_steps.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -138,6 +141,14 @@ TEST_F(HollowDialogTest, OkMakesTheHollowAndAnUnchangedEditLeavesItAlone) {
     run_hollow(hollow);
     EXPECT_TRUE(hx::journal().named("HOLLOW_edit_frec").empty());
     EXPECT_TRUE(hx::journal().named("HOLLOW_create_frec").empty());
+}
+
+TEST_F(HollowDialogTest, AnEngineWithoutItemsEndsTheRunAndMakesNothing) {
+    hx::program_next("UI_STEPS_ask_items").returns(UI_STEPS_ERR_BAD_DATA);
+    hx::user().select({face(body, 0)}).press("OK");
+    EXPECT_NE(run_hollow(), -2);
+    EXPECT_TRUE(hx::journal().named("HOLLOW_create_frec").empty());
+    EXPECT_EQ(FREC_ask_parms_of_frec(CM_part_get_current_feature(part))->ClassId(), Norvik::BLOCK_PARMSClassId);
 }
 
 }  // namespace

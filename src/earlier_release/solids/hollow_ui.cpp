@@ -338,7 +338,9 @@ int build_items(UI_STEPS_data_p data) {
     if (!d.apply_entry_added) std::strcpy(s.alternate_thickness, s.default_thickness);
     MT_item_s* items = nullptr;
     int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
+    // Without the engine's items there is no dialog to build.
+    if (const int code = UI_STEPS_ask_items(data, &items, &count); code != 0) return code;
+    if (items == nullptr || count < kItemCount) return UI_STEPS_ERR_BAD_DATA;
     d.type_choice = d.mode - 1;
     const int expression = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[TYPE], &d.type_choice, "Type", 3, kTypes, kTypeBitmaps,
