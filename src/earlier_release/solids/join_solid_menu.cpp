@@ -147,6 +147,21 @@ struct Pass {
     const Operation& op;
     tag_t tools = NULL_TAG;
     int mark = 0;
+    Pass(const Operation& operation) : op(operation) {}
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+    // An error of no host kind leaving the pass: its list and its mark go too.
+    ~Pass() {
+        try {
+            if (tools != NULL_TAG) KI_delist(tools);
+            if (mark != 0) {
+                UNDO_QJ_undo_to_mark(mark, op.name);
+                UNDO_QJ_delete_to_mark(mark, op.name);
+            }
+        } catch (...) {
+            ERROR_note(__FILE__, __LINE__, "%s: the pass could not be cleaned up", op.name);
+        }
+    }
 };
 
 tag_t pick_target(const Operation& op) {
@@ -264,7 +279,7 @@ void run_menu(const Operation& op) {
             unlock_undo_button();
     });
     for (bool more = true; more;) {
-        Pass pass{op};
+        Pass pass(op);
         try {
             run_pass(pass);
         } catch (const Norvik::Error::Exception& e) {
@@ -282,15 +297,18 @@ int join_qj_solids(bool interactive, tag_t target, int tool_count, tag_t tool_li
     for (int position = 1; position <= tool_count; ++position)
         if (const int code = check_tool(interactive, target, tool_list, position); code != 0) return code;
     tag_t bodies = NULL_TAG;
-    if (const int code = body_list(target, tool_list, &bodies); code != 0) {
+    brevel::ScopeExit delete_bodies([&bodies] {
         if (bodies != NULL_TAG) KI_delist(bodies);
+    });
+    if (const int code = body_list(target, tool_list, &bodies); code != 0) {
+        delete_bodies.end();
         CMERR_print_error(code);
         ERROR_exception(JOIN_RESELECT);
     }
     note_bodies_without_features(target, tool_list);
     int error = 0;
     join_solids(&bodies, &sign, 0, &last_result, &error);
-    KI_delist(bodies);
+    delete_bodies.end();
     if (error == JOIN_ERR_UNPARAMETERIZED) {
         message({"Operation unparameterized the resulting solids"});
         return 0;

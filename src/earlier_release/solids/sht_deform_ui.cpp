@@ -4,6 +4,7 @@
 // tool for new picks and writes the side into its sign.
 #include "earlier_release/solids/sht_deform_ui.h"
 
+#include <utility>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -63,6 +64,7 @@ struct SHT_DEFORM_UI_data_t {
     int side = SAME_SIDE;
     const ModeTable* table = &kCreate;
     bool parents_lit = false;
+    std::vector<tag_t> lit_parents;  // what the lighting drew, to be undrawn exactly
     bool feature_lit = false;
     tag_t sheet_drawn = NULL_TAG;  // the sheet drawn lit in the tool step, once
 };
@@ -142,6 +144,13 @@ int create_apply(UI_STEPS_data_p data) {
 // Edit: the features that made the feature's body before it, lit or not.
 void light_parents(SHT_DEFORM_UI_data_t& d, bool on) {
     if (d.parents_lit == on) return;
+    if (!on) {
+        // Exactly what was drawn, whatever the model answers now.
+        d.parents_lit = false;
+        for (tag_t parent : std::exchange(d.lit_parents, {})) UI_STEPS_draw_object(parent, 1);
+        return;
+    }
+    d.parents_lit = true;
     const tag_t bref = BREF_ask_bref_of_frec(d.feature);
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
@@ -149,9 +158,11 @@ void light_parents(SHT_DEFORM_UI_data_t& d, bool on) {
     const brevel::ScopeExit free_frecs([frecs] { SM_free(frecs); });
     const int stamp = FREC_ask_time_stamp(d.feature);
     for (int i = 0; i < count; ++i)
-        if (frecs[i] != nullptr && FREC_ask_time_stamp(frecs[i]) < stamp) UI_STEPS_draw_object(frecs[i]->Tag(), on ? 0 : 1);
-    d.parents_lit = on;
-    if (on) show_normal_of(BREF_ask_keldtag_of_bref(bref));
+        if (frecs[i] != nullptr && FREC_ask_time_stamp(frecs[i]) < stamp) {
+            UI_STEPS_draw_object(frecs[i]->Tag(), 0);
+            d.lit_parents.push_back(frecs[i]->Tag());
+        }
+    show_normal_of(BREF_ask_keldtag_of_bref(bref));
 }
 
 void light_feature(SHT_DEFORM_UI_data_t& d, bool on) {

@@ -3,7 +3,10 @@
 #include "earlier_release/solids/join_solid_menu.h"
 #include "earlier_release/solids/sht_deform_ui.h"
 
+#include <utility>
 #include <vector>
+
+#include "frame/scope_guards.h"
 
 #include "hxcore/error.h"
 #include "hxentity/kernel_interface.h"
@@ -20,6 +23,10 @@ int SHT_DEFORM_create_deformed_sheet(tag_t sheet, int tool_count, tag_t* tools, 
     int mark = 0;
     if (const int code = CMERR_set_temp_undo_mark(&mark, "Emboss Sheet"); code != 0) return code;
     tag_t list = NULL_TAG;
+    // Any error leaving takes the list along.
+    brevel::ScopeExit delete_list([&list] {
+        if (list != NULL_TAG) KI_delist(std::exchange(list, NULL_TAG));
+    });
     int result = 0;
     try {
         result = KI_crlist(KI_LIST_TYPE_INTEGERS, &list);
@@ -30,12 +37,10 @@ int SHT_DEFORM_create_deformed_sheet(tag_t sheet, int tool_count, tag_t* tools, 
         if (result == 0)
             result = join_qj_solids(true, sheet, tool_count, list,
                                     same_side ? UI_FEATURE_DEFORM_SAME_SIDE : UI_FEATURE_DEFORM_OPPOSITE_SIDE);
-        const tag_t made = list;
-        list = NULL_TAG;
-        if (made != NULL_TAG) KI_delist(made);
+        if (list != NULL_TAG) KI_delist(std::exchange(list, NULL_TAG));
     } catch (const Norvik::Error::Exception& e) {
         ERROR_note(__FILE__, __LINE__, "embossing the sheet: error %d", e.askCode());
-        if (list != NULL_TAG) KI_delist(list);
+        if (list != NULL_TAG) KI_delist(std::exchange(list, NULL_TAG));
         if (passed_on(e.askCode())) {
             // Nothing of the emboss stays behind the error that leaves.
             CMERR_undo_and_delete_mark(&mark, "Emboss Sheet");
