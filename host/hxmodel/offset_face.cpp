@@ -131,18 +131,6 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
     return 0;
 }
 
-logical MODL_is_feature_valid_to_offset(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(HX_CALL_SITE(__func__), frec);
-    if (call.programmed()) return call.result<logical>();
-    Norvik::FEATURE_RECORD* feature = hx::feature::live(frec);
-    if (feature == nullptr || FREC_is_suppressed(feature)) return false;
-    for (tag_t body : hx::feature::bodies_of(feature->Tag())) {
-        const hx::entity::Entity* b = hx::entity::find(body);
-        if (b != nullptr && !b->sheet) return true;
-    }
-    return false;
-}
-
 int check_offset_parms(Norvik::OFFSET_PARMS* parms) {
     hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();

@@ -50,10 +50,6 @@ inline constexpr int OFFSET_ERR_BAD_INPUT = 670001;  // no body reference, value
 // error code or OFFSET_ERR_BAD_INPUT.
 int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* feature);
 
-// Whether the feature's faces may be offset: a live feature, not
-// suppressed, on a solid body (the filter of the older Offset menus).
-logical MODL_is_feature_valid_to_offset(FEATURE_RECORD_p_t frec);
-
 // The offset parameters' class by the classic menus' name.
 inline Norvik::OM::ClassId& OFFSET_PARMS_c = Norvik::OFFSET_PARMSClassId;
 

@@ -6,6 +6,7 @@
 #include "earlier_release/solids/join_solid_menu.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "form_features/join_warn.h"
@@ -258,9 +259,9 @@ bool abandon(Pass& pass, const Norvik::Error::Exception& e) {
     if (pass.tools != NULL_TAG) KI_delist(pass.tools);
     pass.tools = NULL_TAG;
     if (pass.mark != 0) {
-        UNDO_QJ_undo_to_mark(pass.mark, pass.op.name);
-        UNDO_QJ_delete_to_mark(pass.mark, pass.op.name);
-        pass.mark = 0;
+        const int mark = std::exchange(pass.mark, 0);
+        UNDO_QJ_undo_to_mark(mark, pass.op.name);
+        if (UNDO_QJ_delete_to_mark(mark, pass.op.name) != 0) UNDO_QJ_delete_mark(mark, pass.op.name);
     }
     const int code = e.askCode();
     if (passed_on(code)) throw;

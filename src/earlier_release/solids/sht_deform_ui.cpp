@@ -102,7 +102,8 @@ int build_items(UI_STEPS_data_p data) {
     UI_STEPS_set_dialog_id(data, d.table->dialog_id);
     MT_item_s* items = nullptr;
     int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
+    if (const int code = UI_STEPS_ask_items(data, &items, &count); code != 0) return code;
+    if (items == nullptr || count < kItemCount) return UI_STEPS_ERR_BAD_INPUT;
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[kSideItem], &d.side, "Keep Tool Shapes on:", 2, kSides, 0);
     return 0;
 }

@@ -50,7 +50,7 @@ int SHT_DEFORM_create_deformed_sheet(tag_t sheet, int tool_count, tag_t* tools, 
     }
     if (result != 0)
         CMERR_undo_and_delete_mark(&mark, "Emboss Sheet");
-    else
-        UNDO_QJ_delete_to_mark(mark, nullptr);
+    else if (UNDO_QJ_delete_to_mark(mark, nullptr) != 0)
+        UNDO_QJ_delete_mark(mark, nullptr);  // the host kept the mark: this one alone goes
     return result;
 }

@@ -270,7 +270,8 @@ int build_items(UI_STEPS_data_p data) {
     UI_STEPS_set_dialog_resize_policy(data, true);
     MT_item_s* items = nullptr;
     int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
+    if (const int code = UI_STEPS_ask_items(data, &items, &count); code != 0) return code;
+    if (items == nullptr || count < kItemCount) return UI_STEPS_ERR_BAD_INPUT;
     const int expression = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[TYPE], &r.method, "Type", 3, kMethods, kMethodBitmaps,
                  MT_SEPARATOR_ITEM, &items[SEPARATOR],
@@ -554,7 +555,7 @@ int ok(UI_STEPS_data_p data) {
         code = e.askCode();
     }
     if (code == 0) {
-        UNDO_QJ_delete_to_mark(mark, kMark);
+        if (UNDO_QJ_delete_to_mark(mark, kMark) != 0) UNDO_QJ_delete_mark(mark, kMark);
         return 1;
     }
     if (code != kErrorReported) CMERR_print_error(code);

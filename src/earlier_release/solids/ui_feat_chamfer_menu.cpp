@@ -149,7 +149,8 @@ void undo_mark(ChamferRun& run) {
 }
 
 void delete_mark(ChamferRun& run) {
-    if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr)) UNDO_QJ_delete_to_mark(run.mark, nullptr);
+    if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr) && UNDO_QJ_delete_to_mark(run.mark, nullptr) != 0)
+        UNDO_QJ_delete_mark(run.mark, nullptr);
     run.mark = 0;
 }
 

@@ -194,7 +194,7 @@ public:
     }
     // The mark gone, what was made kept.
     void drop() {
-        if (alive()) UNDO_QJ_delete_to_mark(id_, nullptr);
+        if (alive() && UNDO_QJ_delete_to_mark(id_, nullptr) != 0) UNDO_QJ_delete_mark(id_, nullptr);
         id_ = 0;
     }
     void forget() { id_ = 0; }
