@@ -83,9 +83,16 @@ int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body) {
     if (code == 5) {
         tag_t list = NULL_TAG;
         if (const int status = KI_crlist(KI_LIST_TYPE_TAGS, &list); status != 0) return status;
-        for (tag_t edge : picked) {
-            KI_ptinli(list, edge);
-            gt311(edge);
+        // A host error while the list fills takes the list along: the
+        // caller never got it.
+        try {
+            for (tag_t edge : picked) {
+                KI_ptinli(list, edge);
+                gt311(edge);
+            }
+        } catch (...) {
+            KI_delist(list);
+            throw;
         }
         *edges = list;
         *body = hx::entity::find(picked.front())->body;

@@ -65,6 +65,25 @@ int FORMF_process_link_face(tag_t face, const double point[3], logical* target_n
     return 0;
 }
 
+int UI_FEAT_check_exp_strings(int count, double* values, const char* const* texts, int* bad_index, bool check_only) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, values, texts, bad_index, check_only);
+    if (call.programmed()) return call.result<int>();
+    if (bad_index) *bad_index = 0;
+    if (values == nullptr || texts == nullptr) return EXP_ERR_SYNTAX;
+    const tag_t part = CONTEXT_ask_work_part();
+    for (int i = 0; i < count; ++i) {
+        if (bad_index) *bad_index = i;
+        const char* text = texts[i];
+        if (text == nullptr) return EXP_ERR_SYNTAX;
+        const char* eq = std::strchr(text, '=');
+        double value = 0.0;
+        if (const int error = EXP_ask_value_of_exp_str(part, eq ? eq + 1 : text, &value); error != 0) return error;
+        values[i] = value;
+    }
+    if (bad_index) *bad_index = 0;
+    return 0;
+}
+
 int FORMF_process_thru_face(tag_t face) {
     hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();

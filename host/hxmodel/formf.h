@@ -57,6 +57,12 @@ void FORMF_format_doubles(int count, const double* values, char* const* texts);
 // evaluate to a number in the work part. 0, or the first text's expression
 // error code.
 int UI_FEAT_check_exp_strings(int count, const char* const* texts, int check);
+// The older dialogs' form: evaluates each text (a formula or "name=formula")
+// in the work part into values[i]. 0, or the first failing text's
+// expression error code with its index in *bad_index (nothing written past
+// it). `check_only` is the host's flag, recorded. Null arrays answer
+// EXP_ERR_SYNTAX with *bad_index 0.
+int UI_FEAT_check_exp_strings(int count, double* values, const char* const* texts, int* bad_index, bool check_only);
 
 // --- the boss ---
 // The boss's own answers: no placement known (no link face processed since

@@ -149,6 +149,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_joinface_menu", menu},
     {"UI_FEAT_offset_menu", menu},
     {"UI_FEAT_block", component<UICOMP_block_s>},
+    {"UI_FEAT_edit_block", &signature_of<int(FEATURE_RECORD*, int*)>},
     {"UI_FEAT_pad_menu", component<Norvik::UICOMP_gen_pad>},
     {"UI_FEAT_pocket_menu", component<Norvik::UICOMP_gen_pocket>},
     {"UI_FEAT_sheet_menu", menu},
@@ -190,6 +191,15 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FACEANL__edit_ref_plane", menu_int},
     {"UI_FACEANL__reverse_face_normals", &signature_of<int(UI_FA__data_ui_t*)>},
     {"UI_FACEANL__specify_normal_position", &signature_of<int(UI_FA__data_ui_t*)>},
+    // The earlier release's solid menus.
+    {"UI_FEAT_cylinder_menu", menu},
+    {"UI_FEAT_cone_menu", menu},
+    {"UI_FEAT_sphere_menu", menu},
+    {"UI_FEAT_chamfer_menu", menu},
+    {"unite_solid_menu", menu},
+    {"subtract_solid_menu", menu},
+    {"intersect_solid_menu", menu},
+    {"SHT_DEFORM_create_dialog", menu},
     // The earlier release's facet-body commands.
     {"FDCM_create", menu},
     {"FACET_subdiv_ui_dialog", menu},

@@ -129,8 +129,8 @@ int META__edit_meta_frec(Norvik::FEATURE_RECORD* frec, int* response) {
     FMI_invoke_highlight(frec, false);
     const int kind = brevel::form_features::meta_kind_of(frec);
     if (kind == 8 || kind == 9) {
-        // The emboss dialog joins the library with the earlier release's
-        // sheet dialogs: until then nothing can edit an emboss here.
+        // Only the earlier release carries the emboss dialog: in the current
+        // one nothing can edit an emboss here.
         if (SHT_DEFORM_edit_dialog == nullptr) return FMI_ERR_NO_METHOD;
         SHT_DEFORM_edit_dialog(frec, response);
         return 0;

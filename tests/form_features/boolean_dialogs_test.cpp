@@ -187,16 +187,23 @@ TEST_F(BooleanStepsTest, KnitItemsOfferedByKindOfFeature) {
 }
 
 // Emboss features go to the emboss dialog, never to the boolean steps;
-// while that dialog is not in the library no method serves them.
+// where that dialog is not in the library no method serves them.
 TEST_F(BooleanStepsTest, AnEmbossGoesToItsOwnDialogNotTheSteps) {
     for (int kind : {8, 9}) {
         SCOPED_TRACE(kind);
+        journal().clear();
         hx::boolean::set_meta(unite->Tag(), kind, 0.0);
+        const bool dialog = SHT_DEFORM_edit_dialog != nullptr;
+        if (dialog) hx::user().press("Cancel");
         int response = 11;
         const int status = META__edit_meta_frec(unite, &response);
-        EXPECT_FALSE(journal().contains("UI_STEPS_run_application"));
         EXPECT_FALSE(journal().contains("mark.set", "Edit Boolean"));
-        if (SHT_DEFORM_edit_dialog == nullptr) {
+        if (dialog) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(journal().contains_fields("dialog.open", {"Edit Embossed Sheet"}));
+            EXPECT_EQ(response, -3);
+        } else {
+            EXPECT_FALSE(journal().contains("UI_STEPS_run_application"));
             EXPECT_EQ(status, FMI_ERR_NO_METHOD);
             EXPECT_EQ(response, 11);
         }
