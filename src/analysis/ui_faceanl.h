@@ -156,6 +156,34 @@ BREVEL_API int UI_FACEANL__reverse_face_normals(UI_FA__data_ui_t* record);
 BREVEL_API int UI_FACEANL__specify_normal_position(UI_FA__data_ui_t* record);
 }
 
+// ---- The dialog -------------------------------------------------------------
+
+// Runs one Face Analysis of the type to its end.
+void UI_FACEANL_create_dialog(UI_FA_dialog_t type);
+void UI_FACEANL__post_construct_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__post_construct(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__refresh_resolution_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record,
+                                       QJUI_value_cb_s* notification);
+void UI_FACEANL__apply_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+int UI_FACEANL__ok_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__rehighlight_faces(UI_FA__data_ui_t* record);
+void UI_FACEANL__show_facet_edges(int value);
+
+// The per-type layout the last entry set: which groups show and where the
+// moving items are placed.
+struct UI_FA__layout_view_t {
+    bool radius_type;
+    bool range_items;
+    bool legend;
+    bool reflection;
+    int plane_under;
+    int separator_under;
+    int resolution_under;
+};
+UI_FA__layout_view_t UI_FACEANL__layout();
+// True while the layout shows the reflection items.
+bool UI_FACEANL__reflection_items_shown();
+
 // ---- Settings and display update -------------------------------------------
 
 void UI_FACEANL__apply_edits(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record, bool quiet);
@@ -237,9 +265,13 @@ enum {
     FA_ITEM_REFERENCE_PLANE = 16,
     FA_ITEM_SPIKE_LENGTH = 18,
     FA_ITEM_CONTOURS = 19,
+    FA_ITEM_RESOLUTION = 60,
+    FA_ITEM_FACET_EDGES = 61,
+    FA_ITEM_REHIGHLIGHT = 62,
     FA_ITEM_REVERSE_NORMALS = 65,
     FA_ITEM_INTERIOR_POSITION = 66,
     FA_ITEM_LEGEND_LABEL = 68,
     FA_ITEM_LEGEND_MODE = 69,
-    FA_ITEM_COLOUR_COUNT = 70
+    FA_ITEM_COLOUR_COUNT = 70,
+    FA_ITEM_SELECTION = 75
 };

@@ -587,7 +587,7 @@ void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_
     m.plane_newly_chosen = m.vector_newly_chosen = false;
 }
 
-// ---- Shared helpers; the reflection tool while it is absent ---------------------------------
+// ---- Shared helpers ---------------------------------------------------------------------
 
 namespace brevel::faceanl {
 
@@ -597,40 +597,6 @@ void unhighlight_selection(const QJUI_selection_s* selection) {
     SelectionCopy selected(selection);
     if (selected.list() != nullptr) SEL_apply_to_list(selected.list(), no_highlight_change, nullptr, 1);
     selected.end();
-}
-
-int load_refl_cache(const UI_FA__state_t& state) {
-    if (UI_FACEANL__load_refl_cache == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__load_refl_cache(&state);
-    return 0;
-}
-
-int store_refl_cache(UI_FA__state_t& state) {
-    if (UI_FACEANL__store_refl_cache == nullptr) return FMI_ERR_NO_METHOD;
-    return UI_FACEANL__store_refl_cache(&state);
-}
-
-int apply_refl_limits(DLG_cb_data_s* dialog) {
-    if (UI_FACEANL__apply_refl_limits == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__apply_refl_limits(dialog);
-    return 0;
-}
-
-int delete_tile_contexts() {
-    if (UI_FACEANL__delete_tile_contexts == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__delete_tile_contexts();
-    return 0;
-}
-
-bool user_image_chosen() {
-    return UI_FACEANL__cached_image_kind != nullptr && UI_FACEANL__cached_image_kind() == 15;
-}
-
-bool user_image_passes(DLG_cb_data_s* dialog, bool quiet) {
-    if (UI_FACEANL__check_user_image == nullptr) return false;
-    if (UI_FACEANL__check_user_image(quiet)) return true;
-    if (UI_FACEANL__clear_user_image != nullptr) UI_FACEANL__clear_user_image(dialog);
-    return false;
 }
 
 }  // namespace brevel::faceanl
