@@ -556,6 +556,8 @@ void set_up_range_items(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record) {
 
 bool UI_FACEANL__reflection_items_shown() { return layout().reflection; }
 
+DLG_cb_data_s* UI_FACEANL__open_dialog() { return statics().dialog; }
+
 UI_FA__layout_view_t UI_FACEANL__layout() {
     const TypeLayout& l = layout();
     return {l.radius_type, l.range_items, l.legend, l.reflection, l.plane_under, l.separator_under, l.resolution_under};

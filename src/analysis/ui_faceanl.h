@@ -136,8 +136,8 @@ void UI_FACEANL__take_snapshot();
 bool UI_FACEANL__is_radius_kind(int kind);
 
 // ---- The steps the Face Analysis dialog runs ----------------------------------
-// Exported: the host's command layer runs them with a run's record (its
-// sessions start them so while the dialog's own entry is not there).
+// Exported: the host's command layer runs them with a run's record; the
+// sessions of the normals and the references reach them one by one so.
 extern "C" {
 // Prepares the settings record for the run's type; arms its face selection.
 BREVEL_API void UI_FACEANL__init_face_data(UI_FA__data_ui_t* record);
@@ -181,6 +181,9 @@ struct UI_FA__layout_view_t {
     int resolution_under;
 };
 UI_FA__layout_view_t UI_FACEANL__layout();
+// The open Face Analysis dialog as its dialog-up callback remembered it; null
+// when none is open.
+DLG_cb_data_s* UI_FACEANL__open_dialog();
 // True while the layout shows the reflection items.
 bool UI_FACEANL__reflection_items_shown();
 
