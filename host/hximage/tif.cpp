@@ -72,7 +72,8 @@ unsigned char* TIF_qj_read_image_buffer(const char* path, int* width, int* heigh
     auto* buffer = static_cast<unsigned char*>(SM_alloc(pixels * 4));
     if (buffer == nullptr) return nullptr;
     for (std::size_t i = 0; i < pixels; ++i)
-        for (int b = 0; b < 4; ++b) buffer[i * 4 + static_cast<std::size_t>(b)] = static_cast<unsigned char>(image.rgba >> (24 - 8 * b));
+        for (int b = 0; b < 4; ++b)
+            buffer[i * 4 + static_cast<std::size_t>(b)] = static_cast<unsigned char>(image.rgba >> (24 - 8 * b));
     *width = image.width;
     *height = image.height;
     return buffer;

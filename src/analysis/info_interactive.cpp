@@ -63,7 +63,8 @@ public:
     }
     ListingDevice(const ListingDevice&) = delete;
     ListingDevice& operator=(const ListingDevice&) = delete;
-    ~ListingDevice() noexcept(false) {
+    ~ListingDevice() noexcept(false) { end(); }
+    void end() {
         end_.run([this] {
             if (open_) BASE_LISTWIN_close_device();
         });
@@ -114,10 +115,13 @@ int spline_options_dialog() {
     return mtDialog("Choose options for Spline Analysis", "Spline Analysis", 5, items);
 }
 
-void list_bsurfaces(const PickedObjects& picked) {
+// The listing device is the caller's: it closes after the picked objects are let go.
+using LaterListing = brevel::LaterGuard<ListingDevice>;
+
+void list_bsurfaces(const PickedObjects& picked, LaterListing& device) {
     const INFO_bsurf_options_t& o = INFO_bsurf_options();
     const bool listing = o.output_listing != 0;
-    ListingDevice device(listing);
+    device.emplace(listing);
     if (listing && o.show_patch_boundaries != 0) {
         base_ListWin_OutputLine("Display fonts: C0 - dotted; C1 - dashed; C2 - solid");
         base_ListWin_OutputSep(1);
@@ -134,10 +138,10 @@ void list_bsurfaces(const PickedObjects& picked) {
     }
 }
 
-void list_splines(const PickedObjects& picked) {
+void list_splines(const PickedObjects& picked, LaterListing& device) {
     INFO_spline_options_t& o = INFO_spline_options();
     const bool listing = o.output_level > 0;
-    ListingDevice device(listing);
+    device.emplace(listing);
     if (listing) {
         base_ListWin_OutputLine("Display symbols: C0= filled square with 2 rings / C1= filled square with 1 ring / "
                                 "C2= filled square / Poles=o / Defining Points=+");
@@ -179,10 +183,11 @@ void INFO_bsurf_interactive(int* response) {
         if (!options_accepted(bsurf_options_dialog(), response)) return;
         QJUI_selection_s selection{};
         *response = select_objects(&selection, kBsurfaces, 1, "Select B-Surface", "B-Surface Analysis");
+        LaterListing device;
         PickedObjects picked(&selection);
         if (*response == kBack) continue;
         if (!goes_on(*response)) return;
-        list_bsurfaces(picked);
+        list_bsurfaces(picked, device);
         return;
     }
 }
@@ -196,10 +201,11 @@ void INFO_spline_interactive(int* response) {
         brevel::SelectionScope scope(kAcrossParts);
         *response = select_objects(&selection, kSplines, 2, "Select spline", "Spline Analysis");
         scope.end();
+        LaterListing device;
         PickedObjects picked(&selection);
         if (*response == kBack) continue;
         if (!goes_on(*response)) return;
-        list_splines(picked);
+        list_splines(picked, device);
         return;
     }
 }

@@ -32,12 +32,12 @@ constexpr int kUnchanged = -1;
 
 struct TypeLayout {
     bool radius_type;
-    bool range_items;   // the radius, slope and distance items
+    bool range_items;  // the radius, slope and distance items
     bool legend;
     bool reflection;
-    int plane_under;        // item 16 placed under
-    int separator_under;    // item 17 placed under
-    int resolution_under;   // items 60 to 62 placed under
+    int plane_under;       // item 16 placed under
+    int separator_under;   // item 17 placed under
+    int resolution_under;  // items 60 to 62 placed under
 };
 
 // Types 1 Radius, 2 Reflection, 3 Slope, 4 Distance.
@@ -86,9 +86,31 @@ enum class Shown { always, radius, range, legend, reflection, line_images, scene
 
 // The variable an item is bound to.
 enum class Bound {
-    none, radius_option, display_option, fixed_range, middle_slider, minimum, middle, maximum, scale_slider, spike,
-    contours, category, line_count, orientation, thickness, reflectivity, move_type, move_amount, image_size,
-    resolution, facet_edges, legend_mode, colour_count, selection, navigation
+    none,
+    radius_option,
+    display_option,
+    fixed_range,
+    middle_slider,
+    minimum,
+    middle,
+    maximum,
+    scale_slider,
+    spike,
+    contours,
+    category,
+    line_count,
+    orientation,
+    thickness,
+    reflectivity,
+    move_type,
+    move_amount,
+    image_size,
+    resolution,
+    facet_edges,
+    legend_mode,
+    colour_count,
+    selection,
+    navigation
 };
 
 struct Choices {
@@ -107,8 +129,8 @@ constexpr const char* kThicknesses[] = {"Thin", "##93Normal", "Thick"};
 constexpr const char* kMoveTypes[] = {"Horizontal", "Vertical", "Rotate"};
 constexpr const char* kMoveBitmaps[] = {"image_move_horiz", "image_move_vert", "image_rotate"};
 constexpr const char* kImageSizes[] = {"Honor image size", "Reduce scale"};
-constexpr const char* kResolutions[] = {"Coarse", "Standard", "Fine", "Extra Fine", "Super Fine", "Ultra Fine",
-                                        "Customize..."};
+constexpr const char* kResolutions[] = {"Coarse",     "Standard",   "Fine",        "Extra Fine",
+                                        "Super Fine", "Ultra Fine", "Customize..."};
 constexpr const char* kLegendModes[] = {"Blend", "Sharp"};
 constexpr const char* kColourCounts[] = {"3", "5", "7"};
 
@@ -178,8 +200,8 @@ const ItemSpec kItems[] = {
     {50, 50, MT_FRAME_END_ITEM, nullptr, Shown::always},
     {51, 51, MT_LABEL_ITEM, "Face Reflectivity", Shown::reflection},
     {52, 52, MT_SCALE_ITEM, "", Shown::reflection, Bound::reflectivity, {}, &kReflectivityScale},
-    {53, 53, MT_BITMAP_CHOICE_ITEM, "", Shown::reflection, Bound::move_type, choices(kMoveTypes, kMoveBitmaps),
-     nullptr, 3},
+    {53, 53, MT_BITMAP_CHOICE_ITEM, "", Shown::reflection, Bound::move_type, choices(kMoveTypes, kMoveBitmaps), nullptr,
+     3},
     {54, 54, MT_LABEL_ITEM, "Move Image", Shown::reflection},
     {55, 55, MT_SCALE_ITEM, "", Shown::reflection, Bound::move_amount, {}, &kMoveScale},
     {56, 56, MT_LABEL_ITEM, "Image Size", Shown::reflection},
@@ -187,15 +209,51 @@ const ItemSpec kItems[] = {
     {58, 58, MT_SEPARATOR_ITEM, nullptr, Shown::reflection},
     {59, 59, MT_LABEL_ITEM, "Display Surface Resolution", Shown::always},
     {60, 60, MT_OPTION_MENU_ITEM, "", Shown::always, Bound::resolution, choices(kResolutions)},
-    {61, 61, MT_TOGGLE_ITEM, "Show Facet Edges", Shown::always, Bound::facet_edges, {}, nullptr, 0, 0,
+    {61,
+     61,
+     MT_TOGGLE_ITEM,
+     "Show Facet Edges",
+     Shown::always,
+     Bound::facet_edges,
+     {},
+     nullptr,
+     0,
+     0,
      "shade_show_facet_edges.bmp"},
-    {62, 62, MT_BUTTON_ITEM, "Re-highlight Faces", Shown::always, Bound::none, {}, nullptr, 0, 0,
+    {62,
+     62,
+     MT_BUTTON_ITEM,
+     "Re-highlight Faces",
+     Shown::always,
+     Bound::none,
+     {},
+     nullptr,
+     0,
+     0,
      "face_analysis_rehighlight.bmp"},
     {63, 63, MT_SEPARATOR_ITEM, nullptr, Shown::always},
     {64, 64, MT_LABEL_ITEM, "Change Surface Normals", Shown::always},
-    {65, 65, MT_BUTTON_ITEM, "Reverse Face Normals", Shown::always, Bound::none, {}, nullptr, 0, 0,
+    {65,
+     65,
+     MT_BUTTON_ITEM,
+     "Reverse Face Normals",
+     Shown::always,
+     Bound::none,
+     {},
+     nullptr,
+     0,
+     0,
      "reversenormal.bmp"},
-    {66, 66, MT_BUTTON_ITEM, "Specify Interior Position", Shown::always, Bound::none, {}, nullptr, 0, 0,
+    {66,
+     66,
+     MT_BUTTON_ITEM,
+     "Specify Interior Position",
+     Shown::always,
+     Bound::none,
+     {},
+     nullptr,
+     0,
+     0,
      "face_normals_interior_pos.bmp"},
     {67, 67, MT_SEPARATOR_ITEM, nullptr, Shown::legend},
     {68, 68, MT_LABEL_ITEM, "Color Legend Control", Shown::legend},
@@ -213,9 +271,15 @@ const ItemSpec kItems[] = {
 
 UI_FA__data_ui_t* run_record(void* client_data) { return static_cast<UI_FA__data_ui_t*>(client_data); }
 
-int radius_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_radius_type(v->integer, d), 1; }
-int display_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_display_type(v->integer, d), 1; }
-int fixed_range_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_fixed_datarange(v->integer, d), 1; }
+int radius_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_radius_type(v->integer, d), 1;
+}
+int display_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_display_type(v->integer, d), 1;
+}
+int fixed_range_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_fixed_datarange(v->integer, d), 1;
+}
 int midvalue_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_midvalue(v->real, d), 1; }
 int minimum_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_min_datarange(v->real), 1; }
 int middle_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_mid_datarange(v->real, d), 1; }
@@ -227,20 +291,36 @@ int contours_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) { return UI_FACEANL__
 int category_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
     return UI_FACEANL__set_refl_image_category(d, v->integer, false), 1;
 }
-int tile_pick_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__activate_draw_box(d, v->item_index), 1; }
-int tile_expose_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__expose_draw_box(d, v->item_index), 1; }
-int line_count_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_num_refl_lines(v->integer, d), 1; }
-int orientation_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_refl_line_orient(v->integer, d), 1; }
-int thickness_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_refl_line_thick(v->integer, d), 1; }
-int reflectivity_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_reflectivity(v->real, d), 1; }
-int move_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_refl_move_type(v->integer, d), 1; }
+int tile_pick_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__activate_draw_box(d, v->item_index), 1;
+}
+int tile_expose_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__expose_draw_box(d, v->item_index), 1;
+}
+int line_count_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_num_refl_lines(v->integer, d), 1;
+}
+int orientation_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_refl_line_orient(v->integer, d), 1;
+}
+int thickness_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_refl_line_thick(v->integer, d), 1;
+}
+int reflectivity_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_reflectivity(v->real, d), 1;
+}
+int move_type_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
+    return UI_FACEANL__edit_refl_move_type(v->integer, d), 1;
+}
 int move_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) { return UI_FACEANL__move_refl_image(v->real, d), 1; }
 int image_size_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_refl_image_size(v->integer), 1; }
 int resolution_cb(DLG_cb_data_s* d, void*, QJUI_value_cb_s* v) {
     return UI_FACEANL__edit_display_res(static_cast<DISPLAY_ui_adv_vis_tol_t>(v->integer), d), 1;
 }
 int facet_edges_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) { return UI_FACEANL__show_facet_edges(v->integer), 1; }
-int rehighlight_cb(DLG_cb_data_s*, void* r, QJUI_value_cb_s*) { return UI_FACEANL__rehighlight_faces(run_record(r)), 1; }
+int rehighlight_cb(DLG_cb_data_s*, void* r, QJUI_value_cb_s*) {
+    return UI_FACEANL__rehighlight_faces(run_record(r)), 1;
+}
 int legend_mode_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) { return UI_FACEANL__edit_legend_color(v), 1; }
 int colour_count_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* v) {
     return UI_FACEANL__edit_num_of_legend_colors(v->integer), 1;
@@ -300,11 +380,11 @@ const ItemCallback kCallbacks[] = {
 // The dialog-up, notification, Apply and OK entries take their callback as the item's own.
 MT_callback_t entry_callback(int item) {
     switch (item) {
-    case 71: return post_construct_cb;
-    case 72: return refresh_resolution_cb;
-    case 73: return apply_cb;
-    case 74: return ok_cb;
-    default: return nullptr;
+        case 71: return post_construct_cb;
+        case 72: return refresh_resolution_cb;
+        case 73: return apply_cb;
+        case 74: return ok_cb;
+        default: return nullptr;
     }
 }
 
@@ -321,31 +401,31 @@ void* bound_value(Bound bound, Dialog& d) {
     UI_FA__state_t& s = settings();
     DialogStatics& st = statics();
     switch (bound) {
-    case Bound::none: return nullptr;
-    case Bound::radius_option: return &r.radius_option;
-    case Bound::display_option: return &r.display_option;
-    case Bound::fixed_range: return &s.fixed_data_range;
-    case Bound::middle_slider: return &r.middle_slider;
-    case Bound::minimum: return &s.minimum_field;
-    case Bound::middle: return &s.middle_field;
-    case Bound::maximum: return &s.maximum_field;
-    case Bound::scale_slider: return &r.scale_slider;
-    case Bound::spike: return &s.host.spike_length;
-    case Bound::contours: return &s.host.contour_lines;
-    case Bound::category: return &r.image_category;
-    case Bound::line_count: return &r.line_count_option;
-    case Bound::orientation: return &s.host.reflection[FA_REFL_ORIENTATION];
-    case Bound::thickness: return &s.host.reflection[FA_REFL_THICKNESS];
-    case Bound::reflectivity: return &st.reflectivity;
-    case Bound::move_type: return &s.host.reflection[FA_REFL_MOVE_TYPE];
-    case Bound::move_amount: return &st.move_amount;
-    case Bound::image_size: return &r.image_size_option;
-    case Bound::resolution: return &st.resolution_option;
-    case Bound::facet_edges: return &r.show_facet_edges;
-    case Bound::legend_mode: return &r.legend_mode;
-    case Bound::colour_count: return &r.colour_count_option;
-    case Bound::selection: return &r.selection;
-    case Bound::navigation: return d.navigation;
+        case Bound::none: return nullptr;
+        case Bound::radius_option: return &r.radius_option;
+        case Bound::display_option: return &r.display_option;
+        case Bound::fixed_range: return &s.fixed_data_range;
+        case Bound::middle_slider: return &r.middle_slider;
+        case Bound::minimum: return &s.minimum_field;
+        case Bound::middle: return &s.middle_field;
+        case Bound::maximum: return &s.maximum_field;
+        case Bound::scale_slider: return &r.scale_slider;
+        case Bound::spike: return &s.host.spike_length;
+        case Bound::contours: return &s.host.contour_lines;
+        case Bound::category: return &r.image_category;
+        case Bound::line_count: return &r.line_count_option;
+        case Bound::orientation: return &s.host.reflection[FA_REFL_ORIENTATION];
+        case Bound::thickness: return &s.host.reflection[FA_REFL_THICKNESS];
+        case Bound::reflectivity: return &st.reflectivity;
+        case Bound::move_type: return &s.host.reflection[FA_REFL_MOVE_TYPE];
+        case Bound::move_amount: return &st.move_amount;
+        case Bound::image_size: return &r.image_size_option;
+        case Bound::resolution: return &st.resolution_option;
+        case Bound::facet_edges: return &r.show_facet_edges;
+        case Bound::legend_mode: return &r.legend_mode;
+        case Bound::colour_count: return &r.colour_count_option;
+        case Bound::selection: return &r.selection;
+        case Bound::navigation: return d.navigation;
     }
     return nullptr;
 }
@@ -354,25 +434,27 @@ void build_item(MT_item_s* it, int position, const ItemSpec& spec, Dialog& d) {
     void* value = bound_value(spec.bound, d);
     const Choices& c = spec.choices;
     switch (spec.kind) {
-    case MT_OPTION_MENU_ITEM:
-    case MT_RADIO_BOX_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, c.count, c.labels, 0); break;
-    case MT_BITMAP_CHOICE_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, c.count, c.labels, c.bitmaps, 0); break;
-    case MT_TOGGLE_ITEM:
-    case MT_INTEGER_ITEM:
-    case MT_REAL_ITEM:
-    case MT_SELECTION_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, 0); break;
-    case MT_SCALE_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, spec.scale, 0); break;
-    case MT_LABEL_ITEM:
-    case MT_GROUP_BEGIN_ITEM:
-    case MT_DRAWING_AREA_ITEM: mtVaAddItems(spec.kind, it, spec.label, 0); break;
-    case MT_BUTTON_ITEM: mtVaAddItems(spec.kind, it, spec.label, spec.bitmap, 0); break;
-    case MT_FRAME_BEGIN_ITEM: mtVaAddItems(spec.kind, it, 0, 0); break;
-    case MT_NAV_BUTTONS_ITEM: mtVaAddItems(spec.kind, it, value, 0); break;
-    case MT_OPEN_CB_ITEM:
-    case MT_ROLE50_CB_ITEM:
-    case MT_APPLY_CB_ITEM:
-    case MT_OK_CB_ITEM: mtVaAddItems(spec.kind, it, entry_callback(position), d.record, 0); break;
-    default: mtVaAddItems(spec.kind, it, 0); break;
+        case MT_OPTION_MENU_ITEM:
+        case MT_RADIO_BOX_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, c.count, c.labels, 0); break;
+        case MT_BITMAP_CHOICE_ITEM:
+            mtVaAddItems(spec.kind, it, value, spec.label, c.count, c.labels, c.bitmaps, 0);
+            break;
+        case MT_TOGGLE_ITEM:
+        case MT_INTEGER_ITEM:
+        case MT_REAL_ITEM:
+        case MT_SELECTION_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, 0); break;
+        case MT_SCALE_ITEM: mtVaAddItems(spec.kind, it, value, spec.label, spec.scale, 0); break;
+        case MT_LABEL_ITEM:
+        case MT_GROUP_BEGIN_ITEM:
+        case MT_DRAWING_AREA_ITEM: mtVaAddItems(spec.kind, it, spec.label, 0); break;
+        case MT_BUTTON_ITEM: mtVaAddItems(spec.kind, it, spec.label, spec.bitmap, 0); break;
+        case MT_FRAME_BEGIN_ITEM: mtVaAddItems(spec.kind, it, 0, 0); break;
+        case MT_NAV_BUTTONS_ITEM: mtVaAddItems(spec.kind, it, value, 0); break;
+        case MT_OPEN_CB_ITEM:
+        case MT_ROLE50_CB_ITEM:
+        case MT_APPLY_CB_ITEM:
+        case MT_OK_CB_ITEM: mtVaAddItems(spec.kind, it, entry_callback(position), d.record, 0); break;
+        default: mtVaAddItems(spec.kind, it, 0); break;
     }
     if (spec.kind == MT_TOGGLE_ITEM && spec.bitmap != nullptr) it->bitmap = spec.bitmap;
     if (spec.columns > 0) it->integer_option = spec.columns;
@@ -384,23 +466,23 @@ bool shown(Shown s, const UI_FA__data_ui_t& record) {
     const int category = kind >= 0 && kind <= 2 ? 0 : kind >= 3 && kind <= 14 ? 1 : 2;
     const bool reflection_run = record.type == UI_FA_REFLECTION;
     switch (s) {
-    case Shown::always: return true;
-    case Shown::radius: return l.radius_type;
-    case Shown::range: return l.range_items;
-    case Shown::legend: return l.legend;
-    case Shown::reflection: return l.reflection;
-    case Shown::line_images: return reflection_run && category == 0;
-    case Shown::scene_images: return reflection_run && category == 1;
-    case Shown::user_image: return reflection_run && category == 2;
+        case Shown::always: return true;
+        case Shown::radius: return l.radius_type;
+        case Shown::range: return l.range_items;
+        case Shown::legend: return l.legend;
+        case Shown::reflection: return l.reflection;
+        case Shown::line_images: return reflection_run && category == 0;
+        case Shown::scene_images: return reflection_run && category == 1;
+        case Shown::user_image: return reflection_run && category == 2;
     }
     return true;
 }
 
 void* callback_data(Data data, Dialog& d) {
     switch (data) {
-    case Data::none: return nullptr;
-    case Data::record: return d.record;
-    case Data::settings: return &settings();
+        case Data::none: return nullptr;
+        case Data::record: return d.record;
+        case Data::settings: return &settings();
     }
     return nullptr;
 }
@@ -437,13 +519,15 @@ void add_attributes(Dialog& d) {
                 mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], 5, cb.reason, cb.callback, data, 0, 0, 0);
         }
     for (int i = 0; i < kItemCount; ++i) {
-        if (const int under = placed_under(i); under >= 0) mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], 8, 0, under, 0, 0);
+        if (const int under = placed_under(i); under >= 0)
+            mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], 8, 0, under, 0, 0);
         if (is_separator(i)) mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], 15, 1, 19, 15, 0, 0);
     }
     for (const ItemSpec& spec : kItems)
         for (int i = spec.first; i <= spec.last; ++i) {
             if (spec.kind == MT_DRAWING_AREA_ITEM)
-                mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], MT_ATTR_WIDTH, kTileSize, MT_ATTR_HEIGHT, kTileSize, 0, 0);
+                mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], MT_ATTR_WIDTH, kTileSize, MT_ATTR_HEIGHT, kTileSize,
+                                          0, 0);
             else if (spec.width > 0)
                 mtVaAddExtendedAttributes(kBefore, 1, &d.items[i], MT_ATTR_WIDTH, spec.width, 0, 0);
         }
@@ -460,20 +544,23 @@ enum class Next { show_again, cancel, leave };
 
 Next respond(int response, UI_FA__data_ui_t* record) {
     switch (response) {
-    case MT_OK_RESPONSE: return Next::leave;
-    case MT_CANCEL_RESPONSE: return Next::cancel;
-    case FA_ITEM_REFERENCE_VECTOR: return UI_FACEANL__edit_ref_vector(record) == kCancelled ? Next::cancel : Next::show_again;
-    case FA_ITEM_REFERENCE_PLANE: return UI_FACEANL__edit_ref_plane() == kCancelled ? Next::cancel : Next::show_again;
-    case FA_ITEM_REVERSE_NORMALS:
-        return UI_FACEANL__reverse_face_normals(record) == MT_CANCEL_RESPONSE ? Next::cancel : Next::show_again;
-    case FA_ITEM_INTERIOR_POSITION: {
-        const int answer = UI_FACEANL__specify_normal_position(record);
-        return answer == MT_CANCEL_RESPONSE || answer == kCancelled ? Next::cancel : Next::show_again;
-    }
-    case kCustomizeResponse: return UI_FACEANL__tolerance_dialog() == MT_CANCEL_RESPONSE ? Next::cancel : Next::show_again;
-    default:
-        if (MACH__checking_level > 0) ERROR_assertion_failed("ui_faceanl", 1586, "FALSE");
-        return Next::show_again;
+        case MT_OK_RESPONSE: return Next::leave;
+        case MT_CANCEL_RESPONSE: return Next::cancel;
+        case FA_ITEM_REFERENCE_VECTOR:
+            return UI_FACEANL__edit_ref_vector(record) == kCancelled ? Next::cancel : Next::show_again;
+        case FA_ITEM_REFERENCE_PLANE:
+            return UI_FACEANL__edit_ref_plane() == kCancelled ? Next::cancel : Next::show_again;
+        case FA_ITEM_REVERSE_NORMALS:
+            return UI_FACEANL__reverse_face_normals(record) == MT_CANCEL_RESPONSE ? Next::cancel : Next::show_again;
+        case FA_ITEM_INTERIOR_POSITION: {
+            const int answer = UI_FACEANL__specify_normal_position(record);
+            return answer == MT_CANCEL_RESPONSE || answer == kCancelled ? Next::cancel : Next::show_again;
+        }
+        case kCustomizeResponse:
+            return UI_FACEANL__tolerance_dialog() == MT_CANCEL_RESPONSE ? Next::cancel : Next::show_again;
+        default:
+            if (MACH__checking_level > 0) ERROR_assertion_failed("ui_faceanl", 1586, "FALSE");
+            return Next::show_again;
     }
 }
 
@@ -484,7 +571,9 @@ public:
     LaunchingAnalysisDialog(const LaunchingAnalysisDialog&) = delete;
     LaunchingAnalysisDialog& operator=(const LaunchingAnalysisDialog&) = delete;
     ~LaunchingAnalysisDialog() noexcept(false) { end(); }
-    void end() { end_.run([] { SetLaunchingAnalysisDialog(false); }); }
+    void end() {
+        end_.run([] { SetLaunchingAnalysisDialog(false); });
+    }
 
 private:
     brevel::GuardEnd end_;
@@ -585,7 +674,8 @@ void UI_FACEANL_create_dialog(UI_FA_dialog_t type) {
     add_attributes(d);
     brevel::ScopeExit forget_dialog([] { statics().dialog = nullptr; });
     for (;;) {
-        const int response = mtDialogExtended("Select faces to analyze", "Face Analysis", kItemCount, d.items, &attributes);
+        const int response =
+            mtDialogExtended("Select faces to analyze", "Face Analysis", kItemCount, d.items, &attributes);
         const Next next = respond(response, &record);
         if (next == Next::cancel) UI_FACEANL__cancel_edits(&record);
         if (next != Next::show_again) break;

@@ -178,8 +178,7 @@ void slider_sensitivities(DLG_cb_data_s* dialog) {
     if (UI_FACEANL__ask_faces_data()->host.kind != FA_KIND_REFLECTION) return;
     if (UI_FACEANL__reflection_items_shown())
         sensitive(dialog, {FA_ITEM_REFLECTIVITY_LABEL, FA_ITEM_REFLECTIVITY}, true);
-    if (UI_FACEANL__reflection_items_shown())
-        sensitive(dialog, {FA_ITEM_MOVE_TYPE, FA_ITEM_MOVE_AMOUNT}, true);
+    if (UI_FACEANL__reflection_items_shown()) sensitive(dialog, {FA_ITEM_MOVE_TYPE, FA_ITEM_MOVE_AMOUNT}, true);
 }
 
 // ---- Labels, files and tiles -----------------------------------------------------
@@ -281,7 +280,9 @@ UI_FA__refl_cache_t& UI_FACEANL__refl_cache() {
     return c;
 }
 
-const char* UI_FACEANL__image_name(int kind) { return kind >= 0 && kind < kImageCount ? kCatalogue[kind].name : nullptr; }
+const char* UI_FACEANL__image_name(int kind) {
+    return kind >= 0 && kind < kImageCount ? kCatalogue[kind].name : nullptr;
+}
 
 int UI_FACEANL__image_category(int kind) {
     if (kind == FA_USER_IMAGE_KIND) return 2;

@@ -32,6 +32,13 @@ protected:
         hx::user().press("Cancel");
         UI_FACEANL_create_dialog(type);
     }
+    // How often the Face Analysis dialog was shown.
+    std::size_t showings() {
+        std::size_t n = 0;
+        for (const auto& call : journal().named("mtDialogExtended"))
+            n += call.args().find("Select faces to analyze") != std::string::npos;
+        return n;
+    }
     static std::vector<bool> sensitivities(int item) { return hx::dialog::current().at(item).entry_sensitive; }
     static void write_file(const std::string& name, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(hx::files::root() + "/" + name).parent_path());
@@ -97,10 +104,22 @@ TEST_F(FaceAnalysisDialogTest, CustomizeReopensUnlessCancelled) {
         const bool reopened = std::string(tolerance_answer) == "OK";
         if (reopened) hx::user().press("Cancel");
         UI_FACEANL_create_dialog(UI_FA_SLOPE);
-        EXPECT_EQ(journal().count("mtDialogExtended"), reopened ? 2u : 1u);
+        EXPECT_EQ(showings(), reopened ? 2u : 1u);
         EXPECT_EQ(hx::user().pending(), 0u);
         EXPECT_TRUE(journal().has_subsequence({"SEL_pop_default_scope", "HELP_pop_context"}));
     }
+}
+
+// A cancelled first reference ends the run before the dialog, every bracket closed.
+TEST_F(FaceAnalysisDialogTest, CancelledFirstReferenceShowsNoDialog) {
+    hx::srfanl::record().slope.vector[2] = 0.0;
+    hx::user().answer(2);
+    UI_FACEANL_create_dialog(UI_FA_SLOPE);
+    EXPECT_EQ(showings(), 0u);
+    EXPECT_FALSE(journal().contains("SEL_push_default_scope"));
+    EXPECT_FALSE(journal().contains("HELP_push_context"));
+    EXPECT_FALSE(hx::srfanl::display().launching_analysis_dialog);
+    EXPECT_EQ(hx::user().pending(), 0u);
 }
 
 // OK right after a new resolution keeps the animation resolution; Apply passes it on.
@@ -149,7 +168,8 @@ TEST_F(FaceAnalysisDialogTest, LineOrientationLimitsMovement) {
         std::vector<bool> offered;
         int move_type_after;
     };
-    const Case cases[] = {{0, 0, {false, true, true}, 1}, {1, 1, {true, false, true}, 0}, {2, 0, {true, true, true}, 0}};
+    const Case cases[] = {
+        {0, 0, {false, true, true}, 1}, {1, 1, {true, false, true}, 0}, {2, 0, {true, true, true}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         SRFANL_data_s& r = hx::srfanl::record();
