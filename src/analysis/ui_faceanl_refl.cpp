@@ -183,8 +183,15 @@ void slider_sensitivities(DLG_cb_data_s* dialog) {
 
 // ---- Labels, files and tiles -----------------------------------------------------
 
+// The "Current Image" label shown now (host allocator); the next label or
+// the end of the run frees it.
+char*& shown_label() {
+    static char* label = nullptr;
+    return label;
+}
+
 void update_current_image_label(DLG_cb_data_s* dialog) {
-    static char* shown = nullptr;
+    char*& shown = shown_label();
     const int kind = cache().image_kind;
     char* label = nullptr;
     if (const char* name = UI_FACEANL__image_name(kind); name != nullptr) {
@@ -589,8 +596,11 @@ int apply_refl_limits(DLG_cb_data_s* dialog) {
     return 0;
 }
 
-int delete_tile_contexts() {
+int end_refl_run() {
     UI_FACEANL__delete_tile_contexts();
+    char* label = shown_label();
+    shown_label() = nullptr;
+    if (label != nullptr) SM_free(label);
     return 0;
 }
 

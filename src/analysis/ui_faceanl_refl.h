@@ -90,7 +90,8 @@ namespace brevel::faceanl {
 int load_refl_cache(const UI_FA__state_t& state);
 int store_refl_cache(UI_FA__state_t& state);
 int apply_refl_limits(DLG_cb_data_s* dialog);
-int delete_tile_contexts();
+// The end of a run: the tiles' drawing contexts and the image label go.
+int end_refl_run();
 // The user image passes its check; an image that fails is emptied.
 bool user_image_passes(DLG_cb_data_s* dialog, bool quiet);
 // True for a cache that holds the user's image.

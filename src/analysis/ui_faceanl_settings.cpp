@@ -460,7 +460,7 @@ void UI_FACEANL__cancel_edits(UI_FA__data_ui_t* record) {
 void UI_FACEANL__completion(UI_FA__data_ui_t* record) {
     unhighlight_selection(&record->selection);
     SRFANL_write_rec(&UI_FACEANL__ask_faces_data()->host);
-    brevel::faceanl::delete_tile_contexts();
+    brevel::faceanl::end_refl_run();
 }
 
 // ---- The display update ---------------------------------------------------------
