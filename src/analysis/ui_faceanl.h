@@ -69,6 +69,7 @@ struct UI_FA__marker_t {
 // What the module keeps beside the settings record, between runs.
 struct UI_FA__module_t {
     UI_FA__state_t snapshot{};         // what Cancel returns to
+    bool snapshot_taken = false;
     UI_FA__object_list_t analysed;
     int kind_at_entry = 0;
     int display_at_entry = 0;

@@ -182,7 +182,11 @@ int UI_FACEANL__set_kind_range(double low, double high) {
     });
 }
 
-void UI_FACEANL__take_snapshot() { UI_FACEANL__module().snapshot = *UI_FACEANL__ask_faces_data(); }
+void UI_FACEANL__take_snapshot() {
+    UI_FA__module_t& m = UI_FACEANL__module();
+    m.snapshot = *UI_FACEANL__ask_faces_data();
+    m.snapshot_taken = true;
+}
 
 void UI_FACEANL__free_object_list(UI_FA__object_list_t* list) {
     tag_t* tags = list->tags;
@@ -224,6 +228,10 @@ void UI_FACEANL__init_face_data(UI_FA__data_ui_t* record) {
     SRFANL_read_rec(&state.host);
     if (state.host.kind == FA_KIND_REFLECTION) {
         brevel::faceanl::load_refl_cache(state);
+        // Cancel returns to the last Apply; before any Apply of the
+        // library's lifetime that is the record as the run found it, not an
+        // empty one.
+        if (!m.snapshot_taken) UI_FACEANL__take_snapshot();
         return;
     }
     DSS_REND_reset_analysis_scale();

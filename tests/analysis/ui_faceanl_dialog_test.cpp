@@ -25,6 +25,9 @@ protected:
         r.slope.vector[2] = 1.0;
         r.distance.plane[2] = 1.0;
         r.reflection[FA_REFL_LINES] = 8;
+        r.reflection[FA_REFL_ORIENTATION] = 0;
+        r.reflection[FA_REFL_THICKNESS] = 0;
+        hx::set_environment("QJOV_REFL_IMAGE_DIR", "img/");
     }
     // Runs a dialog of the type; `steps` run while it waits, then Cancel.
     void run(UI_FA_dialog_t type, const std::function<void()>& steps) {
@@ -128,9 +131,10 @@ TEST_F(FaceAnalysisDialogTest, ApplyPassesANewResolutionOkDoesNot) {
     UI_FACEANL_create_dialog(UI_FA_SLOPE);
     EXPECT_FALSE(journal().contains("ANIM_OBJ_set_resolution"));
 
-    hx::user().choose(FA_ITEM_RESOLUTION, {"Fine"}).press("Apply").press("Cancel");
+    // The option chosen stays chosen for the next run.
+    hx::user().choose(FA_ITEM_RESOLUTION, {"Extra Fine"}).press("Apply").press("Cancel");
     UI_FACEANL_create_dialog(UI_FA_SLOPE);
-    EXPECT_TRUE(journal().contains_fields("ANIM_OBJ_set_resolution", {"3"}));
+    EXPECT_TRUE(journal().contains_fields("ANIM_OBJ_set_resolution", {"4"}));
 }
 
 // A live free-form preview hears of Apply and OK.
@@ -174,7 +178,7 @@ TEST_F(FaceAnalysisDialogTest, LineOrientationLimitsMovement) {
         SCOPED_TRACE(c.orientation);
         SRFANL_data_s& r = hx::srfanl::record();
         r.kind = FA_KIND_REFLECTION;
-        r.image_kind = 1;
+        r.image_kind = 0;  // Black Lines: all three orientations
         r.reflection[FA_REFL_ORIENTATION] = c.orientation;
         r.reflection[FA_REFL_MOVE_TYPE] = c.move_type;
         run(UI_FA_REFLECTION, [&] {
@@ -198,6 +202,7 @@ TEST_F(FaceAnalysisDialogTest, ThumbnailsNeedTheFoldersTrailingSeparator) {
 
 TEST_F(FaceAnalysisDialogTest, UndefinedFolderIsReported) {
     hx::unset_environment("QJOV_REFL_IMAGE_DIR");
+    hx::user().answer(1);
     run(UI_FA_REFLECTION, [] {});
     EXPECT_TRUE(journal().contains("mtWarningDialog", "Undefined Variable"));
 }
@@ -228,18 +233,22 @@ TEST_F(FaceAnalysisDialogTest, UserImageCheck) {
     }
 }
 
-// Apply of a user image that fails the check empties its name and changes nothing.
+// A user image that fails the check is emptied by the Apply the dialog
+// makes when it opens (quietly) and refused with "File Error" at the
+// user's Apply; the record keeps its name until a good one is applied.
 TEST_F(FaceAnalysisDialogTest, ApplyEmptiesAnInvalidUserImage) {
     write_file("img/user.tif", "no image\n");
     SRFANL_data_s& r = hx::srfanl::record();
     r.kind = FA_KIND_REFLECTION;
     r.image_kind = FA_USER_IMAGE_KIND;
     std::snprintf(r.user_image, sizeof r.user_image, "img/user.tif");
-    hx::user().press("Apply");
     hx::user().inspect([] { EXPECT_EQ(item(FA_ITEM_CURRENT_IMAGE).label, "Current Image: unknown"); });
-    run(UI_FA_REFLECTION, [] {});
-    EXPECT_STREQ(UI_FACEANL__refl_cache().user_image, "");
-    EXPECT_STREQ(hx::srfanl::record().user_image, "img/user.tif") << "Apply stopped before storing";
+    hx::user().press("Apply").answer(1);
+    run(UI_FA_REFLECTION, [] { EXPECT_STREQ(UI_FACEANL__refl_cache().user_image, ""); });
+    EXPECT_TRUE(journal().contains("mtWarningDialog", "File Error"));
+    // Cancel returns to the record as the run found it.
+    EXPECT_STREQ(hx::srfanl::record().user_image, "img/user.tif");
+    EXPECT_EQ(hx::srfanl::record().reflection[FA_REFL_LINES], 8);
 }
 
 // A cached name longer than the record's field is refused, nothing stored.
@@ -248,6 +257,7 @@ TEST_F(FaceAnalysisDialogTest, OverlongUserImageIsRefusedWhole) {
     UI_FACEANL__load_refl_cache(&s);
     const std::string longer(SRFANL_IMAGE_NAME_SIZE + 40, 'x');
     std::snprintf(UI_FACEANL__refl_cache().user_image, FA_USER_IMAGE_SIZE, "%s", longer.c_str());
+    hx::user().answer(1);
     EXPECT_NE(UI_FACEANL__store_refl_cache(&s), 0);
     EXPECT_TRUE(journal().contains("mtWarningDialog", "File Error"));
     EXPECT_STREQ(hx::srfanl::record().user_image, "");
@@ -258,6 +268,7 @@ TEST_F(FaceAnalysisDialogTest, OverlongFolderIsRefused) {
     hx::set_environment("QJOV_REFL_IMAGE_DIR", std::string(300, 'd') + "/");
     hx::srfanl::record().kind = FA_KIND_REFLECTION;
     hx::srfanl::record().image_kind = 4;  // a scene: its full-size file is checked when the dialog opens
+    hx::user().answer(1).answer(1);  // the scene's file, then the thumbnails
     run(UI_FA_REFLECTION, [] { EXPECT_EQ(item(FA_ITEM_CURRENT_IMAGE).label, "Current Image: Black Lines"); });
     EXPECT_TRUE(journal().contains("mtWarningDialog", "File Error"));
 }

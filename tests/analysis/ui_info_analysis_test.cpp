@@ -8,6 +8,7 @@
 
 #include "analysis/info_interactive.h"
 #include "analysis/ui_info_analysis.h"
+#include "hxcore/environment.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/ui_special.h"
 #include "hxentity/entity.h"
@@ -86,6 +87,7 @@ TEST_F(AnalysisMenuTest, FaceAnalysisCodesOpenTheirType) {
     SRFANL_data_s& r = hx::srfanl::record();
     r.slope.vector[2] = 1.0;
     r.distance.plane[2] = 1.0;
+    hx::set_environment("QJOV_REFL_IMAGE_DIR", "img/");
     const std::pair<int, const char*> cases[] = {{11, "Face Analysis - Radius"},
                                                  {12, "Face Analysis - Reflection"},
                                                  {13, "Face Analysis - Slope"},
@@ -144,8 +146,9 @@ TEST_F(InfoToolTest, BackInTheSelectionKeepsTheOptions) {
 // Objects are numbered in pick order and framed in the listing; "None"
 // writes nothing and opens no listing, but the objects are still analysed.
 TEST_F(InfoToolTest, SplinesAreNumberedAndFramedByTheOutputLevel) {
-    const tag_t sheet = part->sheet(2);
+    const tag_t sheet = part->sheet(3);  // its faces share two edges
     const std::vector<tag_t> edges = hx::entity::find(sheet)->edges;
+    ASSERT_GE(edges.size(), 2u);
     struct Case {
         const char* level;
         bool listed;
@@ -170,8 +173,8 @@ TEST_F(InfoToolTest, SplinesAreNumberedAndFramedByTheOutputLevel) {
 // An edge picked turns Show Defining Points off for it, the objects after
 // it and later uses.
 TEST_F(InfoToolTest, SplineEdgeTurnsDefiningPointsOffForGood) {
-    const tag_t sheet = part->sheet(1);
-    const tag_t edge = hx::entity::find(sheet)->edges[0];
+    const tag_t sheet = part->sheet(2);
+    const tag_t edge = hx::entity::find(sheet)->edges.at(0);
     int response = 0;
     hx::user().set("Show Defining Points", "1").press("OK");
     hx::user().select({edge}).answer(3);
