@@ -27,6 +27,19 @@ struct SurfaceDisplay {
     hx::srfanl::Display shown;
     std::map<tag_t, double> face_scalars;
     std::set<DSS_LIST_p> lists;
+    // A list whose delete failed is still the host's: it goes with the
+    // process as with a reset (the reset empties `lists` first).
+    ~SurfaceDisplay() {
+        for (DSS_LIST_p list : lists) delete list;
+    }
+    SurfaceDisplay() = default;
+    SurfaceDisplay(const SurfaceDisplay&) = delete;
+    SurfaceDisplay& operator=(SurfaceDisplay&& other) noexcept {
+        shown = other.shown;
+        face_scalars = std::move(other.face_scalars);
+        lists.swap(other.lists);
+        return *this;
+    }
 };
 
 SurfaceDisplay& display_state() {

@@ -4,6 +4,8 @@
 #include "analysis/info_interactive.h"
 
 #include "frame/scope_guards.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -28,18 +30,44 @@ bool options_accepted(int result, int* response) {
     return *response != kBack && *response != kCancel;
 }
 
-// The objects picked, the listing device and the selection record, all let
-// go on every way out.
+// Unhighlights the objects the selection record holds one by one: what is
+// left to do when the host could not hand out their list or unhighlight it.
+void unhighlight_each(const QJUI_selection_s* selection) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (SEL_extract_objects(selection, &count, &objects) != 0) return;
+    brevel::ScopeExit free_objects([objects] {
+        if (objects != nullptr) SM_free(objects);
+    });
+    for (int i = 0; i < count; ++i) DSS_HILT_unhighlight_object(objects[i]);
+}
+
+// The objects picked: their list, unhighlighted and freed, and the
+// selection record emptied, on every way out.
 class PickedObjects {
 public:
-    explicit PickedObjects(QJUI_selection_s* selection) : selection_(selection), list_(SEL_ask_list(selection)) {}
+    explicit PickedObjects(QJUI_selection_s* selection) : selection_(selection) {
+        try {
+            list_ = SEL_ask_list(selection);
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
     PickedObjects(const PickedObjects&) = delete;
     PickedObjects& operator=(const PickedObjects&) = delete;
-    ~PickedObjects() noexcept(false) {
+    ~PickedObjects() noexcept(false) { release(); }
+    int count() const { return list_ == nullptr ? 0 : list_->count; }
+    tag_t at(int i) const { return list_->objects[i].object; }
+
+private:
+    void release() {
         end_.run([this] {
+            bool unlit = false;
             brevel::end_all(
-                [this] {
-                    if (list_ != nullptr) SEL_unhighlight_list(list_);
+                [this, &unlit] { unlit = list_ != nullptr && SEL_unhighlight_list(list_) == 0; },
+                [this, &unlit] {
+                    if (!unlit) unhighlight_each(selection_);
                 },
                 [this] {
                     if (list_ != nullptr) SEL_free_list(list_);
@@ -47,12 +75,9 @@ public:
                 [this] { SEL_clear_list(selection_); });
         });
     }
-    int count() const { return list_ == nullptr ? 0 : list_->count; }
-    tag_t at(int i) const { return list_->objects[i].object; }
 
-private:
     QJUI_selection_s* selection_;
-    SEL_list_p list_;
+    SEL_list_p list_ = nullptr;
     brevel::GuardEnd end_;
 };
 

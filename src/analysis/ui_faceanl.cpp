@@ -662,6 +662,9 @@ void UI_FACEANL_create_dialog(UI_FA_dialog_t type) {
 
     brevel::SelectionScope scope(kAcrossParts);
     brevel::HelpContext help("gwy_analysisFace");
+    // The image tiles and label go with the run on every way out; the
+    // completion ends them first on the normal one.
+    brevel::ScopeExit end_images([] { brevel::faceanl::end_refl_run(); });
     Dialog d{};
     d.record = &record;
     build_items(d);
@@ -682,6 +685,7 @@ void UI_FACEANL_create_dialog(UI_FA_dialog_t type) {
     }
     forget_dialog.end();
     UI_FACEANL__completion(&record);
+    end_images.end();
     scope.end();
     help.end();
     launching.end();
