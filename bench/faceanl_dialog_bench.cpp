@@ -9,6 +9,7 @@
 #include "analysis/ui_faceanl.h"
 #include "analysis/ui_faceanl_refl.h"
 #include "bench_support.h"
+#include "hxcore/environment.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
 #include "hxpartdoc/part.h"
@@ -23,6 +24,7 @@ void in_reflection_dialog(int n, const std::function<void(DLG_cb_data_s*)>& even
     hx::reset_host();
     const tag_t part = hx::part::create_part("panel");
     hx::part::set_work_part(part);
+    hx::set_environment("QJOV_REFL_IMAGE_DIR", "img/");
     for (tag_t face : hx::entity::find(hx::entity::create_body(part, true, n))->faces) ES_write_srfanl(face, true);
     hx::user().inspect([&] { events(UI_FACEANL__open_dialog()); }).press("Cancel");
     UI_FACEANL_create_dialog(UI_FA_REFLECTION);

@@ -12,6 +12,7 @@
 #include "hxdisplay/srfanl.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -27,19 +28,6 @@ struct SurfaceDisplay {
     hx::srfanl::Display shown;
     std::map<tag_t, double> face_scalars;
     std::set<DSS_LIST_p> lists;
-    // A list whose delete failed is still the host's: it goes with the
-    // process as with a reset (the reset empties `lists` first).
-    ~SurfaceDisplay() {
-        for (DSS_LIST_p list : lists) delete list;
-    }
-    SurfaceDisplay() = default;
-    SurfaceDisplay(const SurfaceDisplay&) = delete;
-    SurfaceDisplay& operator=(SurfaceDisplay&& other) noexcept {
-        shown = other.shown;
-        face_scalars = std::move(other.face_scalars);
-        lists.swap(other.lists);
-        return *this;
-    }
 };
 
 SurfaceDisplay& display_state() {
@@ -114,6 +102,9 @@ int DSS_LIST_add_object(DSS_LIST_p list, tag_t object) {
     if (list->held.insert(object).second) list->objects.push_back(object);
     return 0;
 }
+
+// Deleting a display list gives it back to the display; it cannot fail.
+const hx::GivesBack DSS_LIST_delete_gives_back{"DSS_LIST_delete"};
 
 int DSS_LIST_delete(DSS_LIST_p list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);

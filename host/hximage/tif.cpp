@@ -8,6 +8,7 @@
 #include "hxcore/file_root.h"
 
 #include "hxcore/sm.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -51,6 +52,9 @@ TIFF* TIFFOpen(const char* name, const char* mode) {
     ++open_count();
     return new TIFF{path};
 }
+
+// Closing a TIFF file gives it back; it cannot fail.
+const hx::GivesBack TIFFClose_gives_back{"TIFFClose"};
 
 void TIFFClose(TIFF* image) {
     hx::HostCall call(HX_CALL_SITE(__func__), image);

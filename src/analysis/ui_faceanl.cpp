@@ -69,6 +69,7 @@ struct DialogStatics {
     int resolution_option = 1;
     int animation_resolution = 0;
     DLG_cb_data_s* dialog = nullptr;  // the open dialog, for the resolution sensitivity
+    UI_FA__data_ui_t* record = nullptr;  // the run whose dialog is open
     double reflectivity = 0.0;        // the scales' values (a scale holds a real)
     double move_amount = 0.0;
 };
@@ -647,6 +648,8 @@ bool UI_FACEANL__reflection_items_shown() { return layout().reflection; }
 
 DLG_cb_data_s* UI_FACEANL__open_dialog() { return statics().dialog; }
 
+UI_FA__data_ui_t* UI_FACEANL__open_record() { return statics().record; }
+
 UI_FA__layout_view_t UI_FACEANL__layout() {
     const TypeLayout& l = layout();
     return {l.radius_type, l.range_items, l.legend, l.reflection, l.plane_under, l.separator_under, l.resolution_under};
@@ -675,7 +678,8 @@ void UI_FACEANL_create_dialog(UI_FA_dialog_t type) {
     // The attributes are the host's once added: adding them for every showing
     // would give each item its callbacks again.
     add_attributes(d);
-    brevel::ScopeExit forget_dialog([] { statics().dialog = nullptr; });
+    statics().record = &record;
+    brevel::ScopeExit forget_dialog([] { statics().dialog = nullptr, statics().record = nullptr; });
     for (;;) {
         const int response =
             mtDialogExtended("Select faces to analyze", "Face Analysis", kItemCount, d.items, &attributes);

@@ -185,6 +185,8 @@ UI_FA__layout_view_t UI_FACEANL__layout();
 // The open Face Analysis dialog as its dialog-up callback remembered it; null
 // when none is open.
 DLG_cb_data_s* UI_FACEANL__open_dialog();
+// The record of the run whose dialog is open; null when none is open.
+UI_FA__data_ui_t* UI_FACEANL__open_record();
 // True while the layout shows the reflection items.
 bool UI_FACEANL__reflection_items_shown();
 

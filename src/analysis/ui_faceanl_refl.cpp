@@ -518,31 +518,28 @@ void UI_FACEANL__edit_refl_line_thick(int value, DLG_cb_data_s* dialog) {
 
 namespace {
 
-// Writes one reflection int at once and redraws the faces the dialog holds.
-void write_and_redisplay(int field, int value, DLG_cb_data_s* dialog) {
+// Writes one reflection int at once and redraws the faces the dialog holds:
+// the run's selection, which the dialog's selection item is bound to (read
+// in place, not copied object by object for every slider event).
+void write_and_redisplay(int field, int value) {
     UI_FA__module_t& m = UI_FACEANL__module();
-    SEL_list_s* held = nullptr;
-    mtAskSelectionData(dialog, FA_ITEM_SELECTION, &held);
-    brevel::ScopeExit free_held([&held] {
-        if (held != nullptr) SEL_free_list(held);
-    });
     cache().reflection[field] = value;
     UI_FACEANL__change_record([&](UI_FA__state_t& s) { s.host.reflection[field] = value; });
-    QJUI_selection_s selection{};
-    brevel::ScopeExit clear_selection([&selection] { SEL_clear_list(&selection); });
-    for (int i = 0; held != nullptr && i < held->count; ++i) SEL_add_to_list(&selection, held->objects[i].object);
-    UI_FACEANL__redisplay_faces(&m.analysed, &selection);
+    if (UI_FA__data_ui_t* record = UI_FACEANL__open_record(); record != nullptr)
+        UI_FACEANL__redisplay_faces(&m.analysed, &record->selection);
 }
 
 }  // namespace
 
 void UI_FACEANL__edit_reflectivity(double value, DLG_cb_data_s* dialog) {
-    write_and_redisplay(FA_REFL_REFLECTIVITY, static_cast<int>(value), dialog);
+    (void)dialog;
+    write_and_redisplay(FA_REFL_REFLECTIVITY, static_cast<int>(value));
     UI_FACEANL__module().reflectivity_edited = true;
 }
 
 void UI_FACEANL__move_refl_image(double value, DLG_cb_data_s* dialog) {
-    write_and_redisplay(FA_REFL_MOVE_AMOUNT, static_cast<int>(value), dialog);
+    (void)dialog;
+    write_and_redisplay(FA_REFL_MOVE_AMOUNT, static_cast<int>(value));
     UI_FACEANL__module().movement_edited = true;
 }
 
