@@ -81,7 +81,7 @@ enum MT_reason_t : int {
     MT_REASON_REFRESH = 36,         // a steps item's filter option changed: menus to refresh
     MT_REASON_SELECTION_CHANGED = 37,
     MT_REASON_OBJECT_FILTER = 38,
-    MT_REASON_EXPOSE = 40,          // a drawing area is shown and needs drawing
+    MT_REASON_EXPOSE = 27,          // a drawing area is shown and needs drawing
 };
 
 // Dialog results.

@@ -60,6 +60,9 @@ int SEL_highlight_list(const SEL_list_s* list) {
     return 0;
 }
 
+// Unhighlighting a list takes back its objects' highlight, as for one.
+const hx::GivesBack SEL_unhighlight_list_gives_back{"SEL_unhighlight_list"};
+
 int SEL_unhighlight_list(const SEL_list_s* list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();

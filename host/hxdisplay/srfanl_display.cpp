@@ -12,6 +12,7 @@
 #include "hxdisplay/srfanl.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -101,6 +102,9 @@ int DSS_LIST_add_object(DSS_LIST_p list, tag_t object) {
     if (list->held.insert(object).second) list->objects.push_back(object);
     return 0;
 }
+
+// Deleting a display list gives it back to the display; it cannot fail.
+const hx::GivesBack DSS_LIST_delete_gives_back{"DSS_LIST_delete"};
 
 int DSS_LIST_delete(DSS_LIST_p list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);

@@ -260,6 +260,7 @@ const hx::entry::EntryRows library_entries{{
     {"AUTOMTIV_register_buttons", menu},
     {"AUTOMTIV_register_gs_buttons", menu},
     {"BDES_PREF_dialog", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Analysis", &signature_of<void(int, void*, MB_callback_info_t*)>},
 }};
 
 }  // namespace

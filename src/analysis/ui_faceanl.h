@@ -69,6 +69,7 @@ struct UI_FA__marker_t {
 // What the module keeps beside the settings record, between runs.
 struct UI_FA__module_t {
     UI_FA__state_t snapshot{};         // what Cancel returns to
+    bool snapshot_taken = false;
     UI_FA__object_list_t analysed;
     int kind_at_entry = 0;
     int display_at_entry = 0;
@@ -136,8 +137,8 @@ void UI_FACEANL__take_snapshot();
 bool UI_FACEANL__is_radius_kind(int kind);
 
 // ---- The steps the Face Analysis dialog runs ----------------------------------
-// Exported: the host's command layer runs them with a run's record (its
-// sessions start them so while the dialog's own entry is not there).
+// Exported: the host's command layer runs them with a run's record; the
+// sessions of the normals and the references reach them one by one so.
 extern "C" {
 // Prepares the settings record for the run's type; arms its face selection.
 BREVEL_API void UI_FACEANL__init_face_data(UI_FA__data_ui_t* record);
@@ -155,6 +156,39 @@ BREVEL_API int UI_FACEANL__edit_ref_plane();
 BREVEL_API int UI_FACEANL__reverse_face_normals(UI_FA__data_ui_t* record);
 BREVEL_API int UI_FACEANL__specify_normal_position(UI_FA__data_ui_t* record);
 }
+
+// ---- The dialog -------------------------------------------------------------
+
+// Runs one Face Analysis of the type to its end.
+void UI_FACEANL_create_dialog(UI_FA_dialog_t type);
+void UI_FACEANL__post_construct_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__post_construct(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__refresh_resolution_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record,
+                                       QJUI_value_cb_s* notification);
+void UI_FACEANL__apply_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+int UI_FACEANL__ok_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record);
+void UI_FACEANL__rehighlight_faces(UI_FA__data_ui_t* record);
+void UI_FACEANL__show_facet_edges(int value);
+
+// The per-type layout the last entry set: which groups show and where the
+// moving items are placed.
+struct UI_FA__layout_view_t {
+    bool radius_type;
+    bool range_items;
+    bool legend;
+    bool reflection;
+    int plane_under;
+    int separator_under;
+    int resolution_under;
+};
+UI_FA__layout_view_t UI_FACEANL__layout();
+// The open Face Analysis dialog as its dialog-up callback remembered it; null
+// when none is open.
+DLG_cb_data_s* UI_FACEANL__open_dialog();
+// The record of the run whose dialog is open; null when none is open.
+UI_FA__data_ui_t* UI_FACEANL__open_record();
+// True while the layout shows the reflection items.
+bool UI_FACEANL__reflection_items_shown();
 
 // ---- Settings and display update -------------------------------------------
 
@@ -237,9 +271,13 @@ enum {
     FA_ITEM_REFERENCE_PLANE = 16,
     FA_ITEM_SPIKE_LENGTH = 18,
     FA_ITEM_CONTOURS = 19,
+    FA_ITEM_RESOLUTION = 60,
+    FA_ITEM_FACET_EDGES = 61,
+    FA_ITEM_REHIGHLIGHT = 62,
     FA_ITEM_REVERSE_NORMALS = 65,
     FA_ITEM_INTERIOR_POSITION = 66,
     FA_ITEM_LEGEND_LABEL = 68,
     FA_ITEM_LEGEND_MODE = 69,
-    FA_ITEM_COLOUR_COUNT = 70
+    FA_ITEM_COLOUR_COUNT = 70,
+    FA_ITEM_SELECTION = 75
 };

@@ -182,7 +182,11 @@ int UI_FACEANL__set_kind_range(double low, double high) {
     });
 }
 
-void UI_FACEANL__take_snapshot() { UI_FACEANL__module().snapshot = *UI_FACEANL__ask_faces_data(); }
+void UI_FACEANL__take_snapshot() {
+    UI_FA__module_t& m = UI_FACEANL__module();
+    m.snapshot = *UI_FACEANL__ask_faces_data();
+    m.snapshot_taken = true;
+}
 
 void UI_FACEANL__free_object_list(UI_FA__object_list_t* list) {
     tag_t* tags = list->tags;
@@ -224,6 +228,10 @@ void UI_FACEANL__init_face_data(UI_FA__data_ui_t* record) {
     SRFANL_read_rec(&state.host);
     if (state.host.kind == FA_KIND_REFLECTION) {
         brevel::faceanl::load_refl_cache(state);
+        // Cancel returns to the last Apply; before any Apply of the
+        // library's lifetime that is the record as the run found it, not an
+        // empty one.
+        if (!m.snapshot_taken) UI_FACEANL__take_snapshot();
         return;
     }
     DSS_REND_reset_analysis_scale();
@@ -460,7 +468,7 @@ void UI_FACEANL__cancel_edits(UI_FA__data_ui_t* record) {
 void UI_FACEANL__completion(UI_FA__data_ui_t* record) {
     unhighlight_selection(&record->selection);
     SRFANL_write_rec(&UI_FACEANL__ask_faces_data()->host);
-    brevel::faceanl::delete_tile_contexts();
+    brevel::faceanl::end_refl_run();
 }
 
 // ---- The display update ---------------------------------------------------------
@@ -587,7 +595,7 @@ void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_
     m.plane_newly_chosen = m.vector_newly_chosen = false;
 }
 
-// ---- Shared helpers; the reflection tool while it is absent ---------------------------------
+// ---- Shared helpers ---------------------------------------------------------------------
 
 namespace brevel::faceanl {
 
@@ -597,40 +605,6 @@ void unhighlight_selection(const QJUI_selection_s* selection) {
     SelectionCopy selected(selection);
     if (selected.list() != nullptr) SEL_apply_to_list(selected.list(), no_highlight_change, nullptr, 1);
     selected.end();
-}
-
-int load_refl_cache(const UI_FA__state_t& state) {
-    if (UI_FACEANL__load_refl_cache == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__load_refl_cache(&state);
-    return 0;
-}
-
-int store_refl_cache(UI_FA__state_t& state) {
-    if (UI_FACEANL__store_refl_cache == nullptr) return FMI_ERR_NO_METHOD;
-    return UI_FACEANL__store_refl_cache(&state);
-}
-
-int apply_refl_limits(DLG_cb_data_s* dialog) {
-    if (UI_FACEANL__apply_refl_limits == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__apply_refl_limits(dialog);
-    return 0;
-}
-
-int delete_tile_contexts() {
-    if (UI_FACEANL__delete_tile_contexts == nullptr) return FMI_ERR_NO_METHOD;
-    UI_FACEANL__delete_tile_contexts();
-    return 0;
-}
-
-bool user_image_chosen() {
-    return UI_FACEANL__cached_image_kind != nullptr && UI_FACEANL__cached_image_kind() == 15;
-}
-
-bool user_image_passes(DLG_cb_data_s* dialog, bool quiet) {
-    if (UI_FACEANL__check_user_image == nullptr) return false;
-    if (UI_FACEANL__check_user_image(quiet)) return true;
-    if (UI_FACEANL__clear_user_image != nullptr) UI_FACEANL__clear_user_image(dialog);
-    return false;
 }
 
 }  // namespace brevel::faceanl

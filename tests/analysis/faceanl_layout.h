@@ -1,7 +1,7 @@
 // A dialog laid out as the Face Analysis dialog's items that the settings,
-// range and tolerance routines address (the dialog itself comes with the
-// Analysis menu entry): items 0 to 76 of the kinds the routines expect,
-// what no routine addresses a label; its handle once it is up.
+// range and tolerance routines address, so that a test runs one routine
+// without the dialog's own callbacks: items 0 to 76 of the kinds the
+// routines expect, what no routine addresses a label; its handle once it is up.
 #pragma once
 
 #include "hxdialog/mt.h"
