@@ -53,3 +53,24 @@ tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object) {
     if (it == objects().end() || it->second.get() != object) return NULL_TAG;
     return is_expression(object->tag()) ? object->tag() : NULL_TAG;
 }
+
+int OM_custom_print_object(const Norvik::EXP_expression* object, OM_print_line_fn_t printer) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, reinterpret_cast<const void*>(printer));
+    if (call.programmed()) return call.result<int>();
+    const tag_t exp = EXP_ask_exp_of_object(object);
+    if (exp == NULL_TAG || printer == nullptr) return EXP_ERR_NO_EXP;
+    char* name = EXP_ask_var_name_of_exp(exp);
+    char* formula = EXP_ask_exp_str_of_exp(exp);
+    double value = 0;
+    const bool evaluates = EXP_ask_value_of_exp(exp, &value) == 0;
+    printer("EXP_expression %u\n", static_cast<unsigned>(exp));
+    printer("  name: %s\n", name ? name : "");
+    printer("  formula: %s\n", formula ? formula : "");
+    printer("\n");
+    if (evaluates) printer("  value: %.10g\n", value);
+    else printer("  value: (does not evaluate)\n");
+    printer("  geometric: %d", EXP_is_geom_exp(exp) ? 1 : 0);  // the last line without its line end
+    SM_free(name);
+    SM_free(formula);
+    return 0;
+}
