@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "hxdialog/sel_std_types.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
@@ -78,7 +79,14 @@ int POINT_SEL_set_point_method(int method, int mask, int scope, POINT_SEL_object
                                QJUI_selection_s* selection) {
     hx::HostCall call(HX_CALL_SITE(__func__), method, mask, scope, object, dialog, selection);
     if (call.programmed()) return call.result<int>();
-    return object == nullptr ? 1 : 0;
+    if (object == nullptr) return 1;
+    // The point selection takes what its method finds points on: points
+    // always, curves for every method but the existing point.
+    if (selection != nullptr) {
+        hx::selection::enable_kinds(selection, {2}, {});
+        if (method != POINT_SEL_existing_point) hx::selection::enable_kinds(selection, {3, 5, 6, 9}, {});
+    }
+    return 0;
 }
 
 int POINT_SEL_ask_point_data(const POINT_SEL_object_s* object, double point[3], int* kind) {

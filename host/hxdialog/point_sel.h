@@ -44,7 +44,9 @@ int POINT_SEL_select(DLG_cb_data_s* dialog, const SEL_selected_object_s* selecti
 // Sets the method of the point selection that follows in a dialog: its
 // point type, a methods mask and a scope (1 work part, 3 across parts, 4
 // the work part's assembly) as the callers pass them; recorded. 0, or 1
-// for a null object.
+// for a null object. The selection then takes points, and for every method
+// but the existing point also lines, arcs, conics and splines (added to
+// the entity types enabled on it).
 int POINT_SEL_set_point_method(int method, int mask, int scope, POINT_SEL_object_s* object, DLG_cb_data_s* dialog,
                                QJUI_selection_s* selection);
 // The object's last point and its kind (POINT_SEL_object ... above). 0, or

@@ -21,6 +21,7 @@
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "support/thrown_code.h"
 
 namespace {
 
@@ -243,6 +244,25 @@ TEST_F(GexpTest, ACreationErrorKeepsTheModelAndTheSelection) {
     EXPECT_TRUE(seen.apply_sensitive);  // both objects still selected
     EXPECT_EQ(calls("mtMessage"), 1u);
     EXPECT_EQ(calls("UNDO_QJ_undo_to_mark"), 1u);
+}
+
+TEST_F(GexpTest, APartThatCannotBeLoadedEndsTheCreationWithNothingLeft) {
+    const tag_t a = point(0, 0, 0);
+    const tag_t b = point(3, 4, 0);
+    hx::user().choose("Type", {"Distance"});
+    hx::user().select({a});
+    hx::user().select({b});
+    hx::user().inspect([] {
+        hx::program("PART_partially_loaded").returns(1);
+        hx::program("PART_ensure_parts_fully_loaded").throws(641001);
+    });
+    hx::user().press("Apply");
+    EXPECT_EQ(thrown_code([] { UI_GEXP_create_geometry_expressions(); }), 641001);
+    hx::clear_program("PART_partially_loaded");
+    EXPECT_EQ(features(), 0);
+    EXPECT_EQ(calls("UNDO_QJ_undo_to_mark"), 1u);
+    // The fixture's balance check finds no block left: the reference array
+    // is given back while the exception passes.
 }
 
 // A record of the dialog as the creation reads it, for one reference.
