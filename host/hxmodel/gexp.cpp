@@ -42,7 +42,7 @@ const hx::feature::ParmsClassRow gexp_rows[] = {
 
 const ClassAttributeStruct scalar_so_attribute{
     &Norvik::GEXP_parmsClassId, &Norvik::GEXP_parms::scalar_soAttId, "scalar_so", nullptr,
-    nullptr, nullptr, {}, {0, -1, -1}, 0x80000B11, 0,
+    nullptr, nullptr, {}, {0, -1, -1}, 0x80000C01, 0,
     static_cast<std::int32_t>(offsetof(Norvik::GEXP_parms, scalar_so)), Norvik::OM::OM_ATT_PLAIN,
     Norvik::OM::OM_TYPE_TAG, 0, 0, 0, 0, {}};
 
@@ -96,7 +96,10 @@ int create(const hx::HostCall& call, tag_t part, const Measure& measure, tag_t* 
     const tag_t made = hx::feature::create_feature(part, {Norvik::GEXP_parmsClassId, feature_name(measure.kind), {}});
     const tag_t scalar = made == NULL_TAG ? NULL_TAG : SCALAR_create_double(part, 3, value, 0);
     const tag_t exp = scalar == NULL_TAG ? NULL_TAG : hx::exp::create_system(part, value_text(value));
-    if (exp == NULL_TAG) return GEXP_ERR_BAD_REFERENCE;
+    if (exp == NULL_TAG) {
+        if (made != NULL_TAG) hx::feature::delete_feature(made);  // nothing is left half made
+        return GEXP_ERR_BAD_REFERENCE;
+    }
     OM_set_tag(hx::feature::parms_of(made), Norvik::GEXP_parms::scalar_soAttId, scalar);
     hx::smart::set_measure(scalar, measure);
     hx::exp::Flags flags;

@@ -14,6 +14,7 @@
 #include "hxentity/kernel_surfaces.h"
 #include "hxfeature/fmi.h"
 #include "hxmessages/listing.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/gexp.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
@@ -58,9 +59,14 @@ protected:
         SM_free(exps);
         return value;
     }
+    // What the designer sees while the dialog waits: the dialog and the cue line.
     hx::dialog::DialogView seen;
+    std::string cue;
     void look() {
-        hx::user().inspect([this] { seen = hx::dialog::current(); });
+        hx::user().inspect([this] {
+            seen = hx::dialog::current();
+            cue = hx::messages::prompt_text();
+        });
     }
 };
 
@@ -96,17 +102,21 @@ TEST_F(GexpTest, LengthIsCompleteWithOneObject) {
     hx::user().choose("Type", {"Length"});
     hx::user().press("OK");  // nothing selected: the dialog stays on the first step
     hx::dialog::DialogView before;
-    hx::user().inspect([&before] { before = hx::dialog::current(); });
+    std::string cue_before;
+    hx::user().inspect([&] {
+        before = hx::dialog::current();
+        cue_before = hx::messages::prompt_text();
+    });
     hx::user().select({curve});
     look();
     hx::user().press("OK");
     UI_GEXP_create_geometry_expressions();
     EXPECT_EQ(before.item("Selection Steps").value, "0");
     EXPECT_FALSE(before.apply_sensitive);
-    EXPECT_EQ(before.cue, "Select first object");
+    EXPECT_EQ(cue_before, "Select first object");
     EXPECT_EQ(seen.item("Selection Steps").value, "0");
     EXPECT_TRUE(seen.apply_sensitive);
-    EXPECT_EQ(seen.cue, "Select OK or Apply to create expression feature");
+    EXPECT_EQ(cue, "Select OK or Apply to create expression feature");
     EXPECT_EQ(features(), 1);
     EXPECT_DOUBLE_EQ(newest_value(), 7.0);
 }
@@ -150,7 +160,7 @@ TEST_F(GexpTest, ChangingTheTypeDropsTheObjectsAndResetsTheFilter) {
         UI_GEXP_create_geometry_expressions();
         EXPECT_EQ(seen.item("Filter").value, "0");
         EXPECT_EQ(seen.item("Selection Steps").value, k.objects_kept ? "1" : "0");
-        EXPECT_EQ(seen.cue, k.objects_kept ? "Select second object" : "Select first object");
+        EXPECT_EQ(cue, k.objects_kept ? "Select second object" : "Select first object");
     }
 }
 
@@ -336,10 +346,13 @@ TEST_F(GexpTest, ADistanceInquiryListsItsHeadingAndDrawsItsPoints) {
     BASE_LISTWIN_open_device();
     EXPECT_EQ(FMI_invoke_inquire(FREC_ask_frec_of_tag(feature), 0, nullptr, &result), 0);
     BASE_LISTWIN_close_device();
-    const auto& entries = hx::listing::entries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].label.rfind("Information for ", 0), 0u);
-    EXPECT_EQ(entries[1].kind, hx::listing::Kind::separator);
+    // The heading, then the separator that starts a report (it draws nothing).
+    const auto& lines = hx::listing::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Information for Distance(1) feature:");
+    const auto separators = journal().named("base_ListWin_OutputSep");
+    ASSERT_EQ(separators.size(), 1u);
+    EXPECT_EQ(separators[0].fields.at(0), "-1");
     const auto polylines = journal().named("DSS_TEMP_display_polyline");
     ASSERT_EQ(polylines.size(), 1u);
     const auto markers = journal().named("DSS_TEMP_display_markers");
