@@ -103,9 +103,10 @@ int GEXP_UI_inquire(Norvik::FEATURE_RECORD* feature, unsigned, INQUIRE_PARAMETER
     if (feature == nullptr) return 0;
     FREC_ask_parms_of_frec(feature);
     char name[144] = "";
-    if (char* proper = get_proper_feature_name(feature)) {
-        STR_snprintf(name, sizeof name, "%s", proper);
-        SM_free(proper);
+    char* proper = get_proper_feature_name(feature);
+    {
+        brevel::ScopeExit free_proper([proper] { SM_free(proper); });
+        if (proper != nullptr) STR_snprintf(name, sizeof name, "%s", proper);
     }
     char heading[133];
     STR_snprintf(heading, sizeof heading, "Information for %s feature:", name);

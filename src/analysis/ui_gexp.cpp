@@ -681,7 +681,16 @@ int UI_GEXP_dialog(int edit, int type, const char* title, const char* cue, Norvi
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, nullptr, &status);
     if (status != 0) ERROR_internal(kSource, __LINE__, "Failed to set mark - code  %d", status);
     brevel::ScopeExit delete_mark([mark] {
-        if (mark != 0) UNDO_QJ_delete_to_mark(mark, nullptr);
+        if (mark == 0) return;
+        // Marks the host could not delete down to: this one goes at least.
+        int code = 0;
+        try {
+            code = UNDO_QJ_delete_to_mark(mark, nullptr);
+        } catch (const Norvik::Error::Exception&) {
+            UNDO_QJ_delete_mark(mark, nullptr);
+            throw;
+        }
+        if (code != 0) UNDO_QJ_delete_mark(mark, nullptr);
     });
 
     if (!settings().confirm_read) {
