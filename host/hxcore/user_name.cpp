@@ -106,3 +106,10 @@ logical ES_is_entity_named(tag_t object) {
     if (call.programmed()) return call.result<logical>();
     return hx::names::has_own(object) && !hx::names::shown(object).empty();
 }
+
+Norvik::TemporaryNameString::TemporaryNameString(const char* name) {
+    hx::HostCall call(HX_CALL_SITE("Norvik::TemporaryNameString"), name);
+    text_ = call.programmed() ? nullptr : SM_string_copy(name ? name : "");
+}
+
+Norvik::TemporaryNameString::~TemporaryNameString() { SM_free(text_); }

@@ -20,6 +20,23 @@ struct UserObjectName {
 
 }  // namespace Norvik::OM
 
+namespace Norvik {
+// A user name as a text of the host allocator for the time the holder
+// lives: the copy is given back when the holder goes, also when a host
+// exception passes. text() is "" (never null) when no memory was left.
+class TemporaryNameString {
+public:
+    explicit TemporaryNameString(const char* name);
+    ~TemporaryNameString();
+    TemporaryNameString(const TemporaryNameString&) = delete;
+    TemporaryNameString& operator=(const TemporaryNameString&) = delete;
+    const char* text() const { return text_ ? text_ : ""; }
+
+private:
+    char* text_ = nullptr;
+};
+}  // namespace Norvik
+
 // Whether the object carries a name of its own that is not empty.
 logical ES_is_entity_named(tag_t object);
 

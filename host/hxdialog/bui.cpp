@@ -1,6 +1,7 @@
 // The file box, answered by the scripted user.
 #include "hxdialog/bui.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -66,6 +67,22 @@ int MT_create_filebox(const char* cue, const char* title, const char* filter, co
                                       std::to_string(BUI_FILEBOX_NAME_SIZE - 1) + " characters");
     std::memcpy(file_name, typed->values[0].c_str(), typed->values[0].size() + 1);
     return -2;
+}
+
+int bui_Util_GetDFRFilter(int kind, char* out) {
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, out);
+    if (call.programmed()) return call.result<int>();
+    if (out == nullptr) return 1;
+    std::snprintf(out, BUI_FILEBOX_NAME_SIZE, "%s", kind == 22 ? "*.exp" : "*.*");
+    return 0;
+}
+
+int bui_Util_GetDFRPath(int kind, char* out) {
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, out);
+    if (call.programmed()) return call.result<int>();
+    if (out == nullptr) return 1;
+    std::snprintf(out, BUI_FILEBOX_NAME_SIZE, "%s", "/tmp");
+    return 0;
 }
 
 const char* BUI_get_filter_name(int mode) {

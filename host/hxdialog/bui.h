@@ -17,6 +17,12 @@ const char* BUI_get_filter_name(int mode);
 // BUI_FILEBOX_NAME_SIZE characters.
 int bui_Util_ConvertToCFI(const char* name, char* out);
 
+// The file filter and the default directory the host keeps for a kind of
+// file (22: expression files "*.exp"; any other kind "*.*"), copied into
+// `out` (BUI_FILEBOX_NAME_SIZE characters). 0, or 1 for a null buffer.
+int bui_Util_GetDFRFilter(int kind, char* out);
+int bui_Util_GetDFRPath(int kind, char* out);
+
 // The classic file box: a cue, a title, the filter and default path shown;
 // the chosen name into `file_name` (BUI_FILEBOX_NAME_SIZE characters).
 // Answers -2 (OK), -3 (Cancel) or -4 (Back); the scripted user types the

@@ -289,3 +289,13 @@ int ISP_free_data(ISP_client_data_t* client) {
     client->object = NULL_TAG;
     return 0;
 }
+
+int INFER_ask_type_of_object_w_faces(tag_t object, int scope, int* type) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, scope, type);
+    if (call.programmed()) return call.result<int>();
+    if (type == nullptr) return 1;
+    int subtype = 0;
+    *type = 0;
+    if (object != NULL_TAG) RM_ask_entity_type_and_subtype(object, type, &subtype);
+    return 0;
+}

@@ -101,3 +101,8 @@ void describe(GIT_snap_data_s* snap);
 // plane's trim box), and that point. False for no such face.
 bool face_parameters(tag_t face, const double point[3], double uv[2], double position[3]);
 }  // namespace hx::infer
+
+// What the inference makes of the object under the cursor, faces included:
+// its entity type (0 for none); `scope` 3 across parts, 4 the work part's
+// assembly, as the callers pass it. 0, or 1 for a null type.
+int INFER_ask_type_of_object_w_faces(tag_t object, int scope, int* type);

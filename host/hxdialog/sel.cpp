@@ -175,6 +175,12 @@ int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* en
     return enable_codes(&f.rm_subtype_count, f.rm_subtypes, count, entries);
 }
 
+int SEL_enable_om_classes(QJUI_selection_s* selection, int count, const int* classes) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, count > 0 && classes ? classes[0] : -1);
+    if (call.programmed()) return call.result<int>();
+    return selection == nullptr || classes == nullptr ? 1 : 0;
+}
+
 int hx::selection::enable_kinds(QJUI_selection_s* selection, std::initializer_list<int> types,
                                 std::initializer_list<int> entries) {
     if (selection == nullptr) return 1;

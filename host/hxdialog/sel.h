@@ -102,6 +102,11 @@ int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, in
 // record or types, or more than fit (nothing enabled).
 int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types);
 int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries);
+// Enables object-manager classes on the record (the host's class numbers, as
+// given); recorded: the stand-in's picks are judged by entity types and
+// subtype entries alone, so a class enables nothing more. 0, or 1 for a null
+// record or classes.
+int SEL_enable_om_classes(QJUI_selection_s* selection, int count, const int* classes);
 // A copy of the objects the record holds, or null when it holds none.
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection);
 // The objects the record holds as an array from the host allocator (SM_free;

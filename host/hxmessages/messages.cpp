@@ -88,6 +88,13 @@ int mtErrorDialog(const char* title, const char* const* lines, int count, logica
     return show("error", title, lines_of(lines, count), buttons);
 }
 
+int mtCFIErrorDialog(const char* title, int code) {
+    hx::HostCall call(HX_CALL_SITE(__func__), title, code);
+    if (call.programmed()) return call.result<int>();
+    const char* text = ERROR_decode(code);
+    return show("error", title, {text ? text : ""}, nullptr);
+}
+
 int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
     hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, flag, buttons);
     if (call.programmed()) return call.result<int>();

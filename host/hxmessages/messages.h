@@ -27,6 +27,9 @@ inline constexpr int MT_MESSAGE_INFORMATION = 2;
 // Message box of kind 0 error, 1 warning, 2 information; returns the answer.
 int mtMessage(int kind, const char* const* lines, int count);
 int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
+// An error dialog titled `title` with the host's message for `code` (the
+// text ERROR_decode gives) as its one line; answers as mtErrorDialog.
+int mtCFIErrorDialog(const char* title, int code);
 int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
 int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,
                         const MT_BUTTONS_t* buttons);

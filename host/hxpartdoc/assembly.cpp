@@ -190,6 +190,12 @@ tag_t XFORM_assy_context_ask_part_occ(tag_t work_occ, tag_t part) {
     return NULL_TAG;
 }
 
+tag_t XFORM_assy_context_ask_occ(tag_t xform, tag_t work_occ, tag_t object) {
+    hx::HostCall call(HX_CALL_SITE(__func__), xform, work_occ, object);
+    if (call.programmed()) return call.result<tag_t>();
+    return NULL_TAG;
+}
+
 tag_t ASSY_ask_parent_part_of_occ(tag_t occurrence) {
     hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<tag_t>();

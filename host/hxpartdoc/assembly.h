@@ -23,6 +23,11 @@ struct hx::ArgText<PART_load_status_t*> {
 // The occurrence of `part` in the assembly context of `work_occ` (the
 // displayed part's occurrences), NULL_TAG for none.
 tag_t XFORM_assy_context_ask_part_occ(tag_t work_occ, tag_t part);
+// The occurrence that stands for `object` in the assembly context of
+// `work_occ` through the transform `xform` (a reference's assembly
+// transform), NULL_TAG for none: no transform, or an object of no
+// component part. Programmable.
+tag_t XFORM_assy_context_ask_occ(tag_t xform, tag_t work_occ, tag_t object);
 // The assembly part the occurrence lives in, NULL_TAG for none.
 tag_t ASSY_ask_parent_part_of_occ(tag_t occurrence);
 // Makes the occurrence the work component (NULL_TAG: the displayed part

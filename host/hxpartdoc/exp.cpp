@@ -22,6 +22,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/rpo.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/part_names.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -709,6 +710,32 @@ int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names) {
     return 0;
 }
 
+namespace {
+struct InterpartLink {
+    tag_t part;
+    std::string name;
+    tag_t user;
+};
+std::vector<InterpartLink>& interpart_links() {
+    static std::vector<InterpartLink> links;
+    return links;
+}
+const hx::StateRegistrar reset_interpart_links{"inter-part expression users", [] { interpart_links().clear(); }};
+std::vector<tag_t> interpart_users(tag_t part, const std::string& name) {
+    std::vector<tag_t> users;
+    for (const InterpartLink& l : interpart_links())
+        if (l.part == part && l.name == name) users.push_back(l.user);
+    return users;
+}
+}  // namespace
+
+bool hx::exp::link_interpart(tag_t part, const std::string& name, tag_t user) {
+    const Expression* u = find(user);
+    if (u == nullptr || hx::part::find_part(part) == nullptr || u->part == part) return false;
+    interpart_links().push_back({part, name, user});
+    return true;
+}
+
 int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** exps) {
     hx::HostCall call(HX_CALL_SITE(__func__), part, name, count, exps);
     if (call.programmed()) return call.result<int>();
@@ -717,6 +744,9 @@ int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** e
     if (name != nullptr)
         for (tag_t t : mentioning(part, name))
             if (find(t)->name != name && uses_name(*find(t), name)) users.push_back(t);
+    if (name != nullptr)
+        for (tag_t t : interpart_users(part, name))
+            if (find(t) != nullptr) users.push_back(t);
     return answer_tags(users, count, exps);
 }
 
@@ -860,3 +890,84 @@ int EXP_zv_ask_value_of_exp_str(tag_t part, const char* text, const char* type, 
     *value = SM_string_copy(written);
     return 0;
 }
+
+// Debugging and loading services.
+struct EXP_exp_part_s {
+    tag_t part = NULL_TAG;
+};
+
+namespace {
+struct ExpDebugState {
+    std::map<tag_t, EXP_exp_part_s> exp_parts;  // stable addresses, one per part
+    bool paranoid = false;
+    std::string paranoid_file;
+};
+ExpDebugState& debug_state() {
+    static ExpDebugState s;
+    return s;
+}
+const hx::StateRegistrar reset_exp_debug{"expression debugging", [] { debug_state() = ExpDebugState{}; }};
+}  // namespace
+
+logical EXP_is_a_cached_exp(tag_t exp) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
+    if (call.programmed()) return call.result<logical>();
+    const Expression* e = find(exp);
+    return e != nullptr && e->flags.cached;
+}
+
+tag_t EXP_generic_ask_exp_of_var(tag_t part, const char* name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
+    if (call.programmed()) return call.result<tag_t>();
+    return name ? find_by_name(part, name) : NULL_TAG;
+}
+
+char* EXP_add_value_info(tag_t exp, const char* assignment) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, assignment);
+    if (call.programmed()) return call.result<char*>();
+    double value = 0;
+    if (find(exp) == nullptr || assignment == nullptr) return nullptr;
+    char number[40] = "?";
+    if (EXP_ask_value_of_exp(exp, &value) == 0) EXP_format_value(value, number);
+    const std::string line = std::string(assignment) + " (" + number + ")";
+    return SM_string_copy(line.c_str());
+}
+
+char* EXP_ask_name_of_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    if (call.programmed()) return call.result<char*>();
+    char* name = nullptr;
+    if (PART_ask_part_name(part, &name) != 0) return nullptr;
+    return name;
+}
+
+EXP_exp_part_s* EXP__ask_exp_part_of_exp(tag_t exp) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
+    const Expression* e = find(exp);
+    if (e == nullptr) return nullptr;
+    EXP_exp_part_s& p = debug_state().exp_parts[e->part];
+    p.part = e->part;
+    return &p;
+}
+
+tag_t EXP__ask_part_of_exp_part_ptr(const EXP_exp_part_s* exp_part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp_part);
+    if (call.programmed()) return call.result<tag_t>();
+    return exp_part ? exp_part->part : NULL_TAG;
+}
+
+int EXP_set_paranoid_loading_mode(logical on, const char* file) {
+    hx::HostCall call(HX_CALL_SITE(__func__), on, file);
+    if (call.programmed()) return call.result<int>();
+    if (on && (file == nullptr || *file == '\0' || std::strpbrk(file, "*?\"<>|") != nullptr)) return EXP_ERR_BAD_FILE_NAME;
+    debug_state().paranoid = on;
+    debug_state().paranoid_file = on ? file : "";
+    return 0;
+}
+
+namespace hx::exp {
+bool paranoid_loading(std::string* file) {
+    if (file) *file = debug_state().paranoid_file;
+    return debug_state().paranoid;
+}
+}  // namespace hx::exp

@@ -106,8 +106,10 @@ int EXP_is_valid_syntax(tag_t part, const char* text, logical* bad, int* code);
 // copies (SM_free each and the array; null with a count of 0).
 // EXP_ERR_SYNTAX for a malformed formula.
 int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names);
-// The expressions of the part whose formulas use the name, in creation order
-// (SM_free; null with a count of 0).
+// The expressions of the part whose formulas use the name, in creation order,
+// then the expressions of other parts linked to the name as inter-part users
+// (hx::exp::link_interpart), in the order they were linked (SM_free; null
+// with a count of 0).
 int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** exps);
 // What refers to the expression: the expressions that use it, then the
 // features it drives (their parameters, their suppression), each once
@@ -161,6 +163,7 @@ struct Flags {
     bool edit_locked = false;  // its formula may not be edited
     bool measurement = false;  // made by a measurement
     bool geometric = false;    // made by a geometric expression feature
+    bool cached = false;       // a cached copy of an expression of another part (EXP_is_a_cached_exp)
 };
 // Sets the flags (undoable); false for no expression.
 bool set_flags(tag_t exp, Flags flags);
@@ -177,3 +180,42 @@ int EXP_zv_edit_exp(tag_t exp, const char* text, const char* type, const char* u
 
 // Shows the host's message for an expression error code.
 int EXP_display_error(int code);
+
+// Expression debugging and loading services.
+struct EXP_exp_part_s;  // the expressions of one part, as the expression module keeps them
+// Whether the expression is a cached copy of an expression of another part
+// (a cached inter-part reference): its flag hx::exp::Flags::cached.
+logical EXP_is_a_cached_exp(tag_t exp);
+// The expression of `part` named `name` by the general lookup (also a
+// "part::name" of another loaded part); NULL_TAG for none.
+tag_t EXP_generic_ask_exp_of_var(tag_t part, const char* name);
+// One listing line of the expression: its assignment and its value
+// ("p1=2*3 (6)"); a copy (SM_free), null for no expression.
+char* EXP_add_value_info(tag_t exp, const char* assignment);
+// The part's name as the expression module shows it, a copy (SM_free);
+// null for no part.
+char* EXP_ask_name_of_part(tag_t part);
+// The expression part of an expression, and back its part; null and
+// NULL_TAG for none.
+EXP_exp_part_s* EXP__ask_exp_part_of_exp(tag_t exp);
+tag_t EXP__ask_part_of_exp_part_ptr(const EXP_exp_part_s* exp_part);
+// Arms (or disarms) the mode in which the next part loaded loses its
+// inter-part expressions after they were exported to `file`. 0, or
+// EXP_ERR_BAD_FILE_NAME for arming without a usable file name (nothing armed).
+inline constexpr int EXP_ERR_BAD_FILE_NAME = 1050018;
+int EXP_set_paranoid_loading_mode(logical on, const char* file);
+namespace hx::exp {
+// The armed mode and its file, for tests and sessions.
+bool paranoid_loading(std::string* file = nullptr);
+// Declares `user`, an expression of another part, an inter-part user of
+// the expression `name` of `part` (as a link made across parts is): false
+// for no such user or part. Kept until the session resets.
+bool link_interpart(tag_t part, const std::string& name, tag_t user);
+}
+
+// The host's dump of an expression object (EXP_ask_object_of_exp): the
+// printer is called once per line with a format and its values; every
+// line but the last ends in "\n", and a blank line is "\n" alone. 0, or
+// EXP_ERR_NO_EXP for no live expression object (nothing printed).
+using OM_print_line_fn_t = void (*)(const char* format, ...);
+int OM_custom_print_object(const Norvik::EXP_expression* object, OM_print_line_fn_t printer);

@@ -4,6 +4,7 @@
 // while the session lasts; a deleted expression's handle answers NULL_TAG.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "hxcore/sm.h"
 #include "hxpartdoc/exp.h"
@@ -52,4 +53,30 @@ tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object) {
     auto it = objects().find(object->tag());
     if (it == objects().end() || it->second.get() != object) return NULL_TAG;
     return is_expression(object->tag()) ? object->tag() : NULL_TAG;
+}
+
+int OM_custom_print_object(const Norvik::EXP_expression* object, OM_print_line_fn_t printer) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, reinterpret_cast<const void*>(printer));
+    if (call.programmed()) return call.result<int>();
+    const tag_t exp = EXP_ask_exp_of_object(object);
+    if (exp == NULL_TAG || printer == nullptr) return EXP_ERR_NO_EXP;
+    // Copies of the texts, so that a printer that throws leaves no host block.
+    auto copy = [](char* text) {
+        std::string kept = text ? text : "";
+        SM_free(text);
+        return kept;
+    };
+    const std::string name = copy(EXP_ask_var_name_of_exp(exp));
+    const std::string formula = copy(EXP_ask_exp_str_of_exp(exp));
+    double value = 0;
+    const bool evaluates = EXP_ask_value_of_exp(exp, &value) == 0;
+    const bool geometric = EXP_is_geom_exp(exp);
+    printer("EXP_expression %u\n", static_cast<unsigned>(exp));
+    printer("  name: %s\n", name.c_str());
+    printer("  formula: %s\n", formula.c_str());
+    printer("\n");
+    if (evaluates) printer("  value: %.10g\n", value);
+    else printer("  value: (does not evaluate)\n");
+    printer("  geometric: %d", geometric ? 1 : 0);  // the last line without its line end
+    return 0;
 }

@@ -256,6 +256,8 @@ const hx::entry::EntryRows library_entries{{
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
     {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
     {"UI_WEIGHT_create_main_dialog", menu},
+    {"UI_GEXP_create_geometry_expressions", menu},
+    {"EXP_debug_menu", menu_int},
     // The automotive application's registrations and the body-design preferences.
     {"AUTOMTIV_register_buttons", menu},
     {"AUTOMTIV_register_gs_buttons", menu},

@@ -60,6 +60,7 @@
 #include "styled_surfaces/stysweep_ui.h"
 #include "styled_surfaces/subdiv_isocline_ui.h"
 #include "analysis/massprp.h"
+#include "analysis/ui_gexp.h"
 
 namespace brevel::frame {
 namespace {
@@ -102,7 +103,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"TRIMSHEET_init_ui_method", &TRIMSHEET_init_ui_method, every_call},  // 31 host
     {"UI_EXTRBDY_init_methods", &UI_EXTRBDY_init_methods, every_call},  // 32 feature_editing
     {"UI_EXTRACT_init_methods", &UI_EXTRACT_init_methods, every_call},  // 33 feature_editing
-    {"GEXP_init_ui_method", nullptr, every_call},  // 34 analysis
+    {"GEXP_init_ui_method", &GEXP_init_ui_method, every_call},  // 34 analysis
     {"POINT_init_ui_method", &POINT_init_ui_method, every_call},  // 35 frame
     {"CF_init_ui_method", &CF_init_ui_method, every_call},  // 36 frame
     {"STSP_UI_init_ui_method", &STSP_UI_init_ui_method, every_call},  // 37 studio_curves
