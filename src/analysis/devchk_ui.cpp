@@ -45,6 +45,7 @@ constexpr int kFaceFilter[][3] = {{70, 2, 20}};
 
 // What one pass of the face dialog holds besides the settings.
 struct FacePass {
+    MT_item_s items[kFaceItemCount];
     QJUI_selection_s selection{};
     int navigation[4] = {0, 1, 1, 1};  // OK starts insensitive
 };
@@ -148,10 +149,11 @@ int DEVCHK_ee_ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 
 namespace {
 
-int run_face_dialog(DEVCHK_ee_settings_t& settings, FacePass& pass) {
-    MT_item_s items[kFaceItemCount];
-    for (MT_item_s& item : items) MT_initialize_item(&item);
-    const auto set = [&items](int index, int kind, const char* label, void* value) {
+// The face dialog's ten items over the settings and the pass's selection.
+void build_face_dialog(DEVCHK_ee_settings_t& settings, FacePass& pass) {
+    MT_item_s* items = pass.items;
+    for (int i = 0; i < kFaceItemCount; ++i) MT_initialize_item(&items[i]);
+    const auto set = [items](int index, int kind, const char* label, void* value) {
         items[index].kind = kind;
         items[index].label = label;
         items[index].value = value;
@@ -175,10 +177,12 @@ int run_face_dialog(DEVCHK_ee_settings_t& settings, FacePass& pass) {
     SEL_enable_filter_triples(&pass.selection, 1, kFaceFilter);
     set(kSelectionItem, MT_SELECTION_ITEM, nullptr, &pass.selection);
     set(kNavigationItem, MT_NAV_BUTTONS_ITEM, nullptr, pass.navigation);
+}
 
+int run_face_dialog(FacePass& pass) {
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
-    return mtDialogExtended("Select Face", "Adjacent Edges", kFaceItemCount, items, &attributes);
+    return mtDialogExtended("Select Face", "Adjacent Edges", kFaceItemCount, pass.items, &attributes);
 }
 
 void free_outputs(DEVCHK_ee_settings_t& settings) {
@@ -209,10 +213,11 @@ int run_pass(DEVCHK_ee_settings_t& settings, int mark) {
     current_pass = &pass;
     int result = 0;
     bool failed = false;
+    build_face_dialog(settings, pass);
     {
         brevel::SelectionScope scope(3);
         try {
-            const int response = run_face_dialog(settings, pass);
+            const int response = run_face_dialog(pass);
             if (response == kOk) {
                 result = kOk;
                 int report = 0;
