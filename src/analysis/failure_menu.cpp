@@ -455,11 +455,7 @@ int UI_FAILURE_menu() {
     for (MT_item_s& item : items) MT_initialize_item(&item);
     MT_item_s& list = items[kListItem];
     list.kind = MT_MULTI_LIST_ITEM;
-    list.layout[0][0] = MT_ATTR_WIDTH;
-    list.layout[0][1] = 10;
-    list.layout[1][0] = MT_ATTR_HEIGHT;
-    list.layout[1][1] = 1;
-    list.layout_count = 2;
+    mtVaAddExtendedAttributes(-2, 1, &list, MT_ATTR_WIDTH, 10, MT_ATTR_HEIGHT, 1, 0, 0);
     list.callbacks[list.callback_count++] = {MT_REASON_VALUE_CHANGED, &UI_FAILURE_list_select_cb, nullptr};
     list.callbacks[list.callback_count++] = {MT_REASON_LIST_SELECTION, &UI_FAILURE_list_select_cb, nullptr};
     MT_add_list_procs(&list, &UI_FAILURE_load_list, nullptr);
