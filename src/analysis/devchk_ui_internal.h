@@ -52,6 +52,12 @@ struct DEVCHK_ee_scale_limits_t {
 DEVCHK_ee_settings_t& DEVCHK__settings();
 DEVCHK_ee_report_options_t& DEVCHK__report_options();
 
+// The report dialog's callbacks (each gets the report options).
+extern "C" {
+int DEVCHK_ee_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+int DEVCHK_ee_create_points_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+}
+
 // Statistics over the check points, then the summary, then the report
 // dialog; its response goes to *response.
 void DEVCHK_ee_report_dialog(double common_edge_tolerance, int edge_count, const int* edges, tag_t transform,
