@@ -6,6 +6,8 @@
 // facing Z; no kernel edges and no transform.
 #include <vector>
 
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxmodel/devchk.h"
 #include "standin/session.h"
 
@@ -30,7 +32,13 @@ const KeywordRegistrar edge_deviation_kw{{
             p.direction1[2] = p.direction2[2] = 1.0;
             points.push_back(p);
         }
-        hx::devchk::program(face, {}, NULL_TAG, std::move(points));
+        int count = 0;
+        tag_t* edges = nullptr;
+        JQ_FACE_ask_edges(ES_solid_ask_keldon_tag(face), &count, &edges);
+        std::vector<int> kernel_edges(edges, edges + count);
+        SM_free(edges);
+        if (kernel_edges.empty()) throw SessionError("\"" + line.arg(0) + "\" is no face with edges");
+        hx::devchk::program(face, std::move(kernel_edges), NULL_TAG, std::move(points));
     },
 }};
 

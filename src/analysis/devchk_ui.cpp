@@ -203,9 +203,13 @@ void note_pass_error(std::exception_ptr caught) {
     DSS_TEMP_delete_by_label({0, -1}, DEVCHK_TEMP_LABEL, false);
 }
 
-// One face dialog and, after OK, the report: the command's result so far
-// (0 shows the face dialog again).
-int run_pass(DEVCHK_ee_settings_t& settings, int mark) {
+struct PassEnd {
+    int result = 0;       // the command's result so far (0 shows the face dialog again)
+    bool failed = false;  // a host error ended the pass
+};
+
+// One face dialog and, after OK, the report.
+PassEnd run_pass(DEVCHK_ee_settings_t& settings, int mark) {
     settings.edge_count = settings.result_count = 0;
     settings.edges = nullptr;
     settings.results = nullptr;
@@ -232,14 +236,17 @@ int run_pass(DEVCHK_ee_settings_t& settings, int mark) {
             failed = true;
             note_pass_error(std::current_exception());
         }
+        // A failed pass goes back to its mark; the mark then goes too, as
+        // after a pass that ended normally, for the next pass sets its own.
         brevel::ScopeExit end_pass([&] {
-            brevel::end_all([&] { failed ? UNDO_QJ_undo_to_mark(mark, nullptr) : UNDO_QJ_delete_mark(mark, nullptr); },
+            brevel::end_all([&] { if (failed) UNDO_QJ_undo_to_mark(mark, nullptr); },
+                            [&] { UNDO_QJ_delete_mark(mark, nullptr); },
                             [&] { unhighlight_selection(&pass.selection); });
         });
     }
     current_pass = nullptr;
     free_outputs(settings);
-    return result;
+    return {result, failed};
 }
 
 }  // namespace
@@ -257,6 +264,7 @@ int DEVCHK_ee_dialog() {
     brevel::HelpContext help("DSN_adjacent_edges");
     DEVCHK_ee_settings_t& settings = DEVCHK__settings();
     int result = 0;
+    bool failed_before = false;
     for (bool first = true; result == 0; first = false) {
         // Each pass has a mark of its own: a pass ends by deleting or undoing
         // its mark, so a later pass that failed with the first pass's mark
@@ -268,7 +276,13 @@ int DEVCHK_ee_dialog() {
                 return status;
             }
         }
-        result = run_pass(settings, mark);
+        const PassEnd end = run_pass(settings, mark);
+        result = end.result;
+        // The face dialog comes back after a failure, but not after a second
+        // one in a row from within it: a dialog that cannot be shown would
+        // otherwise be asked for again without end.
+        if (end.failed && result == 0 && failed_before) result = kCancel;
+        failed_before = end.failed && end.result == 0;
     }
     return result;
 }

@@ -41,7 +41,7 @@ protected:
         p.angle = angle;
         return p;
     }
-    void program(std::vector<DEVCHK_ee_info_s> points) { hx::devchk::program(faces[0], {}, NULL_TAG, std::move(points)); }
+    void program(std::vector<DEVCHK_ee_info_s> points) { hx::devchk::program(faces[0], {41, 42}, NULL_TAG, std::move(points)); }
     // The user picks two faces and accepts the face dialog.
     void pick_faces() { hx::user().select({faces[0], faces[1]}).press("OK"); }
     static std::string listed(const char* label) {
@@ -83,6 +83,7 @@ TEST_F(AdjacentEdgesTest, ReportFlagsCheckPointsByModeAndThreshold) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.what);
         listUIcleanText();
+        DEVCHK__report_options() = DEVCHK_ee_report_options_t{};  // the modes stay from the last use otherwise
         program(c.points);
         pick_faces();
         hx::user()

@@ -127,7 +127,7 @@ TEST_F(FailureDataTest, ReportFindsTheMinimumRadiusAndWhereItLies) {
         EXPECT_TRUE(listed("Surface failed to offset or face could not be deleted"));
         EXPECT_TRUE(listed(c.found)) << ::testing::PrintToString(hx::listing::lines());
         EXPECT_FALSE(listed("No minimum radius found."));
-        EXPECT_FALSE(hx::listing::is_open());
+        EXPECT_EQ(hx::listing::open_devices(), 0);
     }
     EXPECT_GT(journal().count("DSS_TEMP_display_coneheads"), 0u);
 }

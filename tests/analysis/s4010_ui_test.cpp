@@ -145,7 +145,7 @@ TEST_F(DeviationCheckTest, ScratchFilesGoWhicheverWayTheCommandEnds) {
         c.user(faces);
         EXPECT_EQ(run(), 2);
         EXPECT_TRUE(scratch_files_gone());
-        EXPECT_FALSE(hx::listing::is_open());
+        EXPECT_EQ(hx::listing::open_devices(), 0);
     }
 }
 
