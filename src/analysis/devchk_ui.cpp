@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "analysis/devchk_ui_internal.h"
+#include "analysis/ui_highlight.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -69,7 +70,7 @@ void unhighlight_selection(const QJUI_selection_s* selection) {
     SEL_list_p list = SEL_ask_list(selection);
     if (list == nullptr) return;
     brevel::ScopeExit free_list([list] { SEL_free_list(list); });
-    SEL_unhighlight_list(list);
+    UI_unhighlight_selection_list(list);
 }
 
 // The first rule the settings break, or null.

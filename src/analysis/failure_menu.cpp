@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ui_highlight.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -150,7 +151,7 @@ void clear_highlighted(UI_FAILURE_data_t& d) {
     SEL_list_p list = d.highlighted;
     d.highlighted = nullptr;
     brevel::ScopeExit free_list([list] { SEL_free_list(list); });
-    SEL_unhighlight_list(list);
+    UI_unhighlight_selection_list(list);
 }
 
 bool highlighted(const UI_FAILURE_data_t& d, tag_t object) {
@@ -197,7 +198,8 @@ void mark_row(DLG_cb_data_s* dialog, int action, bool sync, int row) {
         }
     } else if (!highlighted(d, object)) {
         if (d.highlighted == nullptr && SEL_initialize_selection_list(&d.highlighted) != 0) return;
-        SEL_add_to_list(d.highlighted, &record);
+        // Lit only once the list holds it, so that the end takes it off again.
+        if (SEL_add_to_list(d.highlighted, &record) != 0) return;
         SEL_highlight_single(&record);
     }
     if (!sync || dialog == nullptr) return;
