@@ -118,6 +118,15 @@ int DSS_VIEW_ask_work_vseq() {
     return DSS_VIEW_ask_vseq_of_tag(DSS_VIEW_ask_work_view());
 }
 
+int DSS_VIEW_ask_xy_clip(int vseq, double clip[4]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq, clip);
+    if (call.programmed()) return call.result<int>();
+    if (clip == nullptr || hx::view::view_of_vseq(vseq) == NULL_TAG) return 1;
+    const double shown[4] = {-100.0, 100.0, -75.0, 75.0};
+    for (int k = 0; k < 4; ++k) clip[k] = shown[k];
+    return 0;
+}
+
 namespace hx::view {
 tag_t view_of_vseq(int vseq) {
     for (const auto& [view, number] : layout_state().vseq)

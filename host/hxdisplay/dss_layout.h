@@ -32,6 +32,10 @@ const tag_t* DSS_LYT_ask_views(tag_t layout, int* count);
 int DSS_VIEW_ask_vseq_of_tag(tag_t view);
 // The view sequence number of the work view, 0 for none.
 int DSS_VIEW_ask_work_vseq();
+// The XY clipping rectangle of a view in its view coordinates: x-min,
+// x-max, y-min, y-max (the stand-in's views all show -100..100 by -75..75).
+// 0, or 1 for an unknown view or a null array.
+int DSS_VIEW_ask_xy_clip(int vseq, double clip[4]);
 namespace hx::view {
 // The view with a sequence number, NULL_TAG for none.
 tag_t view_of_vseq(int vseq);

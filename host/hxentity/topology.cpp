@@ -450,6 +450,20 @@ int JQ_POINT_ask(tag_t point, double coordinates[3]) {
     return 0;
 }
 
+int KI_outpoi(tag_t point, double coordinates[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
+    if (call.programmed()) return call.result<int>();
+    return JQ_POINT_ask(point, coordinates);
+}
+
+int KI_chcken(tag_t body, int* faults) {
+    hx::HostCall call(HX_CALL_SITE(__func__), body, faults);
+    if (call.programmed()) return call.result<int>();
+    if (faults == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *faults = 0;
+    return 0;
+}
+
 int JQ_VERTEX_ask_precision(tag_t vertex, double* precision) {
     hx::HostCall call(HX_CALL_SITE(__func__), vertex, precision);
     if (call.programmed()) return call.result<int>();

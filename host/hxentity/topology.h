@@ -56,6 +56,13 @@ int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_e
 inline constexpr double JQ_VERTEX_PRECISION = 1e-6;
 int JQ_VERTEX_ask_point(tag_t vertex, tag_t* point);
 int JQ_POINT_ask(tag_t point, double coordinates[3]);
+// The classic form of JQ_POINT_ask: a kernel point's coordinates (kernel
+// units). 0, or JQ_ERR_NOT_AN_ENTITY.
+int KI_outpoi(tag_t point, double coordinates[3]);
+// The kernel's check of a body: the number of faults it finds goes to
+// *faults (the stand-in's bodies have none unless a test programs the call).
+// 0, or JQ_ERR_NOT_AN_ENTITY for a null output.
+int KI_chcken(tag_t body, int* faults);
 int JQ_VERTEX_ask_precision(tag_t vertex, double* precision);
 int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int** orientations);
 // The edge's fins: one per face the edge bounds, in the order of

@@ -214,10 +214,17 @@ void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
 
 namespace {
 
+// A first open that a host error ends (its clean or its open throwing)
+// leaves no device open: the caller, which saw the open fail, closes none.
 int open_device(bool header) {
-    if (listing_state().devices++ > 0) return 0;
+    if (listing_state().devices > 0) {
+        ++listing_state().devices;
+        return 0;
+    }
     if (header) listUIcleanText();
-    return listUIopen(nullptr, nullptr, nullptr);
+    const int code = listUIopen(nullptr, nullptr, nullptr);
+    ++listing_state().devices;
+    return code;
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
+int MOD_UI_ask_disp_entity_type(tag_t object, int* type, int* subtype) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, type, subtype);
+    if (call.programmed()) return call.result<int>();
+    return RM_ask_entity_type_and_subtype(object, type, subtype);
+}
+
 tag_t MOD_UI_ask_fref_of_disp_entity(tag_t face) {
     hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();

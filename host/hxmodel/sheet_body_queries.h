@@ -9,6 +9,9 @@
 
 // The face reference of a displayed face; NULL_TAG for none.
 tag_t MOD_UI_ask_fref_of_disp_entity(tag_t face);
+// The entity type and subtype a selection record shows the object as (as
+// RM_ask_entity_type_and_subtype answers them); 0, or its error.
+int MOD_UI_ask_disp_entity_type(tag_t object, int* type, int* subtype);
 // The feature model's reference of a displayed entity: a face's face
 // reference, an edge's edge reference, a body's body reference; NULL_TAG
 // for none.

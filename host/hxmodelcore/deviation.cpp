@@ -94,6 +94,38 @@ void s4010init(int* check_points, int* u_points, int* v_points, double tolerance
     }
 }
 
+int deviation_check_display(int mode, int result_list, const double thresholds[2], int report_option, int counts[3],
+                            DEVIATION_summary_s* summary) {
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, result_list, thresholds, report_option, counts, summary);
+    if (call.programmed()) return call.result<int>();
+    if (thresholds == nullptr || counts == nullptr || summary == nullptr) return DEVIATION_ERR_NO_FILE;
+    if (hx::worklist::name(result_list).empty()) return DEVIATION_ERR_NO_FILE;
+    const std::vector<double> stream = hx::worklist::records(result_list);
+    const std::size_t n = stream.empty() ? 0 : static_cast<std::size_t>(stream[0]);
+    constexpr double kDegrees = 57.29577951308232;
+    *summary = DEVIATION_summary_s{thresholds[0], 0, 0, 0, thresholds[1], 0, 0, 0};
+    counts[0] = counts[1] = counts[2] = 0;
+    for (std::size_t i = 0; i < n && 1 + (i + 1) * DEVIATION_RECORD_SIZE <= stream.size(); ++i) {
+        const double distance = stream[1 + i * DEVIATION_RECORD_SIZE + 12];
+        const double angle = stream[1 + i * DEVIATION_RECORD_SIZE + 13] * kDegrees;
+        const bool first = counts[0] == 0;
+        ++counts[0];
+        counts[1] += distance > thresholds[0];
+        counts[2] += angle > thresholds[1];
+        summary->minimum_distance = first ? distance : std::min(summary->minimum_distance, distance);
+        summary->maximum_distance = first ? distance : std::max(summary->maximum_distance, distance);
+        summary->minimum_angle = first ? angle : std::min(summary->minimum_angle, angle);
+        summary->maximum_angle = first ? angle : std::max(summary->maximum_angle, angle);
+        summary->average_distance += distance;
+        summary->average_angle += angle;
+    }
+    if (counts[0] > 0) {
+        summary->average_distance /= counts[0];
+        summary->average_angle /= counts[0];
+    }
+    return 0;
+}
+
 namespace hx::deviation {
 void program_records(std::vector<Record> records) { deviation_state().records = std::move(records); }
 }  // namespace hx::deviation

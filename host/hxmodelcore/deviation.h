@@ -34,6 +34,27 @@ void s4014(const int units[2], const int* u_points, const int* v_points, const t
 void s4010init(int* check_points, int* u_points, int* v_points, double tolerances[2], int* report_option,
                const int* flag);
 
+// What deviation_check_display found: the thresholds it measured against
+// and the smallest, largest and average errors (distances in part units,
+// angles in degrees).
+struct DEVIATION_summary_s {
+    double distance_tolerance;
+    double minimum_distance;
+    double maximum_distance;
+    double average_distance;
+    double angle_tolerance;  // degrees
+    double minimum_angle;
+    double maximum_angle;
+    double average_angle;
+};
+// Shows the deviations of the result file `result_list` (mode 1: the check
+// points with their errors) against `thresholds` (distance, angle in
+// degrees) as the report option asks, and fills `counts` (check points,
+// over the distance threshold, over the angle threshold) and the summary.
+// 0, or DEVIATION_ERR_NO_FILE for a list that is not live (nothing filled).
+int deviation_check_display(int mode, int result_list, const double thresholds[2], int report_option, int counts[3],
+                            DEVIATION_summary_s* summary);
+
 namespace hx::deviation {
 using Record = std::array<double, DEVIATION_RECORD_SIZE>;
 // The records every following check computation writes.

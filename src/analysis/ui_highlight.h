@@ -6,3 +6,9 @@
 
 // Highlights the selected object's tag; the client data is not used.
 void UI_highlight_selected_object_cb(SEL_selected_object_s* object, void* client_data);
+
+// Takes the highlight off every object of the list. When the host's call
+// for the whole list fails, each object is unhighlighted on its own, so that
+// nothing a dialog lit stays lit after it; the first error of those then
+// leaves.
+void UI_unhighlight_selection_list(const SEL_list_s* list);

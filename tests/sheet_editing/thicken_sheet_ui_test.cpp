@@ -129,9 +129,9 @@ TEST_F(ThickenTest, ShowFailureDataListsTheFailedFaces) {
         .inspect([] {
             const auto view = hx::dialog::current();
             EXPECT_EQ(view.title, "Failure Data");
-            EXPECT_EQ(view.item("Failure Result").entries.size(), 1u);
+            EXPECT_EQ(view.at(0).entries.size(), 1u);  // the failure's list
         })
-        .choose("Failure Result", {"@0"})
+        .choose(0, {"@0"})
         .inspect([this] { EXPECT_EQ(hx::highlight::count(face(1)), 1); })
         .press("OK")
         .press("Cancel");
