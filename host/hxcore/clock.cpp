@@ -118,11 +118,15 @@ int CLOCK_format_date_time(CLOCK_comp_time_t time, int time_style, int date_styl
     static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const CLK_reading_s r = civil_from_seconds(time);
+    // A time from 0 on has no negative field: as unsigned values the
+    // compiler sees that each fits its width.
+    const auto two = [](int v) { return static_cast<unsigned>(v) % 100u; };
+    const unsigned year = static_cast<unsigned>(r.year) % 10000u;
     if (time_style == 0)
-        std::snprintf(text, CLOCK_TEXT_SIZE, "%02d-%s-%04d", r.day % 100, months[r.month - 1], r.year % 10000);
+        std::snprintf(text, CLOCK_TEXT_SIZE, "%02u-%s-%04u", two(r.day), months[r.month - 1], year);
     else
-        std::snprintf(text, CLOCK_TEXT_SIZE, "%02d-%s-%04d %02d:%02d", r.day % 100, months[r.month - 1], r.year % 10000,
-                      r.hour % 100, r.minute % 100);
+        std::snprintf(text, CLOCK_TEXT_SIZE, "%02u-%s-%04u %02u:%02u", two(r.day), months[r.month - 1], year,
+                      two(r.hour), two(r.minute));
     return 0;
 }
 

@@ -92,30 +92,39 @@ int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || query == nullptr) return 1;
     *query = MT_list_query_s{};
-    query->count = static_cast<int>(s->entries.size());
-    query->entries = static_cast<char**>(SM_calloc(s->entries.size() + 1, sizeof(char*)));
-    query->selected_count = static_cast<int>(s->selected.size());
-    query->selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
-    bool complete = query->entries != nullptr && query->selected != nullptr;
-    for (std::size_t i = 0; complete && i < s->entries.size(); ++i)
-        complete = (query->entries[i] = SM_string_copy(s->entries[i].c_str())) != nullptr;
-    if (!complete) {  // no memory: nothing half-filled is handed out
-        if (query->entries != nullptr)
-            for (std::size_t i = 0; i < s->entries.size(); ++i) SM_free(query->entries[i]);
-        SM_free(query->entries);
-        SM_free(query->selected);
-        *query = MT_list_query_s{};
+    // One block holds the row pointers and, after them, the rows' texts: a
+    // query of a long list costs one allocation, not one per row.
+    const std::size_t pointers = (s->entries.size() + 1) * sizeof(char*);
+    std::size_t bytes = pointers;
+    for (const std::string& entry : s->entries) bytes += entry.size() + 1;
+    auto* entries = static_cast<char**>(SM_alloc(bytes));
+    int* selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
+    if (entries == nullptr || selected == nullptr) {  // no memory: nothing half-filled is handed out
+        SM_free(entries);
+        SM_free(selected);
         return 1;
     }
-    std::copy(s->selected.begin(), s->selected.end(), query->selected);
+    char* text = reinterpret_cast<char*>(entries) + pointers;
+    for (std::size_t i = 0; i < s->entries.size(); ++i) {
+        entries[i] = text;
+        const std::string& entry = s->entries[i];
+        std::copy(entry.begin(), entry.end(), text);
+        text[entry.size()] = '\0';
+        text += entry.size() + 1;
+    }
+    entries[s->entries.size()] = nullptr;
+    std::copy(s->selected.begin(), s->selected.end(), selected);
+    query->count = static_cast<int>(s->entries.size());
+    query->entries = entries;
+    query->selected_count = static_cast<int>(s->selected.size());
+    query->selected = selected;
     return 0;
 }
 
 void mtFreeListQuery(MT_list_query_s* query) {
     hx::HostCall call(HX_CALL_SITE(__func__), query);
     if (query == nullptr) return;
-    for (int i = 0; query->entries && i < query->count; ++i) SM_free(query->entries[i]);
-    SM_free(query->entries);
+    SM_free(query->entries);  // the texts live in the pointers' block
     SM_free(query->selected);
     *query = MT_list_query_s{};
 }

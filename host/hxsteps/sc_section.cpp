@@ -139,11 +139,17 @@ std::vector<tag_t> joined_curves(tag_t seed, tag_t part, double tolerance) {
     return found;
 }
 
+// Whether a rule of a curve or edge seed brings the seed alone: every rule
+// but a chain or tangent chain of curves (the curve rules of a selection bar
+// come as its own bits, and pick the seed).
+bool brings_seed_alone(const SectionRule& rule) {
+    return (rule.type != SC_RULE_CHAIN && rule.type != SC_RULE_TANGENT) ||
+           hx::entity::find(rule.seed)->type == ENTITY_TYPE_SOLID;
+}
+
 std::vector<tag_t> rule_members(const SectionRow& row, const SectionRule& rule) {
     if (!hx::entity::is_curve_or_edge(rule.seed)) return {};
-    if ((rule.type == SC_RULE_CHAIN || rule.type == SC_RULE_TANGENT) &&
-        hx::entity::find(rule.seed)->type != ENTITY_TYPE_SOLID)
-        return joined_curves(rule.seed, row.part, row.chaining);
+    if (!brings_seed_alone(rule)) return joined_curves(rule.seed, row.part, row.chaining);
     return {rule.seed};
 }
 
@@ -243,8 +249,10 @@ void remember_members(OrderedSection& cached) {
 // Puts the added rule's curve after the others; false when it may join
 // them, so that the order must be worked out whole.
 bool append_loose(OrderedSection& cached, const SectionRule& added) {
-    if (added.type != SC_RULE_SINGLE || cached.list.empty()) return false;
-    if (!hx::entity::is_curve_or_edge(added.seed) || cached.members.count(added.seed)) return true;  // nothing new
+    if (cached.list.empty()) return false;
+    if (!hx::entity::is_curve_or_edge(added.seed)) return true;  // the rule brings nothing
+    if (!brings_seed_alone(added)) return false;
+    if (cached.members.count(added.seed)) return true;  // nothing new
     Point s, e;
     if (hx::skin::curve_ends(added.seed, &s, &e)) {
         for (const Point& end : cached.ends)

@@ -330,6 +330,7 @@ struct ListData {
     int chosen = -1;
     int reasons21 = 0;
     std::vector<std::string> queried;
+    std::vector<std::string> rows;  // every row the query answered
 };
 
 int load_fonts(void* descriptor, MT_list_loader_t loader, void*) {
@@ -344,6 +345,8 @@ int note_list(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* v) {
     EXPECT_EQ(mtQueryList(dialog, v->item_index, &query), 0);
     d->queried.clear();
     for (int i = 0; i < query.selected_count; ++i) d->queried.push_back(query.entries[query.selected[i]]);
+    d->rows.assign(query.entries, query.entries + query.count);
+    EXPECT_EQ(query.entries[query.count], nullptr);
     mtFreeListQuery(&query);  // the fixture's leak check holds the query to this
     return 0;
 }
@@ -367,6 +370,7 @@ TEST_F(DialogTest, ListsLoadInsertAndReportTheirSelection) {
     EXPECT_EQ(d.chosen, 0);  // the first chosen position
     EXPECT_EQ(d.reasons21, 1);
     EXPECT_THAT(d.queried, ElementsAre("aero", "cadds"));
+    EXPECT_THAT(d.rows, ElementsAre("aero", "blockfont", "cadds"));
     EXPECT_THAT(hx::dialog::last_closed().item("Fonts").selected, ElementsAre(0, 2));
 }
 

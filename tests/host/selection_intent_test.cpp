@@ -437,6 +437,39 @@ TEST_F(SelectionIntentTest, UndoingPicksListsTheSectionAsWorkedOutWhole) {
     UNDO_QJ_delete_mark(mark, "picks");
 }
 
+// Whatever rule a pick brings a curve in with, the section lists after each
+// pick what a copy of it works out whole: a rule that brings its seed alone
+// (the single rule, or a selection bar's curve rule given as its bit) and
+// touches no end takes its place after the others, a chain rule brings the
+// curves joined to its seed into their chain places.
+TEST_F(SelectionIntentTest, EachPickListsTheSectionAsWorkedOutWholeUnderAnyCurveRule) {
+    constexpr int kBarCurveRule = 128;
+    double x = 0;  // each rule's curves far from the others', which a chain would reach
+    for (const int rule : {SC_RULE_SINGLE, kBarCurveRule, SC_RULE_CHAIN}) {
+        SCOPED_TRACE("rule " + std::to_string(rule));
+        // f apart; a to d joined end to end (c drawn backwards); g apart again.
+        const tag_t a = line(x, x + 1), b = line(x + 1, x + 2), c = line(x + 3, x + 2), d = line(x + 3, x + 4),
+                    f = line(x + 7, x + 8), g = line(x + 10, x + 11);
+        x += 100;
+        const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+        auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+        ASSERT_NE(section, nullptr);
+        const auto listed = [](const SC_section* of) {
+            std::vector<tag_t> out;
+            EXPECT_EQ(hx::collectors::section_entities(OM_ask_object_tag(of), &out), 0);
+            return out;
+        };
+        for (const tag_t picked : {f, d, g, a, c, b}) {
+            hx::collectors::section_pick(section, picked, rule, true);
+            SC_section* copy = SC_sectionFactory::clone(section);
+            EXPECT_EQ(listed(section), listed(copy)) << "after the pick of " << picked;
+            OM_delete_object(copy);
+        }
+        EXPECT_EQ(listed(section).size(), 6u);
+        OM_delete_object(section);
+    }
+}
+
 // A collection started inside an item dialog: the call returns before the
 // user picks, and the dialog's event loop hands the picks and the answer to
 // it; disabling the section ends it, so the answer has no taker.
