@@ -208,12 +208,13 @@ void begin_on_polyline(XFM_DATA_s* data, XFM_PLINE_s* l, const GIT_pick_s& press
 
 }  // namespace
 
-void xfm_set_undo_mark(XFM_DATA_s* data) {
+int xfm_set_undo_mark(XFM_DATA_s* data) {
     int status = 0;
     const int mark = UNDO_QJ_set_mark_extended(0, XFM_MARK_NAME, 2, nullptr, &status);
     unlock_undo_button();
-    if (mark == 0) return;
+    if (mark == 0) return 0;
     if (++data->n_marks == 2) data->first_drag_mark = mark;
+    return mark;
 }
 
 void get_current_WCS_plane_aux(int plane, XFM_DATA_s* data) {

@@ -45,7 +45,8 @@ void xfm_continue_drag(XFM_DATA_s* data);
 void xfm_continue_drag_snap(XFM_DATA_s* data, const double point[3]);
 void xfm_end_drag(XFM_DATA_s* data);
 void update_drag_data_and_descriptor(XFM_DATA_s* data);
-void xfm_set_undo_mark(XFM_DATA_s* data);
+// Sets the undo mark of one step; its id, 0 when the host set none.
+int xfm_set_undo_mark(XFM_DATA_s* data);
 void get_selection_center(XFM_DATA_s* data);
 void get_pick_pt_view_pos(XFM_DATA_s* data);
 void set_objs_dependent(XFM_DATA_s* data, bool on);

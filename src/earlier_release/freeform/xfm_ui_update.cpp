@@ -206,9 +206,7 @@ int XFM_undo_update(XFM_DATA_s* data) {
 }
 
 void XFM_redo(XFM_DATA_s* data) {
-    const int before = data->n_marks;
-    xfm_set_undo_mark(data);
-    const bool mark_set = data->n_marks != before;
+    const int mark = xfm_set_undo_mark(data);
     data->redo_in_progress = 1;
     int answers = 0;
     xfm::each_object(data, [&](XFM_s* o, const XFM_methods_s& m) {
@@ -221,10 +219,11 @@ void XFM_redo(XFM_DATA_s* data) {
         answers += answer;
     });
     if (answers == data->n_objects) {
-        // Nothing was redone: the step's mark goes again.
-        int mark = 0;
-        if (mark_set && UNDO_QJ_ask_next_vis_mark(&mark) == 0 && mark != 0) {
-            UNDO_QJ_delete_mark(mark, nullptr);
+        // Nothing was redone: the step's mark goes again. The step marks are
+        // set invisible, so the mark is deleted by its id, not as the newest
+        // visible one (which would be a mark of the run).
+        if (mark != 0) {
+            UNDO_QJ_delete_mark(mark, XFM_MARK_NAME);
             --data->n_marks;
         }
     } else {
