@@ -258,8 +258,13 @@ void xfm_data_free(XFM_DATA_s* data) noexcept {
     SM_free(data->descriptor);
     SM_free(data->prop_data);
     SM_free(data->changed);
+    // A session ended by a host error never reached the update's end: what
+    // the blocks loaded is released here.
     if (data->display_data != nullptr)
-        for (int i = 0; i < data->n_objects; ++i) SM_free(data->display_data[i]);
+        for (int i = 0; i < data->n_objects; ++i) {
+            tidy([&] { CURVE_UI_clean_display_data(data->display_data[i]); });
+            SM_free(data->display_data[i]);
+        }
     SM_free(data->display_data);
     SM_free(data->has_children);
     data->descriptor = nullptr;

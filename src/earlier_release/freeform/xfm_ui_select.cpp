@@ -139,6 +139,15 @@ bool has_children_of(tag_t entity, bool face) {
     return count >= 2;
 }
 
+// Whether the per-object update arrays reach the last object, and its block is
+// there to load (an allocation may have failed).
+bool display_data_ready(const XFM_DATA_s* data) {
+    const std::size_t n = static_cast<std::size_t>(data->n_objects);
+    return data->changed != nullptr && data->display_data != nullptr && data->has_children != nullptr &&
+           SM_length(data->changed) >= n && SM_length(data->has_children) >= n &&
+           SM_length(data->display_data) >= n * sizeof(void*);
+}
+
 }  // namespace
 
 int XFM_gesture_mask(XFM_pick_kind kind, int mode, bool kc_handles, bool planar_only) {
@@ -172,19 +181,27 @@ int ask_entity_obj_type(tag_t object) {
 
 void update_dynamic_display_data(XFM_DATA_s* data, tag_t entity) {
     const auto n = static_cast<std::size_t>(data->n_objects);
-    auto* changed = static_cast<std::uint8_t*>(SM_realloc(data->changed, n));
-    if (changed != nullptr) data->changed = changed;
-    auto* blocks = static_cast<CURVE_UI_display_data_s**>(SM_realloc(data->display_data, n * sizeof(void*)));
-    if (blocks != nullptr) data->display_data = blocks;
-    auto* children = static_cast<std::uint8_t*>(SM_realloc(data->has_children, n));
-    if (changed == nullptr || blocks == nullptr || children == nullptr) return;
-    data->has_children = children;
+    // Each array is the record's as soon as it has grown, and its new slot is
+    // set at once, so that a failure part-way leaves nothing the clean-up
+    // cannot free.
+    if (auto* changed = static_cast<std::uint8_t*>(SM_realloc(data->changed, n))) {
+        data->changed = changed;
+        changed[n - 1] = 0;
+    }
+    if (auto* blocks = static_cast<CURVE_UI_display_data_s**>(SM_realloc(data->display_data, n * sizeof(void*)))) {
+        data->display_data = blocks;
+        blocks[n - 1] = nullptr;
+    }
+    if (auto* children = static_cast<std::uint8_t*>(SM_realloc(data->has_children, n))) {
+        data->has_children = children;
+        children[n - 1] = 0;
+    }
+    if (!display_data_ready(data)) return;
     const bool face = RM_ask_entity_type(entity) != kCurveType;
-    children[n - 1] = has_children_of(entity, face) ? 1 : 0;
-    changed[n - 1] = 0;
+    data->has_children[n - 1] = has_children_of(entity, face) ? 1 : 0;
     auto* block = static_cast<CURVE_UI_display_data_s*>(SM_alloc(sizeof(CURVE_UI_display_data_s)));
-    blocks[n - 1] = block;
     if (block == nullptr) return;
+    data->display_data[n - 1] = block;
     CURVE_UI_init_display_data(block);
     block->load = 1;
     CURVE_UI_load_display_data(block, face ? ES_solid_ask_parent_body(entity) : entity, -2);
@@ -211,9 +228,15 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
         if (object == nullptr) return give_slot_back(data);
         data->objects[slot] = object;
         update_dynamic_display_data(data, entity);
+        if (!display_data_ready(data)) {
+            OM_delete_object(reinterpret_cast<Norvik::OM::Object*>(object));
+            data->objects[slot] = nullptr;
+            return give_slot_back(data);
+        }
         if (data->n_objects > 1 && end_constraints_switch(data, entity)) return 0;
     } else if (type == 70 || type == 71) {
         update_dynamic_display_data(data, entity);
+        if (!display_data_ready(data)) return give_slot_back(data);
         // The face feature check is a later step: the face is edited as kind 0.
         xfm::not_built("xfm_check_valid_srf_feature");
         const int edit_kind = 0;
