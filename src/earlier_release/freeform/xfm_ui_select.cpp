@@ -5,6 +5,7 @@
 
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/om_class.h"
 #include "hxcore/sm.h"
@@ -67,9 +68,8 @@ void reset_scratch(XFM_DATA_s* data) {
 
 // The object last in a list of the selection (a copy the host gives).
 tag_t last_of(SEL_list_p list) {
-    const tag_t t = SEL_find_tail_of_list(list);
-    SEL_free_list(list);
-    return t;
+    brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
+    return SEL_find_tail_of_list(list);
 }
 tag_t last_selected(QJUI_selection_s* selection) {
     SEL_list_p list = nullptr;
@@ -318,8 +318,9 @@ void xfm_select_single(XFM_DATA_s* data) {
                 XFM_PNT_highlight(handles[pole], 1);
                 const tag_t shown = XFM_PNT_ask_display(handles[pole]);
                 SEL_list_p list = SEL_ask_list(data->selection);
-                if (SEL_find_in_list(list, shown) < 0) SEL_add_to_list(data->selection, shown);
+                const bool held = SEL_find_in_list(list, shown) >= 0;
                 SEL_free_list(list);
+                if (!held) SEL_add_to_list(data->selection, shown);
             }
         }
         DISP_OBJ_make_display_current();
@@ -366,6 +367,7 @@ void xfm_select_rectangle(XFM_DATA_s* data) {
     if (data->settings->falloff) data->descriptor->anchor_pole = -1;
     SEL_list_p list = nullptr;
     SEL_ask_selected_objects(data->selection, &list);
+    brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
     for (int cursor = 0; list != nullptr;) {
         const tag_t t = SEL_find_next_in_list(list, &cursor);
         if (t == NULL_TAG) break;
@@ -379,7 +381,6 @@ void xfm_select_rectangle(XFM_DATA_s* data) {
         highlight(t, false);
         SEL_find_and_remove_from_list(data->selection, t);
     }
-    SEL_free_list(list);
     set_mask(data, XFM_pick_kind::rectangle);
     reset_scratch(data);
     if (data->prop_on) {
@@ -439,6 +440,7 @@ void XFM_deselection_update_setup(XFM_DATA_s* data) {
 void XFM_rectangel_deselection_update(XFM_DATA_s* data) {
     SEL_list_p list = nullptr;
     SEL_ask_deselected_objects(data->selection, &list);
+    brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
     for (int cursor = 0; list != nullptr;) {
         const tag_t t = SEL_find_next_in_list(list, &cursor);
         if (t == NULL_TAG) break;
@@ -450,7 +452,6 @@ void XFM_rectangel_deselection_update(XFM_DATA_s* data) {
             XFM_PLINE_set_selected(l, 0);
         }
     }
-    SEL_free_list(list);
     set_mask(data, XFM_pick_kind::rectangle_deselect);
     data->drag_handle = NULL_TAG;
     if (data->prop_on) xfm::not_built("XFM_change_fair_poles_size");
@@ -510,8 +511,8 @@ void remove_line_handles(XFM_DATA_s* data) {
 
 void unselect_all_handles(XFM_DATA_s* data) {
     SEL_list_p list = SEL_ask_list(data->selection);
+    brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
     const bool empty = SEL_find_head_of_list(list) == NULL_TAG;
-    SEL_free_list(list);
     if (empty) return;
     remove_line_handles(data);
     xfm::each_object(data, [](XFM_s* o, const XFM_methods_s& m) { m.unselect_all_poles(o); });
