@@ -132,6 +132,7 @@ TEST_F(XfmEngineTest, SelectionCentreIsTheMeanOfTheActiveObjects) {
 TEST_F(XfmEngineTest, RedoLeavesAMarkOnlyWhenAStepWasRedone) {
     edit({{XSPL_c, face}});
     data.n_marks = 1;
+    data.session_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, XFM_MARK_NAME);
     const int before = marks();
     XFM_redo(&data);
     EXPECT_EQ(marks(), before);
@@ -148,7 +149,7 @@ TEST_F(XfmEngineTest, RedoLeavesAMarkOnlyWhenAStepWasRedone) {
         return c.method == "set_modified" && !c.fields.empty() && c.fields.front() == "on=1";
     });
     EXPECT_TRUE(modified);
-    UNDO_QJ_delete_mark(data.first_drag_mark, XFM_MARK_NAME);
+    UNDO_QJ_delete_to_mark(data.session_mark, XFM_MARK_NAME);
 }
 
 // An entity that is no face or edge of a feature is logged as changed itself.

@@ -134,6 +134,8 @@ void finish_step(XFM_DATA_s* data) {
 
 // Why a drag cannot start on this handle of this session, or null.
 const char* refusal(XFM_DATA_s* data, tag_t handle) {
+    // Without the run's own mark a drag's step could be taken back by nothing.
+    if (data->session_mark == 0) return "the run has no undo mark";
     if (xfm::active_count(data) == 0) return "no object is active";
     XFM_s* owner = xfm::owner_of(handle);
     bool ours = false;

@@ -206,6 +206,7 @@ int XFM_undo_update(XFM_DATA_s* data) {
 }
 
 void XFM_redo(XFM_DATA_s* data) {
+    if (data->session_mark == 0) return;  // no run mark to bound the step
     const int mark = xfm_set_undo_mark(data);
     data->redo_in_progress = 1;
     int answers = 0;
