@@ -3,11 +3,14 @@
 // feature update is told of an edited entity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "earlier_release/freeform/xfm_ui_ops.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
@@ -157,6 +160,147 @@ TEST_F(XfmEngineTest, CurveIsLoggedAsAChangedEntity) {
     EXPECT_EQ(xfm_log_object_to_update(curve), 0);
     EXPECT_EQ(hx::journal().count("UPDATE_log_entity_changed"), 1);
     EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 0);
+}
+
+// Drags on a pole handle of a face, delivered to the engine's gesture
+// callback as the host delivers them.
+class XfmDragTest : public XfmEngineTest {
+protected:
+    void SetUp() override {
+        XfmEngineTest::SetUp();
+        edit({{XSPL_c, face}});
+        data.session_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, XFM_MARK_NAME);
+        data.selection = &selection;
+        GIT_init_context(&selection, &data);
+        GIT_register_gesture_cb(&selection, XFM_gesture_cb);
+        GIT_register_drag_filter_cb(&selection, XFM_drag_filter, &data);
+        ASSERT_EQ(hx::xfm::select_poles(data.objects[0], {1}), 0);
+    }
+    void TearDown() override {
+        hx::gesture::forget(&selection);
+        UNDO_QJ_delete_to_mark(data.session_mark, XFM_MARK_NAME);
+        XfmEngineTest::TearDown();
+    }
+    tag_t pole_handle(int pole) {
+        XFM_s* o = data.objects[0];
+        return XFM_PNT_ask_display(m(o).ask_pole_handles(o)[pole]);
+    }
+    void drag(std::vector<hx::GesturePoint> path, int modifier = 0) {
+        hx::DragAction a;
+        a.object = pole_handle(1);
+        a.path = std::move(path);
+        a.modifier = modifier;
+        hx::gesture::perform(a);
+    }
+    // The descriptors the object's move calls were handed, in order.
+    // Since `from`.
+    std::vector<TRASNF_DESCRIPTOR_s> moves() const {
+        std::vector<TRASNF_DESCRIPTOR_s> out;
+        const auto& calls = hx::xfm::calls();
+        for (std::size_t i = from; i < calls.size(); ++i)
+            if (calls[i].method == "move") out.push_back(calls[i].descriptor);
+        return out;
+    }
+    std::vector<std::string> methods_called() const {
+        std::vector<std::string> out;
+        const auto& calls = hx::xfm::calls();
+        for (std::size_t i = from; i < calls.size(); ++i) out.push_back(calls[i].method);
+        return out;
+    }
+    QJUI_selection_s selection{};
+    std::size_t from = 0;
+};
+
+// Each mode turns the same kind of motion into its own scalar: a distance
+// along the unit drag direction, a ratio of distances from the pivot, or the
+// signed angle in degrees round the pivot; modifier 2 in mode 0 holds the
+// drag to the dominant screen axis.
+TEST_F(XfmDragTest, DescriptorValueAndDirectionPerMode) {
+    const double c[2] = {1.5, 2.0};  // the pivot the scale and rotation cases set
+    const double vx = 1 - c[0], vy = 0 - c[1];  // the press, seen from the pivot
+    struct Case {
+        const char* name;
+        int mode;
+        int modifier;
+        hx::GesturePoint motion;
+        double value;
+        std::array<double, 3> direction;  // checked for the translations
+    } cases[] = {
+        {"translate up", 0, 0, {1, 1}, 1.0, {0, 1, 0}},
+        {"translate diagonally", 0, 0, {2, 1}, std::sqrt(2.0), {std::sqrt(0.5), std::sqrt(0.5), 0}},
+        {"vertical hold", 0, 2, {1.3, 2}, 2.0, {0, 1, 0}},
+        {"horizontal hold", 0, 2, {3, 0.4}, 2.0, {1, 0, 0}},
+        {"scale away from the pivot", 2, 0, {c[0] + 2 * vx, c[1] + 2 * vy}, 2.0, {}},
+        {"scale towards the pivot", 3, 0, {c[0] + 0.5 * vx, c[1] + 0.5 * vy}, 0.5, {}},
+        {"rotate a quarter turn anticlockwise", 6, 0, {c[0] - vy, c[1] + vx}, 90.0, {}},
+        {"rotate thirty degrees clockwise", 6, 0,
+         {c[0] + vx * std::cos(-M_PI / 6) - vy * std::sin(-M_PI / 6),
+          c[1] + vx * std::sin(-M_PI / 6) + vy * std::cos(-M_PI / 6)},
+         -30.0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        from = hx::xfm::calls().size();
+        data.descriptor->mode = k.mode;
+        data.descriptor->pivot_kind = 0;  // the pivot is the one set here
+        data.descriptor->center[0] = c[0];
+        data.descriptor->center[1] = c[1];
+        drag({{1, 0}, k.motion, k.motion}, k.modifier);
+        const auto moved = moves();
+        ASSERT_FALSE(moved.empty());
+        const TRASNF_DESCRIPTOR_s& d = moved.front();
+        EXPECT_EQ(d.mode, k.mode);
+        EXPECT_NEAR(d.value, k.value, 1e-6);
+        if (k.mode == 0)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(d.direction[i], k.direction[i], 1e-6) << i;
+        EXPECT_EQ(d.pole_index, 1);
+        // The poles go back for the next case.
+        UNDO_QJ_undo_to_mark(data.session_mark, XFM_MARK_NAME);
+        data.n_marks = 1;
+    }
+}
+
+// The objects hear of a scale drag in the host's order: begin_scale before
+// the move begins, continue_scale before each move.
+TEST_F(XfmDragTest, ScaleDragCallsTheObjectInOrder) {
+    from = hx::xfm::calls().size();
+    data.descriptor->mode = 2;
+    drag({{1, 0}, {1, -1}, {1, -1}});
+    const auto called = methods_called();
+    auto at = [&](const char* name) { return std::find(called.begin(), called.end(), name) - called.begin(); };
+    EXPECT_LT(at("begin_scale"), at("begin_move"));
+    EXPECT_LT(at("begin_move"), at("drag_started"));
+    EXPECT_LT(at("drag_started"), at("continue_scale"));
+    EXPECT_LT(at("continue_scale"), at("move"));
+    EXPECT_NE(at("show_drag_feedback"), static_cast<std::ptrdiff_t>(called.size()));
+}
+
+// A scale drag pressed on the pivot scales by 1: the poles stay, rather than
+// collapsing onto the pivot by 0.001.
+TEST_F(XfmDragTest, ScaleFromThePivotKeepsTheSize) {
+    from = hx::xfm::calls().size();
+    data.descriptor->mode = 2;
+    data.descriptor->pivot_kind = 0;
+    data.descriptor->center[0] = 1;
+    data.descriptor->center[1] = 0;
+    drag({{1, 0}, {2, 2}, {2, 2}});
+    const auto moved = moves();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_DOUBLE_EQ(moved.front().value, 1.0);
+}
+
+// With no active object a drag is refused whole: no step mark, no move.
+TEST_F(XfmDragTest, DragWithNoActiveObjectLeavesNothing) {
+    m(data.objects[0]).activate(data.objects[0], 0, 0);
+    from = hx::xfm::calls().size();
+    const int before = marks();
+    drag({{1, 0}, {2, 1}, {2, 1}});
+    EXPECT_TRUE(moves().empty());
+    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(data.n_marks, 0);
+    std::array<double, 3> p{};
+    ASSERT_TRUE(hx::xfm::entity_pole(face, 1, 0, p.data()));
+    EXPECT_EQ(p, (std::array<double, 3>{1, 0, 0}));
 }
 
 }  // namespace
