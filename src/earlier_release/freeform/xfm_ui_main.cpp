@@ -150,7 +150,9 @@ int run_session(FEATURE_RECORD_p_t frec, Entry entry) {
     brevel::ScopeExit give_back([&] {
         xfm_unregister_undo_cb();
         if (help_pushed) tidy([] { HELP_pop_context(); });
-        if (undo_was_unlocked && !undo_is_unlocked()) tidy([] { unlock_undo_button(); });
+        // Unlocked without asking first: a failing query must not leave the
+        // button locked, and unlocking an unlocked button changes nothing.
+        if (undo_was_unlocked) tidy([] { unlock_undo_button(); });
     });
     int status = 0;
     try {
