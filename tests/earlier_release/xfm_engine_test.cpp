@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/xfm_ui_ops.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdisplay/disp_obj.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
@@ -301,6 +302,65 @@ TEST_F(XfmDragTest, DragWithNoActiveObjectLeavesNothing) {
     std::array<double, 3> p{};
     ASSERT_TRUE(hx::xfm::entity_pole(face, 1, 0, p.data()));
     EXPECT_EQ(p, (std::array<double, 3>{1, 0, 0}));
+}
+
+// Picks and rectangles through the gesture callback, from an empty edit.
+class XfmPickTest : public XfmEngineTest {
+protected:
+    void SetUp() override {
+        XfmEngineTest::SetUp();
+        data.settings = XFM_ask_settings();
+        data.objects = static_cast<XFM_s**>(SM_alloc_persistent(sizeof(XFM_s*)));
+        xfm_data_re_init(&data);
+        data.selection = &selection;
+        GIT_init_context(&selection, &data);
+        GIT_register_gesture_cb(&selection, XFM_gesture_cb);
+    }
+    void TearDown() override {
+        hx::gesture::forget(&selection);
+        SEL_clear_list(&selection);
+        XfmEngineTest::TearDown();
+    }
+    void pick(tag_t object) {
+        hx::PickAction a;
+        a.object = object;
+        hx::gesture::perform(a);
+    }
+    QJUI_selection_s selection{};
+};
+
+// Picking a face already edited takes its edit object up again instead of
+// editing the face twice.
+TEST_F(XfmPickTest, PickingAnEditedFaceAgainAddsNoObject) {
+    pick(face);
+    ASSERT_EQ(data.n_objects, 1);
+    XFM_s* first = data.objects[0];
+    m(first).activate(first, 0, 0);
+    pick(face);
+    EXPECT_EQ(data.n_objects, 1);
+    EXPECT_EQ(data.objects[0], first);
+    EXPECT_TRUE(m(first).is_active(first));
+}
+
+// A rectangle over a whole row catches its poles and its polyline; only the
+// poles are selected, the row stays unselected.
+TEST_F(XfmPickTest, RectangleSelectsOnlyPoles) {
+    pick(face);
+    ASSERT_EQ(data.n_objects, 1);
+    hx::RubberBandAction band;
+    band.from = {-0.3, -0.3};
+    band.to = {3.3, 0.3};
+    hx::gesture::perform(band);
+    XFM_s* o = data.objects[0];
+    EXPECT_EQ(m(o).ask_selected_count(o), 4);
+    int rows = 0;
+    for (tag_t t : hx::display::objects()) {
+        if (!disp_obj_is_polyline(t)) continue;
+        ++rows;
+        EXPECT_FALSE(XFM_PLINE_is_selected(static_cast<XFM_PLINE_s*>(DISP_OBJ_ask_appl_data(t)))) << t;
+    }
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(data.drag_handle != NULL_TAG && disp_obj_is_point_handle(data.drag_handle), true);
 }
 
 }  // namespace
