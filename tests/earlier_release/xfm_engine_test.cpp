@@ -290,6 +290,28 @@ TEST_F(XfmDragTest, ScaleFromThePivotKeepsTheSize) {
     EXPECT_DOUBLE_EQ(moved.front().value, 1.0);
 }
 
+// With the dynamic update on, an object without dependents is redisplayed
+// after its move on even drag steps only; with it off, after every move.
+TEST_F(XfmDragTest, RedisplayDuringADragFollowsTheDynamicUpdate) {
+    struct Case {
+        int setting;
+        std::vector<bool> redisplayed;  // by drag step
+    } cases[] = {{2, {true, false, true, false}}, {0, {true, true, true, true}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.setting);
+        hx::program("CURVE_UI_ask_DynamicUpdate").out(0, k.setting);
+        from = hx::xfm::calls().size();
+        drag({{1, 0}, {1, 0.5}, {1, 1}, {1, 1.5}, {1, 2}, {1, 2}});
+        const auto called = methods_called();
+        std::vector<bool> redisplayed;
+        for (std::size_t i = 0; i < called.size(); ++i)
+            if (called[i] == "move") redisplayed.push_back(i + 1 < called.size() && called[i + 1] == "redisplay");
+        EXPECT_EQ(redisplayed, k.redisplayed);
+        UNDO_QJ_undo_to_mark(data.session_mark, XFM_MARK_NAME);
+        data.n_marks = 1;
+    }
+}
+
 // With no active object a drag is refused whole: no step mark, no move.
 TEST_F(XfmDragTest, DragWithNoActiveObjectLeavesNothing) {
     m(data.objects[0]).activate(data.objects[0], 0, 0);
