@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hxcore/error.h"
+#include "earlier_release/freeform/xfm_ui_ops.h"
 #include "hxfeature/fmi.h"
 
 namespace {
@@ -72,8 +73,25 @@ RememberedLock& remembered_lock() {
 
 }  // namespace
 
+// The library's engine: the entries it serves, "no method" for the rest.
+XFM_engine_s library_table() {
+    XFM_engine_s e = no_method_table;
+    e.start = xfm_start;
+    e.complete = xfm_complete;
+    e.cancel = xfm_cancel;
+    e.undo_update = XFM_undo_update;
+    e.add_selected_entity = add_selected_entity;
+    e.log_object_to_update = xfm_log_object_to_update;
+    e.set_dep_mv_dirs = set_dep_mv_dirs;
+    e.gesture = XFM_gesture_cb;
+    e.filter = XFM_selection_filter;
+    e.snap_candidate = XFM_snap_candidate_filter;
+    e.drag_filter = XFM_drag_filter;
+    return e;
+}
+
 XFM_engine_s& XFM_engine() {
-    static XFM_engine_s table = no_method_table;
+    static XFM_engine_s table = library_table();
     return table;
 }
 

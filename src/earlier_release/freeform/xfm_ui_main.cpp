@@ -150,7 +150,9 @@ int run_session(FEATURE_RECORD_p_t frec, Entry entry) {
     brevel::ScopeExit give_back([&] {
         xfm_unregister_undo_cb();
         if (help_pushed) tidy([] { HELP_pop_context(); });
-        if (undo_was_unlocked && !undo_is_unlocked()) tidy([] { unlock_undo_button(); });
+        // Unlocked without asking first: a failing query must not leave the
+        // button locked, and unlocking an unlocked button changes nothing.
+        if (undo_was_unlocked) tidy([] { unlock_undo_button(); });
     });
     int status = 0;
     try {
@@ -258,8 +260,13 @@ void xfm_data_free(XFM_DATA_s* data) noexcept {
     SM_free(data->descriptor);
     SM_free(data->prop_data);
     SM_free(data->changed);
+    // A session ended by a host error never reached the update's end: what
+    // the blocks loaded is released here.
     if (data->display_data != nullptr)
-        for (int i = 0; i < data->n_objects; ++i) SM_free(data->display_data[i]);
+        for (int i = 0; i < data->n_objects; ++i) {
+            tidy([&] { CURVE_UI_clean_display_data(data->display_data[i]); });
+            SM_free(data->display_data[i]);
+        }
     SM_free(data->display_data);
     SM_free(data->has_children);
     data->descriptor = nullptr;
