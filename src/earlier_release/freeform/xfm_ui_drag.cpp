@@ -114,18 +114,7 @@ bool update_due(XFM_DATA_s* data, int gesture) {
 // After a drag step: which objects changed, and the dependent features
 // brought along on even steps.
 void finish_step(XFM_DATA_s* data) {
-    bool any = false;
-    for (int i = 0; i < data->n_objects; ++i) {
-        XFM_s* o = data->objects[i];
-        const XFM_methods_s* m = XFM_ask_methods(o);
-        if (m == nullptr) continue;
-        int status = 0;
-        void* frec = nullptr;
-        m->ask_update_status(o, &status, &frec);
-        data->changed[i] = status == 1 ? 0 : 1;
-        if (status == 1) m->redisplay(o);
-        any = any || data->changed[i];
-    }
+    const bool any = mark_changed_objects(data, true);
     if (any && drag().step % 2 == 0 && update_due(data, SEL_ask_gesture(data->selection))) XFM_dynamic_update(data);
     for (int i = 0; i < data->n_objects; ++i) data->changed[i] = 0;
     ++drag().step;

@@ -57,6 +57,9 @@ void get_current_WCS_plane_aux(int plane, XFM_DATA_s* data);
 int xfm_start(XFM_DATA_s* data);
 void XFM_dynamic_update(XFM_DATA_s* data);
 void curve_dynamic_update(XFM_DATA_s* data);
+// Marks in `changed` each object whose update status says it changed (an
+// unchanged one is redisplayed when `redisplay_unchanged`); whether any did.
+bool mark_changed_objects(XFM_DATA_s* data, bool redisplay_unchanged);
 int xfm_complete(XFM_DATA_s* data);
 void xfm_end_and_update(XFM_DATA_s* data);
 int xfm_log_object_to_update(tag_t entity);

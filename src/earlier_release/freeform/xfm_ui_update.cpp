@@ -77,6 +77,22 @@ void XFM_dynamic_update(XFM_DATA_s* data) {
     }
 }
 
+bool mark_changed_objects(XFM_DATA_s* data, bool redisplay_unchanged) {
+    bool any = false;
+    for (int i = 0; i < data->n_objects; ++i) {
+        XFM_s* o = data->objects[i];
+        const XFM_methods_s* m = XFM_ask_methods(o);
+        if (m == nullptr) continue;
+        int status = 0;
+        void* frec = nullptr;
+        m->ask_update_status(o, &status, &frec);
+        data->changed[i] = status == 1 ? 0 : 1;
+        if (status == 1 && redisplay_unchanged) m->redisplay(o);
+        any = any || data->changed[i];
+    }
+    return any;
+}
+
 void curve_dynamic_update(XFM_DATA_s* data) {
     const int setting = dynamic_update_setting();
     const int gesture = SEL_ask_gesture(data->selection);
@@ -228,18 +244,7 @@ void XFM_redo(XFM_DATA_s* data) {
             --data->n_marks;
         }
     } else {
-        bool any = false;
-        for (int i = 0; i < data->n_objects; ++i) {
-            XFM_s* o = data->objects[i];
-            const XFM_methods_s* m = XFM_ask_methods(o);
-            if (m == nullptr) continue;
-            int status = 0;
-            void* frec = nullptr;
-            m->ask_update_status(o, &status, &frec);
-            data->changed[i] = status == 1 ? 0 : 1;
-            any = any || data->changed[i];
-        }
-        if (any) curve_dynamic_update(data);
+        if (mark_changed_objects(data, false)) curve_dynamic_update(data);
         for (int i = 0; i < data->n_objects; ++i) data->changed[i] = 0;
     }
     DISP_OBJ_make_display_current();

@@ -198,6 +198,17 @@ public:
         id_ = 0;
     }
     void forget() { id_ = 0; }
+    // The end of a pass that created: a failure is reported and taken back
+    // to the mark, a success keeps what was made. Answers whether it failed.
+    bool end_creation(int error) {
+        if (error == 0) {
+            forget();
+            return false;
+        }
+        cmerr(error);
+        undo();
+        return true;
+    }
 
 private:
     const char* name_;
@@ -351,14 +362,8 @@ int cone_by_sizes(int method) {
                 if (!creates(answer)) return answer;
                 int error = 0;
                 create_cone(method, &sign, t, &error);
-                failed = error != 0;
-                if (failed) {
-                    cmerr(error);
-                    mark.undo();
-                } else {
-                    new_mark = true;
-                    mark.forget();
-                }
+                failed = mark.end_creation(error);
+                if (!failed) new_mark = true;
                 return answer;
             }
         }
@@ -543,14 +548,8 @@ int sphere_by_size() {
                 const int answer = boolean_stage(&sign);
                 if (!creates(answer)) return answer;
                 const int error = create_sphere(&sign, t);
-                failed = error != 0;
-                if (failed) {
-                    cmerr(error);
-                    mark.undo();
-                } else {
-                    new_mark = true;
-                    mark.forget();
-                }
+                failed = mark.end_creation(error);
+                if (!failed) new_mark = true;
                 return answer;
             }
         }
