@@ -9,6 +9,7 @@
 #include "analysis/ui_faceanl.h"
 #include "analysis/ui_faceanl_refl.h"
 #include "analysis/ui_highlight.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxdisplay/srfanl.h"
@@ -610,18 +611,13 @@ constexpr TypeTexts kTypeTexts[4] = {
     {"Face Analysis - Distance", "Select faces on which to display distance values"},
 };
 
-void show_int(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
 // The range items of a Radius, Slope or Distance run.
 void set_up_range_items(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record) {
     UI_FA__state_t& state = settings();
-    show_int(dialog, FA_ITEM_RADIUS_TYPE,
-             record->type == UI_FA_RADIUS ? UI_FACEANL__radius_option_of_kind(state.host.kind) : 0);
-    show_int(dialog, FA_ITEM_DISPLAY_TYPE, UI_FACEANL__display_option_of_code(DSS_SRF_get_display_by_type()));
+    brevel::show_item_integer(dialog, FA_ITEM_RADIUS_TYPE,
+                              record->type == UI_FA_RADIUS ? UI_FACEANL__radius_option_of_kind(state.host.kind) : 0);
+    brevel::show_item_integer(dialog, FA_ITEM_DISPLAY_TYPE,
+                              UI_FACEANL__display_option_of_code(DSS_SRF_get_display_by_type()));
     DISPLAY_ask_trans_scalar_data(&state.current_range[0], &state.current_range[1]);
 
     const UI_FA__legend_t legend = UI_FACEANL__kind_legend(state);
@@ -728,7 +724,7 @@ void UI_FACEANL__post_construct(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record)
     mtChangeItemSensitivity(dialog, FA_ITEM_REVERSE_NORMALS, m.analysed.count > 0);
     mtChangeItemSensitivity(dialog, FA_ITEM_INTERIOR_POSITION, m.analysed.count > 0);
     m.show_facet_edges = m.last_show_facet_edges = VISPREF_ask_show_facet_edges_setting();
-    show_int(dialog, FA_ITEM_FACET_EDGES, m.show_facet_edges);
+    brevel::show_item_integer(dialog, FA_ITEM_FACET_EDGES, m.show_facet_edges);
     if (m.picked_reference) {
         UI_FACEANL__disable_range_items(dialog);
         m.picked_reference = false;
@@ -740,7 +736,8 @@ void UI_FACEANL__refresh_resolution_cb(DLG_cb_data_s* dialog, UI_FA__data_ui_t*,
     if (notification == nullptr || notification->reason != 1) return;
     UI_FA__state_t& state = settings();
     SRFANL_read_rec(&state.host);
-    show_int(dialog, FA_ITEM_RESOLUTION, DISPLAY_map_display_tol_to_ui_adv_vis_tol(state.host.tolerance_setting));
+    brevel::show_item_integer(dialog, FA_ITEM_RESOLUTION,
+                              DISPLAY_map_display_tol_to_ui_adv_vis_tol(state.host.tolerance_setting));
     set_resolution_sensitivity();
 }
 

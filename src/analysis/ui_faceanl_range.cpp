@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analysis/ui_faceanl.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxdisplay/attention.h"
 #include "hxdisplay/dss_update.h"
@@ -33,12 +34,6 @@ constexpr int fixed_range_items[] = {4, 5, 6, FA_ITEM_MINIMUM, FA_ITEM_MIDDLE, F
 
 UI_FA__state_t& settings() { return *UI_FACEANL__ask_faces_data(); }
 bool shows_raw(int kind) { return kind == FA_KIND_SLOPE || kind == FA_KIND_DISTANCE; }
-
-void show_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s v{};
-    v.real = value;
-    mtSetItemValue(dialog, item, &v);
-}
 
 void sensitive(DLG_cb_data_s* dialog, std::initializer_list<int> items, bool on) {
     for (int item : items) mtChangeItemSensitivity(dialog, item, on);
@@ -193,7 +188,7 @@ void UI_FACEANL__edit_mid_datarange(double value, DLG_cb_data_s* dialog) {
             middle = value;
         } else {
             middle = midpoint;
-            show_real(dialog, FA_ITEM_MIDDLE, middle);
+            brevel::show_item_real(dialog, FA_ITEM_MIDDLE, middle);
         }
     } else {
         const double tolerance = EQ_ask_number_tolerance();
@@ -203,10 +198,10 @@ void UI_FACEANL__edit_mid_datarange(double value, DLG_cb_data_s* dialog) {
             middle = curvature;
         } else if (std::fabs(midpoint) <= tolerance) {
             middle = 0.0;
-            show_real(dialog, FA_ITEM_MIDDLE, FA_RANGE_BOUND);
+            brevel::show_item_real(dialog, FA_ITEM_MIDDLE, FA_RANGE_BOUND);
         } else {
             middle = midpoint;
-            show_real(dialog, FA_ITEM_MIDDLE, 1.0 / midpoint);
+            brevel::show_item_real(dialog, FA_ITEM_MIDDLE, 1.0 / midpoint);
         }
     }
     state.middle_field = middle;
@@ -223,7 +218,7 @@ void UI_FACEANL__edit_midvalue(double value, DLG_cb_data_s* dialog) {
     DSS_ATTN_clear_all();
     UI_FACEANL__apply_color_legend();
     UI_FACEANL__module().legend_edited = true;
-    show_real(dialog, FA_ITEM_MIDDLE, value);
+    brevel::show_item_real(dialog, FA_ITEM_MIDDLE, value);
 }
 
 void UI_FACEANL__edit_scale_factor(double position) {
@@ -243,10 +238,10 @@ void UI_FACEANL__reset_datarange(DLG_cb_data_s* dialog) {
     UI_FACEANL__set_kind_scale(1.0);
     const UI_FA__legend_t legend = UI_FACEANL__kind_legend(state);
     const double middle = (legend.range[0] + legend.range[1]) / 2.0;
-    show_real(dialog, FA_ITEM_MIDDLE, middle);
+    brevel::show_item_real(dialog, FA_ITEM_MIDDLE, middle);
     UI_FACEANL__set_kind_middle(middle);
-    show_real(dialog, FA_ITEM_MINIMUM, state.current_range[0]);
-    show_real(dialog, FA_ITEM_MAXIMUM, state.current_range[1]);
+    brevel::show_item_real(dialog, FA_ITEM_MINIMUM, state.current_range[0]);
+    brevel::show_item_real(dialog, FA_ITEM_MAXIMUM, state.current_range[1]);
     DISPLAY_set_trans_scalar_data(state.current_range[0], state.current_range[1]);
     SRFANL_write_rec(&state.host);
     DSS_SRF_update_data_range(true);
@@ -298,15 +293,15 @@ void UI_FACEANL__refresh_range_items(DLG_cb_data_s* dialog) {
     UI_FA__state_t& state = settings();
     SRFANL_read_rec(&state.host);
     const UI_FA__legend_t legend = UI_FACEANL__kind_legend(state);
-    show_real(dialog, FA_ITEM_SCALE_SLIDER, UI_FACEANL__slider_of_scale(legend.scale));
+    brevel::show_item_real(dialog, FA_ITEM_SCALE_SLIDER, UI_FACEANL__slider_of_scale(legend.scale));
     const UI_FA__clamped_range_t range = UI_FACEANL__clamp_range(legend.range[0], legend.range[1]);
     state.middle_precision = range.precision;
     mtChangeScaleValueAndLimits(dialog, FA_ITEM_MIDDLE_SLIDER, 0.5, -1.0, 1.0);
     mtChangeScalePrecision(dialog, FA_ITEM_MIDDLE_SLIDER, range.precision);
     mtChangeScaleValueAndLimits(dialog, FA_ITEM_MIDDLE_SLIDER, legend.middle, range.low, range.high);
-    show_real(dialog, FA_ITEM_MIDDLE, UI_FACEANL__shown_value(legend.kind, legend.middle));
-    show_real(dialog, FA_ITEM_MINIMUM, UI_FACEANL__shown_value(legend.kind, range.low));
-    show_real(dialog, FA_ITEM_MAXIMUM, UI_FACEANL__shown_value(legend.kind, range.high));
+    brevel::show_item_real(dialog, FA_ITEM_MIDDLE, UI_FACEANL__shown_value(legend.kind, legend.middle));
+    brevel::show_item_real(dialog, FA_ITEM_MINIMUM, UI_FACEANL__shown_value(legend.kind, range.low));
+    brevel::show_item_real(dialog, FA_ITEM_MAXIMUM, UI_FACEANL__shown_value(legend.kind, range.high));
     UI_FACEANL__enable_range_items(dialog);
 }
 
@@ -360,7 +355,7 @@ int tolerance_dialog_apply(DLG_cb_data_s*, void*, QJUI_value_cb_s*) {
 // A length tolerance made positive when negative, and shown again then.
 double positive_tolerance(DLG_cb_data_s* dialog, int item, double value, double tolerance) {
     if (value >= -tolerance) return value;
-    show_real(dialog, item, -value);
+    brevel::show_item_real(dialog, item, -value);
     return -value;
 }
 
@@ -401,14 +396,14 @@ void UI_FACEANL__apply_custom_tolerance(DLG_cb_data_s* dialog) {
     if (t[TOL_WIDTH] < std::fabs(1e-5 - EQ_ask_length_tolerance())) {
         t[TOL_WIDTH] = 0.3;
         mtStatusArea("Facet Width tolerance too small, resetting value.");
-        show_real(dialog, TOL_WIDTH, t[TOL_WIDTH]);
+        brevel::show_item_real(dialog, TOL_WIDTH, t[TOL_WIDTH]);
     }
     t[TOL_WIDTH] = positive_tolerance(dialog, TOL_WIDTH, t[TOL_WIDTH], number_tolerance);
     const UI_FA__angle_rule_t angle = UI_FACEANL__limit_angle_tolerance(t[TOL_ANGLE], number_tolerance);
     t[TOL_ANGLE] = angle.value;
     if (angle.message) {
         mtStatusArea("Angle tolerance must be >= 1.0 and <= 360; resetting value.");
-        show_real(dialog, TOL_ANGLE, angle.value);
+        brevel::show_item_real(dialog, TOL_ANGLE, angle.value);
     }
 
     const bool changed = std::fabs(t[TOL_EDGE] - before[0]) > 1e-8 || std::fabs(t[TOL_FACE] - before[1]) > 1e-8 ||

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/ui_faceanl_guards.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxcore/cfi.h"
 #include "hxcore/environment.h"
@@ -86,18 +87,6 @@ void warn(const char* title, std::initializer_list<const char*> lines) {
     mtWarningDialog(title, lines.begin(), static_cast<int>(lines.size()), false, nullptr);
 }
 
-void show_int(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
-void show_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s v{};
-    v.real = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
 // Copies `text` into `out` of `size` bytes; false (nothing copied) when it does not fit.
 bool copy_fitting(char* out, std::size_t size, const char* text) {
     const std::size_t length = std::strlen(text);
@@ -127,7 +116,7 @@ void line_count_limit(DLG_cb_data_s* dialog) {
     mtChangeSensWithinItem(dialog, FA_ITEM_LINE_COUNT, kMaxLinesOption, !no_256);
     if (no_256 && r[FA_REFL_LINES] == 256) {
         r[FA_REFL_LINES] = 128;
-        show_int(dialog, FA_ITEM_LINE_COUNT, kMaxLinesOption - 1);
+        brevel::show_item_integer(dialog, FA_ITEM_LINE_COUNT, kMaxLinesOption - 1);
     }
 }
 
@@ -137,7 +126,7 @@ void orientation_limit(DLG_cb_data_s* dialog) {
     mtChangeSensWithinItem(dialog, FA_ITEM_LINE_ORIENTATION, kBoth, both);
     if (black_lines() && r[FA_REFL_LINES] == 256 && r[FA_REFL_ORIENTATION] == kBoth) {
         r[FA_REFL_ORIENTATION] = kHorizontal;
-        show_int(dialog, FA_ITEM_LINE_ORIENTATION, kHorizontal);
+        brevel::show_item_integer(dialog, FA_ITEM_LINE_ORIENTATION, kHorizontal);
     }
 }
 
@@ -148,7 +137,7 @@ void thickness_limit(DLG_cb_data_s* dialog) {
     mtChangeSensWithinItem(dialog, FA_ITEM_LINE_THICKNESS, kThick, !thin_only);
     if (thin_only && r[FA_REFL_THICKNESS] != kThin) {
         r[FA_REFL_THICKNESS] = kThin;
-        show_int(dialog, FA_ITEM_LINE_THICKNESS, kThin);
+        brevel::show_item_integer(dialog, FA_ITEM_LINE_THICKNESS, kThin);
     }
 }
 
@@ -166,9 +155,9 @@ void movement_limits(DLG_cb_data_s* dialog) {
     if (barred < 0 || *type != barred) return;
     *type = barred == kMoveHorizontal ? kMoveVertical : kMoveHorizontal;
     cache().reflection[FA_REFL_MOVE_TYPE] = *type;
-    show_int(dialog, FA_ITEM_MOVE_TYPE, *type);
+    brevel::show_item_integer(dialog, FA_ITEM_MOVE_TYPE, *type);
     if (UI_FACEANL__reflection_items_shown()) {
-        show_real(dialog, FA_ITEM_MOVE_AMOUNT, 0.0);
+        brevel::show_item_real(dialog, FA_ITEM_MOVE_AMOUNT, 0.0);
         r.reflection[FA_REFL_MOVE_AMOUNT] = cache().reflection[FA_REFL_MOVE_AMOUNT] = 0;
     }
     SRFANL_write_rec(&r);
@@ -380,7 +369,7 @@ void UI_FACEANL__setup_refl_items(DLG_cb_data_s* dialog) {
     int option = 5;
     for (int i = 0; i <= kMaxLinesOption; ++i)
         if ((1 << i) == r.reflection[FA_REFL_LINES]) option = i;
-    show_int(dialog, FA_ITEM_LINE_COUNT, option);
+    brevel::show_item_integer(dialog, FA_ITEM_LINE_COUNT, option);
 
     if (DSS_DVC_is_texture_mapping()) {
         line_count_limit(dialog);
@@ -402,13 +391,13 @@ void UI_FACEANL__setup_refl_items(DLG_cb_data_s* dialog) {
 
     c.category = UI_FACEANL__image_category(c.image_kind);
     c.last_image[c.category] = c.image_kind;
-    show_int(dialog, FA_ITEM_IMAGE_CATEGORY, c.category);
+    brevel::show_item_integer(dialog, FA_ITEM_IMAGE_CATEGORY, c.category);
 
     build_tile_table();
     UI_FACEANL__set_refl_image_category(dialog, c.category, true);
 
     m.image_size_option = m.previous_image_size_option = DSS_SRF_ask_refl_reduce_image_flag();
-    show_int(dialog, FA_ITEM_IMAGE_SIZE, m.image_size_option);
+    brevel::show_item_integer(dialog, FA_ITEM_IMAGE_SIZE, m.image_size_option);
 }
 
 // ---- Item callbacks ------------------------------------------------------------------------
@@ -486,7 +475,7 @@ void UI_FACEANL__edit_refl_image_type(int kind, DLG_cb_data_s* dialog) {
     } else if (kind == 1 || kind == 2) {
         if (c.reflection[FA_REFL_ORIENTATION] == kBoth) {
             c.reflection[FA_REFL_ORIENTATION] = kHorizontal;
-            show_int(dialog, FA_ITEM_LINE_ORIENTATION, kHorizontal);
+            brevel::show_item_integer(dialog, FA_ITEM_LINE_ORIENTATION, kHorizontal);
         }
         sensitive(dialog, {FA_ITEM_LINE_COUNT, FA_ITEM_LINE_ORIENTATION}, true);
         mtChangeItemSensitivity(dialog, FA_ITEM_LINE_THICKNESS, false);

@@ -9,6 +9,7 @@
 #include "analysis/ui_weight.h"
 #include "analysis/ui_weight_guards.h"
 #include "analysis/ui_weight_output.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_free.h"
 #include "hxassemblyref/occ.h"
@@ -103,25 +104,13 @@ constexpr int kNoUnits = 6;
 UI_WEIGHT_assert_state_t& state() { return UI_WEIGHT__assert_state(); }
 UI_WEIGHT_assert_values_t& values() { return state().values; }
 
-void set_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s v{};
-    v.real = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
-void set_integer(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
 void sensitive(DLG_cb_data_s* dialog, int item, bool on) { mtChangeItemSensitivity(dialog, item, on); }
 
 // A derived field is shown but not typed in.
 void set_derived(DLG_cb_data_s* dialog, int item, double* field, double value) {
     *field = value;
     sensitive(dialog, item, true);
-    set_real(dialog, item, value);
+    brevel::show_item_real(dialog, item, value);
     sensitive(dialog, item, false);
 }
 
@@ -129,7 +118,7 @@ void set_derived(DLG_cb_data_s* dialog, int item, double* field, double value) {
 double entered(DLG_cb_data_s* dialog, int item, double* field, double value) {
     if (value < 0) {
         value = 0;
-        set_real(dialog, item, 0);
+        brevel::show_item_real(dialog, item, 0);
     }
     *field = value;
     return value;
@@ -222,7 +211,7 @@ int centre_unknown_changed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value)
     }
     // Without a centre there is no inertia about it.
     v.inertia_unknown = 1;
-    set_integer(dialog, INERTIA_UNKNOWN, 1);
+    brevel::show_item_integer(dialog, INERTIA_UNKNOWN, 1);
     sensitive(dialog, INERTIA_UNKNOWN, false);
     inertia_fields_sensitive(dialog, false);
     return 1;
@@ -256,7 +245,7 @@ double default_density() {
 
 void show_values(DLG_cb_data_s* dialog) {
     const UI_WEIGHT_assert_values_t& v = values();
-    set_integer(dialog, MODE, v.mode);
+    brevel::show_item_integer(dialog, MODE, v.mode);
     apply_mode(dialog, v.mode);
     const struct {
         int item;
@@ -264,10 +253,10 @@ void show_values(DLG_cb_data_s* dialog) {
     } reals[] = {{MASS, v.mass}, {DENSITY, v.density}, {VOLUME, v.volume}, {AREA, v.area},
                  {CENTRE_X, v.x}, {CENTRE_Y, v.y}, {CENTRE_Z, v.z}, {XX, v.xx}, {YY, v.yy}, {ZZ, v.zz},
                  {YZ, v.yz}, {XZ, v.xz}, {XY, v.xy}};
-    for (const auto& r : reals) set_real(dialog, r.item, r.value);
-    set_integer(dialog, AREA_UNKNOWN, v.area_unknown);
-    set_integer(dialog, CENTRE_UNKNOWN, v.centre_unknown);
-    set_integer(dialog, INERTIA_UNKNOWN, v.inertia_unknown);
+    for (const auto& r : reals) brevel::show_item_real(dialog, r.item, r.value);
+    brevel::show_item_integer(dialog, AREA_UNKNOWN, v.area_unknown);
+    brevel::show_item_integer(dialog, CENTRE_UNKNOWN, v.centre_unknown);
+    brevel::show_item_integer(dialog, INERTIA_UNKNOWN, v.inertia_unknown);
     sensitive(dialog, AREA, v.area_unknown == 0);
     for (int item : kCentreFields) sensitive(dialog, item, v.centre_unknown == 0);
     sensitive(dialog, INERTIA_UNKNOWN, v.centre_unknown == 0);
