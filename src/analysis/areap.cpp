@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -101,28 +100,6 @@ private:
     brevel::GuardEnd end_;
 };
 
-// Ends what an object began, as GuardEnd does, counting the errors in
-// flight from the object's making: a clean-up run while an error leaves
-// that scope is best-effort and never throws.
-class OwnerEnd {
-public:
-    template <typename End>
-    void run(End&& end) const {
-        if (std::uncaught_exceptions() <= errors_at_start_) {
-            end();
-            return;
-        }
-        try {
-            end();
-        } catch (...) {
-            brevel::log_dropped_host_error();
-        }
-    }
-
-private:
-    int errors_at_start_ = std::uncaught_exceptions();
-};
-
 // A kernel-interface list owned by a flow: deleted when the flow leaves it.
 class OwnedList {
 public:
@@ -139,7 +116,7 @@ public:
         if (list_ == NULL_TAG) return;
         const tag_t list = list_;
         list_ = NULL_TAG;
-        end_.run([list] { KI_delist(list); });
+        end_.run_again([list] { KI_delist(list); });
     }
     int count() const {
         int n = 0;
@@ -148,7 +125,7 @@ public:
 
 private:
     tag_t list_ = NULL_TAG;
-    OwnerEnd end_;
+    brevel::GuardEnd end_;
 };
 
 // The kernel's message of the error a computation just reported, or "".
@@ -289,7 +266,7 @@ using brevel::areap::areap_store_plane_properties;
 struct BoundedPlanes {
     bool temporary = false;
     OwnedList features, faces, bodies;
-    OwnerEnd end_;
+    brevel::GuardEnd end_;
 
     BoundedPlanes() = default;
     BoundedPlanes(const BoundedPlanes&) = delete;

@@ -43,6 +43,12 @@ public:
     void run(End&& end) {
         if (done_) return;
         done_ = true;
+        run_again(std::forward<End>(end));
+    }
+    // The same rule for an owner that ends and begins its thing again (a
+    // list it remakes): runs `end` every time, never marking the guard done.
+    template <typename End>
+    void run_again(End&& end) const {
         if (std::uncaught_exceptions() <= errors_at_start_) {
             end();
             return;
