@@ -45,6 +45,9 @@ object_targets() {
 summary=()
 for config in "$@"; do
   case "$config" in
+    # The benchmarks are compiled, not run, and only in the current
+    # configuration: the earlier release's own (bench/earlier_release) are
+    # built by hand (README, "Measuring speed").
     current) earlier=OFF; bench=ON ;;
     earlier-release) earlier=ON; bench=OFF ;;
     *) echo "unknown configuration: $config" >&2; exit 64 ;;

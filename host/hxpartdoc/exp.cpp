@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,9 @@ struct NameIndex {
     std::map<Key, tag_t> by_name;
     std::map<Key, std::set<tag_t>> mentioned_by;
     std::map<tag_t, std::vector<std::string>> mentions;  // the names each row mentions
+    // Per part, a number below which every host-chosen name "p<n>" is taken:
+    // the next one is looked for from there, not from p0 at each creation.
+    std::map<tag_t, int> taken_below;
 };
 
 struct ExpState {
@@ -141,9 +145,23 @@ void add_to_index(NameIndex& index, const Expression& e) {
     for (const std::string& n : names) index.mentioned_by[{e.part, n}].insert(e.tag);
 }
 
+// n for a name the host chooses ("p" and n in decimal), else -1.
+int generated_number(const std::string& name) {
+    int n = -1;
+    if (name.size() < 2 || name[0] != 'p') return -1;
+    const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (error != std::errc{} || end != name.data() + name.size() || "p" + std::to_string(n) != name) return -1;
+    return n;
+}
+
 void drop_from_index(NameIndex& index, const Expression& e) {
-    if (auto it = index.by_name.find({e.part, e.name}); it != index.by_name.end() && it->second == e.tag)
+    if (auto it = index.by_name.find({e.part, e.name}); it != index.by_name.end() && it->second == e.tag) {
         index.by_name.erase(it);
+        // A host-chosen name set free: the next creation may take it again.
+        if (const int n = generated_number(e.name); n >= 0)
+            if (auto below = index.taken_below.find(e.part); below != index.taken_below.end() && n < below->second)
+                below->second = n;
+    }
     if (auto it = index.mentions.find(e.tag); it != index.mentions.end()) {
         for (const std::string& n : it->second)
             if (auto users = index.mentioned_by.find({e.part, n}); users != index.mentioned_by.end()) {
@@ -305,10 +323,14 @@ void split_assignment(const std::string& text, std::string* name, std::string* f
     *formula = text.substr(eq + 1);
 }
 
+// The lowest "p<n>" not taken in the part.
 std::string next_free_name(tag_t part) {
-    for (int n = 0;; ++n) {
+    name_index();  // in step with the table (an undo rebuilds it, from p0)
+    for (int n = exp_state().index.taken_below[part];; ++n) {
         std::string name = "p" + std::to_string(n);
-        if (find_by_name(part, name) == NULL_TAG) return name;
+        if (find_by_name(part, name) != NULL_TAG) continue;
+        exp_state().index.taken_below[part] = n;
+        return name;
     }
 }
 

@@ -161,6 +161,20 @@ TEST_F(HollowApplyTest, AnEditChangesTheFeatureOnlyWhenSomethingDiffers) {
     EXPECT_EQ(text_of(data.offset_thicknesses.at(0)), "3.5");
 }
 
+// Each line's thickness is compared with the one the hollow keeps for the
+// same face, whatever the order of the lines.
+TEST_F(HollowApplyTest, AnEditComparesEachLineWithItsOwnFacesKeptThickness) {
+    HollowInput in = face_mode({thickness_line(face(2), "3"), thickness_line(face(3), "4")}, {face(2), face(3)});
+    const HollowOutcome made = apply_hollow(in);
+    ASSERT_EQ(made.code, 0);
+    in.feature = made.made;
+    in.lines = {in.lines[1], in.lines[0]};
+    in.offset = {face(3), face(2)};
+    EXPECT_FALSE(apply_hollow(in).changed);
+    set_line_thickness(in.lines[0], "3");  // face 3 takes face 2's thickness
+    EXPECT_TRUE(apply_hollow(in).changed);
+}
+
 TEST_F(HollowApplyTest, AFailedCreateOffersTheFailureDataTheHostKeeps) {
     hx::program("HOLLOW_create_frec").returns(670269);
     hx::program("CMERR_is_keld_failure").returns(1);

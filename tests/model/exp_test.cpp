@@ -158,6 +158,39 @@ TEST_F(ExpTest, BareFormulaGetsTheNextFreeNameAndTextsAreCopies) {
     SM_free(all);
 }
 
+// The next free name is the lowest one not taken, also after a name was set
+// free by a delete, a rename or an undo; a user's name that only looks like
+// one ("p01") takes none.
+TEST_F(ExpTest, TheNextFreeNameIsTheLowestAfterDeleteRenameAndUndo) {
+    const auto create = [this] {
+        tag_t exp = NULL_TAG;
+        EXPECT_EQ(EXP_create_system_exp(part.tag(), "1", &exp), 0);
+        return exp;
+    };
+    const auto name_of = [](tag_t exp) {
+        char* name = EXP_ask_var_name_of_exp(exp);
+        std::string text = name ? name : "";
+        SM_free(name);
+        return text;
+    };
+    tag_t user = NULL_TAG;
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "p01=2", &user), 0);
+    const tag_t p0 = create(), p1 = create(), p2 = create();
+    EXPECT_EQ(name_of(p2), "p2");
+    ASSERT_EQ(EXP_delete_exp(p1), 0);
+    EXPECT_EQ(name_of(create()), "p1");
+    ASSERT_EQ(EXP_rename_exp(p0, "kept"), 0);
+    EXPECT_EQ(name_of(create()), "p0");
+    EXPECT_EQ(name_of(create()), "p3");
+
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Names");
+    ASSERT_EQ(EXP_delete_exp(p2), 0);
+    EXPECT_EQ(name_of(create()), "p2");
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(name_of(create()), "p4");
+}
+
 // The clean-up deletes only system expressions under a name the host chose
 // that nothing refers to; what a formula, a feature or the user's name
 // holds stays, and the clean-up is undoable.

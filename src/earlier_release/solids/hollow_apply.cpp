@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
@@ -134,10 +136,11 @@ int offset_list_of_lines(const std::vector<ThicknessLine>& lines, const std::vec
     *list = nullptr;
     for (const ThicknessLine& line : lines)
         if (const int code = check_thickness(tolerance, line_thickness(line.text)); code != 0) return code;
+    // One lookup by tag per line (a scan of the faces per line grows with the square).
+    const std::unordered_set<tag_t> selected(offset_faces.begin(), offset_faces.end());
     std::vector<tag_t> frefs;
     for (const ThicknessLine& line : lines) {
-        if (std::find(offset_faces.begin(), offset_faces.end(), line.face) == offset_faces.end())
-            return HOLLOW_ERR_REPORTED;
+        if (!selected.contains(line.face)) return HOLLOW_ERR_REPORTED;
         const tag_t fref = reference_of_face(line.face);
         if (fref == NULL_TAG) return HOLLOW_ERR_NO_FACE_REFERENCE;
         frefs.push_back(fref);
@@ -172,10 +175,13 @@ bool differs_from_feature(const HollowInput& input, const HollowLists& lists) {
     if (!same_set(kept.boundary, frefs_of(lists.boundary))) return true;
     const std::vector<tag_t> offset = frefs_of(lists.offset);
     if (!same_set(kept.offset, offset)) return true;
+    // Each kept reference's first position, as a scan from the front finds it.
+    std::unordered_map<tag_t, std::size_t> kept_at;
+    for (std::size_t k = 0; k < kept.offset.size(); ++k) kept_at.emplace(kept.offset[k], k);
     for (std::size_t i = 0; i < offset.size(); ++i) {
-        const auto at = std::find(kept.offset.begin(), kept.offset.end(), offset[i]) - kept.offset.begin();
-        const std::size_t k = static_cast<std::size_t>(at);
-        if (k >= kept.offset_thicknesses.size() || expression_text(kept.offset_thicknesses[k]) != lists.offset->thicknesses[i])
+        const auto at = kept_at.find(offset[i]);
+        if (at == kept_at.end() || at->second >= kept.offset_thicknesses.size() ||
+            expression_text(kept.offset_thicknesses[at->second]) != lists.offset->thicknesses[i])
             return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/failure_menu.h"
@@ -229,28 +230,31 @@ void selection_changed(UI_STEPS_data_p data, SEL_list_p, SEL_list_p) {
     d.updating = true;
     const brevel::ScopeExit updated([&d] { d.updating = false; });
     d.held.resize(static_cast<std::size_t>(steps_of(d).count));
+    // Membership by tag in sets: "All in Body" brings every face of the body
+    // along, and a scan of the step's list per face would grow with the
+    // square of the faces.
     std::vector<tag_t> now = step_objects(data, step);
     const std::vector<tag_t> before = d.held[static_cast<std::size_t>(step)];
     const bool offset_step = step == steps_of(d).offset_step;
+    std::unordered_set<tag_t> now_set(now.begin(), now.end());
+    const std::unordered_set<tag_t> before_set(before.begin(), before.end());
     for (tag_t gone : before) {
-        if (std::find(now.begin(), now.end(), gone) != now.end()) continue;
-        std::vector<tag_t> dropped{gone};
+        if (now_set.contains(gone)) continue;
+        std::unordered_set<tag_t> dropped{gone};
         for (tag_t f : companions(d, gone))
-            if (std::find(now.begin(), now.end(), f) != now.end()) dropped.push_back(f), UI_STEPS_remove_object_from_sel_list(data, step, f);
+            if (now_set.contains(f)) dropped.insert(f), UI_STEPS_remove_object_from_sel_list(data, step, f);
         if (offset_step)
-            std::erase_if(d.lines, [&dropped](const ThicknessLine& l) {
-                return std::find(dropped.begin(), dropped.end(), l.face) != dropped.end();
-            });
+            std::erase_if(d.lines, [&dropped](const ThicknessLine& l) { return dropped.contains(l.face); });
     }
     now = step_objects(data, step);
+    now_set = std::unordered_set<tag_t>(now.begin(), now.end());
     for (tag_t added : std::vector<tag_t>(now)) {
-        if (std::find(before.begin(), before.end(), added) != before.end() || is_body_step(d, step)) continue;
+        if (before_set.contains(added) || is_body_step(d, step)) continue;
         if (d.body == NULL_TAG) d.body = body_of(added);
         std::vector<tag_t> brought{added};
         for (tag_t f : companions(d, added))
-            if (std::find(now.begin(), now.end(), f) == now.end() && select_filter(data, f) &&
-                UI_STEPS_add_object_to_sel_list(data, step, f) == 0)
-                brought.push_back(f), now.push_back(f);
+            if (!now_set.contains(f) && select_filter(data, f) && UI_STEPS_add_object_to_sel_list(data, step, f) == 0)
+                brought.push_back(f), now_set.insert(f);
         if (offset_step)
             for (tag_t f : brought) d.lines.push_back(brevel::hollow::thickness_line(f, settings().alternate_thickness));
     }
