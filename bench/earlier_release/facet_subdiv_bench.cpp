@@ -105,6 +105,10 @@ RegionRun draw_region_on(tag_t body, int rows) {
     return run;
 }
 
+// Each iteration opens and closes a dialog on a large model, so a few runs:
+// the events themselves are short beside it.
+constexpr int kRuns = 5;
+
 // About 10^6 triangles: 708 x 708 vertices.
 constexpr int kLargeRows = 708;
 
@@ -125,8 +129,8 @@ void measure_region(benchmark::State& state) {
 
 void BM_SubdivCrayonClick(benchmark::State& state) { measure_region<&RegionRun::click>(state); }
 void BM_SubdivRegionResolution(benchmark::State& state) { measure_region<&RegionRun::resolution>(state); }
-BENCHMARK(BM_SubdivCrayonClick)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SubdivRegionResolution)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivCrayonClick)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivRegionResolution)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Body 0 is the one a region is drawn on; the others, 4 units apart, stay
 // untouched. All are previewed once, the region step drawn on body 0, and
@@ -157,6 +161,6 @@ void BM_SubdivPreviewOneDirty(benchmark::State& state) {
     state.SetComplexityN(untouched);
     hx::reset_host();
 }
-BENCHMARK(BM_SubdivPreviewOneDirty)->RangeMultiplier(10)->Range(10, 1000)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivPreviewOneDirty)->RangeMultiplier(10)->Range(10, 1000)->Iterations(kRuns)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -100,7 +100,7 @@ void measure(benchmark::State& state) {
 
 void BM_HollowAllInBodyPick(benchmark::State& state) { measure<&HollowRun::pick>(state); }
 void BM_HollowAllInBodyOk(benchmark::State& state) { measure<&HollowRun::ok>(state); }
-BENCHMARK(BM_HollowAllInBodyPick)->RangeMultiplier(10)->Range(100, 10'000)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HollowAllInBodyOk)->RangeMultiplier(10)->Range(100, 10'000)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HollowAllInBodyPick)->RangeMultiplier(10)->Range(100, 10'000)->Iterations(3)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HollowAllInBodyOk)->RangeMultiplier(10)->Range(100, 10'000)->Iterations(3)->UseManualTime()->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
