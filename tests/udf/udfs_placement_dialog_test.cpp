@@ -20,6 +20,7 @@
 #include "hxpartdoc/update.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 #include "udf/udfs_placement.h"
@@ -258,6 +259,7 @@ TEST_P(CreationProblemsTest, FailureAndWarningOfACopyAreLoggedFailureFirst) {
     EXPECT_NE(problems[0].text.find(":\ncould not update\n"), std::string::npos) << problems[0].text;
     EXPECT_EQ(problems[1].code, 670002);
     journal().clear();
+    if (interrupt) hx::user().answer(1);
     const UDFS_inst_creation_result made = create();
     ASSERT_TRUE(made.created());
     EXPECT_EQ(diagnostic_codes(made.instance), (std::vector<int>{670001, 670002}));
