@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "udf/udfs_zv_entry.h"
 #include "udf/udfs_zv_rule_text.h"
 
 namespace {
@@ -137,6 +138,17 @@ TEST(ZvRuleText, ValuesThatWouldBreakTheBracesAreRefusedLiteralsRoundTrip) {
     EXPECT_FALSE(UDFS_zv_write_mapping_text({{"a}", "b"}}, &mapping));
     EXPECT_FALSE(UDFS_zv_write_placement_text({{"na,me", "1"}}, {}, 0, "{}", &mapping));
     EXPECT_EQ(mapping, "before");
+}
+
+TEST(ZvEntry, AnEntryIsFoundByItsNameOrItsFolderIgnoringCase) {
+    char other[] = "Holesaw", counterbore[] = "Holes/Counterbore", slot[] = "SLOT";
+    char* names[] = {other, counterbore, slot};
+    struct Case {
+        const char* name;
+        int found;
+    };
+    for (const Case& c : std::vector<Case>{{"holes", 1}, {"HOLESAW", 0}, {"slot", 2}, {"hole", -1}, {"", -1}})
+        EXPECT_EQ(UDFS_zv_find_entry(c.name, names, 3), c.found) << c.name;
 }
 
 }  // namespace
