@@ -5,6 +5,9 @@
 // The services here are shared by the drivers of the dialog.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxdialog/mt.h"
