@@ -1,6 +1,7 @@
 // The host's wildcard pattern match and text formatting.
 #include "hxcore/str.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
@@ -56,4 +57,14 @@ int percent_g(double value, char* text, int size) {
     if (!text || size < 1) return -1;
     const int n = std::snprintf(text, static_cast<std::size_t>(size), "%.15g", value);
     return n < size ? n : size - 1;
+}
+
+int STR_ncompare_i(const char* a, const char* b, int n) {
+    if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
+    for (int i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+    return 0;
 }

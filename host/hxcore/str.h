@@ -17,3 +17,8 @@ int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) __at
 // show numbers: into `text` of `size` bytes (always terminated when size >
 // 0). Answers the length written, or -1 for a null text or a size below 1.
 int percent_g(double value, char* text, int size);
+
+// Compares at most the first `n` characters of the texts ignoring letter
+// case, as STR_compare_i compares whole texts: <0, 0 or >0; a null text
+// sorts before any other.
+int STR_ncompare_i(const char* a, const char* b, int n);

@@ -44,3 +44,8 @@ int DSS_VIEW_ask_layer_mask(tag_t view, logical mask[DSS_LAYER_COUNT]) {
     for (int layer = 1; layer < DSS_LAYER_COUNT; ++layer) mask[layer] = hx::view::layer_visible(view, layer);
     return 0;
 }
+
+logical bui_Layer_Validate(int layer) {
+    hx::HostCall call(HX_CALL_SITE(__func__), layer);
+    return call.result<logical>(layer >= 1 && layer < DSS_LAYER_COUNT);
+}

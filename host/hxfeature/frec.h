@@ -56,6 +56,11 @@ public:
     // attached to other geometry): what its Reattach redefines.
     static OM::AttributeId attach_refsAttId;
 
+    // Whether warnings of features that update become persistent
+    // diagnostics of the features (off at the start); Set answers nothing.
+    static bool GetConvertWarningsToPersistentDiagnosticsOption();
+    static void SetConvertWarningsToPersistentDiagnosticsOption(bool convert);
+
 protected:
     FEATURE_RECORD(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 

@@ -23,6 +23,7 @@ ACOM_s default_acom() {
     std::memcpy(a.wcs, wcs, sizeof wcs);
     a.analysis_kind = 1;
     a.default_colour = 1;
+    a.work_layer = 1;
     return a;
 }
 

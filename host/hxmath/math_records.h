@@ -37,6 +37,7 @@ struct ACOM_s {
     double close_point[3];  // where the last pick was made
     int boundary_base;      // the boundary-computation record starts at this base + 41
     int default_colour;     // the colour objects are drawn in by default
+    int work_layer;         // the layer new objects go on (1 to 256)
 };
 
 struct QXSFAC_s {

@@ -140,6 +140,28 @@ int MODL_build_reorder_after_list(Norvik::OM::Set* features, int max, FEATURE_RE
 int MODL_ask_edit_pref() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 int JAX_MODL_PREFS_get_sketch_default_action() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
+int FSET_get_frecs_of_fsets(int count, FEATURE_RECORD_p_t* features, Norvik::OM::Set** set) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, features, set);
+    *set = nullptr;
+    if (call.programmed()) return call.result<int>();
+    *set = OM_create_set();
+    for (int i = 0; i < count; ++i) {
+        if (features[i] == nullptr) continue;
+        OM_insert_into_set(*set, features[i]);
+        int n = 0;
+        tag_t* members = nullptr;
+        if (FSET_ask_members_of_set(features[i], &n, &members) != 0) continue;
+        for (int m = 0; m < n; ++m)
+            if (FEATURE_RECORD_p_t member = hx::feature::record(members[m])) OM_insert_into_set(*set, member);
+        SM_free(members);
+    }
+    return 0;
+}
+
+logical JAX_MODL_PREFS_get_interrupt_update_on_warning() {
+    return hx::recorded<logical>(HX_CALL_SITE(__func__));
+}
+
 logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();

@@ -66,6 +66,12 @@ logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec);
 logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec);
 // 0 when the group's hidden flag may take `hidden`.
 int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden);
+// A new set of the features and, for each feature group among them, the
+// group's members (the caller deletes the set). 0; with a fault, null.
+int FSET_get_frecs_of_fsets(int count, FEATURE_RECORD_p_t* features, Norvik::OM::Set** set);
+// Whether placing a feature interrupts the update on a warning (recorded,
+// false unless programmed).
+logical JAX_MODL_PREFS_get_interrupt_update_on_warning();
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec);
 // Instances: whether a feature is an instance and its initial master (from
 // the instance arrays, hxmodel/iset.h, else the hole records, hole_edit.h);

@@ -536,6 +536,25 @@ void UDFS_set_rpo_menu(UDFS_rpo_menu_fn menu) {
 
 int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(HX_CALL_SITE(__func__), instance); }
 
+void UDFS_copyDefExpUpfront(Norvik::FSET_exp** exps, int count) {
+    hx::recorded<void>(HX_CALL_SITE(__func__), exps, count);
+}
+void UDFS_editCopiedDefExpForUpdateDeform(UDFS_exp_data_t* data) { hx::recorded<void>(HX_CALL_SITE(__func__), data); }
+void UDFS_resetDefDataToOriginalExp(Norvik::FSET_exp** exps) { hx::recorded<void>(HX_CALL_SITE(__func__), exps); }
+void UDFS_cleanupDefDataVector(logical keep) { hx::recorded<void>(HX_CALL_SITE(__func__), keep); }
+void UDFS_insertNewExpIntoCopyMap(Norvik::OM_tag_map* map) { hx::recorded<void>(HX_CALL_SITE(__func__), map); }
+int UDFS_change_expression_cb(Norvik::OM_tag_map* map, void* expression_data) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), map, expression_data);
+}
+void UDFS_copy_curves(tag_t* curves, int count, Norvik::OM_tag_map* map) {
+    hx::recorded<void>(HX_CALL_SITE(__func__), curves, count, map);
+}
+void UDFS_copy_rule(Norvik::OM::Object* definition_part, FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map,
+                    Norvik::OM::Set* curves) {
+    hx::recorded<void>(HX_CALL_SITE(__func__), definition_part, instance, map, curves);
+}
+void UDFS_massage_rpo_zv_rules(FEATURE_RECORD_p_t instance) { hx::recorded<void>(HX_CALL_SITE(__func__), instance); }
+
 FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     return call.programmed() ? hx::feature::record(call.result<tag_t>()) : nullptr;

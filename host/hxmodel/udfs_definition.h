@@ -175,6 +175,31 @@ void UDFS_set_rpo_menu(UDFS_rpo_menu_fn menu);
 int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance);
 FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance);
 
+// The host's working copies of a definition's expression data around a
+// placement, recorded: copied up front before each pass (the definition's
+// expressions), edited for the update of a deformation (the expression
+// data), put back to the definition's own values before the instance is
+// made, and cleaned up at the end (`keep` true after a placement that made
+// something).
+void UDFS_copyDefExpUpfront(Norvik::FSET_exp** exps, int count);
+void UDFS_editCopiedDefExpForUpdateDeform(UDFS_exp_data_t* data);
+void UDFS_resetDefDataToOriginalExp(Norvik::FSET_exp** exps);
+void UDFS_cleanupDefDataVector(logical keep);
+// Recorded: enters the expressions the placement made into the copy map.
+void UDFS_insertNewExpIntoCopyMap(Norvik::OM_tag_map* map);
+// The expression callback of a placement's copy (FREC_copy_features): the
+// copied expressions take the values of the expression data
+// (UDFS_exp_data_t*). Recorded; 0 unless programmed.
+int UDFS_change_expression_cb(Norvik::OM_tag_map* map, void* expression_data);
+// Rules of a placed instance, recorded: the rule-linked curves copied
+// through the map, the definition part's rules copied onto the instance
+// (with the rule curves as a set), and the positioning rules of the copy
+// adjusted to the instance.
+void UDFS_copy_curves(tag_t* curves, int count, Norvik::OM_tag_map* map);
+void UDFS_copy_rule(Norvik::OM::Object* definition_part, FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map,
+                    Norvik::OM::Set* curves);
+void UDFS_massage_rpo_zv_rules(FEATURE_RECORD_p_t instance);
+
 namespace hx::udf {
 // Whether copied features take their rules along (UDFS_set_copy_rule).
 bool copy_rules();

@@ -90,3 +90,20 @@ int PARTNAV__replace_with_independent_sketch(int count, Norvik::FEATURE_RECORD**
 int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }
 
 logical PARTNAV_are_dialogs_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+
+void PN_refresh_part_navigator_on_update() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+
+void PARTNAV_freeze_update() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    partnav_state().update_frozen = true;
+}
+
+void PARTNAV_unfreeze_update() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    partnav_state().update_frozen = false;
+}
+
+logical PARTNAV_is_update_frozen() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    return call.result<logical>(partnav_state().update_frozen);
+}

@@ -33,12 +33,20 @@ int PARTNAV__replace_with_independent_sketch(int count, Norvik::FEATURE_RECORD**
 
 // Redraws the navigator's rows of the objects (recorded).
 int PN_refresh_for_objects(int count, const tag_t* objects);
+// Redraws the navigator after an update (recorded).
+void PN_refresh_part_navigator_on_update();
+// The navigator's own refresh on updates: frozen until unfrozen (one level;
+// a second freeze changes nothing).
+void PARTNAV_freeze_update();
+void PARTNAV_unfreeze_update();
+logical PARTNAV_is_update_frozen();
 
 namespace hx::navigator {
 struct State {
     bool in_modeling = true;
     bool in_shipdesign = false;
     bool edit_allowed = true;
+    bool update_frozen = false;
 };
 void set_state(State state);
 }  // namespace hx::navigator

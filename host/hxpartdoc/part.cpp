@@ -304,6 +304,31 @@ int PART_ask_units(tag_t part) {
     return p ? p->units : -1;
 }
 
+logical PART_ask_enforce_piece_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    const PartRecord* p = find_part(part);
+    return call.result<logical>(p != nullptr && p->enforce_piece_part);
+}
+
+namespace {
+int switch_piece_part(const hx::HostCall& call, tag_t part, bool enforce) {
+    if (call.programmed()) return call.result<int>();
+    if (!change_part(part, [enforce](PartRecord& p) { p.enforce_piece_part = enforce; }, "piece-part enforcement"))
+        return PART_ERR_NO_PART;
+    return 0;
+}
+}  // namespace
+
+int PART_set_enforce_piece_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    return switch_piece_part(call, part, true);
+}
+
+int PART_clear_enforce_piece_part(tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
+    return switch_piece_part(call, part, false);
+}
+
 tag_t PART_ask_part_of_object(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();

@@ -54,6 +54,12 @@ int PART_set_display_part(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
 int PART_ask_units(tag_t part);
+// Whether the part makes new objects go into piece parts (false at the
+// start), and the switch on and off (undoable). Ask
+// answers false for no part; set and clear answer 0, or PART_ERR_NO_PART.
+logical PART_ask_enforce_piece_part(tag_t part);
+int PART_set_enforce_piece_part(tag_t part);
+int PART_clear_enforce_piece_part(tag_t part);
 // Copies the custom units of `from` into `to` (recorded: the stand-in's
 // parts have no custom units). 0 or an error code.
 int UNIT_copy_custom_units_from_part(tag_t to, tag_t from);
@@ -96,6 +102,7 @@ struct PartRecord {
     bool modified = true;  // changed since it was last saved or loaded
     std::vector<std::pair<tag_t, std::string>> reference_sets;  // tag and name
     std::vector<std::string> folders;  // folders of its file ("images/preview")
+    bool enforce_piece_part = false;  // new objects must go into piece parts
 };
 
 // A component: one use of the child part in the parent part. Every occurrence

@@ -100,6 +100,31 @@ void CMCP_resolved_reference(tag_t reference, tag_t object, UI_STEPS_data_s* ste
 BREVEL_API void CMCP_highlight_object(tag_t object);
 BREVEL_API void CMCP_unhighlight_object(tag_t object);
 
+// The item engine proper and its dialog callbacks, which come with the
+// reference items' interaction. Declared weak: until then their addresses
+// are null and a dialog that needs them answers that no method serves it.
+struct MT_item_s;
+// 3 with entries, 0 without.
+int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries) __attribute__((weak));
+// Builds the reference items from `first`; answers the index after the last
+// reference item, where it writes one further item.
+int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, bool* start_sides, MT_item_s* items, int first,
+                      int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, const char* prompt,
+                      CMCP_appl_data_t* data) __attribute__((weak));
+// Completes the map before the placement is made.
+void CMCP_ref_apply() __attribute__((weak));
+void CMCP_ref_end_dialog(CMCP_appl_data_t* data) __attribute__((weak));
+int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, int* value) __attribute__((weak));
+int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, void* callback_data) __attribute__((weak));
+int CMCP_sc_panic_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, void* callback_data) __attribute__((weak));
+void CMCP_ref_map_CB(CMCP_appl_data_t* data, DLG_cb_data_s* dialog) __attribute__((weak));
+// Whether every entry above is there.
+inline bool CMCP_ref_items_available() {
+    return CMCP_ref_ask_num_item != nullptr && CMCP_ref_set_item != nullptr && CMCP_ref_apply != nullptr &&
+           CMCP_ref_end_dialog != nullptr && CMCP_sc_ok_CB != nullptr && CMCP_sc_cancel_CB != nullptr &&
+           CMCP_sc_panic_CB != nullptr && CMCP_ref_map_CB != nullptr;
+}
+
 namespace brevel::udf {
 // The engine's mode (0, 1 or 2) and map as the items were built; tests and
 // the item builder set them.

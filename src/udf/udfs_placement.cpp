@@ -8,6 +8,7 @@
 // part, and a mark under which nothing was made is gone.
 #include "udf/udfs_placement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,9 +163,10 @@ std::vector<Norvik::FEATURE_RECORD*> widened_features(Norvik::FEATURE_RECORD** f
     std::vector<Norvik::FEATURE_RECORD*> widened;
     for (int i = 0; i < members; ++i)
         if (auto* feature = dynamic_cast<Norvik::FEATURE_RECORD*>(objects[i])) widened.push_back(feature);
-    std::qsort(widened.data(), widened.size(), sizeof(Norvik::FEATURE_RECORD*), [](const void* a, const void* b) {
-        return FREC_sort_frecs(*static_cast<Norvik::FEATURE_RECORD* const*>(a),
-                               *static_cast<Norvik::FEATURE_RECORD* const*>(b));
+    // Sorted in C++: the host's comparison may raise an error, which must not
+    // unwind through the C library's sort (nor may it sort an empty list).
+    std::stable_sort(widened.begin(), widened.end(), [](Norvik::FEATURE_RECORD* a, Norvik::FEATURE_RECORD* b) {
+        return FREC_sort_frecs(a, b) < 0;
     });
     return widened;
 }

@@ -78,9 +78,10 @@ BREVEL_API void UDFS_write_create_udf_record_if_asked(Norvik::FEATURE_RECORD* de
 // any other text (a file, a command) is never opened. True when opened.
 BREVEL_API bool UDFS_open_entry_web_page(const char* address);
 
-// The placement dialogs, which come with the placement-dialog commands.
-// Declared weak: until then their addresses are null and placement answers
-// that no method serves it.
+// The placement dialogs (udfs_placement_dialog.h): the ordinary one, and the
+// one of deformations and modules, which comes with the module placement.
+// Declared weak: until a dialog is there its address is null and placement
+// answers that no method serves it.
 int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
                           const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
                           Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
