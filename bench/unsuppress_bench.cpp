@@ -2,7 +2,8 @@
 // dialog's suppressed list filled once when it opens, and a selection
 // change in that list (one row chosen after another), which must stay flat
 // in the number of features: the rows are indexed by their texts once per
-// fill, so choosing a row makes the same host calls at any size.
+// fill, so choosing a row makes the same host calls at any size, and the
+// host's list queries share the rows' texts instead of copying them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,8 +72,13 @@ void BM_UnsuppressSelectionChange(benchmark::State& state) {
     const double events = static_cast<double>(state.iterations()) * kSelectionChanges;
     state.counters["host_calls_per_event"] = events > 0 ? calls / events : 0;
     state.SetItemsProcessed(static_cast<int64_t>(events));
+    state.SetComplexityN(count);
     hx::reset_host();
 }
-BENCHMARK(BM_UnsuppressSelectionChange)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnsuppressSelectionChange)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::o1);
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 namespace {
 
-int run_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
+// `extra`: the dialog has the classic form's extra button, which answers 4.
+int run_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries,
+               bool extra = false) {
     std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
     std::vector<int> expression_rows;
     for (int i = 0; i < count; ++i) {
@@ -29,9 +31,11 @@ int run_dialog(const char* cue, const char* title, int* response, int count, UI_
     }
     hx::journal().add_event("dim_dialog", fields);
     const std::string what = std::string("dimension dialog \"") + (title ? title : "") + "\"";
-    std::unique_ptr<hx::Action> action = hx::user().next(what + " waits for typed values or an answer 1 or 2");
+    std::unique_ptr<hx::Action> action =
+        hx::user().next(what + " waits for typed values or an answer 1 or 2" + (extra ? " (4 its extra button)" : ""));
     if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
-        if (a->code != 1 && a->code != 2) hx::user().refuse(*a, what + " has no answer " + std::to_string(a->code));
+        if (a->code != 1 && a->code != 2 && !(extra && a->code == 4))
+            hx::user().refuse(*a, what + " has no answer " + std::to_string(a->code));
         *response = a->code;
         return 0;
     }
@@ -87,6 +91,6 @@ int UI_FEAT_dim_dialog(const char* cue, const char* title, const char* extra, in
                                                                    : 1;
         entries[static_cast<std::size_t>(i)] = {flag, const_cast<char*>(item.label), item.value, item.exp};
     }
-    *status = run_dialog(cue, title, response, count, entries.data());
+    *status = run_dialog(cue, title, response, count, entries.data(), extra != nullptr);
     return 0;
 }

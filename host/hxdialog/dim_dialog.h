@@ -30,11 +30,11 @@ static_assert(sizeof(UI_FEAT_dim_entry_s) == 32);
 int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries);
 
 // The classic form the feature-editing dialogs use: items of kind 1 (an
-// expression), 2 (an action button) or 3 (a separator); `extra` is a third
-// text the host may show (null for none). *response as above (5 + n for the
-// n-th item, counted from 1, when it is an action button); *status the
-// error code of a text that is no valid expression (nothing changed), else
-// 0. Answers 0, or 1 for a null out argument.
+// expression), 2 (an action button) or 3 (a separator); `extra` labels the
+// dialog's extra button (null for none), which answers 4. *response as above
+// (5 + n for the n-th item, counted from 1, when it is an action button);
+// *status the error code of a text that is no valid expression (nothing
+// changed), else 0. Answers 0, or 1 for a null out argument.
 inline constexpr int UI_FEAT_DIM_ITEM_EXPRESSION = 1;
 inline constexpr int UI_FEAT_DIM_ITEM_BUTTON = 2;
 inline constexpr int UI_FEAT_DIM_ITEM_SEPARATOR = 3;

@@ -246,6 +246,7 @@ void load_lists(Dialog& d) {
         s.item->list_load(&s, [](void* descriptor, const char* entry) {
             auto* state = static_cast<ItemState*>(descriptor);
             state->entries.push_back(entry ? entry : "");
+            rows_changed(*state);
             state->entry_sensitive.push_back(true);
         }, s.item->list_client_data);
         read_bound(s);
@@ -982,6 +983,7 @@ int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, con
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || label == nullptr || choice < 0 || choice >= static_cast<int>(s->entries.size())) return 1;
     s->entries[static_cast<std::size_t>(choice)] = label;
+    rows_changed(*s);
     return 0;
 }
 

@@ -1,5 +1,9 @@
 // Lists of item dialogs and the objects of selection items, changed from callbacks.
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
@@ -7,6 +11,7 @@
 #include "hxdialog/mt_state.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 using namespace hx::mt_detail;
 
@@ -17,6 +22,7 @@ int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, 
     if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && entries == nullptr)) return 1;
     int size = static_cast<int>(s->entries.size());
     if (position < 0 || position > size) position = size;  // past the end appends
+    rows_changed(*s);
     for (int i = 0; i < count; ++i) {
         s->entries.insert(s->entries.begin() + position + i, entries[i] ? entries[i] : "");
         s->entry_sensitive.insert(s->entry_sensitive.begin() + position + i, true);
@@ -32,6 +38,7 @@ int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind)) return 1;
     s->entries.clear();
+    rows_changed(*s);
     s->entry_sensitive.clear();
     s->selected.clear();
     s->top_row = 0;
@@ -86,33 +93,59 @@ int mtSetListPosition(DLG_cb_data_s* dialog, int item, int position) {
     return 0;
 }
 
+namespace {
+
+// The texts each query handed out points into, kept until the query is
+// freed: a list changed meanwhile leaves the query's texts as they were.
+std::map<char**, std::shared_ptr<const std::vector<char>>>& held_texts() {
+    static std::map<char**, std::shared_ptr<const std::vector<char>>> held;
+    return held;
+}
+const hx::StateRegistrar reset_held_texts{"list query texts", [] { held_texts().clear(); }};
+
+// The rows' texts one after the other, each ended by a zero, read once after
+// each change of the rows.
+std::shared_ptr<const std::vector<char>> query_texts_of(ItemState& s) {
+    if (!s.query_texts) {
+        auto texts = std::make_shared<std::vector<char>>();
+        std::size_t bytes = 0;
+        for (const std::string& entry : s.entries) bytes += entry.size() + 1;
+        texts->reserve(bytes);
+        for (const std::string& entry : s.entries) {
+            texts->insert(texts->end(), entry.begin(), entry.end());
+            texts->push_back('\0');
+        }
+        s.query_texts = std::move(texts);
+    }
+    return s.query_texts;
+}
+
+}  // namespace
+
 int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, query);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || query == nullptr) return 1;
     *query = MT_list_query_s{};
-    // One block holds the row pointers and, after them, the rows' texts: a
-    // query of a long list costs one allocation, not one per row.
-    const std::size_t pointers = (s->entries.size() + 1) * sizeof(char*);
-    std::size_t bytes = pointers;
-    for (const std::string& entry : s->entries) bytes += entry.size() + 1;
-    auto* entries = static_cast<char**>(SM_alloc(bytes));
+    // A query copies the row pointers, not the rows: their texts are shared
+    // by the queries until the rows change, so asking a long list for its
+    // selection does not copy every row each time.
+    std::shared_ptr<const std::vector<char>> texts = query_texts_of(*s);
+    auto* entries = static_cast<char**>(SM_alloc((s->entries.size() + 1) * sizeof(char*)));
     int* selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
     if (entries == nullptr || selected == nullptr) {  // no memory: nothing half-filled is handed out
         SM_free(entries);
         SM_free(selected);
         return 1;
     }
-    char* text = reinterpret_cast<char*>(entries) + pointers;
+    char* text = const_cast<char*>(texts->data());
     for (std::size_t i = 0; i < s->entries.size(); ++i) {
         entries[i] = text;
-        const std::string& entry = s->entries[i];
-        std::copy(entry.begin(), entry.end(), text);
-        text[entry.size()] = '\0';
-        text += entry.size() + 1;
+        text += s->entries[i].size() + 1;
     }
     entries[s->entries.size()] = nullptr;
+    held_texts()[entries] = std::move(texts);
     std::copy(s->selected.begin(), s->selected.end(), selected);
     query->count = static_cast<int>(s->entries.size());
     query->entries = entries;
@@ -124,7 +157,8 @@ int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
 void mtFreeListQuery(MT_list_query_s* query) {
     hx::HostCall call(HX_CALL_SITE(__func__), query);
     if (query == nullptr) return;
-    SM_free(query->entries);  // the texts live in the pointers' block
+    held_texts().erase(query->entries);
+    SM_free(query->entries);
     SM_free(query->selected);
     *query = MT_list_query_s{};
 }
@@ -196,6 +230,7 @@ int mtReplaceListPosition(DLG_cb_data_s* dialog, int item, int position, const c
         position >= static_cast<int>(s->entries.size()))
         return 1;
     s->entries[static_cast<std::size_t>(position)] = text;
+    rows_changed(*s);
     return 0;
 }
 

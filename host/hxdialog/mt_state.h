@@ -51,6 +51,9 @@ struct ItemState {
     std::vector<bool> entry_hidden;  // choices: entries hidden (MT_change_vis_within_item); shorter reads shown
     std::vector<std::string> entry_pixmaps;  // pictures given to entries or steps (MT_change_pixmap_within_item)
     std::vector<int> selected;
+    // The rows' texts as list queries hand them out, made on the first query
+    // after a change (rows_changed) and shared by the queries until freed.
+    std::shared_ptr<const std::vector<char>> query_texts;
     int top_row = 0;  // lists: the first visible row
     int precision = -1;  // scales: decimals the user can reach, -1 any
     std::vector<std::vector<tag_t>> step_objects;
@@ -102,6 +105,9 @@ bool is_list(int kind);
 void read_bound(ItemState& s);
 // Writes the shown value to the bound variable.
 void write_bound(ItemState& s);
+// Every change of an item's rows (entries) calls this: the next list query
+// reads them afresh.
+inline void rows_changed(ItemState& s) { s.query_texts.reset(); }
 
 // Thumbnail lists: the entries a list shows after its rows changed (in every
 // open dialog), and the user's choice of the entry at `position`.

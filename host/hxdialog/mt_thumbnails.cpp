@@ -48,6 +48,7 @@ namespace hx::mt_detail {
 void sync_thumbnail_entries(ItemState& s) {
     if (!s.thumbnails || !s.thumbnails->rows_set) return;
     s.entries.clear();
+    rows_changed(s);
     for (const auto& g : s.thumbnails->groups)
         for (const auto& i : g.items) s.entries.push_back(i->label);
     s.entry_sensitive.assign(s.entries.size(), true);

@@ -2,6 +2,8 @@
 // search of a part's reference nodes.
 #include "hxfeature/cm_list.h"
 
+#include <algorithm>
+
 #include "hxcore/sm.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/eref.h"
@@ -22,12 +24,18 @@ int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, frec);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || frec == nullptr) return 1;
-    auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * (list->count + 1)));
-    if (nodes == nullptr) return 1;
-    for (int i = 0; i < list->count; ++i) nodes[i] = list->nodes[i];
-    nodes[list->count] = frec;
-    SM_free(list->nodes);
-    list->nodes = nodes;
+    const std::size_t wanted = sizeof(FEATURE_RECORD_p_t) * (static_cast<std::size_t>(list->count) + 1);
+    // The block grows by doubling, so filling a long list does not copy it
+    // once per node; its room is the block's own length.
+    if (list->nodes == nullptr || SM_length(list->nodes) < wanted) {
+        const std::size_t room = std::max<std::size_t>(8, 2 * static_cast<std::size_t>(list->count));
+        auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * room));
+        if (nodes == nullptr) return 1;
+        for (int i = 0; i < list->count; ++i) nodes[i] = list->nodes[i];
+        SM_free(list->nodes);
+        list->nodes = nodes;
+    }
+    list->nodes[list->count] = frec;
     ++list->count;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/feature_dims.h"
 #include "standin/host_call.h"
 
 namespace Norvik {
@@ -141,6 +142,12 @@ int DIM_FEAT_find_closest(const double position[3], tag_t* dimension, tag_t* exp
     if (dimension) *dimension = NULL_TAG;
     if (expression) *expression = NULL_TAG;
     if (call.programmed()) return call.result<int>();
+    if (position == nullptr) return 0;
+    const tag_t found = hx::dim_feat::closest(position);
+    if (const Norvik::DIMENSION* d = hx::dim_feat::find(found)) {
+        if (dimension) *dimension = found;
+        if (expression) *expression = d->expression;
+    }
     return 0;
 }
 

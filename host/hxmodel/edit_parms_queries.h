@@ -56,8 +56,9 @@ FEATURE_RECORD_p_t ISET_ask_i0_of_transform_iset(FEATURE_RECORD_p_t iset);
 int ISET_set_boolean_flag(FEATURE_RECORD_p_t iset, logical flag);
 
 // The shown feature dimension nearest a position of the graphics window:
-// *dimension and the expression it shows, NULL_TAG each when none is shown
-// (the stand-in shows none a position finds unless programmed). Answers 0.
+// *dimension and the expression it shows, NULL_TAG each when none is near
+// (the displayed record whose text origin lies nearest, hxsteps/feature_dims.h).
+// Answers 0.
 int DIM_FEAT_find_closest(const double position[3], tag_t* dimension, tag_t* expression);
 // The work view's axes, rows X, Y, Z. Answers 0.
 int DIM_FEAT_get_work_view(double axes[9]);

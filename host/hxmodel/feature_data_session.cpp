@@ -7,6 +7,7 @@
 //   feature-data w1 wrap collector 4242
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
+//   feature-data box dimension Height h 1 0 0 0 2 3 0
 //   feature-data corner sph-corner 5 face1 face2 face3
 //   feature-data rf replace-face tool target1 target2
 //   feature-data b1 bridge face1 face3
@@ -104,6 +105,7 @@
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_scalar.h"
 #include "hxpartdoc/exp.h"
+#include "hxsteps/feature_dims.h"
 #include "standin/host_call.h"
 #include "standin/session.h"
 
@@ -469,6 +471,15 @@ const FieldForm field_forms[] = {
          if (guide != w.end()) shape.stored.guides = tags_of(r, Words(guide + 1, w.end()));
          if (shape.version < 0 || shape.version > 255) throw SessionError("a sweep version is 0 to 255");
          if (!hx::sweep::configure(f, shape)) throw SessionError("the feature has no sweep parameters");
+     }},
+    {"dimension", nullptr, "dimension NAME EXPRESSION KEY AX AY AZ TX TY TZ", 9, 9,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         const long long key = line.integer(4);
+         if (key < 1 || key > 2) throw SessionError("a display key is 1 or 2");
+         const double anchor[3] = {line.real(5), line.real(6), line.real(7)};
+         const double origin[3] = {line.real(8), line.real(9), line.real(10)};
+         if (hx::dim_feat::add_dimension(f, w[0], tag_word(r, w[1]), anchor, origin, static_cast<int>(key)) == NULL_TAG)
+             throw SessionError("the feature takes no dimension");
      }},
     {"hole-series", nullptr, "hole-series CHILD...", 0, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

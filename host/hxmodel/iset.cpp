@@ -30,6 +30,9 @@ OM::ClassId ISET_parmsClassId = 0;
 OM::ClassId LINEAR_ISET_PARMSClassId = 0;
 OM::ClassId CIRCULAR_ISET_PARMSClassId = 0;
 OM::AttributeId CIRCULAR_ISET_PARMS::reference_idAttId{0, -1, -1};
+OM::AttributeId CIRCULAR_ISET_PARMS::has_reference_pointAttId{0, -1, -1};
+OM::AttributeId CIRCULAR_ISET_PARMS::reference_pointAttId{0, -1, -1};
+OM::AttributeId CIRCULAR_ISET_PARMS::point_expsAttId{0, -1, -1};
 
 OM::Object* CIRCULAR_ISET_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) CIRCULAR_ISET_PARMS(memoryType, context) : nullptr;
@@ -54,6 +57,21 @@ const ClassAttributeStruct reference_id_attribute{
     nullptr, nullptr, {}, {0, -1, -1}, 0x80000B11, 0,
     static_cast<std::int32_t>(offsetof(Norvik::CIRCULAR_ISET_PARMS, reference_id)), Norvik::OM::OM_ATT_PLAIN, Norvik::OM::OM_TYPE_TAG, 0, 0, 0, 0,
     {}};
+// The reference point and the three expressions after it.
+const ClassAttributeStruct reference_point_attributes[] = {
+    {&Norvik::CIRCULAR_ISET_PARMSClassId, &Norvik::CIRCULAR_ISET_PARMS::has_reference_pointAttId,
+     "has_reference_point", nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000B12, 0,
+     static_cast<std::int32_t>(offsetof(Norvik::CIRCULAR_ISET_PARMS, has_reference_point)), Norvik::OM::OM_ATT_PLAIN,
+     Norvik::OM::OM_TYPE_INT, 0, 0, 0, 0, {}},
+    {&Norvik::CIRCULAR_ISET_PARMSClassId, &Norvik::CIRCULAR_ISET_PARMS::reference_pointAttId, "reference_point",
+     nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000B13, 0,
+     static_cast<std::int32_t>(offsetof(Norvik::CIRCULAR_ISET_PARMS, reference_point)), Norvik::OM::OM_ATT_PLAIN,
+     Norvik::OM::OM_TYPE_REAL, 3, 0, 0, 0, {}},
+    {&Norvik::CIRCULAR_ISET_PARMSClassId, &Norvik::CIRCULAR_ISET_PARMS::point_expsAttId, "point_exps", nullptr,
+     nullptr, nullptr, {}, {0, -1, -1}, 0x80000B14, 0,
+     static_cast<std::int32_t>(offsetof(Norvik::CIRCULAR_ISET_PARMS, point_exps)), Norvik::OM::OM_ATT_PLAIN,
+     Norvik::OM::OM_TYPE_TAG, 3, 0, 0, 0, {}},
+};
 
 // The parameters class of an array of the kind; transform arrays keep the base class.
 Norvik::OM::ClassId parms_class_of_kind(int kind) {
@@ -66,6 +84,9 @@ const struct AtLoad {
         const hx::feature::ParmsClassTable iset_classes{iset_rows};
         if (hx::om::find_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, reference_id_attribute.name) == nullptr)
             hx::om::append_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, &reference_id_attribute);
+        for (const ClassAttributeStruct& a : reference_point_attributes)
+            if (hx::om::find_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, a.name) == nullptr)
+                hx::om::append_attribute(Norvik::CIRCULAR_ISET_PARMSClassId, &a);
     }
 } at_load;
 

@@ -27,12 +27,19 @@ extern OM::ClassId CIRCULAR_ISET_PARMSClassId;
 // A circular array's parameters: its rotation axis is the member
 // "reference_id", the tag of a datum axis or an edge reference
 // (ISET_circular_ask_daxis reads it; an edit writes it with OM_set_tag,
-// undoably).
+// undoably). An array about a reference point holds the point
+// ("has_reference_point" 1, "reference_point") and after it the three
+// expressions of its parameter dialog ("point_exps"); NULL_TAG each and no
+// point for an array about an axis.
 class CIRCULAR_ISET_PARMS : public FEATURE_PARMS {
 public:
     static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
     tag_t reference_id = NULL_TAG;
     static OM::AttributeId reference_idAttId;
+    int has_reference_point = 0;
+    double reference_point[3] = {};
+    tag_t point_exps[3] = {};
+    static OM::AttributeId has_reference_pointAttId, reference_pointAttId, point_expsAttId;
 
 protected:
     CIRCULAR_ISET_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}

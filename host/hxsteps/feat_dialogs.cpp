@@ -6,6 +6,7 @@
 #include "hxdialog/gt.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/feature_dims.h"
 #include "standin/scripted_user.h"
 
 namespace {
@@ -66,7 +67,10 @@ int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
 
 int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error) {
     if (error) *error = 0;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, error);
+    if (call.programmed()) return call.result<int>();
+    hx::dim_feat::display_feature(frec);
+    return 0;
 }
 const hx::ParameterNames dim_feat_feature_names{"DIM_FEAT_feature", {"frec", "mode", "error"}};
 

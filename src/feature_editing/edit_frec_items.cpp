@@ -5,11 +5,15 @@
 
 #include "feature_editing/edit_frec_options.h"
 #include "frame/scope_guards.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxfeature/feature_data.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/iset_ui.h"
+#include "hxmodel/feature_move.h"
+#include "hxmodel/iset.h"
 #include "hxmodel/rpo.h"
+#include "hxsteps/feature_dims.h"
 
 namespace brevel::feature_editing {
 
@@ -40,9 +44,44 @@ void write_edit_title(Norvik::FEATURE_RECORD* feature, char title[kParmTitleSize
     std::snprintf(title, kParmTitleSize, nat110("Edit parameters for %s"), name ? name : "");
 }
 
-void build_frec_parm_items(Norvik::FEATURE_RECORD* feature, int /*key*/, ParmItems& items) {
-    items.count = 0;
-    write_edit_title(feature, items.title);
+namespace {
+
+// Step 1: the displayed dimension records of the key, in display order.
+void add_displayed_dimensions(int key, ParmItems& items) {
+    int count = 0;
+    Norvik::DIMENSION** dimensions = nullptr;
+    ScopeExit free_dimensions([&dimensions] { SM_free(dimensions); });
+    if (DIM_FEAT_ask_displayed_dims(&count, &dimensions) != 0 || dimensions == nullptr) return;
+    for (int i = 0; i < count && items.count < kMaxParmItems; ++i) {
+        int shown_key = 0;
+        if (OM_ask_int(dimensions[i], Norvik::DIMENSION::display_keyAttId, &shown_key) != 0 || shown_key != key)
+            continue;
+        const char* name = nullptr;
+        tag_t exp = NULL_TAG;
+        OM_ask_string(dimensions[i], Norvik::DIMENSION::nameAttId, &name);
+        OM_ask_tag(dimensions[i], Norvik::DIMENSION::expressionAttId, &exp);
+        items.add(name, exp);
+    }
+}
+
+// Step 2: a circular set shows its reference point and adds the three
+// expressions its parameters hold after it.
+void add_reference_point_items(Norvik::FEATURE_RECORD* feature, ParmItems& items) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms(feature);
+    if (parms == nullptr) return;
+    int has_point = 0;
+    if (OM_ask_int(parms, Norvik::CIRCULAR_ISET_PARMS::has_reference_pointAttId, &has_point) == 0 && has_point != 0) {
+        double point[3] = {};
+        if (OM_ask_reals(parms, Norvik::CIRCULAR_ISET_PARMS::reference_pointAttId, point) == 0)
+            cm_display_point(feature, point);
+    }
+    tag_t exps[3] = {NULL_TAG, NULL_TAG, NULL_TAG};
+    OM_ask_tags(parms, Norvik::CIRCULAR_ISET_PARMS::point_expsAttId, exps);
+    for (tag_t exp : exps) items.add("", exp);
+}
+
+// Step 4: the expressions that drive the feature.
+void add_driving_expressions(Norvik::FEATURE_RECORD* feature, ParmItems& items) {
     int count = 0;
     tag_t* exps = nullptr;
     char** labels = nullptr;
@@ -54,6 +93,16 @@ void build_frec_parm_items(Norvik::FEATURE_RECORD* feature, int /*key*/, ParmIte
     if (FMI_invoke_ask_exps(named_feature(feature), &count, &exps, &labels) != 0) return;
     for (int i = 0; i < count && exps != nullptr; ++i)
         if (!items.add(labels ? labels[i] : "", exps[i])) break;
+}
+
+}  // namespace
+
+void build_frec_parm_items(Norvik::FEATURE_RECORD* feature, int key, ParmItems& items) {
+    items.count = 0;
+    add_displayed_dimensions(key, items);
+    if (feature_type(feature) == "CIRCULAR_ISET") add_reference_point_items(feature, items);
+    write_edit_title(feature, items.title);
+    if (items.count == 0) add_driving_expressions(feature, items);
 }
 
 }  // namespace brevel::feature_editing

@@ -31,10 +31,14 @@ struct ParmItems {
 // master's for an "INSTANCE"), at most 132 characters.
 void write_edit_title(Norvik::FEATURE_RECORD* feature, char title[kParmTitleSize]);
 
-// The feature's parameter items of display key `key` and its title. The
-// host lists no displayed dimension records by key, so the items are the
-// expressions the feature (the master for an "INSTANCE") is driven by, at
-// most 101: the expressions after the 101st give way.
+// The feature's parameter items of display key `key` and its title: the
+// displayed dimension records of that key, then for a circular instance set
+// the three expressions its parameters hold after the reference point; when
+// none, the expressions the feature (the master for an "INSTANCE") is driven
+// by. At most 101 items: what comes after the 101st gives way, so a circular
+// set whose dimensions fill 99 or more keeps its dimensions and drops the
+// extra items that no longer fit (the array dialog reads only its first
+// values then).
 void build_frec_parm_items(Norvik::FEATURE_RECORD* feature, int key, ParmItems& items);
 
 }  // namespace brevel::feature_editing

@@ -426,7 +426,7 @@ void edit_picked_dimension(Dispatch& d) {
     UI_FEAT_dim_dialog(kDimensionCue, kDialogTitle, "Reposition Dimension", &d.dimension_answer, 1, &item, &error);
     if (error != 0) EXP_display_error(error);
     if (d.dimension_answer != kRepositionButton) return;
-    relocate_dimension(dimension);
+    relocate_dimension(DIM_FEAT_ask_dimension(dimension));
     if (d.iset() != nullptr)
         highlight_isets(d);
     else

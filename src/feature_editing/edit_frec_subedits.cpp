@@ -16,6 +16,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
+#include "hxdisplay/dss_refresh.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
@@ -38,6 +39,7 @@
 #include "hxmodel/iset.h"
 #include "hxmodel/modl_body.h"
 #include "hxmodel/offset_face.h"
+#include "hxsteps/feat_dialogs.h"
 #include "hxmodel/solid_create.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
@@ -364,10 +366,60 @@ void edit_sewing_tolerance(Norvik::FEATURE_RECORD* feature, int* response) {
     BOOLEAN__edit_knit_tolerance(feature, response);
 }
 
-void relocate_dimension(tag_t) {
-    // The host's dimension records offer neither their anchor nor their
-    // text origin: no method serves the relocation.
-    cmerr(FMI_ERR_NO_METHOD);
+namespace {
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Every feature whose dimensions are displayed shows them again in the
+// host's default display.
+void redisplay_dimensions() {
+    int feature_count = 0, dimension_count = 0;
+    FEATURE_RECORD_p_t* features = nullptr;
+    Norvik::DIMENSION** dimensions = nullptr;
+    ScopeExit free_lists([&] {
+        SM_free(features);
+        SM_free(dimensions);
+    });
+    if (DIM_FEAT_ask_displayed_frecs(&feature_count, &features) != 0 ||
+        DIM_FEAT_ask_displayed_dims(&dimension_count, &dimensions) != 0)
+        return;
+    for (int f = 0; f < feature_count; ++f) {
+        std::vector<tag_t> own;
+        for (int i = 0; i < dimension_count; ++i) {
+            tag_t owner = NULL_TAG;
+            OM_ask_tag(dimensions[i], Norvik::DIMENSION::featureAttId, &owner);
+            if (owner == FREC_ask_feature_tag(features[f])) own.push_back(dimensions[i]->Tag());
+        }
+        DIM_FEAT_display_default(static_cast<int>(own.size()), own.data());
+    }
+}
+
+}  // namespace
+
+void relocate_dimension(Norvik::DIMENSION* dimension) {
+    const C_MSG_s title = C_MSG_title("Edit Parameters*Indicate new location for dimension");
+    const C_MSG_s no_options = C_MSG_entries("");
+    static int answer_record = 0;  // the host's, passed through unchanged
+    double position[3] = {0, 0, 0};
+    int answer = 0;
+    gt1050(&title, &no_options, nullptr, 0, 0, &answer_record, position, &answer);
+    double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    DIM_FEAT_get_work_view(axes);
+    if (answer != kPosition || dimension == nullptr) return;
+    const double* x = &axes[0];
+    const double* y = &axes[3];
+    double anchor[3] = {}, origin[3] = {};
+    OM_ask_reals(dimension, Norvik::DIMENSION::anchorAttId, anchor);
+    OM_ask_reals(dimension, Norvik::DIMENSION::text_originAttId, origin);
+    const double d[3] = {anchor[0] - origin[0], anchor[1] - origin[1], anchor[2] - origin[2]};
+    const double along_x = position[0] - dot(x, d);
+    const double along_y = position[1] - dot(y, d);
+    // Log before write, once per undo step: the first log holds the state undo goes back to.
+    if ((OM_ask_object_flags(dimension) & OM_FLAG_LOGGED) == 0) OM_log(dimension);
+    for (int i = 0; i < 3; ++i) dimension->text_origin[i] = along_x * x[i] + along_y * y[i];
+    dimension->manual = 1;
+    DSS_REFRSH_refresh_display();
+    redisplay_dimensions();
 }
 
 }  // namespace brevel::feature_editing

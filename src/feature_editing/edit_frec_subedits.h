@@ -4,12 +4,11 @@
 // tolerance, the knitting tolerance of a sew feature and a dimension's new
 // text position. Each asks in the host's classic style and hands what the
 // user confirmed to one host modeling call; Back and Cancel change nothing.
-// The host offers no dimension text origin: the relocation reports that no
-// method serves it.
 #pragma once
 
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
+#include "hxsteps/feature_dims.h"
 
 namespace brevel::feature_editing {
 
@@ -26,8 +25,9 @@ void edit_hollow_tolerance(Norvik::FEATURE_RECORD* feature);
 // menu's answer.
 void edit_sewing_tolerance(Norvik::FEATURE_RECORD* feature, int* response);
 // Moves the text of a shown feature dimension to a position the user
-// indicates.
-void relocate_dimension(tag_t dimension);
+// indicates in the work view (placed by hand from then on); Back, Cancel or
+// an option leave it where it is.
+void relocate_dimension(Norvik::DIMENSION* dimension);
 // Shows the text of a host error code in the status line.
 void show_error_text(int code);
 

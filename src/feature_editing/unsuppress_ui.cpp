@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "feature_editing/ui_editf_commands.h"
 #include "feature_editing/ui_editf_marks.h"
+#include "feature_editing/unsuppress_rows.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -74,9 +76,13 @@ struct Entry {
 struct UnsuppressDialog {
     Norvik::CM_LIST* suppressed = nullptr;  // fetched once per dialog
     std::vector<Feature*> shown;            // the suppressed list's rows, in order
+    std::unordered_map<tag_t, int> shown_row;  // a shown feature's row, by its tag
     // Every suppressed feature with its row text, in the host's order: a
-    // selection change reads the rows from here, not from the host.
+    // selection change reads the rows from here, not from the host, and
+    // finds them through their texts' index.
     std::vector<std::pair<Feature*, std::string>> rows;
+    brevel::feature_editing::RowIndex index;
+    std::unordered_set<Feature*> suppressed_set;
     std::vector<Feature*> chosen_through_list;
     std::vector<Entry> entries;
     QJUI_selection_s selection{};
@@ -170,9 +176,9 @@ void resynchronise(DLG_cb_data_s* dialog, UnsuppressDialog& d, bool scroll) {
     int last_row = -1;
     for (const Entry& e : d.entries) {
         tags.push_back(e.feature->Tag());
-        auto at = std::find(d.shown.begin(), d.shown.end(), e.feature);
-        if (at == d.shown.end()) continue;
-        last_row = static_cast<int>(at - d.shown.begin());
+        auto at = d.shown_row.find(e.feature->Tag());
+        if (at == d.shown_row.end()) continue;
+        last_row = at->second;
         if (!holds(wanted, last_row)) wanted.push_back(last_row);
     }
     std::sort(wanted.begin(), wanted.end());
@@ -192,12 +198,21 @@ void resynchronise(DLG_cb_data_s* dialog, UnsuppressDialog& d, bool scroll) {
 std::vector<std::string> compute_suppressed_rows(UnsuppressDialog& d) {
     d.chosen_through_list.clear();
     d.shown.clear();
+    d.shown_row.clear();
     if (d.suppressed == nullptr) SUP_get_unsuppress_feature_list(CONTEXT_ask_work_part(), &d.suppressed);
-    if (d.rows.empty())
-        for (Feature* f : suppressed_features(d)) d.rows.emplace_back(f, row_of(f));
+    if (d.rows.empty()) {
+        std::vector<std::string> texts;
+        for (Feature* f : suppressed_features(d)) {
+            d.rows.emplace_back(f, row_of(f));
+            texts.push_back(d.rows.back().second);
+            d.suppressed_set.insert(f);
+        }
+        d.index = brevel::feature_editing::RowIndex(texts);
+    }
     std::vector<std::string> rows;
     for (const auto& [f, row] : d.rows) {
         if (SUP_is_insert_mode_suppressed_frec(f) || !l1021a(settings().filter, row.c_str())) continue;
+        d.shown_row.emplace(f->Tag(), static_cast<int>(d.shown.size()));
         d.shown.push_back(f);
         rows.push_back(row);
     }
@@ -273,12 +288,11 @@ void remove_duplicates(UnsuppressDialog& d) {
 
 // Step 4.
 void add_chosen(DLG_cb_data_s* dialog, UnsuppressDialog& d, const std::vector<Feature*>& features) {
-    const std::vector<Feature*> suppressed = suppressed_features(d);
     for (Feature* feature : features) {
         if (is_entry(d, feature)) continue;
         bool first = true;
         for (Feature* member : block_of(d, feature)) {
-            if (!holds(suppressed, member)) continue;
+            if (d.suppressed_set.count(member) == 0) continue;
             d.entries.push_back({!first, member, row_of(member)});
             if (!holds(d.chosen_through_list, member)) d.chosen_through_list.push_back(member);
             first = false;
@@ -314,11 +328,8 @@ void keep_parents(DLG_cb_data_s* dialog, UnsuppressDialog& d, const std::vector<
 int suppressed_selection_changed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     auto& d = *static_cast<UnsuppressDialog*>(data);
     mtClearStatusArea();
-    const std::vector<std::string> selected = selected_texts(dialog, SUPPRESSED_LIST);
-    const std::unordered_set<std::string> texts(selected.begin(), selected.end());
     std::vector<Feature*> now;
-    for (const auto& [f, row] : d.rows)
-        if (texts.count(row) > 0) now.push_back(f);
+    for (int at : d.index.rows_of(selected_texts(dialog, SUPPRESSED_LIST))) now.push_back(d.rows[static_cast<std::size_t>(at)].first);
     std::vector<Feature*> to_remove;
     bool parent_deselected = false;
     for (Feature* before : d.chosen_through_list) {
@@ -383,16 +394,16 @@ int selected_list_clicked(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 int pick_filter(DLG_cb_data_s*, void* data, QJUI_value_cb_s* value) {
     auto& d = *static_cast<UnsuppressDialog*>(data);
     if (value == nullptr) return 0;
-    return std::any_of(d.shown.begin(), d.shown.end(), [&](Feature* f) { return f->Tag() == value->object; }) ? 1 : 0;
+    return d.shown_row.count(value->object) > 0 ? 1 : 0;
 }
 
 // Step 8: a pick selects the feature's row, a deselect releases it.
 int feature_picked(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
     auto& d = *static_cast<UnsuppressDialog*>(data);
     if (value == nullptr) return 1;
-    auto at = std::find_if(d.shown.begin(), d.shown.end(), [&](Feature* f) { return f->Tag() == value->object; });
-    if (at == d.shown.end()) return 1;
-    const int row = static_cast<int>(at - d.shown.begin());
+    auto at = d.shown_row.find(value->object);
+    if (at == d.shown_row.end()) return 1;
+    const int row = at->second;
     if (value->integer != 0)
         mtSelectFromListItem(dialog, SUPPRESSED_LIST, row);
     else

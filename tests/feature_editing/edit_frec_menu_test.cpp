@@ -31,6 +31,9 @@
 #include "hxmodel/skin_parms.h"
 #include "hxmodel/solid_create.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxsteps/feat_dialogs.h"
+#include "hxsteps/feature_dims.h"
+#include "hxundo/undo.h"
 #include "hxdialog/uifw.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -304,6 +307,150 @@ TEST_F(EditFrecMenuTest, ParameterItemsHoldAtMost101) {
     EXPECT_EQ(items.items[100].exp, exps[100].exp);
     EXPECT_EQ(std::string(items.items[100].label), "p100");
     EXPECT_THAT(std::string(items.title), testing::StartsWith("Edit parameters for "));
+}
+
+// The items are the displayed dimension records of the asked key; with
+// none displayed, the expressions that drive the feature.
+TEST_F(EditFrecMenuTest, ParameterItemsAreTheDisplayedDimensionsOfTheKey) {
+    Norvik::FEATURE_RECORD* block = feature(Norvik::BLOCK_PARMSClassId, "Shown");
+    const tag_t driving = part->expression("driving", "1");
+    hx::rpo::set_expressions(block->Tag(), {{driving, "driving"}});
+    const double at[3] = {0, 0, 0};
+    const tag_t p1 = part->expression("p1", "5"), h1 = part->expression("h1", "6");
+    hx::dim_feat::add_dimension(block->Tag(), "p1", p1, at, at, 1);
+    hx::dim_feat::add_dimension(block->Tag(), "h1", h1, at, at, 2);
+    struct Case {
+        bool displayed;
+        int key;
+        const char* label;
+        tag_t exp;
+    };
+    const Case cases[] = {{false, 1, "driving", driving}, {true, 1, "p1", p1}, {true, 2, "h1", h1}};
+    for (const Case& c : cases) {
+        DIM_FEAT_delete_all();
+        int error = 0;
+        if (c.displayed) DIM_FEAT_feature(block, 1, &error);
+        ParmItems items;
+        build_frec_parm_items(block, c.key, items);
+        ASSERT_EQ(items.count, 1) << c.label;
+        EXPECT_EQ(std::string(items.items[0].label), c.label);
+        EXPECT_EQ(items.items[0].exp, c.exp) << c.label;
+    }
+    DIM_FEAT_delete_all();
+}
+
+// A circular set shows its reference point and adds the three expressions
+// after it; when its dimensions fill the list, the extra items give way.
+TEST_F(EditFrecMenuTest, CircularSetAddsItsPointExpressionsWhileThereIsRoom) {
+    struct Case {
+        int dimensions;
+        bool point;
+        int count;
+    };
+    const Case cases[] = {{2, true, 5}, {3, false, 6}, {99, true, 101}, {101, true, 101}};
+    for (const Case& c : cases) {
+        const tag_t master = part->feature(Norvik::BLOCK_PARMSClassId, "Master", {body});
+        const tag_t set = hx::iset::create_array(master, ISET_KIND_CIRCULAR, 3, "Array");
+        hx::feature::Flags flags = hx::feature::flags(set);
+        flags.type = "CIRCULAR_ISET";
+        hx::feature::set_flags(set, flags);
+        Norvik::FEATURE_PARMS* parms = FREC_ask_parms(FREC_ask_frec_of_tag(set));
+        const tag_t extras[3] = {part->expression("x" + std::to_string(c.dimensions), "1"),
+                                 part->expression("y" + std::to_string(c.dimensions), "2"),
+                                 part->expression("z" + std::to_string(c.dimensions), "3")};
+        const double point[3] = {1, 2, 3};
+        OM_set_tags(parms, Norvik::CIRCULAR_ISET_PARMS::point_expsAttId, 3, extras);
+        OM_set_reals(parms, Norvik::CIRCULAR_ISET_PARMS::reference_pointAttId, 3, point);
+        OM_set_int(parms, Norvik::CIRCULAR_ISET_PARMS::has_reference_pointAttId, c.point ? 1 : 0);
+        const double at[3] = {0, 0, 0};
+        std::vector<tag_t> dims;
+        for (int i = 0; i < c.dimensions; ++i)
+            dims.push_back(hx::dim_feat::add_dimension(set, "d" + std::to_string(i), NULL_TAG, at, at, 2));
+        DIM_FEAT_delete_all();
+        int error = 0;
+        DIM_FEAT_feature(FREC_ask_frec_of_tag(set), 1, &error);
+        journal().clear();
+        ParmItems items;
+        build_frec_parm_items(FREC_ask_frec_of_tag(set), 2, items);
+        EXPECT_EQ(items.count, c.count) << c.dimensions << " dimensions";
+        EXPECT_EQ(journal().contains("cm_display_point"), c.point) << c.dimensions << " dimensions";
+        EXPECT_EQ(std::string(items.items[0].label), "d0");
+        if (c.dimensions + 3 <= kMaxParmItems) {
+            EXPECT_EQ(items.items[static_cast<std::size_t>(c.dimensions)].exp, extras[0]);
+            EXPECT_EQ(items.items[static_cast<std::size_t>(c.count - 1)].exp, extras[2]);
+        } else {
+            EXPECT_EQ(std::string(items.items[98].label), "d98") << "the dimensions keep their places";
+        }
+    }
+    DIM_FEAT_delete_all();
+}
+
+// The text moves by the indicated position as the Part's formula places it:
+// the anchor keeps its offset from the text within the view plane.
+TEST_F(EditFrecMenuTest, RelocatedDimensionTextFollowsTheIndicatedPosition) {
+    Norvik::FEATURE_RECORD* block = feature(Norvik::BLOCK_PARMSClassId, "Shown");
+    const double anchor[3] = {10, 0, 0}, origin[3] = {2, 3, 0};
+    struct Case {
+        bool indicate;
+        double x, y, z;
+        int manual;
+    };
+    const Case cases[] = {{true, 12, 33, 0, 1}, {false, 2, 3, 0, 0}};
+    for (const Case& c : cases) {
+        const tag_t d = hx::dim_feat::add_dimension(block->Tag(), "p1", NULL_TAG, anchor, origin, 1);
+        int error = 0;
+        DIM_FEAT_feature(block, 1, &error);
+        if (c.indicate)
+            hx::user().position(20, 30, 7);
+        else
+            hx::user().answer(2);
+        journal().clear();
+        relocate_dimension(DIM_FEAT_ask_dimension(d));
+        Norvik::DIMENSION* record = DIM_FEAT_ask_dimension(d);
+        EXPECT_EQ(record->text_origin[0], c.x);
+        EXPECT_EQ(record->text_origin[1], c.y);
+        EXPECT_EQ(record->text_origin[2], c.z);
+        EXPECT_EQ(record->manual, c.manual);
+        EXPECT_TRUE(journal().contains_fields("menu", {"Edit Parameters*Indicate new location for dimension"}));
+        EXPECT_EQ(journal().contains("DSS_REFRSH_refresh_display"), c.indicate);
+        EXPECT_EQ(journal().contains("DIM_FEAT_display_default"), c.indicate);
+        DIM_FEAT_delete_all();
+    }
+}
+
+// Relocating a record logged already in this undo step does not log it
+// again; undo takes the move back.
+TEST_F(EditFrecMenuTest, RelocationLogsOnceAndUndoTakesItBack) {
+    Norvik::FEATURE_RECORD* block = feature(Norvik::BLOCK_PARMSClassId, "Shown");
+    const double anchor[3] = {0, 0, 0}, origin[3] = {2, 3, 0};
+    const tag_t d = hx::dim_feat::add_dimension(block->Tag(), "p1", NULL_TAG, anchor, origin, 1);
+    const int mark = UNDO_QJ_set_mark(1, "relocate");
+    Norvik::DIMENSION* record = DIM_FEAT_ask_dimension(d);
+    for (int pass = 0; pass < 2; ++pass) {
+        hx::user().position(5, 6, 0);
+        relocate_dimension(record);
+    }
+    EXPECT_EQ(journal().count("OM_log"), 1u);
+    // Each pass moves the text from where the last one left it: (2, 3) to
+    // (7, 9), then to (12, 15).
+    EXPECT_EQ(record->text_origin[0], 12);
+    EXPECT_EQ(record->text_origin[1], 15);
+    UNDO_QJ_undo_to_mark(mark, "relocate");
+    EXPECT_EQ(record->text_origin[0], 2);
+    EXPECT_EQ(record->manual, 0);
+}
+
+// The dispatcher's Reposition Dimension button moves the picked dimension.
+TEST_F(EditFrecMenuTest, RepositionDimensionMovesThePickedDimension) {
+    Norvik::FEATURE_RECORD* block = feature(Norvik::BLOCK_PARMSClassId, "Shown");
+    const double origin[3] = {2, 3, 0};  // the anchor at the text: the text goes where indicated
+    const tag_t d = hx::dim_feat::add_dimension(block->Tag(), "p1", part->expression("p1", "5"), origin, origin, 1);
+    hx::user().position(2, 3, 0).answer(4).position(40, 50, 0).answer(3);
+    EXPECT_EQ(edit(block), 3);
+    Norvik::DIMENSION* record = DIM_FEAT_ask_dimension(d);
+    EXPECT_EQ(record->text_origin[0], 40);
+    EXPECT_EQ(record->text_origin[1], 50);
+    EXPECT_FALSE(journal().contains_fields("error.print", {std::to_string(FMI_ERR_NO_METHOD)}));
 }
 
 TEST_F(EditFrecMenuTest, ChoiceMenuAnswers) {

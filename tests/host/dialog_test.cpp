@@ -374,6 +374,35 @@ TEST_F(DialogTest, ListsLoadInsertAndReportTheirSelection) {
     EXPECT_THAT(hx::dialog::last_closed().item("Fonts").selected, ElementsAre(0, 2));
 }
 
+// A query keeps the rows it was given while the list changes; the next
+// query reads the rows as they are now.
+int requery_after_change(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* v) {
+    auto* d = static_cast<ListData*>(data);
+    MT_list_query_s before, after;
+    EXPECT_EQ(mtQueryList(dialog, v->item_index, &before), 0);
+    const char* replacement[] = {"helvetica"};
+    mtDeleteAllListItems(dialog, v->item_index);
+    mtInsertListItems(dialog, v->item_index, 0, 1, replacement);
+    EXPECT_EQ(mtQueryList(dialog, v->item_index, &after), 0);
+    d->rows.assign(before.entries, before.entries + before.count);
+    d->queried.assign(after.entries, after.entries + after.count);
+    mtFreeListQuery(&before);
+    mtFreeListQuery(&after);
+    return 0;
+}
+
+TEST_F(DialogTest, QueryKeepsItsRowsWhileTheListChanges) {
+    ListData d;
+    MT_item_s list[1];
+    mtVaAddItems(MT_MULTI_LIST_ITEM, &list[0], &d.chosen, "Fonts", 0);
+    ASSERT_EQ(MT_add_list_procs(&list[0], load_fonts, nullptr), 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_LIST_SELECTION, requery_after_change, &d, 0, 0, 0);
+    hx::user().choose("Fonts", {"cadds"}).press("OK");
+    ASSERT_EQ(mtDialog("", "Fonts", 1, list), MT_OK_RESPONSE);
+    EXPECT_THAT(d.rows, ElementsAre("blockfont", "cadds"));
+    EXPECT_THAT(d.queried, ElementsAre("helvetica"));
+}
+
 // Sensitivity asked again through MT_control_menu; values read and written from callbacks.
 TEST_F(DialogTest, CallbacksAskSensitivityAndItemValues) {
     struct Rec {

@@ -360,6 +360,30 @@ TEST_F(HostContractsTest, ReorderTakesFeatureSetsAndNodeLists) {
     CM_delete_list(list);
 }
 
+// A node list keeps every node in order as it grows, also when a caller
+// handed it a block of its own that is just full.
+TEST_F(HostContractsTest, NodeListsKeepTheirNodesAsTheyGrow) {
+    FixturePart part{"listed"};
+    FEATURE_RECORD_p_t f[2] = {hx::feature::record(part.feature(Norvik::BLOCK_PARMSClassId, "A")),
+                               hx::feature::record(part.feature(Norvik::BLOCK_PARMSClassId, "B"))};
+    Norvik::CM_LIST* list = CM_create_list();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(CM_append_node(list, f[i % 3 == 0 ? 0 : 1]), 0);
+    ASSERT_EQ(list->count, 100);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(list->nodes[i], f[i % 3 == 0 ? 0 : 1]) << i;
+    auto* own = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(2 * sizeof(FEATURE_RECORD_p_t)));
+    own[0] = f[1];
+    own[1] = f[0];
+    SM_free(list->nodes);
+    list->nodes = own;
+    list->count = 2;
+    ASSERT_EQ(CM_append_node(list, f[1]), 0);
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->nodes[0], f[1]);
+    EXPECT_EQ(list->nodes[1], f[0]);
+    EXPECT_EQ(list->nodes[2], f[1]);
+    CM_delete_list(list);
+}
+
 // The copy and replace services are recorded: a caller frees what they hand
 // back on every way out, so an unprogrammed call leaves no stale pointer or
 // count behind, and a programmed code or host exception reaches the caller.
