@@ -129,7 +129,7 @@ TEST_F(OffsetMenuTest, APreselectedBodyIsOffsetWholeWithoutTheMenu) {
 TEST_F(OffsetMenuTest, PreselectedFeaturesOfASecondSolidAreDroppedWithOneMessage) {
     const tag_t second = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
     hx::pscm::set_list({block, other_block, second});
-    hx::user().type({"1"}).answer(1);
+    hx::user().answer(1).type({"1"});
     UI_FEAT_offset_faces_menu();
     EXPECT_EQ(journal().count("message"), 1u);
     EXPECT_TRUE(journal().contains_fields("message", {"error", "Offset Face", "All features must be from the same solid."}));

@@ -176,6 +176,7 @@ bool take_preselected_objects(OffsetRun& run) {
     SEL_set_filter_proc(&selection, preselection_filter, &run);
     if (SEL_inherit_persistent_list(0, 0, &selection) == -1) return false;
     run.preselection = SEL_ask_list(&selection);
+    if (run.preselection == nullptr) return false;
     int cursor = 0;
     for (tag_t object = SEL_find_next_in_list(run.preselection, &cursor); object != NULL_TAG;
          object = SEL_find_next_in_list(run.preselection, &cursor)) {
@@ -409,14 +410,14 @@ void run_stages(OffsetRun& run) {
 
 void UI_FEAT_offset_faces_menu() {
     brevel::HelpContext help("DSN_offset_faces_feature");
-    OffsetSettings& s = offset_settings();
-    s.current_body = qxlook(BREF_ask_current_target(CM_ask_current_part_ptr()));
-    EXP_format_value(s.value, s.text);
     OffsetRun run;
     brevel::ScopeExit clean_up([&run] {
         brevel::end_all([&run] { run.release_preselection(); }, [&run] { run.drop_features(); });
     });
     try {
+        OffsetSettings& s = offset_settings();
+        s.current_body = qxlook(BREF_ask_current_target(CM_ask_current_part_ptr()));
+        EXP_format_value(s.value, s.text);
         if (take_preselection(run)) run_stages(run);
     } catch (const Norvik::Error::Exception& e) {
         ERROR_note(__FILE__, __LINE__, "Offset Faces: error %d", e.askCode());
