@@ -143,10 +143,6 @@ int b1071(const char* cue, tag_t body, int* count, tag_t** faces) {
     if (count == nullptr || faces == nullptr) return 2;
     std::vector<tag_t> picked;
     const int code = wait_objects(cue != nullptr ? cue : "", &picked, {face_of_body(body), 4, {3, 5}});
-    if (picked.empty()) return code;
-    auto* array = static_cast<tag_t*>(SM_alloc(picked.size() * sizeof(tag_t)));
-    std::copy(picked.begin(), picked.end(), array);
-    *faces = array;
-    *count = static_cast<int>(picked.size());
+    *count = hx::copy_to_block(picked, faces);  // no memory: no faces
     return code;
 }

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/udf_ui.h"
 #include "hxcore/error.h"
 #include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxuihelp/help.h"
@@ -147,6 +150,27 @@ TEST_F(UdfTest, PlacementRefusesToolBodyFacesAndNonPlanarToolFaces) {
                                            "UPDATE_do_update"}));
     EXPECT_EQ(inq_udf_status(), UDF_STATUS_DONE);
     EXPECT_FALSE(journal().contains("mark.undone"));
+}
+
+// The trimming faces the user picks on the target are kept in the meta
+// record as their face references.
+TEST_F(UdfTest, TrimmingFacesAreKeptAsFaceReferences) {
+    pick_target(face_of(target, 2));
+    hx::program_next("UI_MODL_frefs_sel_menu").returns(5).out(1, 77);
+    const tag_t trimming = face_of(target, 1);
+    std::vector<tag_t> kept;
+    hx::user()
+        .select({trimming})
+        .inspect([&kept] {
+            if (const UDF_meta_record_s* meta = UDF_ask_meta_record(Udf_Meta_Tag)) kept = meta->target_trim_faces;
+        })
+        .answer(3)
+        .answer(3);
+    display_udf_menu("boss.udf");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0], NULL_TAG);
+    EXPECT_EQ(kept[0], FREF_find_fref_of_face(ES_solid_ask_keldon_tag(trimming)));
+    EXPECT_TRUE(journal().contains("udf.united"));
 }
 
 TEST_F(UdfTest, TargetBodyMenuRefusesTheToolSolid) {
