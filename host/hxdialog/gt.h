@@ -223,6 +223,14 @@ int b102(C_MSG_PTR title, int mode, const int* limit, int* response);
 // their body in *body; 1 Back, 2 Cancel, 3 OK leave both. Edges of two
 // bodies are refused. Returns 0, or 1 for a null out argument.
 int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body);
+// Face selection: a `select` of faces (each asked of the mask and filter),
+// all of `body` (NULL_TAG: of any one body), answers 3, OK with them (5 when
+// the script's pick names it), in a new array of host face tags (host
+// allocator, SM_free) in *faces with their count. The prompt takes its
+// highlights off when it ends: a caller highlights what it shows. 1 Back,
+// 2 Cancel, 3 OK and 4 the alternative come back with none. Answers the
+// response; 2 (Cancel, nothing shown) for a null count or faces.
+int b1071(const char* cue, tag_t body, int* count, tag_t** faces);
 // Selection with a menu: a pick answers 5, or 6 when the user picks for
 // the prompt's second use (a script's `select TAG answers 6`), with the
 // object in *selected and the view it was picked in (the work view) in

@@ -131,6 +131,15 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
     return 0;
 }
 
+logical MODL_is_feature_valid_to_offset(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return call.result<logical>();
+    if (hx::feature::live_tag(frec) == NULL_TAG || FREC_is_suppressed(frec)) return false;
+    int type = 0;
+    const tag_t body = FREC_ask_top_target_of_frec(frec);
+    return body != NULL_TAG && JQ_BODY_ask_type(body, &type) == 0 && type == JQ_BODY_TYPE_SOLID;
+}
+
 int check_offset_parms(Norvik::OFFSET_PARMS* parms) {
     hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();

@@ -53,6 +53,11 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
 // The offset parameters' class by the classic menus' name.
 inline Norvik::OM::ClassId& OFFSET_PARMS_c = Norvik::OFFSET_PARMSClassId;
 
+// The host's test of a feature whose faces an offset may move (the filter of
+// the preselected features and of the feature list of the classic Offset
+// Faces menu): a live feature that is not suppressed and lies on a solid body.
+logical MODL_is_feature_valid_to_offset(FEATURE_RECORD_p_t frec);
+
 // Checks offset parameters before a feature is made of them: 0 for a live
 // object of OFFSET_PARMS whose offset is a live expression that evaluates,
 // else OFFSET_ERR_BAD_INPUT.

@@ -216,13 +216,6 @@ int CM_change_solid_menu(tag_t* body) {
     return menu_answer(call, kMenuCancel);
 }
 
-int b1071(const char* cue, tag_t body, int* count, tag_t** faces) {
-    hx::HostCall call(HX_CALL_SITE(__func__), cue, body, count, faces);
-    if (faces) *faces = nullptr;
-    if (count) *count = 0;
-    return menu_answer(call, kMenuOk);
-}
-
 int udf_rpo_uf(tag_t record, int (*dimension_menu)()) {
     hx::HostCall call(HX_CALL_SITE(__func__), record, dimension_menu != nullptr);
     return menu_answer(call, kMenuOk);

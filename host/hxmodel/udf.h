@@ -133,8 +133,6 @@ void rpo_rotate_csys_for_groove(double matrix[9]);
 tag_t CM_ask_module_root_horz_reference();
 void CM_set_module_root_horz_reference(tag_t reference);
 
-// Face selection on a body; *faces from the host allocator (SM_free).
-int b1071(const char* cue, tag_t body, int* count, tag_t** faces);
 // Positions the feature; `dimension_menu` is the dimension menu callback.
 int udf_rpo_uf(tag_t record, int (*dimension_menu)());
 int create_rpo_dim_menu();

@@ -199,6 +199,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_cone_menu", menu},
     {"UI_FEAT_sphere_menu", menu},
     {"UI_FEAT_chamfer_menu", menu},
+    {"UI_FEAT_offset_faces_menu", menu},
     {"unite_solid_menu", menu},
     {"subtract_solid_menu", menu},
     {"intersect_solid_menu", menu},

@@ -226,9 +226,9 @@ std::vector<tag_t> pick_faces(const char* cue, tag_t body, int* response) {
     int count = 0;
     tag_t* faces = nullptr;
     *response = b1071(cue, body, &count, &faces);
+    const brevel::ScopeExit free_faces([faces] { SM_free(faces); });
     std::vector<tag_t> frefs;
-    for (int i = 0; i < count && faces; ++i) frefs.push_back(FREF_ask_fref_of_face(faces[i]));
-    SM_free(faces);
+    for (int i = 0; i < count && faces; ++i) frefs.push_back(FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(faces[i])));
     return frefs;
 }
 

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/udf_ui.h"
 #include "hxcore/error.h"
 #include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxuihelp/help.h"
@@ -43,6 +46,8 @@ protected:
         hx::program_next("UI_MODL_lface_sel_menu").returns(3);
     }
     bool message_shown(const std::string& text) { return journal().contains_fields("message", {"error", "", text}); }
+    // The trimming faces of the target: OK without a pick ends that menu.
+    static void skip_trimming_faces() { hx::user().answer(3); }
 };
 
 TEST_F(UdfTest, ButtonsRegisterInOrderAndModellingTogglesThree) {
@@ -135,6 +140,7 @@ TEST_F(UdfTest, PlacementRefusesToolBodyFacesAndNonPlanarToolFaces) {
     hx::program_next("UI_MODL_frefs_sel_menu").returns(5).out(1, 77);
     hx::program_next("get_fref_type").returns(4003);
     hx::program_next("UI_MODL_frefs_sel_menu").returns(5).out(1, 78);
+    skip_trimming_faces();
     display_udf_menu("boss.udf");
 
     EXPECT_TRUE(message_shown("Cannot select target face from tool body"));
@@ -146,11 +152,33 @@ TEST_F(UdfTest, PlacementRefusesToolBodyFacesAndNonPlanarToolFaces) {
     EXPECT_FALSE(journal().contains("mark.undone"));
 }
 
+// The trimming faces the user picks on the target are kept in the meta
+// record as their face references.
+TEST_F(UdfTest, TrimmingFacesAreKeptAsFaceReferences) {
+    pick_target(face_of(target, 2));
+    hx::program_next("UI_MODL_frefs_sel_menu").returns(5).out(1, 77);
+    const tag_t trimming = face_of(target, 1);
+    std::vector<tag_t> kept;
+    hx::user()
+        .select({trimming})
+        .inspect([&kept] {
+            if (const UDF_meta_record_s* meta = UDF_ask_meta_record(Udf_Meta_Tag)) kept = meta->target_trim_faces;
+        })
+        .answer(3)
+        .answer(3);
+    display_udf_menu("boss.udf");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0], NULL_TAG);
+    EXPECT_EQ(kept[0], FREF_find_fref_of_face(ES_solid_ask_keldon_tag(trimming)));
+    EXPECT_TRUE(journal().contains("udf.united"));
+}
+
 TEST_F(UdfTest, TargetBodyMenuRefusesTheToolSolid) {
     part.solid(2);  // three top-level targets: OK in the face menu asks for the body
     hx::program_next("UI_MODL_lface_sel_menu").returns(3);
     hx::program_next("CM_change_solid_menu").returns(5).out(0, tool);
     hx::program_next("CM_change_solid_menu").returns(5).out(0, target);
+    skip_trimming_faces();
     display_udf_menu("boss.udf");
     EXPECT_TRUE(message_shown("Cannot select tool solid as target solid"));
     EXPECT_TRUE(journal().contains("udf.united"));
@@ -162,14 +190,15 @@ TEST_F(UdfTest, PlacementEndsAndIsUndone) {
         const char* name;
         std::function<void()> program;
         const char* reported;  // null: nothing reported
+        bool reaches_trimming_faces;
     };
     const Case cases[] = {
-        {"import abandoned", [] { hx::program_next("udf_import_file").does([] { set_udf_status(UDF_STATUS_ABANDONED); }); }, nullptr},
-        {"unknown definition file", [] { hx::program_next("udf_import_file").returns(672028); }, "670270"},
-        {"boolean error in range", [] { hx::program_next("boolean_udf_uf").returns(672100); }, "670270"},
-        {"boolean error out of range", [] { hx::program_next("boolean_udf_uf").returns(671000); }, "671000"},
-        {"no target body", [] { hx::program_next("UI_MODL_lface_sel_menu").returns(3); }, "670280"},
-        {"cancel in the placement faces", [] { hx::program_next("UI_MODL_lface_sel_menu").returns(2); }, nullptr},
+        {"import abandoned", [] { hx::program_next("udf_import_file").does([] { set_udf_status(UDF_STATUS_ABANDONED); }); }, nullptr, false},
+        {"unknown definition file", [] { hx::program_next("udf_import_file").returns(672028); }, "670270", false},
+        {"boolean error in range", [] { hx::program_next("boolean_udf_uf").returns(672100); }, "670270", true},
+        {"boolean error out of range", [] { hx::program_next("boolean_udf_uf").returns(671000); }, "671000", true},
+        {"no target body", [] { hx::program_next("UI_MODL_lface_sel_menu").returns(3); }, "670280", false},
+        {"cancel in the placement faces", [] { hx::program_next("UI_MODL_lface_sel_menu").returns(2); }, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +207,7 @@ TEST_F(UdfTest, PlacementEndsAndIsUndone) {
         c.program();
         if (std::string(c.name) != "no target body" && std::string(c.name) != "cancel in the placement faces")
             pick_target(face_of(target, 0));
+        if (c.reaches_trimming_faces) skip_trimming_faces();
         BREF_set_current_bref(NULL_TAG);
         display_udf_menu("boss.udf");
         EXPECT_TRUE(journal().contains("mark.undone", "UDF Instance")) << journal().tail(20);
@@ -194,6 +224,7 @@ TEST_F(UdfTest, PlacementEndsAndIsUndone) {
 TEST_F(UdfTest, HostExceptionLeavesThePlacementClosedAndPassesOn) {
     pick_target(face_of(target, 0));
     hx::program_next("boolean_udf_uf").throws(670999);
+    skip_trimming_faces();
     EXPECT_THROW(display_udf_menu("boss.udf"), Norvik::Error::Exception);
     EXPECT_EQ(inq_udf_status(), UDF_STATUS_DONE);
     EXPECT_EQ(Udf_Meta_Tag, NULL_TAG);

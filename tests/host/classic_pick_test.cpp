@@ -540,6 +540,62 @@ TEST_F(ClassicPickTest, EdgeSelectionAnswersAListOfEdgesAndTheirBody) {
 }
 
 
+// The face selection hands back the faces of one body (of the caller's
+// body when it names one) with OK, lit no longer; answers give none.
+TEST_F(ClassicPickTest, FaceSelectionAnswersTheFacesOfOneBody) {
+    const tag_t solid = part.solid(3);
+    const std::vector<tag_t> faces = hx::entity::find(solid)->faces;
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        tag_t on;
+        int response;
+        std::vector<tag_t> picked;
+    };
+    const Case cases[] = {
+        {"faces of any one body", [&](auto& u) { u.select({faces[0], faces[2]}); }, NULL_TAG, 3, {faces[0], faces[2]}},
+        {"faces of the named body", [&](auto& u) { u.select({faces[1]}); }, solid, 3, {faces[1]}},
+        {"a pick that answers 5", [&](auto& u) { u.pick_answering(faces[1], 5); }, solid, 5, {faces[1]}},
+        {"Back", [](auto& u) { u.answer(1); }, solid, 1, {}},
+        {"OK without faces", [](auto& u) { u.answer(3); }, NULL_TAG, 3, {}},
+        {"alternative", [](auto& u) { u.answer(4); }, NULL_TAG, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.script(hx::user());
+        int count = -1;
+        tag_t* picked = nullptr;
+        EXPECT_EQ(b1071("Offset Face", c.on, &count, &picked), c.response);
+        EXPECT_EQ(std::vector<tag_t>(picked, picked + (picked ? count : 0)), c.picked);
+        EXPECT_EQ(count, static_cast<int>(c.picked.size()));
+        for (tag_t f : c.picked) EXPECT_FALSE(hx::highlight::is_highlighted(f)) << f;
+        SM_free(picked);
+    }
+
+    struct Refused {
+        const char* what;
+        tag_t on;
+        std::vector<tag_t> objects;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {"an edge", NULL_TAG, {faces[0], edge}, "takes faces only"},
+        {"faces of two bodies", NULL_TAG, {faces[0], face}, "takes faces of one body"},
+        {"a face of another body", solid, {face}, "takes faces of its body"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        int count = -1;
+        tag_t* picked = nullptr;
+        hx::user().select(r.objects);
+        EXPECT_THROW(b1071("Offset Face", r.on, &count, &picked), hx::ScriptRefused);
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr(r.why));
+        EXPECT_EQ(picked, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(b1071("Offset Face", NULL_TAG, nullptr, nullptr), 2) << "nothing to hand the faces back in";
+}
+
 TEST_F(ClassicPickTest, SelectionWithAMenuTellsItsTwoPicksApart) {
     C_MSG_s menu = C_MSG_entries("Chaining*Area*");
     const PickCase cases[] = {
