@@ -970,4 +970,8 @@ bool paranoid_loading(std::string* file) {
     if (file) *file = debug_state().paranoid_file;
     return debug_state().paranoid;
 }
+std::vector<tag_t> referencing(tag_t exp) {
+    const Expression* e = find(exp);
+    return e ? refs_of(*e) : std::vector<tag_t>{};
+}
 }  // namespace hx::exp
