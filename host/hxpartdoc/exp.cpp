@@ -588,6 +588,11 @@ int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
         *exps = nullptr;
         if (!found.empty()) {
             *exps = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+            if (*exps == nullptr) {
+                // No memory for the array: none listed, as for a part without expressions.
+                if (count) *count = 0;
+                return 0;
+            }
             std::copy(found.begin(), found.end(), *exps);
         }
     }

@@ -53,6 +53,7 @@ struct INFO_EXP_sketch_data_t {
 struct INFO_EXP_picked_sketch_t {
     tag_t sketch;
     char* name;  // a persistent copy of the sketch's display name
+    bool lit;    // highlighted by the dialog
     INFO_EXP_picked_sketch_t* previous;
     INFO_EXP_picked_sketch_t* next;
 };
@@ -105,6 +106,7 @@ void add_picked(tag_t sketch, const char* name) {
     }
     std::memcpy(node->name, name, length);
     node->sketch = sketch;
+    node->lit = false;
     node->previous = s.picked->last;
     node->next = nullptr;
     (s.picked->last ? s.picked->last->next : s.picked->first) = node;
@@ -130,10 +132,16 @@ void clear_picked() noexcept {
     list = nullptr;
 }
 
+// Each picked sketch is lit once, however often the dialog asks.
+void light(INFO_EXP_picked_sketch_t* n, bool on) {
+    if (n->lit == on) return;
+    on ? DSS_HILT_highlight_object(n->sketch) : DSS_HILT_unhighlight_object(n->sketch);
+    n->lit = on;
+}
+
 void light_picked(bool on) {
     if (statics().picked == nullptr) return;
-    for (INFO_EXP_picked_sketch_t* n = statics().picked->first; n != nullptr; n = n->next)
-        on ? DSS_HILT_highlight_object(n->sketch) : DSS_HILT_unhighlight_object(n->sketch);
+    for (INFO_EXP_picked_sketch_t* n = statics().picked->first; n != nullptr; n = n->next) light(n, on);
 }
 
 // ---- sketches and their records ----
@@ -374,8 +382,10 @@ int INFO_EXP_sketch_pick_cb(QJUI_selection_s* selection, tag_t object, logical s
         release_selected(sketch);
     } else if (reason == kPickDeselect) {
         INFO_EXP_mark_list_name(dialog, ctx.name, false);
-        if (INFO_EXP_picked_sketch_t* node = picked_named(ctx.name)) remove_picked(node);
-        DSS_HILT_unhighlight_object(sketch);
+        if (INFO_EXP_picked_sketch_t* node = picked_named(ctx.name)) {
+            light(node, false);
+            remove_picked(node);
+        }
     } else if (any_picked() || SEL_ask_num_objects_in_list(HeldList().list) > 0) {
         light_picked(true);
         set_ok_and_apply(dialog, true);
@@ -496,7 +506,7 @@ void INFO_EXP_list_sketch_menu() {
     std::strcpy(statics().pattern, "*");
     brevel::ScopeExit end_dialog([&ctx] {
         brevel::end_all([] { SEL_set_defaults(&statics().selection, kSelectionType, 0, nullptr, nullptr, nullptr); },
-                        [&ctx] { INFO_EXP_delete_lists(ctx.lists); },
+                        [&ctx] { INFO_EXP_delete_lists(ctx.lists); }, [] { light_picked(false); },
                         [&ctx] {
                             ctx.sketch = 0;
                             ctx.name[0] = '\0';

@@ -19,6 +19,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxsketch/sket.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -182,6 +183,15 @@ TEST_F(ExpRefsTest, SketchesAndFeaturesOfObjects) {
     EXPECT_EQ(ES_find_sketch_of_member(part.tag()), NULL_TAG);
     EXPECT_EQ(get_feature_record_by_eid(sketch), hx::feature::record(feature));
     EXPECT_EQ(get_feature_record_by_eid(curve), nullptr);
+}
+
+TEST_F(ExpRefsTest, AnExpressionArrayWithoutMemoryListsNone) {
+    hx::fail_nth_allocation(1);  // the next one: the array
+    int count = -1;
+    tag_t* exps = nullptr;
+    EXPECT_EQ(EXP_ask_exps(part.tag(), &count, &exps), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(exps, nullptr);
 }
 
 }  // namespace
