@@ -1,6 +1,7 @@
 // References between persistent objects of the stand-in host.
 #include "hxcore/om_reference.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/om_registry.h"
 #include "hxfeature/frec.h"
+#include "hxmodelcore/exp_refs.h"
 #include "hxpartdoc/exp.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -35,6 +37,11 @@ std::vector<tag_t> referencing_of(tag_t object, Norvik::OM::ClassId cls) {
         if (r.referenced == object && (cls == Norvik::OM::ObjectClassId ||
                                        hx::object_class::is_a(hx::object_class::of(r.referencing), cls)))
             referencing.push_back(r.referencing);
+    // An expression is referred to by what uses it, as the reference search
+    // finds it: expressions, features, sketches, mating constraints.
+    if (cls == Norvik::OM::ObjectClassId)
+        for (tag_t user : hx::exp_refs::users(object))
+            if (std::find(referencing.begin(), referencing.end(), user) == referencing.end()) referencing.push_back(user);
     return referencing;
 }
 

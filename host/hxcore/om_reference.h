@@ -16,7 +16,9 @@ using OM_reference_cb_t = int (*)(void* object, void* data);
 int OM_for_all_referencing_top_objects(tag_t object, int class_id, OM_reference_cb_t callback, void* data);
 
 // The top objects of class `cls` (or a subclass; Norvik::OM::ObjectClassId
-// for any) that refer to `object`, in the order the references were made:
+// for any) that refer to `object`, in the order the references were made
+// (for Norvik::OM::ObjectClassId and an expression, then its users as the
+// reference search finds them, hxmodelcore/exp_refs.h):
 // their tags in a block the caller frees with SM_free (null for none), and
 // their count.
 int OM_ask_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls, int* count, tag_t** referencing);

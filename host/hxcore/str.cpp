@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "standin/host_call.h"
 
@@ -34,6 +36,22 @@ logical l1021a(const char* pattern, const char* text) {
     hx::HostCall call(HX_CALL_SITE(__func__), pattern, text);
     if (call.programmed()) return call.result<logical>();
     return pattern != nullptr && text != nullptr && glob(pattern, text);
+}
+
+logical l1021a(const char* pattern, int pattern_length, const char* text, int text_length, int flag,
+               logical* match) {
+    hx::HostCall call(HX_CALL_SITE(__func__), pattern, pattern_length, text, text_length, flag, match);
+    if (call.programmed()) {
+        if (match) *match = call.result<logical>();
+        return call.result<logical>();
+    }
+    const auto part = [](const char* t, int length) {
+        return t == nullptr || length < 0 ? std::string() : std::string(t, strnlen(t, static_cast<std::size_t>(length)));
+    };
+    const bool found = pattern != nullptr && text != nullptr && pattern_length >= 0 && text_length >= 0 &&
+                       glob(part(pattern, pattern_length).c_str(), part(text, text_length).c_str());
+    if (match) *match = found;
+    return found;
 }
 
 // A failure answers -1: as for a bad format.

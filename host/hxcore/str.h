@@ -8,6 +8,12 @@
 // character, everything else itself (letter case counts). A null pattern or
 // text never matches.
 logical l1021a(const char* pattern, const char* text);
+// The same match of the first `pattern_length` characters of the pattern
+// against the first `text_length` of the text, written to *match and
+// answered. `flag` is the host's matching option (the stand-in matches alike
+// for every flag).
+logical l1021a(const char* pattern, int pattern_length, const char* text, int text_length, int flag,
+               logical* match);
 
 // Formats into `buffer` of `size` bytes (always terminated when size > 0);
 // answers the length of the formatted text, or -1 for a bad format.

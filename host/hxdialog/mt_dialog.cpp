@@ -488,6 +488,7 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
     int index = resolve(d, a, a.item);
     ItemState& s = d.items[static_cast<std::size_t>(index)];
     int kind = s.item->kind;
+    if (a.double_click && !is_list(kind)) hx::user().refuse(a, "only a list's entry is double-clicked");
     if (is_choice(kind)) {
         if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");
         s.shown_int = choice_position(d, a, s, a.entries[0]);
@@ -503,7 +504,13 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         std::sort(chosen.begin(), chosen.end());
         s.selected = chosen;
         write_bound(s);
-        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+        if (a.double_click) {
+            // The click selects (reason 1), the second one is the list's default action (reason 21).
+            fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+            if (!d.end_code) fire(d, index, {MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+        } else {
+            fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+        }
         changed(d, index);
     } else if (kind == MT_OPTION_TEXT_ITEM) {
         if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");

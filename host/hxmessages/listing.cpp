@@ -197,6 +197,7 @@ int LISTUI_flush_text() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 namespace hx::listing {
 const std::vector<std::string>& lines() { return listing_state().lines; }
+void write(const std::string& line) { add(line); }
 const std::vector<Entry>& entries() { return listing_state().entries; }
 const std::string* value_of(const std::string& label) {
     const auto& all = listing_state().entries;

@@ -75,6 +75,8 @@ struct Entry {
 };
 
 const std::vector<std::string>& lines();
+// A line written by a host service of its own (not journaled as a call).
+void write(const std::string& line);
 const std::vector<Entry>& entries();
 // The value written last under the label, or null when none was.
 const std::string* value_of(const std::string& label);

@@ -140,6 +140,12 @@ bool is_kind(FEATURE_RECORD_p_t frec, MeasureKind kind) {
 }
 
 }  // namespace
+
+tag_t feature_of_expression(tag_t exp) {
+    for (const auto& [feature, held] : expressions().rows())
+        if (held == exp && exp != NULL_TAG) return feature;
+    return NULL_TAG;
+}
 }  // namespace hx::gexp
 
 using hx::smart::Measure;

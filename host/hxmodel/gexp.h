@@ -54,3 +54,9 @@ logical GEXP_validate_angle_ref(tag_t object, int flag, int* type);
 logical GEXP_feature_timestamp_check(FEATURE_RECORD_p_t frec, tag_t object);
 // The feature of a geometric expression, null for any other expression.
 FEATURE_RECORD_p_t GEXP_ask_frec_of_gexp(tag_t exp);
+
+namespace hx::gexp {
+// The feature of a geometric expression, NULL_TAG for any other expression
+// (not journaled).
+tag_t feature_of_expression(tag_t exp);
+}  // namespace hx::gexp

@@ -23,6 +23,11 @@ void set_dual(tag_t feature, tag_t object) {
     duals()[object] = feature;
 }
 
+tag_t dual_of(tag_t object) {
+    auto it = duals().find(object);
+    return it == duals().end() ? NULL_TAG : it->second;
+}
+
 }  // namespace hx::model
 
 logical MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {

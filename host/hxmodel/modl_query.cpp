@@ -276,6 +276,13 @@ FEATURE_RECORD_p_t MODL_ask_parent_frec(tag_t object) {
     return FREC_ask_frec_of_tag(hx::feature::feature_of_object(object));
 }
 
+FEATURE_RECORD_p_t get_feature_record_by_eid(tag_t eid) {
+    hx::HostCall call(HX_CALL_SITE(__func__), eid);
+    if (call.programmed()) return call.result<FEATURE_RECORD_p_t>();
+    if (FEATURE_RECORD_p_t dual = hx::feature::record(hx::model::dual_of(eid))) return dual;
+    return hx::feature::record(hx::feature::feature_of_object(eid));
+}
+
 logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), object, frec);
     if (call.programmed()) return call.result<logical>();

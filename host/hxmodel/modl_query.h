@@ -19,6 +19,9 @@ tag_t MOD_UI_disp_entity_of_ref(tag_t object);
 // The feature an object belongs to: a feature itself, the feature that made
 // an entity or a dimension; null for none.
 FEATURE_RECORD_p_t MODL_ask_parent_frec(tag_t object);
+// The feature of an object: its dual feature (a sketch's sketch feature),
+// else the feature it belongs to (MODL_ask_parent_frec); null for none.
+FEATURE_RECORD_p_t get_feature_record_by_eid(tag_t eid);
 // The feature's type name, a copy the caller frees with SM_free; answers 0.
 int MODL_ask_feat_type(tag_t feature, char** type);
 
@@ -109,6 +112,8 @@ int GetSplineDefaultAction();
 namespace hx::model {
 // Makes `feature` and `object` each other's dual (session state).
 void set_dual(tag_t feature, tag_t object);
+// The dual of a feature or object, NULL_TAG for none (not journaled).
+tag_t dual_of(tag_t object);
 }  // namespace hx::model
 
 // Reports the error of the code a modeling command ended with, as the

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "hxcore/file_root.h"
+#include "hxmodelcore/exp_refs.h"
 #include "hxpartdoc/assembly.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_file.h"
 #include "hxpartdoc/part_tree.h"
@@ -38,27 +40,69 @@ std::string file_path(const std::string& name) {
     return path;
 }
 
+// Where the words of a component line's mating constraint start: after
+// "mating", or none (the line's word count).
+std::size_t mating_start(const Line& line) {
+    for (std::size_t i = 2; i < line.arg_count(); ++i)
+        if (line.arg(i) == "mating") return i + 1;
+    return line.arg_count();
+}
+
+// NAME PART, then `at X Y Z`, then `mating` with one or more expressions
+// and, after one `/`, one or more for the second chain.
+void check_component_words(const Line& line) {
+    std::size_t i = 2;
+    if (i < line.arg_count() && line.arg(i) == "at") i += 4;
+    bool ok = i <= line.arg_count();
+    if (ok && i < line.arg_count()) {
+        ok = line.arg(i) == "mating";
+        std::size_t run = 0, slashes = 0;
+        for (++i; ok && i < line.arg_count(); ++i) {
+            if (line.arg(i) != "/") {
+                ++run;
+                continue;
+            }
+            ok = run > 0 && ++slashes == 1;
+            run = 0;
+        }
+        ok = ok && run > 0;
+    }
+    if (!ok) throw SessionError("expected \"component NAME PART [at X Y Z] [mating EXPRESSION... [/ EXPRESSION...]]\"");
+}
+
 const KeywordRegistrar component_kw{{
-    "component", "component NAME PART [at X Y Z]", 2, 6,
+    "component", "component NAME PART [at X Y Z] [mating EXPRESSION... [/ EXPRESSION...]]", 2, 64,
     [](Replay& replay, const Line& line) {
         hx::part::Component c;
-        if (line.arg_count() == 6)
+        const std::size_t mating = mating_start(line);
+        if (line.arg_count() >= 6 && line.arg(2) == "at")
             for (int i = 0; i < 3; ++i) c.translation[i] = line.real(3 + i);
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
         const tag_t child = bound_part(replay, line.arg(1));
         const tag_t parent = CONTEXT_ask_work_part();
         if (hx::part::find_part(parent) == nullptr) throw SessionError("no work part: declare one with \"part NAME\" first");
+        std::vector<tag_t> offsets[2];
+        for (std::size_t i = mating, chain = 0; i < line.arg_count(); ++i) {
+            if (line.arg(i) == "/") {
+                chain = 1;
+                continue;
+            }
+            const auto exp = static_cast<tag_t>(replay.lookup(line.arg(i), "tag"));
+            if (PART_ask_part_of_object(exp) != parent || !EXP_is_exp_valid(exp))
+                throw SessionError("\"" + line.arg(i) + "\" is no expression of the work part");
+            offsets[chain].push_back(exp);
+        }
         c.name = line.arg(0);
         tag_t instance = NULL_TAG;
         if (int status = hx::part::add_component(parent, child, c, &instance); status != 0)
             throw SessionError("\"" + line.arg(1) + "\" cannot be a component of the work part (" +
                                std::to_string(status) + ")");
-        replay.bind(line.arg(0), "tag", hx::part::occurrence_of_instance(instance, parent, NULL_TAG));
+        const tag_t occurrence = hx::part::occurrence_of_instance(instance, parent, NULL_TAG);
+        replay.bind(line.arg(0), "tag", occurrence);
+        if (mating < line.arg_count())
+            hx::exp_refs::add_mating(occurrence, line.arg(0), std::move(offsets[0]), std::move(offsets[1]));
     },
-    [](const Line& line) {
-        if (line.arg_count() != 2 && (line.arg_count() != 6 || line.arg(2) != "at"))
-            throw SessionError("expected \"component NAME PART [at X Y Z]\"");
-    },
+    check_component_words,
 }};
 
 const KeywordRegistrar out_of_date_kw{{

@@ -610,6 +610,11 @@ int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
         *exps = nullptr;
         if (!found.empty()) {
             *exps = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+            if (*exps == nullptr) {
+                // No memory for the array: none listed, as for a part without expressions.
+                if (count) *count = 0;
+                return 0;
+            }
             std::copy(found.begin(), found.end(), *exps);
         }
     }
@@ -991,5 +996,9 @@ namespace hx::exp {
 bool paranoid_loading(std::string* file) {
     if (file) *file = debug_state().paranoid_file;
     return debug_state().paranoid;
+}
+std::vector<tag_t> referencing(tag_t exp) {
+    const Expression* e = find(exp);
+    return e ? refs_of(*e) : std::vector<tag_t>{};
 }
 }  // namespace hx::exp

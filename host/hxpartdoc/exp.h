@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hxcore/types.h"
 #include "hxpartdoc/exp_eval.h"
@@ -167,6 +168,9 @@ struct Flags {
 };
 // Sets the flags (undoable); false for no expression.
 bool set_flags(tag_t exp, Flags flags);
+// What EXP_ask_refs_of_exp answers, not journaled: the expressions that use
+// it, then the features it drives; empty for no expression.
+std::vector<tag_t> referencing(tag_t exp);
 }  // namespace hx::exp
 
 // Deletes the part's system expressions (those the library made with

@@ -184,6 +184,20 @@ void set_members(tag_t sketch_body, std::vector<tag_t> members) {
 
 void add_dimension(tag_t sketch, tag_t dimension, tag_t exp) { store().dimensions.push_back({sketch, dimension, exp}); }
 
+std::vector<tag_t> all() {
+    std::vector<tag_t> sketches;
+    for (const auto& [tag, sketch] : store().sketches) sketches.push_back(tag);
+    return sketches;
+}
+
+std::vector<tag_t> dimension_expressions(tag_t sketch) {
+    std::vector<tag_t> found;
+    for (const auto& d : store().dimensions)
+        if (d.sketch == sketch && d.exp != NULL_TAG && std::find(found.begin(), found.end(), d.exp) == found.end())
+            found.push_back(d.exp);
+    return found;
+}
+
 }  // namespace hx::sketch
 
 tag_t SKET_ask_active_sketch() {
@@ -238,7 +252,13 @@ tag_t ES_find_sketch_of_member(tag_t member) {
     hx::HostCall call(HX_CALL_SITE(__func__), member);
     if (call.programmed()) return call.result<tag_t>();
     const SketchDimension* d = find_dimension(member);
-    return d ? d->sketch : NULL_TAG;
+    return d ? d->sketch : sketch_of(member);
+}
+
+tag_t ES_find_sketch_of_variable(tag_t variable) {
+    hx::HostCall call(HX_CALL_SITE(__func__), variable);
+    if (call.programmed()) return call.result<tag_t>();
+    return sketch_of(variable);
 }
 
 int ES_read_sketch_dim_members(tag_t sketch, int* count, tag_t** result) {

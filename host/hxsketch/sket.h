@@ -129,8 +129,12 @@ tag_t SKET_ask_exp_of_dim(tag_t dimension);
 // The dimensions of a sketch in creation order, an allocated array (SM_free;
 // null with a count of 0). 0, or 1 for a null count or array pointer.
 int ES_read_sketch_dim_members(tag_t sketch, int* count, tag_t** dimensions);
-// The sketch a dimension belongs to, NULL_TAG for none.
+// The sketch a dimension or member (a point, a curve) belongs to, NULL_TAG
+// for none.
 tag_t ES_find_sketch_of_member(tag_t member);
+// The sketch of a sketch variable (an object of entity type 83 among the
+// sketch's members), NULL_TAG for none.
+tag_t ES_find_sketch_of_variable(tag_t variable);
 // Whether an older sketch (type 0) lets the object be chosen (recorded).
 int es2654(tag_t object);
 // The members of a sketch body, an allocated array (SM_free).
@@ -180,4 +184,9 @@ void set_members(tag_t sketch_body, std::vector<tag_t> members);
 // Makes `dimension` a dimension of `sketch`, driven by `exp` (NULL_TAG: a
 // dimension without expression). Session state, cleared by a host reset.
 void add_dimension(tag_t sketch, tag_t dimension, tag_t exp);
+// The sketches in the order they were made.
+std::vector<tag_t> all();
+// The expressions that drive the sketch's dimensions, in dimension order,
+// each once.
+std::vector<tag_t> dimension_expressions(tag_t sketch);
 }  // namespace hx::sketch

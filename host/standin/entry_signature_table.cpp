@@ -262,6 +262,9 @@ const hx::entry::EntryRows library_entries{{
     {"UI_WEIGHT_create_main_dialog", menu},
     {"UI_GEXP_create_geometry_expressions", menu},
     {"EXP_debug_menu", menu_int},
+    {"INFO_EXP_list_mat_menu", menu_int},
+    {"INFO_EXP_list_all_geom_menu", menu},
+    {"INFO_EXP_list_sketch_menu", menu},
     // The automotive application's registrations and the body-design preferences.
     {"AUTOMTIV_register_buttons", menu},
     {"AUTOMTIV_register_gs_buttons", menu},

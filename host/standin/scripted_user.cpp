@@ -45,7 +45,7 @@ std::string PressAction::describe() const {
 std::string ChooseAction::describe() const {
     std::string out = "choose" + item_prefix(item);
     for (const auto& e : entries) out += " " + quoted(e);
-    return out;
+    return double_click ? out + " double-click" : out;
 }
 
 std::string SelectAction::describe() const {
@@ -113,6 +113,14 @@ ScriptedUser& ScriptedUser::choose(ItemRef item, std::vector<std::string> entrie
 }
 
 ScriptedUser& ScriptedUser::choose(std::string entry) { return choose(ItemRef{}, {std::move(entry)}); }
+
+ScriptedUser& ScriptedUser::double_click(ItemRef item, std::string entry) {
+    auto a = std::make_unique<ChooseAction>();
+    a->item = std::move(item);
+    a->entries = {std::move(entry)};
+    a->double_click = true;
+    return add(std::move(a));
+}
 
 ScriptedUser& ScriptedUser::select(std::vector<tag_t> objects, ItemRef item) {
     auto a = std::make_unique<SelectAction>();

@@ -77,6 +77,7 @@ struct PressAction : Action {
 struct ChooseAction : Action {
     ItemRef item;
     std::vector<std::string> entries;
+    bool double_click = false;  // a list's default action on its one entry (reason 21 alone)
     std::string describe() const override;
 };
 // Picks or releases objects in a selection item or the active selection step;
@@ -157,6 +158,9 @@ public:
     ScriptedUser& press(ItemRef item, int button = -1);
     ScriptedUser& choose(ItemRef item, std::vector<std::string> entries);
     ScriptedUser& choose(std::string entry);  // classic menu entry
+    // Double-clicks the entry of a list: it is selected, and the list's
+    // default action (reason 21) follows.
+    ScriptedUser& double_click(ItemRef item, std::string entry);
     ScriptedUser& select(std::vector<tag_t> objects, ItemRef item = {});
     ScriptedUser& deselect(std::vector<tag_t> objects, ItemRef item = {});
     ScriptedUser& answer(int code);

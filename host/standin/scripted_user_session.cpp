@@ -79,14 +79,19 @@ const KeywordRegistrar press_kw{{
 }};
 
 const KeywordRegistrar choose_kw{{
-    "choose", "choose ENTRY (classic menu) | choose ITEM ENTRY...", 1, 64,
+    "choose", "choose ENTRY (classic menu) | choose ITEM ENTRY... | choose ITEM ENTRY double-click", 1, 64,
     [](Replay&, const Line& line) {
         auto a = std::make_unique<ChooseAction>();
         if (line.arg_count() == 1) {
             a->entries.push_back(line.arg(0));
         } else {
             a->item = item_word(line.arg(0));
-            for (std::size_t i = 1; i < line.arg_count(); ++i) a->entries.push_back(line.arg(i));
+            std::size_t end = line.arg_count();
+            if (line.arg_count() == 3 && line.arg(2) == "double-click") {
+                a->double_click = true;
+                end = 2;
+            }
+            for (std::size_t i = 1; i < end; ++i) a->entries.push_back(line.arg(i));
         }
         queue(std::move(a), line);
     },

@@ -272,3 +272,34 @@ TEST_F(DialogCallbacksTest, BellRingsAreCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A choice in a list is one selection (the callback once, with the first of
+// its reasons it was attached for); a double click selects, then runs the
+// list's default action (reason 21) alone.
+TEST_F(DialogCallbacksTest, ADoubleClickFollowsTheSelectionWithTheDefaultAction) {
+    struct Case {
+        bool double_click;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{false, {"list:1:1"}}, {true, {"list:1:1", "list:21:1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.double_click ? "double click" : "choice");
+        Dialog d;
+        mtVaAddExtendedAttributes(-2, 1, &d.items[Dialog::LIST], 5, MT_REASON_VALUE_CHANGED, note, tag("list"),
+                                  MT_REASON_LIST_SELECTION, note, tag("list"), 0, 0, 0);
+        if (c.double_click)
+            hx::user().double_click("Points", "pt2");
+        else
+            hx::user().choose("Points", {"pt2"});
+        hx::user().press("Cancel");
+        d.run();
+        std::vector<std::string> list_heard;
+        for (const std::string& h : heard)
+            if (h.rfind("list:", 0) == 0) list_heard.push_back(h);
+        EXPECT_EQ(list_heard, c.heard);
+    }
+}
+
+}  // namespace
