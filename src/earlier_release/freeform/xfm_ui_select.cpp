@@ -314,8 +314,13 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
         const int edit_kind = 0;
         object = create(data->move_points == 1 ? XSPT_c : XSPL_c, entity, edit_kind);
         if (object == nullptr) {
-            if (data->display_data[slot] != nullptr) SM_free(data->display_data[slot]);
-            data->display_data[slot] = nullptr;
+            // What the block loaded is released before the slot goes: past
+            // the object count the session's end would not see it.
+            if (CURVE_UI_display_data_s* block = data->display_data[slot]) {
+                CURVE_UI_clean_display_data(block);
+                data->display_data[slot] = nullptr;
+                SM_free(block);
+            }
             return give_slot_back(data);
         }
         data->objects[slot] = object;
