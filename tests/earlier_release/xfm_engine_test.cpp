@@ -531,6 +531,17 @@ TEST_F(XfmPickTest, RectangleSelectsOnlyPoles) {
     EXPECT_EQ(data.drag_handle != NULL_TAG && disp_obj_is_point_handle(data.drag_handle), true);
 }
 
+// A face whose edit object cannot be made is not edited, and what its
+// display block loaded is given back (the fixture's balance check of the
+// curve display data would name it).
+TEST_F(XfmPickTest, AFaceWhoseEditCannotBeMadeLeavesNothingLoaded) {
+    const tag_t bare = hx::entity::find(hx::topology::create_grid(part, 1, 1))->faces.front();  // no B-surface
+    pick(bare);
+    EXPECT_EQ(hx::journal().count("xfm.refused"), 1);
+    EXPECT_EQ(data.n_objects, 0);
+    EXPECT_EQ(hx::journal().count("CURVE_UI_clean_display_data"), 1);
+}
+
 // Each object added puts its entity into the host's edit list (once) and
 // marks the list in use, so that the host's edit looks at it.
 TEST_F(XfmPickTest, AddedObjectsGoIntoTheHostEditList) {
