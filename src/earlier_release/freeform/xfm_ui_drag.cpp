@@ -248,7 +248,7 @@ void get_current_view_vector(XFM_DATA_s* data) {
     TRASNF_DESCRIPTOR_s& d = *data->descriptor;
     const tag_t layout = DISPLAY_ask_current_layout();
     if (layout == NULL_TAG) {
-        ERROR_assertion_failed("xfm_ui", __LINE__, "layout != NULL_TAG");
+        if (MACH__checking_level > 0) ERROR_assertion_failed("xfm_ui", __LINE__, "layout != NULL_TAG");
         return;
     }
     if (DSS_VIEW_ask_3x3(LAYOUT_ask_current_work_view(layout), d.matrix) != 0) return;
