@@ -1,5 +1,6 @@
 // Gesture contexts and the delivery of the scripted user's gestures.
 #include "hxdialog/git.h"
+#include "hxdialog/git_device.h"
 #include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_rectangle.h"
 #include "hxdialog/git_snap.h"
@@ -751,6 +752,22 @@ int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object
     std::copy(picked->pick_point, picked->pick_point + 3, pick.model);
     UIPOS_position_s at{};
     if (UIPOS_from_model(pick.view, pick.model, &at) == 0) pick.screen[0] = at.x, pick.screen[1] = at.y;
+    return 0;
+}
+
+int GIT_set_device_position(QJUI_selection_s* selection, tag_t view, const double view_point[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, view, hx::RealsArg<3>{view_point});
+    if (call.programmed()) return call.result<int>();
+    Context* c = find(selection);
+    const hx::view::ViewSetup* v = hx::view::find_view(view);
+    if (c == nullptr || c->gesture < 0 || v == nullptr || view_point == nullptr) return 1;
+    const double s = v->scale * v->zoom;
+    const UIPOS_position_s at{view_point[0] * s, view_point[1] * s, view};
+    double model[3];
+    if (UIPOS_in_view(&at, view, model) != 0) return 1;
+    c->pick.screen[0] = at.x, c->pick.screen[1] = at.y;
+    c->pick.view = view;
+    std::copy(model, model + 3, c->pick.model);
     return 0;
 }
 

@@ -143,6 +143,7 @@ struct MT_spin_options_s {
     double minimum;
     double maximum;
     double increment;
+    int flag = 0;  // the toolkit's last spin flag, passed through as given
 };
 
 struct MT_step_filter_s {
@@ -206,7 +207,7 @@ struct MT_item_s {
     int callback_count;
     MT_item_callback_s callbacks[MT_max_item_callbacks];
     int attachment_count;
-    int attachments[MT_max_attachments][2];  // (side, item index or -1 for the dialog)
+    int attachments[MT_max_attachments][3];  // (side, item index or -1 for the dialog, offset in dialog units)
     int layout_count;
     int layout[MT_max_layout_attributes][2];  // layout attributes (code, value) as given, such as a list's (19, rows)
     const char* name;  // the item's name, by which the host addresses it apart from its label; null for none
@@ -250,7 +251,8 @@ void mtSetDefaultAttributes(MT_attributes_s* attributes);
 void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum, int decimals,
                                     int increment, int real_value, int marks, logical show_value, logical show_limits,
                                     const char* minimum_label, const char* maximum_label);
-void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment);
+void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment,
+                                   int flag);
 void MT_init_step_filter_definition(MT_step_filter_s* filter, const char* const* names, int count,
                                     const int* entity_masks, MT_callback_t* callbacks);
 // The Cancel entry (kind 27) with its callback.

@@ -173,6 +173,9 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.selected = s.selected;
         iv.top_row = s.top_row;
         for (int k = 0; k < s.item->layout_count; ++k) iv.layout.emplace_back(s.item->layout[k][0], s.item->layout[k][1]);
+        for (int k = 0; k < s.item->attachment_count && k < MT_max_attachments; ++k)
+            iv.attachments.push_back({s.item->attachments[k][0], s.item->attachments[k][1], s.item->attachments[k][2]});
+        if (s.item->spin != nullptr) iv.spin_flag = s.item->spin->flag;
         for (const auto& [code, value] : iv.layout) {
             if (code == MT_ATTR_WIDTH) iv.width = value;
             if (code == MT_ATTR_HEIGHT) iv.height = value;

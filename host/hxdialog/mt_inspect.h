@@ -3,6 +3,7 @@
 // the navigation buttons, and the last dialog that closed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ struct ItemView {
     std::vector<tag_t> objects;              // selection item, or the active step's objects
     int width = 0, height = 0;               // pixels given to the item; 0 the toolkit's own
     std::vector<std::pair<int, int>> layout;  // layout attributes (code, value) in the order given
+    std::vector<std::array<int, 3>> attachments;  // (side, item, offset) as the item was built
+    int spin_flag = -1;                           // a spin field's last flag; -1 without spin options
 };
 
 struct DialogView {

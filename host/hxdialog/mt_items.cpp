@@ -250,8 +250,9 @@ void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum,
                      marks,     show_value,  show_limits,   minimum_label, maximum_label};
 }
 
-void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment) {
-    if (options != nullptr) *options = {minimum, maximum, increment};
+void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment,
+                                   int flag) {
+    if (options != nullptr) *options = {minimum, maximum, increment, flag};
 }
 
 void MT_init_step_filter_definition(MT_step_filter_s* filter, const char* const* names, int count,

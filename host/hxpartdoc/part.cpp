@@ -51,7 +51,12 @@ const Occurrence* work_occurrence() {
     return c.work_occ == NULL_TAG ? nullptr : state().occurrences.find(c.work_occ);
 }
 
-bool valid_code(int code) { return code == CONTEXT_DISPLAYED_PART || code == CONTEXT_WORK_PART; }
+// Absolute coordinates, which the older callers name apart: the displayed
+// part's model space.
+constexpr int kAbsolute = 2;
+
+bool valid_code(int code) { return code == kAbsolute || code == CONTEXT_DISPLAYED_PART || code == CONTEXT_WORK_PART; }
+int space_of(int code) { return code == kAbsolute ? CONTEXT_DISPLAYED_PART : code; }
 
 // Rotates (and for points translates) from work-part to displayed-part
 // coordinates, or back. The rotation is orthonormal, so its inverse is its
@@ -75,7 +80,7 @@ void convert(const Occurrence& occ, bool to_displayed, bool is_point, const doub
 int adjust(int from, const double in[3], int to, double out[3], bool is_point) {
     if (!valid_code(from) || !valid_code(to) || in == nullptr || out == nullptr) return CONTEXT_ERR_BAD_CODE;
     const Occurrence* occ = work_occurrence();
-    if (occ == nullptr || from == to) {
+    if (occ == nullptr || space_of(from) == space_of(to)) {
         for (int i = 0; i < 3; ++i) out[i] = in[i];
         return 0;
     }

@@ -437,8 +437,8 @@ int build_items(UI_STEPS_data_p engine) {
                  static_cast<int>(sizeof d.angle_text), "Angle", 0);
     items[at.angle].application_data = d.component ? d.component->AskAngleEntry(1) : nullptr;
     if (at.copy >= 0) mtVaAddItems(MT_RADIO_BOX_ITEM, &items[at.copy], &c.copy, "Copy Method", 3, kCopyLabels, 0);
-    MT_init_spin_options_extended(&c.degree_spin, 3, 24, 1);
-    MT_init_spin_options_extended(&c.segment_spin, 1, 999, 1);
+    MT_init_spin_options_extended(&c.degree_spin, 3, 24, 1, 0);
+    MT_init_spin_options_extended(&c.segment_spin, 1, 999, 1, 0);
     mtVaAddItems(MT_RADIO_BOX_ITEM, &items[at.fit], &c.fit, "Curve Fit Method", 3, kFitLabels, MT_INTEGER_ITEM,
                  &items[at.degree], &c.degree, "Max Degree", MT_INTEGER_ITEM, &items[at.segments], &c.segments,
                  "Max Segments", MT_RADIO_BOX_ITEM, &items[at.join], &d.join_method, "Curve Join Method", 4,

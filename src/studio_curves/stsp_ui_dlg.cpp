@@ -660,7 +660,7 @@ int dialog_focus_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 void fill_items(STSP_UI_data_t* data, MT_item_s (&items)[ITEM_COUNT], MT_spin_options_s& spin,
                 MT_scale_options_s& scale) {
-    MT_init_spin_options_extended(&spin, 1, 24, 1);
+    MT_init_spin_options_extended(&spin, 1, 24, 1, 0);
     MT_init_scale_options_extended(&scale, 1, 100, 1, 1, 1, 0, true, true, nullptr, nullptr);
     module().micro_rate = data->settings->micro_rate;
     for (int i = 0; i < ITEM_COUNT; ++i) {

@@ -283,8 +283,8 @@ struct StepFilters {
 };
 
 void build_items(STYBLD_data_s* data, MT_item_s* items, StepFilters& f) {
-    MT_init_spin_options_extended(&f.degree_spin, 2, 24, 1);
-    MT_init_spin_options_extended(&f.segments_spin, 1, 1000, 1);
+    MT_init_spin_options_extended(&f.degree_spin, 2, 24, 1, 0);
+    MT_init_spin_options_extended(&f.segments_spin, 1, 1000, 1, 0);
     for (int s = 0; s < 10; ++s) {
         f.steps[s] = MT_step_s{};
         f.steps[s].label = kSteps[s].label;

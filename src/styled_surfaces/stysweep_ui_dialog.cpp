@@ -465,8 +465,8 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
     for (int k = 0; k < 4; ++k) s.limit_items[k] = &f.rows[kRowCount - 4 + k];
 
     REBUILD_data_s* rebuild = data->rebuild;
-    MT_init_spin_options_extended(&f.degree_spin, 2, 24, 1);
-    MT_init_spin_options_extended(&f.segment_spin, 1, 1000, 1);
+    MT_init_spin_options_extended(&f.degree_spin, 2, 24, 1, 0);
+    MT_init_spin_options_extended(&f.segment_spin, 1, 1000, 1, 0);
     for (int b = 0; b < 2; ++b) {
         const int base = b == 0 ? STYSWEEP_UI_SECTION_REBUILD_ITEM : STYSWEEP_UI_GUIDE_REBUILD_ITEM;
         choice(&it[base], kRadioBox, rebuild ? &rebuild->rebuild_type[b] : nullptr, b == 0 ? "Section" : "Guide", 3,

@@ -201,8 +201,8 @@ void ask_creation_options(Settings& settings, int& response) {
     Dialog d{r, {method_at_palette(settings.palette) ? 1 : 0, 1, 1, 1}, {}};
     for (int t = 0; t < 3; ++t) std::snprintf(d.accepted[t], sizeof d.accepted[t], "%s", r.text[t]);
     MT_spin_options_s degrees{}, segments{};
-    MT_init_spin_options_extended(&degrees, 2, 24, 1);
-    MT_init_spin_options_extended(&segments, 1, 1000, 1);
+    MT_init_spin_options_extended(&degrees, 2, 24, 1, 0);
+    MT_init_spin_options_extended(&segments, 1, 1000, 1, 0);
 
     MT_item_s items[ITEM_COUNT];
     for (auto& item : items) MT_initialize_item(&item);

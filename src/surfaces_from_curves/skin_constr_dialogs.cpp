@@ -223,8 +223,8 @@ void bind(RebuildDialog& d, MT_item_s& item, Bound bound) {
 }
 
 void build_rebuild_items(RebuildDialog& d) {
-    MT_init_spin_options_extended(&d.degree_spin, 2, 24, 1);
-    MT_init_spin_options_extended(&d.segment_spin, 1, 1000, 1);
+    MT_init_spin_options_extended(&d.degree_spin, 2, 24, 1, 0);
+    MT_init_spin_options_extended(&d.segment_spin, 1, 1000, 1, 0);
     for (int i = 0; i < 3; ++i) {
         format_into(d.r->tolerance[i], d.g[i]);
         set_record_text(d.r, i, d.g[i]);

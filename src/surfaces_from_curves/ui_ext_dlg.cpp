@@ -697,8 +697,8 @@ void build_items(DialogItems& d, UI_EXT_data_t* data) {
     MT_item_s* it = d.items;
     for (MT_item_s& item : d.items) MT_initialize_item(&item);
     fill_steps(d, data->smart_mode != 0);
-    MT_init_spin_options_extended(&d.degree_spin, 2, 24, 1);
-    MT_init_spin_options_extended(&d.segment_spin, 1, 1000, 1);
+    MT_init_spin_options_extended(&d.degree_spin, 2, 24, 1, 0);
+    MT_init_spin_options_extended(&d.segment_spin, 1, 1000, 1, 0);
     MT_init_button_layout_options(&d.law_buttons, 2, law_button_labels, -1, 2, nullptr, false);
     d.shown.reference_method = o.reference_method;
     d.shown.law_method = o.law_method;

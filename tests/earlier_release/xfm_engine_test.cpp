@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_view.h"
+#include "hxmath/wcs.h"
+#include "hxmodel/xfm_hooks.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
@@ -19,7 +26,9 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/curve_ui.h"
+#include "hxuihelp/edit_list_state.h"
 #include "hxundo/undo.h"
+#include "standin/scripted_user.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "support/host_fixture.h"
@@ -161,6 +170,91 @@ TEST_F(XfmEngineTest, CurveIsLoggedAsAChangedEntity) {
     EXPECT_EQ(xfm_log_object_to_update(curve), 0);
     EXPECT_EQ(hx::journal().count("UPDATE_log_entity_changed"), 1);
     EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 0);
+}
+
+// The descriptor's frame from the WCS: the settings' plane choice turns the
+// rows (X-Z gives Z, X, Y; Y-Z gives Y, Z, X; X-Y and anything else keep
+// them); the principal plane is the WCS itself; the view vector is the work
+// view's normal with the origin at 0.
+TEST_F(XfmEngineTest, FramesFromTheWcsAndTheWorkView) {
+    edit({{XSPL_c, face}});
+    const double origin[3] = {1, 2, 3};
+    const double wcs[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // X, Y, Z rows
+    ASSERT_TRUE(hx::wcs::set(origin, wcs));
+    const std::array<int, 3> X{0, 1, 0}, Y{-1, 0, 0}, Z{0, 0, 1};
+    struct Case {
+        int direction;
+        std::array<std::array<int, 3>, 3> rows;
+    } cases[] = {{6, {Z, X, Y}}, {7, {X, Y, Z}}, {8, {Y, Z, X}}, {1, {X, Y, Z}}};
+    for (const Case& c : cases) {
+        data.settings->direction = c.direction;
+        std::fill_n(data.descriptor->matrix, 9, 9.0);
+        get_current_WCS_plane(&data);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(data.descriptor->matrix[3 * r + k], c.rows[r][k], 1e-12) << c.direction << " " << r;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(data.descriptor->origin[k], origin[k]);
+    }
+    std::fill_n(data.descriptor->matrix, 9, 9.0);
+    get_current_principal_WCS_plane(&data);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(data.descriptor->matrix[k], wcs[k], 1e-12) << k;
+
+    double view[9];
+    ASSERT_EQ(DSS_VIEW_ask_3x3(LAYOUT_ask_current_work_view(DISPLAY_ask_current_layout()), view), 0);
+    get_current_view_vector(&data);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(data.descriptor->matrix[k], view[k]);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(data.descriptor->direction[k], view[6 + k]);
+        EXPECT_EQ(data.descriptor->origin[k], 0.0);
+    }
+}
+
+// The pivot the user gives becomes the centre; leaving the prompt without a
+// point keeps the one there was. The objects' own centre is shown with one
+// marker in the contrast colour.
+TEST_F(XfmEngineTest, PivotFromTheUserOrFromTheObjects) {
+    edit({{XSPL_c, face}});
+    hx::user().position(4, 5, 6);
+    define_pivot_point(&data);
+    EXPECT_EQ((std::array<double, 3>{data.descriptor->center[0], data.descriptor->center[1], data.descriptor->center[2]}),
+              (std::array<double, 3>{4, 5, 6}));
+    hx::user().answer(2);
+    define_pivot_point(&data);
+    EXPECT_EQ(data.descriptor->center[0], 4);
+
+    save_object_center(&data);
+    std::array<double, 3> expected{};
+    m(data.objects[0]).write_center(data.objects[0], expected.data());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(data.descriptor->center[k], expected[k], 1e-12);
+    std::vector<hx::temp::Drawing> markers;
+    for (const auto& label : hx::temp::labels())
+        for (const auto& d : label.drawings)
+            if (d.kind == "markers") markers.push_back(d);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].colour, xfm_get_bcui_contrast_color());
+    ASSERT_EQ(markers[0].points.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(markers[0].points[k], expected[k], 1e-12);
+}
+
+// After the host regenerated the geometry, a face's edit reloads its surface
+// when the dynamic update is on (either setting); a curve's never does.
+TEST_F(XfmEngineTest, ReloadAfterAnUpdateFollowsTheDynamicUpdateSetting) {
+    edit({{XSPL_c, face}, {XCPL_c, curve}});
+    for (const int setting : {0, 1, 2}) {
+        hx::program("CURVE_UI_ask_DynamicUpdate").out(0, setting);
+        const std::size_t from = hx::xfm::calls().size();
+        XFM_process_dynamic_update_after_update(&data);
+        std::vector<const XFM_s*> reloaded, redisplayed;
+        const auto& calls = hx::xfm::calls();
+        for (std::size_t i = from; i < calls.size(); ++i) {
+            if (calls[i].method == "reload_geometry") reloaded.push_back(calls[i].object);
+            if (calls[i].method == "redisplay") redisplayed.push_back(calls[i].object);
+        }
+        const std::vector<const XFM_s*> expected =
+            setting == 0 ? std::vector<const XFM_s*>{} : std::vector<const XFM_s*>{data.objects[0]};
+        EXPECT_EQ(reloaded, expected) << setting;
+        EXPECT_EQ(redisplayed, expected) << setting;
+    }
 }
 
 // Drags on a pole handle of a face, delivered to the engine's gesture
@@ -312,6 +406,18 @@ TEST_F(XfmDragTest, RedisplayDuringADragFollowsTheDynamicUpdate) {
     }
 }
 
+// The drag starts exactly on the handle: a press beside it is moved onto it,
+// so that the vertical hold of modifier 2 keeps the handle's own screen x.
+TEST_F(XfmDragTest, ADragStartsExactlyOnItsHandle) {
+    from = hx::xfm::calls().size();
+    data.descriptor->mode = 0;
+    drag({{1.2, 0.1}, {1.5, 2}, {1.5, 2}}, 2);
+    const auto moved = moves();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front().value, 2.0, 1e-6);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(moved.front().direction[i], (i == 1 ? 1.0 : 0.0), 1e-6) << i;
+}
+
 // With no active object a drag is refused whole: no step mark, no move.
 TEST_F(XfmDragTest, DragWithNoActiveObjectLeavesNothing) {
     m(data.objects[0]).activate(data.objects[0], 0, 0);
@@ -324,6 +430,46 @@ TEST_F(XfmDragTest, DragWithNoActiveObjectLeavesNothing) {
     std::array<double, 3> p{};
     ASSERT_TRUE(hx::xfm::entity_pole(face, 1, 0, p.data()));
     EXPECT_EQ(p, (std::array<double, 3>{1, 0, 0}));
+}
+
+// With Plane of Curve (mode 1, planar only) a drag moves the planar curves
+// in their own plane and leaves a curve that is not planar where it was.
+TEST_F(XfmEngineTest, PlaneOfCurveMovesOnlyPlanarCurves) {
+    const tag_t flat = hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(flat, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+    const tag_t twisted = hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(twisted, {{0, 3, 0}, {1, 3, 1}, {1, 4, 0}, {0, 4, 1}});
+    edit({{XCPL_c, flat}, {XCPL_c, twisted}});
+    double plane[9];
+    EXPECT_FALSE(xfm_obj_is_planar_curve(data.objects[1], plane));
+    ASSERT_TRUE(xfm_obj_is_planar_curve(data.objects[0], plane));
+    EXPECT_NEAR(std::fabs(plane[8]), 1.0, 1e-9);  // the XY plane's normal
+
+    data.session_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, XFM_MARK_NAME);
+    QJUI_selection_s selection{};
+    data.selection = &selection;
+    GIT_init_context(&selection, &data);
+    GIT_register_gesture_cb(&selection, XFM_gesture_cb);
+    GIT_register_drag_filter_cb(&selection, XFM_drag_filter, &data);
+    ASSERT_EQ(hx::xfm::select_poles(data.objects[0], {1}), 0);
+    data.descriptor->mode = 1;
+    data.planar_only = 1;
+    const std::size_t from = hx::xfm::calls().size();
+    hx::DragAction a;
+    a.object = XFM_PNT_ask_display(m(data.objects[0]).ask_pole_handles(data.objects[0])[1]);
+    a.path = {{1, 1}, {1.5, 1.5}, {1.5, 1.5}};
+    hx::gesture::perform(a);
+    std::vector<const XFM_s*> moved;
+    const auto& calls = hx::xfm::calls();
+    for (std::size_t i = from; i < calls.size(); ++i)
+        if (calls[i].method == "move") {
+            moved.push_back(calls[i].object);
+            EXPECT_NEAR(std::fabs(calls[i].descriptor.matrix[8]), 1.0, 1e-9);
+        }
+    EXPECT_FALSE(moved.empty());
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), data.objects[1]), 0);
+    hx::gesture::forget(&selection);
+    UNDO_QJ_delete_to_mark(data.session_mark, XFM_MARK_NAME);
 }
 
 // Picks and rectangles through the gesture callback, from an empty edit.
@@ -383,6 +529,90 @@ TEST_F(XfmPickTest, RectangleSelectsOnlyPoles) {
     }
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(data.drag_handle != NULL_TAG && disp_obj_is_point_handle(data.drag_handle), true);
+}
+
+// A face whose edit object cannot be made is not edited, and what its
+// display block loaded is given back (the fixture's balance check of the
+// curve display data would name it).
+TEST_F(XfmPickTest, AFaceWhoseEditCannotBeMadeLeavesNothingLoaded) {
+    const tag_t bare = hx::entity::find(hx::topology::create_grid(part, 1, 1))->faces.front();  // no B-surface
+    pick(bare);
+    EXPECT_EQ(hx::journal().count("xfm.refused"), 1);
+    EXPECT_EQ(data.n_objects, 0);
+    EXPECT_EQ(hx::journal().count("CURVE_UI_clean_display_data"), 1);
+}
+
+// Each object added puts its entity into the host's edit list (once) and
+// marks the list in use, so that the host's edit looks at it.
+TEST_F(XfmPickTest, AddedObjectsGoIntoTheHostEditList) {
+    set_edit_list_state(false);
+    pick(face);
+    ASSERT_EQ(data.n_objects, 1);
+    EXPECT_TRUE(ask_edit_list_state());
+    EXPECT_TRUE(OM_is_member_of_tag_set(ask_edit_list(), face));
+    pick(curve);
+    ASSERT_EQ(data.n_objects, 2);
+    EXPECT_TRUE(OM_is_member_of_tag_set(ask_edit_list(), curve));
+    EXPECT_TRUE(OM_is_member_of_tag_set(ask_edit_list(), face));
+    OM_delete_all_from_set(ask_edit_list());
+    set_edit_list_state(false);
+}
+
+// Under a keep-continuity handle mode a curve's row and a face's single pole
+// are refused (taken out of the selection, left unselected); any other
+// handle, and every handle without such a mode, is selected.
+TEST_F(XfmPickTest, HandleRefusedUnderKeepContinuity) {
+    pick(face);
+    pick(curve);
+    ASSERT_EQ(data.n_objects, 2);
+    auto handle = [](int entity_kind, bool row) {
+        for (tag_t t : hx::display::objects())
+            if (ask_entity_obj_type(t) == entity_kind && (row ? disp_obj_is_polyline(t) : disp_obj_is_point_handle(t)))
+                return t;
+        return NULL_TAG;
+    };
+    auto selected = [](tag_t t) {
+        if (XFM_PNT_s* p = static_cast<XFM_PNT_s*>(disp_obj_is_point_handle(t) ? DISP_OBJ_ask_appl_data(t) : nullptr))
+            return static_cast<bool>(XFM_PNT_is_selected(p));
+        return static_cast<bool>(XFM_PLINE_is_selected(static_cast<XFM_PLINE_s*>(DISP_OBJ_ask_appl_data(t))));
+    };
+    struct Case {
+        const char* what;
+        bool keep_tangent;
+        int mode, entity_kind;
+        bool row, refused;
+    } cases[] = {
+        {"face pole, no handle mode", false, 0, 2, false, false},
+        {"curve row, no handle mode", false, 0, 1, true, false},
+        {"face pole, G1 handles", true, 10, 2, false, true},
+        {"curve row, G1 handles", true, 10, 1, true, true},
+        {"face row, G1 handles", true, 10, 2, true, false},
+        {"curve pole, G1 handles", true, 10, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tag_t t = handle(c.entity_kind, c.row);
+        ASSERT_NE(t, NULL_TAG);
+        data.keep_tangent_on = c.keep_tangent;
+        data.descriptor->mode = c.mode;
+        // The handle is the pick being handled, and held by the selection.
+        SEL_selected_object_s picked;
+        SEL_initialize_selected_object(&picked, t, 0, 0);
+        GIT_set_picked_object(&selection, &picked, NULL_TAG, GIT_GESTURE_SELECT);
+        SEL_add_to_list(&selection, t);
+        EXPECT_EQ(check_invalid_handle_selection(&data), c.refused);
+        SEL_list_p list = SEL_ask_list(&selection);
+        EXPECT_EQ(SEL_find_in_list(list, t) >= 0, !c.refused);
+        SEL_free_list(list);
+        EXPECT_EQ(selected(t), !c.refused);
+        SEL_find_and_remove_from_list(&selection, t);
+        GIT_set_picked_object(&selection, nullptr, NULL_TAG, 0);
+        if (XFM_PLINE_s* l = disp_obj_is_polyline(t) ? static_cast<XFM_PLINE_s*>(DISP_OBJ_ask_appl_data(t)) : nullptr)
+            XFM_PLINE_set_selected(l, 0);
+        else
+            XFM_PNT_select(static_cast<XFM_PNT_s*>(DISP_OBJ_ask_appl_data(t)), 0);
+    }
+    data.keep_tangent_on = 0;
 }
 
 }  // namespace

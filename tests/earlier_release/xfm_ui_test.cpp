@@ -5,6 +5,7 @@
 // dialog is replaced by a recording double.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,40 @@ TEST_F(XformTest, FirstRunShowsTheDefaultsAndTheNextRunWhatTheFirstLeft) {
         EXPECT_EQ(dialog.at(13).value, "1") << "an arbitrary direction comes back as View Plane";
         EXPECT_EQ(dialog.at(25).value, "2.5");
         EXPECT_FALSE(dialog.at(25).sensitive);
+    });
+    hx::user().press("Cancel");
+    EPE_ui_main();
+}
+
+// The dialog's rows as built: places relative to other items with their
+// offsets in dialog units (1 below, 2 right of, 3 stretched to the right
+// edge), and the spin fields' last flag (0 for the degree and patch fields,
+// 1 for the fair window and the lock flexibility).
+TEST_F(XformTest, TheDialogIsBuiltWithItsLayoutAndSpinFlags) {
+    hx::user().inspect([] {
+        const auto dialog = hx::dialog::current();
+        using A = std::vector<std::array<int, 3>>;
+        struct Placed {
+            int item;
+            A attachments;
+        } placed[] = {
+            {3, {{2, 0, 4}}},
+            {4, {{1, 3, 6}}},
+            {66, {{1, -1, 25}, {2, 3, 10}}},
+            {15, {{1, 3, 6}, {2, 12, 4}}},
+            {23, {{1, 12, 4}, {2, 18, 4}}},
+            {34, {{2, 33, 6}}},
+            {39, {{2, 38, 0}, {3, -1, 0}}},
+            {46, {{2, 45, 10}}},
+            {50, {{2, 49, 0}, {3, -1, 0}}},
+            {64, {{2, 63, 10}}},
+            {0, {}},
+        };
+        for (const Placed& p : placed) EXPECT_EQ(dialog.at(p.item).attachments, p.attachments) << "item " << p.item;
+        struct Spin {
+            int item, flag;
+        } spins[] = {{44, 0}, {45, 0}, {46, 0}, {47, 0}, {31, 1}, {35, 1}, {62, 1}, {65, 1}, {25, -1}};
+        for (const Spin& k : spins) EXPECT_EQ(dialog.at(k.item).spin_flag, k.flag) << "item " << k.item;
     });
     hx::user().press("Cancel");
     EPE_ui_main();

@@ -280,6 +280,13 @@ TEST_F(AssemblyTest, TheWorkOccurrenceMapsItsPartsObjects) {
     CONTEXT_adjust_point(CONTEXT_WORK_PART, p, CONTEXT_DISPLAYED_PART, p);
     EXPECT_NEAR(p[0], 100, 1e-12);
     EXPECT_NEAR(p[1], 1, 1e-12);
+    // Absolute coordinates (code 2) are the displayed part's; code 5 is none.
+    double absolute[3] = {1, 0, 0}, same[3];
+    ASSERT_EQ(CONTEXT_adjust_point(CONTEXT_WORK_PART, absolute, 2, absolute), 0);
+    EXPECT_NEAR(absolute[0], 100, 1e-12);
+    ASSERT_EQ(CONTEXT_adjust_point(2, absolute, CONTEXT_DISPLAYED_PART, same), 0);
+    EXPECT_EQ(same[0], absolute[0]);
+    EXPECT_EQ(CONTEXT_adjust_point(5, absolute, CONTEXT_DISPLAYED_PART, same), CONTEXT_ERR_BAD_CODE);
     hx::part::set_work_part(assembly);
     EXPECT_EQ(ASSY_get_occ_in_work_occ(bolt_below_sub), bolt_below_sub);
 }

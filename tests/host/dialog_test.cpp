@@ -2,6 +2,7 @@
 // for, the results, refused actions and what a test can see of a dialog.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -273,6 +274,33 @@ TEST_F(DialogTest, ScaleLimitsAndChangesFromCallbacks) {
     EXPECT_THROW(mtDialog("", "Scale", 1, list), hx::ScriptRefused);
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("outside the limits of item \"Level\""));
     EXPECT_EQ(value, 7.5);
+}
+
+// A spin field shows the limits and the last flag its options were given;
+// an item's attachments keep their offsets as built.
+TEST_F(DialogTest, SpinFlagsAndAttachmentOffsetsAreKeptAsGiven) {
+    int first = 1, second = 2;
+    MT_spin_options_s plain, flagged;
+    MT_init_spin_options_extended(&plain, 1, 24, 1, 0);
+    MT_init_spin_options_extended(&flagged, 0, 99, 1, 1);
+    MT_item_s list[2];
+    mtVaAddItems(MT_INTEGER_ITEM, &list[0], &first, "Degree", MT_INTEGER_ITEM, &list[1], &second, "Window", 0);
+    list[0].spin = &plain;
+    list[1].spin = &flagged;
+    list[1].attachments[list[1].attachment_count][0] = 2;
+    list[1].attachments[list[1].attachment_count][1] = 0;
+    list[1].attachments[list[1].attachment_count++][2] = 6;
+    hx::user()
+        .inspect([] {
+            const auto dialog = hx::dialog::current();
+            EXPECT_EQ(dialog.item("Degree").spin_flag, 0);
+            EXPECT_EQ(dialog.item("Window").spin_flag, 1);
+            EXPECT_TRUE(dialog.item("Degree").attachments.empty());
+            EXPECT_EQ(dialog.item("Window").attachments, (std::vector<std::array<int, 3>>{{2, 0, 6}}));
+        })
+        .press("OK");
+    EXPECT_EQ(mtDialog("", "Spins", 2, list), MT_OK_RESPONSE);
+    EXPECT_EQ(flagged.maximum, 99);
 }
 
 // Changes from callbacks refuse a closed dialog, a bad item and limits that exclude the value.

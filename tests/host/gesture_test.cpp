@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/git_device.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_cand_list.h"
 #include "hxdisplay/disp_obj.h"
@@ -166,6 +168,46 @@ TEST_F(GestureTest, DragPositionsGivenInModelSpaceFollowTheView) {
     ASSERT_EQ(gestures(tool), (std::vector<int>{16, 21}));
     EXPECT_EQ(tool.seen[0].object, handle);
     EXPECT_DOUBLE_EQ(tool.seen[1].x, 15);
+}
+
+// A command may put the cursor of the gesture it is given onto a point of a
+// view (in view coordinates): the gesture's screen and model positions follow
+// through the view's scale, so the drag's later reads see the new place.
+// Outside a gesture, or for an unknown view, nothing moves.
+TEST_F(GestureTest, TheCommandMovesTheCursorOfItsGesture) {
+    hx::view::ViewSetup zoomed;
+    zoomed.scale = 2;
+    ASSERT_TRUE(hx::view::set_work_view(zoomed));
+    make_handle(10, 0);
+    Tool tool;
+    std::vector<std::array<double, 3>> after;  // screen x, screen y, model x at each gesture
+    tool.setup = [&after](Tool& t) {
+        const double nowhere[3] = {0, 0, 0};
+        EXPECT_EQ(GIT_set_device_position(&t.selection, DSS_VIEW_ask_work_view(), nowhere), 1);
+        GIT_init_context(&t.selection, &after);
+        GIT_register_gesture_cb(&t.selection, [](void* client, QJUI_selection_s* selection) {
+            auto* seen = static_cast<std::vector<std::array<double, 3>>*>(client);
+            const tag_t view = DSS_VIEW_ask_work_view();
+            if (SEL_ask_gesture(selection) == GIT_GESTURE_BEGIN_DRAG) {
+                const double handle[3] = {10, 0, 0};
+                double on_view[3];
+                MAP_model_to_view(view, handle, on_view);
+                EXPECT_EQ(GIT_set_device_position(selection, tag_t{0x7eadbeef}, on_view), 1);
+                EXPECT_EQ(GIT_set_device_position(selection, view, on_view), 0);
+            }
+            GIT_pick_s pick{};
+            GIT_ask_gesture_data(selection, &pick);
+            seen->push_back({pick.screen[0], pick.screen[1], pick.model[0]});
+            return 0;
+        });
+    };
+    hx::drag(NULL_TAG, {{GesturePoint{10.4, 0.2, 0, true}}, GesturePoint{15, 0, 0, true}});
+    run_tool(tool);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_DOUBLE_EQ(after[0][0], 20);  // view x 10 at scale 2
+    EXPECT_DOUBLE_EQ(after[0][1], 0);
+    EXPECT_DOUBLE_EQ(after[0][2], 10);
+    EXPECT_DOUBLE_EQ(after[1][2], 15);
 }
 
 TEST_F(GestureTest, PicksDoubleClicksRubberBandsAndPopups) {

@@ -106,16 +106,88 @@ struct Ranges {
 };
 
 void init_ranges(Ranges& r) {
-    MT_init_spin_options_extended(&r.degree, 1, 24, 1);
-    MT_init_spin_options_extended(&r.patches, 1, 200, 1);
-    MT_init_spin_options_extended(&r.fair_window, 0, 99, 1);
-    MT_init_spin_options_extended(&r.lock_flex, 0, 24, 1);
+    MT_init_spin_options_extended(&r.degree, 1, 24, 1, 0);
+    MT_init_spin_options_extended(&r.patches, 1, 200, 1, 0);
+    MT_init_spin_options_extended(&r.fair_window, 0, 99, 1, 1);
+    MT_init_spin_options_extended(&r.lock_flex, 0, 24, 1, 1);
     MT_init_scale_options_extended(&r.knot, 0, 100, 0, 1, 0, 0, 1, 1, nullptr, nullptr);
     MT_init_scale_options_extended(&r.falloff, -10, 10, 1, 1, 1, 0, 1, 1, "Concave", "Convex");
     MT_init_scale_options_extended(&r.lock, 0, 100, 0, 1, 0, 0, 0, 1, nullptr, nullptr);
 }
 
 // ---- Item callbacks ----------------------------------------------------------
+
+// ---- Layout -------------------------------------------------------------------
+
+// Attachment sides as the toolkit takes them: the item's top below another
+// item, its left side right of another, its right side at the dialog's right
+// edge (stretched). Offsets are in dialog units; -1: the dialog itself.
+constexpr int kAttachTop = 1, kAttachLeft = 2, kAttachRight = 3;
+constexpr int kDialog = -1;
+
+struct Attachment {
+    int item, side, other, offset;
+};
+
+// The dialog's rows and the panels below the separator; an item not listed
+// keeps the toolkit's default place below the item before it.
+constexpr Attachment layout_rows[] = {
+    // First row: Movement Type, the Advanced group 4 units to its right with
+    // its seven toggles in a row 6 units below its top, Revert further right.
+    {3, kAttachLeft, 0, 4},
+    {4, kAttachTop, 3, 6},
+    {5, kAttachLeft, 4, 0}, {6, kAttachLeft, 5, 0}, {7, kAttachLeft, 6, 0}, {8, kAttachLeft, 7, 0},
+    {9, kAttachLeft, 8, 0}, {10, kAttachLeft, 9, 0},
+    {66, kAttachTop, kDialog, 25}, {66, kAttachLeft, 3, 10},
+    // Second row, 6 units below the Advanced group.
+    {12, kAttachTop, 3, 6},
+    {15, kAttachTop, 3, 6}, {15, kAttachLeft, 12, 4},
+    // Third row, 4 units below Translation Direction.
+    {18, kAttachTop, 12, 4},
+    {20, kAttachLeft, 19, 0}, {21, kAttachLeft, 20, 0},
+    {23, kAttachTop, 12, 4}, {23, kAttachLeft, 18, 4},
+    {25, kAttachLeft, 24, 0}, {26, kAttachLeft, 25, 0}, {27, kAttachLeft, 26, 0},
+    {XFM_ITEM_SAVE_METHOD, kAttachTop, 12, 4}, {XFM_ITEM_SAVE_METHOD, kAttachLeft, 23, 0},
+    {XFM_ITEM_PANEL_SEPARATOR, kAttachTop, 18, 0},
+    // Proportional Movement: the window in one row, V 6 units after U; the
+    // scale stretched to the right edge, Reset Linear below it.
+    {30, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {32, kAttachLeft, 31, 0}, {33, kAttachLeft, 32, 0}, {34, kAttachLeft, 33, 6},
+    {35, kAttachLeft, 34, 0}, {36, kAttachLeft, 35, 0},
+    {39, kAttachLeft, 38, 0}, {39, kAttachRight, kDialog, 0},
+    {40, kAttachTop, 39, 0},
+    // Falloff: its scale stretched, Reset Linear below.
+    {42, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {43, kAttachLeft, 42, 0}, {43, kAttachRight, kDialog, 0},
+    {75, kAttachTop, 43, 0},
+    // Degree row: U Patches 10 units after V Deg.
+    {XFM_ITEM_U_DEGREE, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {XFM_ITEM_V_DEGREE, kAttachLeft, XFM_ITEM_U_DEGREE, 0},
+    {XFM_ITEM_U_PATCHES, kAttachLeft, XFM_ITEM_V_DEGREE, 10},
+    {XFM_ITEM_V_PATCHES, kAttachLeft, XFM_ITEM_U_PATCHES, 0},
+    // Knot row: the position scale stretched.
+    {XFM_ITEM_KNOT_BUTTON, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {XFM_ITEM_KNOT_DIRECTION, kAttachLeft, XFM_ITEM_KNOT_BUTTON, 0},
+    {XFM_ITEM_KNOT_POS, kAttachLeft, XFM_ITEM_KNOT_DIRECTION, 0}, {XFM_ITEM_KNOT_POS, kAttachRight, kDialog, 0},
+    // Lock window: Start and End rows, a separator, flexibility V 10 units after U.
+    {51, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {52, kAttachLeft, 51, 0}, {53, kAttachLeft, 52, 0}, {54, kAttachLeft, 53, 0}, {55, kAttachLeft, 54, 0},
+    {56, kAttachTop, 51, 0},
+    {57, kAttachLeft, 56, 0}, {58, kAttachLeft, 57, 0}, {59, kAttachLeft, 58, 0}, {60, kAttachLeft, 59, 0},
+    {61, kAttachTop, 56, 0},
+    {62, kAttachTop, 61, 0}, {63, kAttachLeft, 62, 0}, {64, kAttachLeft, 63, 10}, {65, kAttachLeft, 64, 0},
+    // Keep Continuity: the four sides and All in a row.
+    {68, kAttachTop, XFM_ITEM_PANEL_SEPARATOR, 0},
+    {70, kAttachLeft, 69, 0}, {71, kAttachLeft, 70, 0}, {72, kAttachLeft, 71, 0}, {73, kAttachLeft, 72, 0},
+};
+
+void attach(MT_item_s& item, int index) {
+    for (const Attachment& a : layout_rows) {
+        if (a.item != index || item.attachment_count >= MT_max_attachments) continue;
+        int* slot = item.attachments[item.attachment_count++];
+        slot[0] = a.side, slot[1] = a.other, slot[2] = a.offset;
+    }
+}
 
 // What an item does for a callback reason.
 enum class Act {
@@ -351,6 +423,7 @@ void make_item(MT_item_s& item, const ItemRow& row, XFM_SETTINGS_s& settings, co
         item.callbacks[item.callback_count++] = {c.reason, &item_cb, data};
     }
     const int index = static_cast<int>(&row - item_rows);
+    attach(item, index);
     if (is_panel_item(index)) item.hidden = true;
     // Revert and the save method are there only for associative edits.
     if (index == 66 || index == XFM_ITEM_SAVE_METHOD) item.hidden = !associative;

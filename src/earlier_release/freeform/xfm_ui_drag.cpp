@@ -9,12 +9,18 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/git_device.h"
+#include "hxdialog/gt.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/dss_view.h"
+#include "hxeval/classic_curve.h"
 #include "hxmath/vec3.h"
 #include "hxmath/wcs.h"
+#include "hxmodel/xfm_hooks.h"
+#include "hxpartdoc/part.h"
 #include "hxsteps/curve_ui.h"
 #include "hxundo/undo.h"
 
@@ -140,6 +146,15 @@ const char* refusal(XFM_DATA_s* data, tag_t handle) {
     return nullptr;
 }
 
+// Puts the cursor of the drag onto a model point (the dragged handle), in
+// the work view, so that the drag measures from exactly there.
+void move_cursor_onto(XFM_DATA_s* data, const double model[3]) {
+    const tag_t view = DISPLAY_ask_tag_of_vseq(DSS_VIEW_ask_work_vseq());
+    double view_point[3];
+    if (view == NULL_TAG || MAP_model_to_view(view, model, view_point) != 0) return;
+    if (GIT_set_device_position(data->selection, view, view_point) == 0) drag().press = current_pick(data);
+}
+
 void refuse_keep_continuity(XFM_DATA_s* data) {
     data->descriptor->rejected_mode = data->descriptor->mode;
     data->descriptor->mode = 0;
@@ -173,6 +188,7 @@ void begin_on_point(XFM_DATA_s* data, XFM_PNT_s* p, const GIT_pick_s& press) {
     }
     XFM_PNT_ask_position(p, d.handle_point);
     XFM_PNT_ask_position(p, d.origin);
+    move_cursor_onto(data, d.handle_point);
 }
 
 void begin_on_polyline(XFM_DATA_s* data, XFM_PLINE_s* l, const GIT_pick_s& press) {
@@ -219,6 +235,60 @@ void get_current_WCS_plane_aux(int plane, XFM_DATA_s* data) {
     else if (plane == 8) order[0] = 1, order[1] = 2, order[2] = 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) d.matrix[3 * r + c] = m[3 * order[r] + c];
+}
+
+void get_current_WCS_plane(XFM_DATA_s* data) { get_current_WCS_plane_aux(data->settings->direction, data); }
+
+void get_current_principal_WCS_plane(XFM_DATA_s* data) {
+    WCS_ask_matrix(data->descriptor->matrix);
+    WCS_ask_origin(data->descriptor->origin);
+}
+
+void get_current_view_vector(XFM_DATA_s* data) {
+    TRASNF_DESCRIPTOR_s& d = *data->descriptor;
+    const tag_t layout = DISPLAY_ask_current_layout();
+    if (layout == NULL_TAG) {
+        if (MACH__checking_level > 0) ERROR_assertion_failed("xfm_ui", __LINE__, "layout != NULL_TAG");
+        return;
+    }
+    if (DSS_VIEW_ask_3x3(LAYOUT_ask_current_work_view(layout), d.matrix) != 0) return;
+    std::copy_n(d.matrix + 6, 3, d.direction);
+    std::fill_n(d.origin, 3, 0.0);
+}
+
+void define_pivot_point(XFM_DATA_s* data) {
+    static const C_MSG_s title = C_MSG_title("Define Rotation/Scale Center");
+    constexpr int kPointGiven = 5;
+    int mode = 0, option = 0, response = 0;
+    double point[3] = {0, 0, 0};
+    b401(&title, &mode, &option, &response, point);
+    // Back, Cancel or OK without a point keep the centre as it was.
+    if (response == kPointGiven) std::copy_n(point, 3, data->descriptor->center);
+}
+
+void save_object_center(XFM_DATA_s* data) {
+    TRASNF_DESCRIPTOR_s& d = *data->descriptor;
+    xfm::each_active(data, [&](XFM_s* o, const XFM_methods_s& m) {
+        m.prepare_center(o);
+        m.write_center(o, d.center);
+    });
+    DSS_TEMP_erase_temp_display(0);
+    DSS_TEMP_display_markers(-1, 3, xfm_get_bcui_contrast_color(), 4, 1, d.center);
+}
+
+bool xfm_obj_is_planar_curve(XFM_s* object, double matrix[9]) {
+    const XFM_methods_s* m = XFM_ask_methods(object);
+    if (m == nullptr || m->ask_kind(object) != 1) return false;
+    const tag_t curve = m->ask_entity(object);
+    constexpr int kPlanar = 3;
+    int area = 0;
+    savcrv_s record{};
+    if (e7009(&curve, &area, &record) != 0) return false;
+    e7000(&record);
+    if (em51(&record) != kPlanar) return false;
+    double frame[9];
+    h099(&record, frame);
+    return CONTEXT_adjust_matrix(3, frame, 2, matrix) == 0;
 }
 
 void get_pick_pt_view_pos(XFM_DATA_s* data) {
@@ -416,10 +486,11 @@ void xfm_continue_drag(XFM_DATA_s* data) {
         const XFM_methods_s* m = XFM_ask_methods(o);
         if (m == nullptr) continue;
         if (d.mode == 1 && data->planar_only) {
-            xfm::not_built("xfm_obj_is_planar_curve");
+            // Plane of Curve: only a planar curve moves, in its own plane.
+            if (!xfm_obj_is_planar_curve(o, d.matrix)) continue;
+        } else if (!m->is_active(o)) {
             continue;
         }
-        if (!m->is_active(o)) continue;
         move_one(data, o, *m);
         if (redisplay_all || (!data->has_children[i] && even)) m->redisplay(o);
     }

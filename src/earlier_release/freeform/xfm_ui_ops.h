@@ -36,7 +36,11 @@ void XFM_set_selected(QJUI_selection_s* selection, bool select);
 void unselect_all_handles(XFM_DATA_s* data);
 void remove_line_handles(XFM_DATA_s* data);
 void set_move_poles_along_polygon(XFM_DATA_s* data, bool on);
-bool xfm_selection_has_surface(XFM_DATA_s* data);
+// Exported for the host's own callers: whether some edit is of a face; and
+// whether the handle just picked was refused under the keep-continuity
+// handle mode (taken out of the selection) or is now selected.
+BREVEL_API bool xfm_selection_has_surface(XFM_DATA_s* data);
+BREVEL_API bool check_invalid_handle_selection(XFM_DATA_s* data);
 bool xfm_has_selected_pts(XFM_DATA_s* data);
 
 // Drags.
@@ -52,11 +56,28 @@ void get_pick_pt_view_pos(XFM_DATA_s* data);
 void set_objs_dependent(XFM_DATA_s* data, bool on);
 int set_dep_mv_dirs(XFM_DATA_s* data, int direction);
 void get_current_WCS_plane_aux(int plane, XFM_DATA_s* data);
+// The descriptor's frame: the WCS plane of the settings' direction choice
+// (exported for the host's callers), the whole WCS, or the work view of the
+// current layout (its normal as the direction, origin 0).
+BREVEL_API void get_current_WCS_plane(XFM_DATA_s* data);
+void get_current_principal_WCS_plane(XFM_DATA_s* data);
+void get_current_view_vector(XFM_DATA_s* data);
+// Asks the user for the rotation and scale centre ("Define Rotation/Scale
+// Center"); a point given becomes the descriptor's centre.
+void define_pivot_point(XFM_DATA_s* data);
+// The active objects' centre into the descriptor, marked on screen.
+void save_object_center(XFM_DATA_s* data);
+// Whether the edit object is of a planar curve; its plane (as three rows)
+// into `matrix` when it is.
+bool xfm_obj_is_planar_curve(XFM_s* object, double matrix[9]);
 
 // Update, commit, cancel, undo and redo.
 int xfm_start(XFM_DATA_s* data);
 void XFM_dynamic_update(XFM_DATA_s* data);
 void curve_dynamic_update(XFM_DATA_s* data);
+// After the host regenerated the geometry: with the dynamic update on, every
+// face's edit reloads its surface and is redisplayed.
+void XFM_process_dynamic_update_after_update(XFM_DATA_s* data);
 // Marks in `changed` each object whose update status says it changed (an
 // unchanged one is redisplayed when `redisplay_unchanged`); whether any did.
 bool mark_changed_objects(XFM_DATA_s* data, bool redisplay_unchanged);

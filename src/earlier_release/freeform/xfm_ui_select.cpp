@@ -2,12 +2,16 @@
 // session; picks, rectangles and releases of pole and row handles keep the
 // selection list, the handles' states and the gesture mask in step.
 #include <array>
+#include <span>
 
+#include "earlier_release/freeform/xfm_ui_dlg.h"
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
+#include "hxcore/error.h"
 #include "hxcore/om_class.h"
+#include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/sel_gesture_lists.h"
@@ -15,9 +19,14 @@
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodelgeom/bcurve_feature.h"
 #include "hxmodelgeom/bcurve_general.h"
+#include "hxmodelgeom/modelgeom.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/curve_ui.h"
+#include "hxuihelp/edit_list_state.h"
 
 namespace {
 
@@ -106,13 +115,65 @@ XFM_s* create(Norvik::OM::ClassId cls, tag_t entity, int edit_kind) {
     OM_class_descriptor_s* descriptor = OM_ask_class_descriptor(cls);
     if (descriptor == nullptr || descriptor->create == nullptr) return nullptr;
     XFM_create_s context{entity, edit_kind, nullptr};
-    return reinterpret_cast<XFM_s*>(descriptor->create(cls, &context));
+    XFM_s* object = reinterpret_cast<XFM_s*>(descriptor->create(cls, &context));
+    if (object != nullptr && MACH__checking_level > 0 && !OM_check_ptr_class(object, cls))
+        ERROR_assertion_failed("xfm_ui", __LINE__, "OM_check_ptr_class(xfm, class)");
+    return object;
+}
+
+void sensitive(XFM_DATA_s* data, std::span<const int> items, bool on) {
+    if (data->dialog == nullptr) return;
+    for (int item : items) mtChangeItemSensitivity(data->dialog, item, on);
+}
+
+// Option v (the second) of the knot direction item.
+constexpr int kKnotDirectionV = 1;
+// Items of the V side that a curve has no use for.
+constexpr int kDegreeV[] = {XFM_ITEM_V_DEGREE, XFM_ITEM_V_PATCHES};
+constexpr int kDegreeU[] = {XFM_ITEM_U_DEGREE, XFM_ITEM_U_PATCHES};
+constexpr int kLockV[] = {XFM_ITEM_LOCK_START_V, XFM_ITEM_LOCK_END_V, XFM_ITEM_LOCK_FLEX_FIRST + 2,
+                                               XFM_ITEM_LOCK_FLEX_LAST};
+constexpr int kLockU[] = {XFM_ITEM_LOCK_START_U, XFM_ITEM_LOCK_END_U, XFM_ITEM_LOCK_FLEX_FIRST,
+                                               XFM_ITEM_LOCK_FLEX_FIRST + 1};
+constexpr int kFairV[] = {XFM_ITEM_FAIR_FIRST + 3, XFM_ITEM_FAIR_FIRST + 4, XFM_ITEM_FAIR_LAST};
+constexpr int kKnotInsert[] = {XFM_ITEM_KNOT_BUTTON, XFM_ITEM_KNOT_POS};
+
+void knot_direction_v(XFM_DATA_s* data, bool on) {
+    if (data->dialog != nullptr) mtChangeSensWithinItem(data->dialog, XFM_ITEM_KNOT_DIRECTION, kKnotDirectionV, on);
+}
+
+// Whether a pick is a curve: a handle of a curve's edit or the curve itself.
+bool pick_is_curve(tag_t pick) {
+    if (xfm::owner_of(pick) != nullptr) return ask_entity_obj_type(pick) == 1;
+    return RM_ask_entity_type(pick) == kCurveType;
+}
+// Whether a pick is a whole curve or face rather than a handle.
+bool object_pick(tag_t pick) {
+    if (xfm::owner_of(pick) != nullptr) return false;
+    const int type = RM_ask_entity_type(pick);
+    return type == kCurveType || type == 70 || type == 71;
+}
+
+// Puts the session's entities into the host edit list and marks the list in use.
+void add_to_edit_list(XFM_DATA_s* data, XFM_s* added, const XFM_methods_s& am, tag_t face) {
+    Norvik::OM::Set* list = ask_edit_list();
+    if (list == nullptr) return;
+    auto put = [list](tag_t entity) {
+        if (entity != NULL_TAG && !OM_is_member_of_tag_set(list, entity)) OM_insert_into_tag_set(list, entity);
+    };
+    const bool curve = am.ask_kind(added) == 1;
+    xfm::each_active(data, [&](XFM_s* o, const XFM_methods_s& m) { put(curve ? m.ask_entity(o) : face); });
+    set_edit_list_state(true);
 }
 
 // Whether the added curve's end constraints switched Keep Continuity on
 // (which empties the edit set) or need nothing.
-bool end_constraints_switch(XFM_DATA_s* data, tag_t curve) {
+bool end_constraints_switch(XFM_DATA_s* data, tag_t entity) {
     if (data->dialog == nullptr) return false;
+    FEATURE_RECORD_p_t feature = MODL_ask_feature_of_rm_entity(entity);
+    if (feature == nullptr || !BCURVE_is_bcurve_frec(feature)) return false;
+    tag_t curve = NULL_TAG;
+    if (BCURVE_ask_curve(feature->Tag(), &curve) != 0 || curve == NULL_TAG) return false;
     int start = 0, end = 0;
     if (BCURVE_get_constraint_type_at_ends(curve, &start, &end) != 0) return false;
     if (start <= 0 && end <= 0) return false;
@@ -122,6 +183,12 @@ bool end_constraints_switch(XFM_DATA_s* data, tag_t curve) {
     s.keep_continuity = 1;
     data->descriptor->kc_u_min = data->descriptor->kc_u_max = value;
     s.kc_umin = s.kc_umax = value;
+    for (const int item : {int{XFM_ITEM_KC_FIRST}, XFM_ITEM_KC_FIRST + 1}) {
+        QJUI_value_cb_s shown{};
+        shown.item_index = item;
+        shown.integer = value;
+        mtSetItemValue(data->dialog, item, &shown);
+    }
     // The keep-continuity controls commit the edits and empty the edit set.
     xfm::not_built("XFM_g1g2g3_act_cb");
     return true;
@@ -234,6 +301,11 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
             return give_slot_back(data);
         }
         if (data->n_objects > 1 && end_constraints_switch(data, entity)) return 0;
+        if (data->dialog != nullptr) {
+            sensitive(data, kDegreeV, false);
+            knot_direction_v(data, false);
+            sensitive(data, kLockV, false);
+        }
     } else if (type == 70 || type == 71) {
         update_dynamic_display_data(data, entity);
         if (!display_data_ready(data)) return give_slot_back(data);
@@ -242,8 +314,13 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
         const int edit_kind = 0;
         object = create(data->move_points == 1 ? XSPT_c : XSPL_c, entity, edit_kind);
         if (object == nullptr) {
-            if (data->display_data[slot] != nullptr) SM_free(data->display_data[slot]);
-            data->display_data[slot] = nullptr;
+            // What the block loaded is released before the slot goes: past
+            // the object count the session's end would not see it.
+            if (CURVE_UI_display_data_s* block = data->display_data[slot]) {
+                CURVE_UI_clean_display_data(block);
+                data->display_data[slot] = nullptr;
+                SM_free(block);
+            }
             return give_slot_back(data);
         }
         data->objects[slot] = object;
@@ -280,6 +357,7 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
     put_handle_owner(data, object, m);
     if (m.ask_kind(object) == 2) m.set_save_method(object, data->settings->save_method);
     if (data->descriptor->mode == 7) set_dep_mv_dirs(data, 0);
+    add_to_edit_list(data, object, m, entity);
     return 0;
 }
 
@@ -293,13 +371,40 @@ void xfm_select_single(XFM_DATA_s* data) {
     const tag_t pick = last_selected(data->selection);
     if (pick == NULL_TAG) return;
     XFM_SETTINGS_s& s = *data->settings;
+    const bool curve = pick_is_curve(pick);
+    const bool handle = disp_obj_is_point_handle(pick) || disp_obj_is_polyline(pick);
     if (s.falloff) {
         data->descriptor->anchor_pole = -1;
         data->falloff_on = 1;
     }
-    if (s.keep_continuity) xfm::not_built("XFM_edit_constraint_fun");
+    if (s.keep_continuity) {
+        constexpr int u_sides[] = {XFM_ITEM_KC_FIRST, XFM_ITEM_KC_FIRST + 1, XFM_ITEM_KC_ALL};
+        constexpr int v_sides[] = {XFM_ITEM_KC_V_MIN, XFM_ITEM_KC_LAST};
+        sensitive(data, u_sides, true);
+        if (!curve) sensitive(data, v_sides, true);
+        xfm::not_built("XFM_get_transf_type");
+        xfm::not_built("XFM_edit_constraint_fun");
+    }
+    if (s.prop_move) {
+        // Whether every edited object is a curve is the proportional-movement
+        // controls' answer; until they are in the library no edit counts as
+        // all curves, and a pick of a whole object opens the V window.
+        if (curve) xfm::not_built("XFM_if_all_crvs");
+        if (!handle) sensitive(data, kFairV, true);
+    }
     if (data->n_objects > 0 || !(s.change_degree || s.insert_knot)) {
-        if (s.insert_knot || s.change_degree) xfm::not_built("XFM_movtype_set_up");
+        if (s.insert_knot) {
+            xfm::not_built("XFM_movtype_set_up");
+            constexpr int knot_items[] = {XFM_ITEM_KNOT_BUTTON, XFM_ITEM_KNOT_DIRECTION, XFM_ITEM_KNOT_POS};
+            sensitive(data, knot_items, false);
+        }
+        if (s.change_degree) {
+            xfm::not_built("XFM_movtype_set_up");
+            if (object_pick(pick)) {
+                sensitive(data, kDegreeU, true);
+                sensitive(data, kDegreeV, false);
+            }
+        }
         data->drag_handle = pick;
         if (!s.keep_continuity) XFM_set_selected(data->selection, true);
         if (data->descriptor->mode == 17) {
@@ -323,11 +428,23 @@ void xfm_select_single(XFM_DATA_s* data) {
                 if (!held) SEL_add_to_list(data->selection, shown);
             }
         }
+        if (data->n_objects == 1 && s.keep_continuity) xfm::not_built("XFM_edit_constraint_fun");
         DISP_OBJ_make_display_current();
+    } else if (s.insert_knot) {
+        xfm::not_built("xfm_knot_degree");
+        knot_direction_v(data, !curve);
+        sensitive(data, kKnotInsert, true);
     } else {
         xfm::not_built("xfm_knot_degree");
+        xfm::not_built("XFM_movtype_set_up");
+        sensitive(data, kDegreeU, true);
+        sensitive(data, kDegreeV, !curve);
     }
-    if (s.lock_region) xfm::not_built("XFM_apply_lock_region");
+    if (s.lock_region) {
+        sensitive(data, kLockU, true);
+        sensitive(data, kLockV, !curve);
+        xfm::not_built("XFM_apply_lock_region");
+    }
     if (data->prop_on) {
         xfm::not_built("XFM_change_fair_poles_size");
         data->descriptor->fair_done = 0;
@@ -546,4 +663,31 @@ bool xfm_has_selected_pts(XFM_DATA_s* data) {
     bool any = false;
     xfm::each_object(data, [&](XFM_s* o, const XFM_methods_s& m) { any = any || m.has_selected_poles(o); });
     return any;
+}
+
+bool check_invalid_handle_selection(XFM_DATA_s* data) {
+    if (!xfm::kc_handle_mode(data)) {
+        XFM_set_selected(data->selection, true);
+        return false;
+    }
+    const tag_t pick = last_selected(data->selection);
+    const int kind = ask_entity_obj_type(pick);
+    // A curve's row and a face's single pole cannot carry a slope drag.
+    bool refused = (kind == 1 && disp_obj_is_polyline(pick)) ||
+                   (kind == 2 && disp_obj_is_point_handle(pick) && data->n_objects > 0);
+    const int mode = data->descriptor->mode;
+    if (!refused && mode >= 9 && mode <= 12 && data->n_objects >= 1) {
+        // The keep-continuity checks of each mode are not in the library yet:
+        // no handle is refused by them.
+        constexpr const char* checks[] = {"check_invalid_keep_g0", "check_invalid_keep_tangent",
+                                          "check_invalid_keep_curvature", "check_invalid_keep_g3"};
+        xfm::not_built(checks[mode - 9]);
+    }
+    if (!refused) {
+        XFM_set_selected(data->selection, true);
+        return false;
+    }
+    highlight(pick, false);
+    SEL_find_and_remove_from_list(data->selection, pick);
+    return true;
 }

@@ -5,6 +5,7 @@
 // through the drags.
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "hxcore/error.h"
 #include "hxcore/om_class.h"
 #include "hxdialog/git.h"
 #include "hxdisplay/disp_obj.h"
@@ -75,6 +76,16 @@ void XFM_dynamic_update(XFM_DATA_s* data) {
         if (is_surface_geometry(o, *m)) reload(o, *m);
         m->redisplay(o);
     }
+}
+
+void XFM_process_dynamic_update_after_update(XFM_DATA_s* data) {
+    const int setting = dynamic_update_setting();
+    if (setting != 1 && setting != 2) return;
+    xfm::each_object(data, [](XFM_s* o, const XFM_methods_s& m) {
+        if (!is_surface_geometry(o, m)) return;
+        reload(o, m);
+        m.redisplay(o);
+    });
 }
 
 bool mark_changed_objects(XFM_DATA_s* data, bool redisplay_unchanged) {
@@ -196,9 +207,13 @@ int replace_xfm_obj(XFM_DATA_s* data, XFM_s** slot, int mode) {
     const Norvik::OM::ClassId cls = curve ? (mode == 1 ? XCPT_c : XCPL_c) : (mode == 1 ? XSPT_c : XSPL_c);
     OM_class_descriptor_s* descriptor = OM_ask_class_descriptor(cls);
     XFM_create_s context{entity, 0, g};
-    auto* made = descriptor != nullptr ? reinterpret_cast<XFM_s*>(descriptor->create(cls, &context)) : nullptr;
+    auto* made = descriptor != nullptr && descriptor->create != nullptr
+                     ? reinterpret_cast<XFM_s*>(descriptor->create(cls, &context))
+                     : nullptr;
     const XFM_methods_s* n = XFM_ask_methods(made);
     if (n == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (MACH__checking_level > 0 && !OM_check_ptr_class(made, cls))
+        ERROR_assertion_failed("xfm_ui", __LINE__, "OM_check_ptr_class(xfm, class)");
     n->reload_geometry(made, entity, g);
     *slot = made;
     SEL_selected_object_s record;
