@@ -9,6 +9,20 @@
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 
+namespace {
+
+// The room of a list's node block: the host record has no field for it, but
+// the block knows the size it was asked with, so that filling a list one node
+// at a time copies its nodes a few times rather than at every append. A block
+// the allocator does not own (or one smaller than the count says) has no
+// room to spare.
+int node_capacity(const Norvik::CM_LIST* list) {
+    const auto room = static_cast<int>(SM_length(list->nodes) / sizeof(FEATURE_RECORD_p_t));
+    return room > list->count ? room : list->count;
+}
+
+}  // namespace
+
 Norvik::CM_LIST* CM_create_list() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     auto* list = static_cast<Norvik::CM_LIST*>(SM_alloc(sizeof(Norvik::CM_LIST)));
@@ -22,13 +36,16 @@ int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, frec);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || frec == nullptr) return 1;
-    auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * (list->count + 1)));
-    if (nodes == nullptr) return 1;
-    for (int i = 0; i < list->count; ++i) nodes[i] = list->nodes[i];
-    nodes[list->count] = frec;
-    SM_free(list->nodes);
-    list->nodes = nodes;
-    ++list->count;
+    const int capacity = node_capacity(list);
+    if (list->count == capacity) {
+        const int grown = capacity < 8 ? 8 : capacity * 2;
+        auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * std::size_t(grown)));
+        if (nodes == nullptr) return 1;
+        for (int i = 0; i < list->count; ++i) nodes[i] = list->nodes[i];
+        SM_free(list->nodes);
+        list->nodes = nodes;
+    }
+    list->nodes[list->count++] = frec;
     return 0;
 }
 
