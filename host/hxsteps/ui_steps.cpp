@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "hxdialog/sel_scope.h"
@@ -46,6 +47,7 @@ struct UI_STEPS_data_s {
         std::vector<UI_STEPS_set_filter_fn_t> filter_setters;
         int filter = 0;  // current filter
         hx::TagList selected;  // in the order taken
+        bool item_behind = false;  // the step item missed a change: show it the whole list next
         UI_SC_data_s* collector_settings = nullptr;
         UI_SC_data_s* section_settings = nullptr;
         UI_SC_section_data_s* section = nullptr;
@@ -242,11 +244,12 @@ SEL_list_p list_of(const std::vector<tag_t>& tags) {
 // The step item shows a step's objects, and the curves of its section.
 void mirror(UI_STEPS_data_p d, int step) {
     if (d->dialog == nullptr) return;
-    const auto& s = d->steps[static_cast<std::size_t>(step)];
+    auto& s = d->steps[static_cast<std::size_t>(step)];
     std::vector<tag_t> curves;
     if (!s.section || !s.section->section ||
         hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) != 0 || curves.empty()) {
-        MT_steps_set_selected_array(d->dialog, step, static_cast<int>(s.selected.size()), s.selected.data());
+        s.item_behind =
+            MT_steps_set_selected_array(d->dialog, step, static_cast<int>(s.selected.size()), s.selected.data()) != 0;
         return;
     }
     // A section lists each curve once: only the step's own objects (few, if
@@ -255,19 +258,23 @@ void mirror(UI_STEPS_data_p d, int step) {
     const std::unordered_set<tag_t> listed(shown.begin(), shown.end());
     for (tag_t c : curves)
         if (listed.count(c) == 0) shown.push_back(c);
-    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
+    s.item_behind = MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data()) != 0;
 }
 
 // The step item shows a change of a step's objects: objects taken are handed
-// over alone, after those it shows; a removal, or a step with a section
-// (whose curves follow the step's own objects), shows the whole list again.
-void mirror_change(UI_STEPS_data_p d, int step, const std::vector<tag_t>& taken, const std::vector<tag_t>& removed) {
+// over alone, after those it shows; a removal, a step with a section (whose
+// curves follow the step's own objects), or an item that missed an earlier
+// change (`behind`) is shown the whole list again.
+void mirror_change(UI_STEPS_data_p d, int step, const std::vector<tag_t>& taken, const std::vector<tag_t>& removed,
+                   bool behind) {
     if (d->dialog == nullptr) return;
-    if (!removed.empty() || d->steps[static_cast<std::size_t>(step)].section != nullptr) {
+    auto& s = d->steps[static_cast<std::size_t>(step)];
+    if (behind || !removed.empty() || s.section != nullptr) {
         mirror(d, step);
         return;
     }
-    if (!taken.empty()) MT_steps_add_to_selected(d->dialog, step, static_cast<int>(taken.size()), taken.data());
+    s.item_behind =
+        !taken.empty() && MT_steps_add_to_selected(d->dialog, step, static_cast<int>(taken.size()), taken.data()) != 0;
 }
 
 bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == nullptr || d->fn.step_in_use_cb(d, step); }
@@ -322,12 +329,15 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
     if (added.empty() && removed.empty()) return;
     auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
     if (d->fn.exit_step_cb) d->fn.exit_step_cb(d);
+    // The item misses this change until it is shown it (a host error while
+    // the objects are lit leaves it behind).
+    const bool behind = std::exchange(d->steps[static_cast<std::size_t>(step)].item_behind, true);
     sel.remove_all(removed);
     for (tag_t t : removed) darken(d, t);
     std::vector<tag_t> taken;
     for (tag_t t : added)
         if (sel.add_once(t)) light(d, t), taken.push_back(t);
-    mirror_change(d, step, taken, removed);
+    mirror_change(d, step, taken, removed, behind);
     for (tag_t t : removed)
         if (d->fn.deselect_cb) d->fn.deselect_cb(d, t);
     for (tag_t t : added)

@@ -19,6 +19,7 @@
 #include "hxsteps/ui_steps.h"
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -161,6 +162,12 @@ TEST_F(StepsListsTest, StepItemShowsTheStepsObjectsAfterEveryChange) {
     const Change after_picks[] = {
         {"cleared", [&] { UI_STEPS_clear_selected_array(data, 0); }},
         {"added to an empty step", [&] { UI_STEPS_add_object_to_sel_list(data, 0, face(1)); }},
+        {"added after the item refused an addition",
+         [&] {
+             hx::fail_nth_call("MT_steps_add_to_selected", 1, 1);
+             UI_STEPS_add_object_to_sel_list(data, 0, face(0));
+             UI_STEPS_add_object_to_sel_list(data, 0, face(2));
+         }},
     };
     const auto make = [&](const auto& changes) {
         for (const Change& change : changes) {
@@ -180,7 +187,7 @@ TEST_F(StepsListsTest, StepItemShowsTheStepsObjectsAfterEveryChange) {
             shows_step("picked by the user");
             EXPECT_EQ(step_objects(0), (std::vector<tag_t>{face(1), face(2), face(0)}));
             make(after_picks);
-            EXPECT_EQ(step_objects(0), std::vector<tag_t>{face(1)});
+            EXPECT_EQ(step_objects(0), (std::vector<tag_t>{face(1), face(0), face(2)}));
             EXPECT_EQ(step_objects(1), std::vector<tag_t>{sheet});
         })
         .press("Cancel");
