@@ -1,11 +1,11 @@
 // Face Analysis on many faces: an Apply after a range edit with 10^2 to 10^4
 // faces showing the analysis and selected, and a pick in Reverse Normals
-// over as many analysed faces. The Apply's display update walks the old and
-// the new faces once each (it redraws every one of them: its host calls
-// grow with the faces, by the same number per face); the snapshot it
-// compares with is the settings record, never the faces. A pick looks the
-// face up among the analysed ones without the host, so its host calls do
-// not grow with the faces.
+// over as many analysed faces. The range reaches the display through the
+// host's data range and legend, so the Apply's display update hands the host
+// only the faces that join or leave the analysis (none here): its host calls
+// do not grow with the faces; the snapshot it compares with is the settings
+// record, never the faces. A pick looks the face up among the analysed ones
+// without the host, so its host calls do not grow with the faces either.
 #include <benchmark/benchmark.h>
 
 #include "analysis/faceanl_layout.h"

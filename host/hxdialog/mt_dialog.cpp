@@ -569,9 +569,9 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
             if (step < 0 || step >= static_cast<int>(s.step_objects.size()))
                 hx::user().refuse(a, "steps item \"" + s.label + "\" has no active step");
             auto& objects = s.step_objects[static_cast<std::size_t>(step)];
-            auto at = std::find(objects.begin(), objects.end(), object);
-            if (a.deselect && at != objects.end()) objects.erase(at), changed = true;
-            if (!a.deselect && at == objects.end() && filter_accepts(d, index, object)) objects.push_back(object), changed = true;
+            const bool held = objects.holds(object);
+            if (a.deselect && held) objects.erase_first(object), changed = true;
+            if (!a.deselect && !held && filter_accepts(d, index, object)) objects.push_back(object), changed = true;
         } else {
             hx::user().refuse(a, "item \"" + s.label + "\" does not select objects");
         }

@@ -11,6 +11,7 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/tl.h"
+#include "standin/tag_list.h"
 
 // The rows of a thumbnail-list item (kind 66).
 struct MT_thumbnail_list_s {
@@ -56,7 +57,7 @@ struct ItemState {
     std::shared_ptr<const std::vector<char>> query_texts;
     int top_row = 0;  // lists: the first visible row
     int precision = -1;  // scales: decimals the user can reach, -1 any
-    std::vector<std::vector<tag_t>> step_objects;
+    std::vector<hx::TagList> step_objects;
     std::vector<bool> step_sensitive, step_visible;
     std::vector<int> step_filter;  // the filter each step shows, a position in its filter definition
     std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66

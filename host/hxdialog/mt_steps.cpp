@@ -30,7 +30,7 @@ int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || objects == nullptr || count == nullptr) return 1;
     const auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    *count = hx::copy_to_block(held, objects);  // no memory: an empty list
+    *count = hx::copy_to_block(held.list(), objects);  // no memory: an empty list
     return 0;
 }
 
@@ -48,11 +48,7 @@ int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object)
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr) return 1;
-    auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    auto at = std::find(held.begin(), held.end(), object);
-    if (at == held.end()) return 1;
-    held.erase(at);
-    return 0;
+    return s->step_objects[static_cast<std::size_t>(step)].erase_first(object) ? 0 : 1;
 }
 
 int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, const tag_t* objects) {
@@ -70,8 +66,7 @@ int MT_steps_add_to_selected(DLG_cb_data_s* dialog, int step, int count, const t
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || count < 0 || (count > 0 && objects == nullptr)) return 1;
     auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    for (int i = 0; i < count; ++i)
-        if (std::find(held.begin(), held.end(), objects[i]) == held.end()) held.push_back(objects[i]);
+    for (int i = 0; i < count; ++i) held.add_once(objects[i]);
     return 0;
 }
 

@@ -171,7 +171,11 @@ int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* obje
     if (apply == nullptr && unhighlight != 1) return 1;
     for (int i = 0; list != nullptr && i < list->count; ++i) {
         if (apply != nullptr) apply(&list->objects[i], data);
-        if (unhighlight == 1) DSS_HILT_unhighlight_object(list->objects[i].object);
+        // A dark object has no highlight to remove: the display is asked
+        // only for lit ones, so that a list of thousands shown plain costs
+        // it nothing.
+        if (unhighlight == 1 && hx::highlight::is_highlighted(list->objects[i].object))
+            DSS_HILT_unhighlight_object(list->objects[i].object);
     }
     return 0;
 }

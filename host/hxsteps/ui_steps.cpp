@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "hxdialog/sel_scope.h"
@@ -18,6 +19,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdialog/mt_default_action.h"
+#include "hxdialog/mt_step_selection.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
@@ -34,6 +36,7 @@
 #include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/tag_list.h"
 
 struct UI_STEPS_data_s {
     struct Step {
@@ -43,7 +46,8 @@ struct UI_STEPS_data_s {
         std::vector<int> filter_masks;
         std::vector<UI_STEPS_set_filter_fn_t> filter_setters;
         int filter = 0;  // current filter
-        std::vector<tag_t> selected;
+        hx::TagList selected;  // in the order taken
+        bool item_behind = false;  // the step item missed a change: show it the whole list next
         UI_SC_data_s* collector_settings = nullptr;
         UI_SC_data_s* section_settings = nullptr;
         UI_SC_section_data_s* section = nullptr;
@@ -240,11 +244,12 @@ SEL_list_p list_of(const std::vector<tag_t>& tags) {
 // The step item shows a step's objects, and the curves of its section.
 void mirror(UI_STEPS_data_p d, int step) {
     if (d->dialog == nullptr) return;
-    const auto& s = d->steps[static_cast<std::size_t>(step)];
+    auto& s = d->steps[static_cast<std::size_t>(step)];
     std::vector<tag_t> curves;
     if (!s.section || !s.section->section ||
         hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) != 0 || curves.empty()) {
-        MT_steps_set_selected_array(d->dialog, step, static_cast<int>(s.selected.size()), s.selected.data());
+        s.item_behind =
+            MT_steps_set_selected_array(d->dialog, step, static_cast<int>(s.selected.size()), s.selected.data()) != 0;
         return;
     }
     // A section lists each curve once: only the step's own objects (few, if
@@ -253,7 +258,23 @@ void mirror(UI_STEPS_data_p d, int step) {
     const std::unordered_set<tag_t> listed(shown.begin(), shown.end());
     for (tag_t c : curves)
         if (listed.count(c) == 0) shown.push_back(c);
-    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
+    s.item_behind = MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data()) != 0;
+}
+
+// The step item shows a change of a step's objects: objects taken are handed
+// over alone, after those it shows; a removal, a step with a section (whose
+// curves follow the step's own objects), or an item that missed an earlier
+// change (`behind`) is shown the whole list again.
+void mirror_change(UI_STEPS_data_p d, int step, const std::vector<tag_t>& taken, const std::vector<tag_t>& removed,
+                   bool behind) {
+    if (d->dialog == nullptr) return;
+    auto& s = d->steps[static_cast<std::size_t>(step)];
+    if (behind || !removed.empty() || s.section != nullptr) {
+        mirror(d, step);
+        return;
+    }
+    s.item_behind =
+        !taken.empty() && MT_steps_add_to_selected(d->dialog, step, static_cast<int>(taken.size()), taken.data()) != 0;
 }
 
 bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == nullptr || d->fn.step_in_use_cb(d, step); }
@@ -308,16 +329,15 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
     if (added.empty() && removed.empty()) return;
     auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
     if (d->fn.exit_step_cb) d->fn.exit_step_cb(d);
-    for (tag_t t : removed) {
-        sel.erase(std::remove(sel.begin(), sel.end(), t), sel.end());
-        darken(d, t);
-    }
-    for (tag_t t : added) {
-        if (std::find(sel.begin(), sel.end(), t) != sel.end()) continue;
-        sel.push_back(t);
-        light(d, t);
-    }
-    mirror(d, step);
+    // The item misses this change until it is shown it (a host error while
+    // the objects are lit leaves it behind).
+    const bool behind = std::exchange(d->steps[static_cast<std::size_t>(step)].item_behind, true);
+    sel.remove_all(removed);
+    for (tag_t t : removed) darken(d, t);
+    std::vector<tag_t> taken;
+    for (tag_t t : added)
+        if (sel.add_once(t)) light(d, t), taken.push_back(t);
+    mirror_change(d, step, taken, removed, behind);
     for (tag_t t : removed)
         if (d->fn.deselect_cb) d->fn.deselect_cb(d, t);
     for (tag_t t : added)
@@ -390,12 +410,12 @@ void pick(UI_STEPS_data_p d, tag_t object) {
     if (!d->valid_step(d->step)) return;
     if (section_pick(d, object, true)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
-    if (std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end()) return;
+    if (s.selected.holds(object)) return;
     std::vector<tag_t> added{object};
     if (s.collector_settings && !s.one_object()) {
         added.clear();
         for (tag_t t : hx::collectors::pick_members(*s.collector_settings, object))
-            if (std::find(s.selected.begin(), s.selected.end(), t) == s.selected.end()) added.push_back(t);
+            if (!s.selected.holds(t)) added.push_back(t);
         if (added.empty()) return;
     }
     std::vector<tag_t> removed;
@@ -407,7 +427,7 @@ void release(UI_STEPS_data_p d, tag_t object) {
     if (!d->valid_step(d->step)) return;
     if (section_pick(d, object, false)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
-    if (std::find(s.selected.begin(), s.selected.end(), object) == s.selected.end()) return;
+    if (!s.selected.holds(object)) return;
     change_selection(d, d->step, {}, {object});
 }
 
@@ -938,10 +958,9 @@ int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* obj
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     if (count < 0 || (count > 0 && objects == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
-    std::vector<tag_t> wanted;
+    hx::TagList wanted;
     for (int i = 0; i < count; ++i)
-        if (objects[i] != NULL_TAG && std::find(wanted.begin(), wanted.end(), objects[i]) == wanted.end())
-            wanted.push_back(objects[i]);
+        if (objects[i] != NULL_TAG) wanted.add_once(objects[i]);
     auto& s = data->steps[static_cast<std::size_t>(step)];
     if (s.one_object() && wanted.size() > 1) return UI_STEPS_ERR_ONE_OBJECT;
     if (!data->running) {
@@ -950,9 +969,9 @@ int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* obj
     }
     std::vector<tag_t> added, removed;
     for (tag_t t : wanted)
-        if (std::find(s.selected.begin(), s.selected.end(), t) == s.selected.end()) added.push_back(t);
+        if (!s.selected.holds(t)) added.push_back(t);
     for (tag_t t : s.selected)
-        if (std::find(wanted.begin(), wanted.end(), t) == wanted.end()) removed.push_back(t);
+        if (!wanted.holds(t)) removed.push_back(t);
     change_selection(data, step, added, removed);
     return 0;
 }
@@ -1112,7 +1131,7 @@ int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects,
     *count = 0;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
-    *count = hx::copy_to_block(sel, objects);  // no memory: an empty list
+    *count = hx::copy_to_block(sel.list(), objects);  // no memory: an empty list
     return 0;
 }
 
@@ -1227,7 +1246,7 @@ int change_one(UI_STEPS_data_p data, int step, tag_t object, bool add) {
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     if (object == NULL_TAG) return UI_STEPS_ERR_BAD_INPUT;
     auto& s = data->steps[static_cast<std::size_t>(step)];
-    const bool held = std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end();
+    const bool held = s.selected.holds(object);
     if (held == add) return 0;
     std::vector<tag_t> added, removed;
     if (add) {
@@ -1237,8 +1256,8 @@ int change_one(UI_STEPS_data_p data, int step, tag_t object, bool add) {
         removed.push_back(object);
     }
     if (!data->running) {
-        for (tag_t t : removed) s.selected.erase(std::remove(s.selected.begin(), s.selected.end(), t), s.selected.end());
-        for (tag_t t : added) s.selected.push_back(t);
+        s.selected.remove_all(removed);
+        for (tag_t t : added) s.selected.add_once(t);
         return 0;
     }
     change_selection(data, step, added, removed);

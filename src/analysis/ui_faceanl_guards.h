@@ -68,7 +68,9 @@ private:
     GuardEnd end_;
 };
 
-// Removes the highlight from every object a selection holds.
+// Removes the highlight from every object a selection holds (or a copy of
+// them holds).
 void unhighlight_selection(const QJUI_selection_s* selection);
+void unhighlight_selection(const SelectionCopy& selected);
 
 }  // namespace brevel::faceanl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "analysis/ui_faceanl.h"
 #include "analysis/ui_faceanl_guards.h"
@@ -134,6 +135,33 @@ bool fixed_range_default() {
 }
 
 bool differs(double a, double b, double by) { return std::fabs(a - b) > by; }
+
+// The display update with the selection's objects at hand (defined below).
+void redisplay_faces(UI_FA__object_list_t* analysed, const SelectionCopy& selected);
+
+// The faces that show the analysis both before and after an update.
+struct FaceChange {
+    bool all_stay = false;
+    std::unordered_set<tag_t> staying;
+    bool stays(tag_t face) const { return all_stay || staying.count(face) != 0; }
+};
+
+FaceChange face_change(const UI_FA__object_list_t& analysed, const SelectionCopy& selected) {
+    FaceChange change;
+    const bool same_order = analysed.count == selected.count() && [&] {
+        for (int i = 0; i < selected.count(); ++i)
+            if (analysed.tags[i] != selected.at(i)) return false;
+        return true;
+    }();
+    if (same_order) {
+        change.all_stay = true;
+        return change;
+    }
+    const std::unordered_set<tag_t> before(analysed.tags, analysed.tags + analysed.count);
+    for (int i = 0; i < selected.count(); ++i)
+        if (before.count(selected.at(i)) != 0) change.staying.insert(selected.at(i));
+    return change;
+}
 
 }  // namespace
 
@@ -347,11 +375,15 @@ void UI_FACEANL__apply_edits(DLG_cb_data_s* dialog, UI_FA__data_ui_t* record, bo
         mtSetItemValue(dialog, FA_ITEM_SPIKE_LENGTH, &spike);
     }
 
-    unhighlight_selection(&record->selection);
+    // One copy of the selection serves the highlight and the display update:
+    // nothing between them changes what the selection holds.
+    SelectionCopy selected(&record->selection);
+    unhighlight_selection(selected);
     m.applying = true;
     brevel::ScopeExit applied([&m] { m.applying = false; });
-    UI_FACEANL__redisplay_faces(&m.analysed, &record->selection);
+    redisplay_faces(&m.analysed, selected);
     applied.end();
+    selected.end();
 
     const int display = DSS_SRF_get_display_by_type();
     if (display != FA_DISPLAY_REFLECTION) UI_FACEANL__refresh_range_items(dialog);
@@ -474,6 +506,14 @@ void UI_FACEANL__completion(UI_FA__data_ui_t* record) {
 // ---- The display update ---------------------------------------------------------
 
 void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_s* selection) {
+    SelectionCopy selected(selection);
+    redisplay_faces(analysed, selected);
+    selected.end();
+}
+
+namespace {
+
+void redisplay_faces(UI_FA__object_list_t* analysed, const SelectionCopy& selected) {
     UI_FA__module_t& m = UI_FACEANL__module();
     UI_FA__state_t& state = *UI_FACEANL__ask_faces_data();
     const SRFANL_data_s& now = state.host;
@@ -514,13 +554,20 @@ void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_
     const bool attributes = display_changed || spike || lines || contours || thickness || orientation ||
                             reflectivity || image_kind || movement || m.reflection_cancel || user_image || image_size;
 
-    SelectionCopy selected(selection);
     if (analysed->count == 0 && selected.count() == 0 && !use_fast && !attributes && !tolerance) return;
 
     // Old faces lose the flag, selected faces get it; the host redraws both.
+    // When nothing that every shown face draws with has changed, a face that
+    // stays selected would lose and regain its flag and be drawn as it is:
+    // only the faces that leave or join are handed over, so that an Apply
+    // after a range edit (the range reaches the display through the host's
+    // data range and legend calls) costs the host nothing per face.
+    const bool redraw_all = use_fast || attributes || tolerance || recompute || state.range_recompute != 0;
+    const FaceChange change = redraw_all ? FaceChange{} : face_change(*analysed, selected);
     DisplayList old_list;
     DisplayList new_list;
     for (int i = 0; i < analysed->count; ++i) {
+        if (!redraw_all && change.stays(analysed->tags[i])) continue;
         ES_write_srfanl(analysed->tags[i], false);
         DSS_LIST_add_object(old_list.get(), analysed->tags[i]);
     }
@@ -529,6 +576,7 @@ void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_
         DSS_SRF_update_display_atts();
     }
     for (int i = 0; i < selected.count(); ++i) {
+        if (!redraw_all && change.stays(selected.at(i))) continue;
         ES_write_srfanl(selected.at(i), true);
         DSS_LIST_add_object(new_list.get(), selected.at(i));
     }
@@ -589,11 +637,12 @@ void UI_FACEANL__redisplay_faces(UI_FA__object_list_t* analysed, QJUI_selection_
     DSS_update_ws_immediate();
 
     replace_list(analysed, selected);
-    selected.end();
     m.reference_changed = false;
     state.range_recompute = 0;
     m.plane_newly_chosen = m.vector_newly_chosen = false;
 }
+
+}  // namespace
 
 // ---- Shared helpers ---------------------------------------------------------------------
 
@@ -601,9 +650,13 @@ namespace brevel::faceanl {
 
 void no_highlight_change(SEL_selected_object_s*, void*) {}
 
+void unhighlight_selection(const SelectionCopy& selected) {
+    if (selected.list() != nullptr) SEL_apply_to_list(selected.list(), no_highlight_change, nullptr, 1);
+}
+
 void unhighlight_selection(const QJUI_selection_s* selection) {
     SelectionCopy selected(selection);
-    if (selected.list() != nullptr) SEL_apply_to_list(selected.list(), no_highlight_change, nullptr, 1);
+    unhighlight_selection(selected);
     selected.end();
 }
 

@@ -3,6 +3,7 @@
 // display update it makes (or not), and Cancel back to the last Apply.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "faceanl_fixture.h"
@@ -95,6 +96,54 @@ TEST_F(FaceAnalysisSettingsTest, ApplyUpdatesTheDisplayOnlyForAChange) {
     EXPECT_TRUE(journal().contains_fields("srfanl.update", {"2", "0"}));
     EXPECT_FALSE(ES_read_srfanl(faces[0]));
     EXPECT_EQ(UI_FACEANL__module().analysed.count, 0);
+}
+
+// Applies that change only the range and the selection redraw just the
+// faces that join or leave; a face staying selected keeps its flag untouched.
+// What the faces show afterwards is what Applies that redraw every face
+// (a spike length edit changes what every shown face draws) leave.
+TEST_F(FaceAnalysisSettingsTest, ApplyRedrawingChangedFacesLeavesWhatRedrawingAllDoes) {
+    struct Shown {
+        std::vector<bool> flags;
+        std::vector<tag_t> analysed;
+        bool operator==(const Shown&) const = default;
+    };
+    // More faces, the same, fewer, others, none, one again.
+    const std::vector<std::vector<int>> selections = {{0, 1}, {0, 1, 2}, {0, 1, 2}, {2}, {3, 1}, {}, {3}};
+    const auto run = [&](bool redraw_every_face) {
+        UI_FACEANL__module() = UI_FA__module_t{};
+        for (tag_t face : faces) ES_write_srfanl(face, false);
+        UI_FACEANL__init_face_data(&record);
+        std::vector<Shown> shown;
+        for (std::size_t i = 0; i < selections.size(); ++i) {
+            SEL_clear_list(&record.selection);
+            for (int f : selections[i]) select({faces[std::size_t(f)]});
+            if (redraw_every_face)
+                UI_FACEANL__edit_spike_length(1.0 + double(i));
+            else
+                UI_FACEANL__edit_min_datarange(2.0 + double(i));
+            const std::size_t writes = journal().count("ES_write_srfanl");
+            in_dialog([&](DLG_cb_data_s* dialog) { UI_FACEANL__apply_edits(dialog, &record, true); });
+            if (!redraw_every_face && i == 2)
+                EXPECT_EQ(journal().count("ES_write_srfanl"), writes) << "the same faces stay as they are";
+            Shown now;
+            for (tag_t face : faces) now.flags.push_back(ES_read_srfanl(face));
+            now.analysed = tags_of(UI_FACEANL__module().analysed);
+            shown.push_back(now);
+        }
+        return shown;
+    };
+    const std::vector<Shown> all = run(true);
+    const std::vector<Shown> changed = run(false);
+    ASSERT_EQ(changed.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(changed[i] == all[i]);
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const auto& s = selections[i];
+            EXPECT_EQ(all[i].flags[f], std::find(s.begin(), s.end(), int(f)) != s.end());
+        }
+    }
 }
 
 // Cancel returns the settings, and the host's record, to the last Apply.

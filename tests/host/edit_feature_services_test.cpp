@@ -16,6 +16,7 @@
 #include "hxpartdoc/part.h"
 #include "hxundo/sfmod.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -57,6 +58,38 @@ TEST_F(EditFeatureServicesTest, DeleteFeatureFilterOffersTheWorkPartsFeatures) {
     EXPECT_EQ(list->count, 3) << "the refused pick adds nothing";
     CM_delete_list(list);
     EXPECT_EQ(filter_delete_feature(UI_MODL_FREC_ALL, nullptr, nullptr, &rejected), 1);
+}
+
+// A node list filled one node at a time holds every node in order, also
+// when its block grows and when a caller put its own block in; a refused
+// allocation while growing leaves the list as it was.
+TEST_F(EditFeatureServicesTest, NodeListsKeepEveryAppendedNode) {
+    std::vector<FEATURE_RECORD_p_t> records;
+    for (int i = 0; i < 20; ++i) records.push_back(FREC_ask_frec_of_tag(feature(part)));
+    const auto nodes_of = [](const Norvik::CM_LIST* list) {
+        return std::vector<FEATURE_RECORD_p_t>(list->nodes, list->nodes + list->count);
+    };
+
+    Norvik::CM_LIST* list = CM_create_list();
+    for (FEATURE_RECORD_p_t r : records) ASSERT_EQ(CM_append_node(list, r), 0);
+    EXPECT_EQ(nodes_of(list), records);
+
+    // The caller's own block of two nodes, as a list the library fills itself.
+    SM_free(list->nodes);
+    list->nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(2 * sizeof(FEATURE_RECORD_p_t)));
+    list->nodes[0] = records[3], list->nodes[1] = records[4];
+    list->count = 2;
+    for (int i = 5; i < 15; ++i) ASSERT_EQ(CM_append_node(list, records[std::size_t(i)]), 0);
+    EXPECT_EQ(nodes_of(list), std::vector<FEATURE_RECORD_p_t>(records.begin() + 3, records.begin() + 15));
+
+    // Sixteen nodes fill their block: the next append must grow it.
+    for (int i = 15; i < 19; ++i) ASSERT_EQ(CM_append_node(list, records[std::size_t(i)]), 0);
+    const std::vector<FEATURE_RECORD_p_t> before = nodes_of(list);
+    hx::fail_nth_allocation(1);
+    EXPECT_EQ(CM_append_node(list, records[19]), 1);
+    EXPECT_EQ(nodes_of(list), before);
+    hx::disarm_faults();
+    CM_delete_list(list);
 }
 
 TEST_F(EditFeatureServicesTest, SelectionRecordsHandOverWhatTheyHold) {

@@ -11,6 +11,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxmessages/messages.h"
@@ -18,6 +19,7 @@
 #include "hxsteps/ui_steps.h"
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -120,6 +122,76 @@ TEST_F(StepsListsTest, AddAndRemoveActLikePicksAndReleases) {
     EXPECT_EQ(command.picked, (std::vector<tag_t>{face(1), solid, sheet}));
     EXPECT_EQ(command.released, (std::vector<tag_t>{face(0), solid}));
     EXPECT_EQ(UI_STEPS_add_object_to_sel_list(data, 0, face(0)), UI_STEPS_ERR_BAD_DATA) << "the run has ended";
+}
+
+// The step item is told only what a change added; after every kind of
+// change it shows exactly the step's objects, in the step's order, as when
+// it was handed the whole list each time.
+TEST_F(StepsListsTest, StepItemShowsTheStepsObjectsAfterEveryChange) {
+    set_up();
+    const auto item_objects = [&](int step) {
+        tag_t* objects = nullptr;
+        int count = 0;
+        EXPECT_EQ(MT_steps_ask_selected_array(UI_STEPS_ask_dialog_data(data), step, &objects, &count), 0);
+        std::vector<tag_t> out(objects, objects + (objects ? count : 0));
+        SM_free(objects);
+        return out;
+    };
+    const auto shows_step = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(item_objects(0), step_objects(0));
+        EXPECT_EQ(item_objects(1), step_objects(1));
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change by_command[] = {
+        {"added", [&] { UI_STEPS_add_object_to_sel_list(data, 0, face(2)); }},
+        {"added after", [&] { UI_STEPS_add_object_to_sel_list(data, 0, face(0)); }},
+        {"added again", [&] { UI_STEPS_add_object_to_sel_list(data, 0, face(2)); }},
+        {"first removed", [&] { UI_STEPS_remove_object_from_sel_list(data, 0, face(2)); }},
+        {"set with a repeat",
+         [&] { UI_STEPS_set_selected_array(data, 0, std::vector<tag_t>{face(1), face(0), face(1), face(2)}.data(), 4); }},
+        {"one-object step replaced",
+         [&] {
+             UI_STEPS_add_object_to_sel_list(data, 1, solid);
+             UI_STEPS_add_object_to_sel_list(data, 1, sheet);
+         }},
+    };
+    const Change after_picks[] = {
+        {"cleared", [&] { UI_STEPS_clear_selected_array(data, 0); }},
+        {"added to an empty step", [&] { UI_STEPS_add_object_to_sel_list(data, 0, face(1)); }},
+        {"added after the item refused an addition",
+         [&] {
+             hx::fail_nth_call("MT_steps_add_to_selected", 1, 1);
+             UI_STEPS_add_object_to_sel_list(data, 0, face(0));
+             UI_STEPS_add_object_to_sel_list(data, 0, face(2));
+         }},
+    };
+    const auto make = [&](const auto& changes) {
+        for (const Change& change : changes) {
+            change.make();
+            shows_step(change.what);
+        }
+    };
+    hx::user()
+        .inspect([&] { make(by_command); })
+        .deselect({face(0)})
+        .inspect([&] {
+            shows_step("released by the user");
+            EXPECT_EQ(step_objects(0), (std::vector<tag_t>{face(1), face(2)}));
+        })
+        .select({face(0)})
+        .inspect([&] {
+            shows_step("picked by the user");
+            EXPECT_EQ(step_objects(0), (std::vector<tag_t>{face(1), face(2), face(0)}));
+            make(after_picks);
+            EXPECT_EQ(step_objects(0), (std::vector<tag_t>{face(1), face(0), face(2)}));
+            EXPECT_EQ(step_objects(1), std::vector<tag_t>{sheet});
+        })
+        .press("Cancel");
+    UI_STEPS_run_application(data);
 }
 
 logical same_body(tag_t object, tag_t listed) {
