@@ -7,6 +7,7 @@
 //   feature-data w1 wrap collector 4242
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
+//   feature-data inst instance-slaves "Length" len "Width" wid
 //   feature-data box dimension Height h 1 0 0 0 2 3 0
 //   feature-data corner sph-corner 5 face1 face2 face3
 //   feature-data rf replace-face tool target1 target2
@@ -70,6 +71,7 @@
 #include "hxmodel/extract_region.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
+#include "hxmodel/iset.h"
 #include "hxmodel/quilt.h"
 #include "hxmodel/reblend.h"
 #include "hxmodel/nsidecrown.h"
@@ -948,6 +950,14 @@ const FieldForm field_forms[] = {
          if (OM_set_tags(hx::feature::record(f), Norvik::FEATURE_RECORD::attach_refsAttId, static_cast<int>(refs.size()),
                          refs.data()) != 0)
              throw SessionError("the feature keeps no attachment references");
+     }},
+    {"instance-slaves", nullptr, "instance-slaves \"NAME\" EXPRESSION [\"NAME\" EXPRESSION]...", 2, 240,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (w.size() % 2 != 0) throw SessionError("expected pairs of \"NAME\" EXPRESSION");
+         std::vector<hx::iset::Slave> slaves;
+         for (std::size_t i = 0; i + 1 < w.size(); i += 2) slaves.push_back({tag_word(r, w[i + 1]), w[i]});
+         if (!hx::iset::set_slaves(f, std::move(slaves)))
+             throw SessionError("the feature is no new-style instance (Norvik::ModlFeature::InstanceParms)");
      }},
     {"section", nullptr, "section CURVE...", 1, 60,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

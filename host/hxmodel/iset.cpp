@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
@@ -37,18 +38,28 @@ OM::AttributeId CIRCULAR_ISET_PARMS::point_expsAttId{0, -1, -1};
 OM::Object* CIRCULAR_ISET_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) CIRCULAR_ISET_PARMS(memoryType, context) : nullptr;
 }
+
+namespace ModlFeature {
+OM::ClassId InstanceParmsClassId = 0;
+OM::Object* InstanceParms::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) InstanceParms(memoryType, context) : nullptr;
+}
+}  // namespace ModlFeature
 }
 
 namespace hx::iset {
 namespace {
 
 std::uint64_t circular_size(void*) { return sizeof(Norvik::CIRCULAR_ISET_PARMS); }
+std::uint64_t instance_parms_size(void*) { return sizeof(Norvik::ModlFeature::InstanceParms); }
 
 const hx::feature::ParmsClassRow iset_rows[] = {
     {"Norvik::ISET_parms", &Norvik::ISET_parmsClassId, nullptr},
     {"Norvik::LINEAR_ISET_PARMS", &Norvik::LINEAR_ISET_PARMSClassId, "Norvik::ISET_parms"},
     {"Norvik::CIRCULAR_ISET_PARMS", &Norvik::CIRCULAR_ISET_PARMSClassId, "Norvik::ISET_parms",
      {&Norvik::CIRCULAR_ISET_PARMS::CreateCallback, &circular_size}},
+    {"Norvik::ModlFeature::InstanceParms", &Norvik::ModlFeature::InstanceParmsClassId, nullptr,
+     {&Norvik::ModlFeature::InstanceParms::CreateCallback, &instance_parms_size}},
 };
 
 // The rotation axis member, an attribute past those of the hollow parameters.
@@ -95,6 +106,8 @@ using Clock = std::array<tag_t, 2>;
 struct IsetState {
     hx::model::LoggedTable<Array> arrays;
     hx::model::LoggedTable<Clock> clocks;
+    hx::model::LoggedTable<std::vector<Slave>> slaves;
+    std::map<tag_t, int> parameter_edits;
 };
 
 IsetState& iset_state() {
@@ -159,8 +172,13 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
         hx::feature::create_feature(part, {parms_class_of_kind(kind), name, hx::feature::bodies_of(master)});
     if (iset == NULL_TAG) return NULL_TAG;
     hx::feature::set_parents(iset, {master});
-    if (kind == ISET_KIND_CIRCULAR)
+    if (kind == ISET_KIND_CIRCULAR) {
         OM_set_tag(hx::feature::parms_of(iset), Norvik::CIRCULAR_ISET_PARMS::reference_idAttId, daxis);
+        // The host's own type name of a circular array.
+        hx::feature::Flags flags = hx::feature::flags(iset);
+        flags.type = "CIRCULAR_ISET";
+        hx::feature::set_flags(iset, std::move(flags));
+    }
     Array a{kind, master, {}};
     for (int i = 1; i < count; ++i) {
         const tag_t instance = hx::feature::create_feature(
@@ -192,6 +210,30 @@ tag_t array_of(tag_t instance) {
 bool is_array_feature(FEATURE_RECORD_p_t frec) {
     const Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
     return parms != nullptr && Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
+}
+
+namespace {
+bool is_new_style_instance(tag_t feature) {
+    const Norvik::FEATURE_PARMS* parms = hx::feature::record(feature) ? hx::feature::parms_of(feature) : nullptr;
+    return parms != nullptr && Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ModlFeature::InstanceParmsClassId);
+}
+
+// The feature whose parameters these are, NULL_TAG for none.
+tag_t feature_of_parms(const Norvik::FEATURE_PARMS* parms) {
+    const Norvik::OM::Object* owner = parms ? parms->askOwner() : nullptr;
+    return owner ? owner->askTag() : NULL_TAG;
+}
+}  // namespace
+
+bool set_slaves(tag_t feature, std::vector<Slave> slaves) {
+    if (!is_new_style_instance(feature)) return false;
+    iset_state().slaves.put(feature, std::move(slaves), "instance slaves");
+    return true;
+}
+
+int parameter_edits(tag_t feature) {
+    const auto it = iset_state().parameter_edits.find(feature);
+    return it == iset_state().parameter_edits.end() ? 0 : it->second;
 }
 
 int clock(tag_t instance, tag_t first, tag_t second) {
@@ -443,4 +485,43 @@ logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !hx::iset::is_array_feature(frec);
+}
+
+logical Norvik::ModlFeature::IsFeatureJZ75Instance(FEATURE_RECORD* feature) {
+    hx::HostCall call(HX_CALL_SITE("ModlFeature::IsFeatureJZ75Instance"), feature);
+    if (call.programmed()) return call.result<logical>();
+    return hx::iset::is_new_style_instance(live_tag(feature));
+}
+
+int Norvik::ModlFeature::InstanceParms::GetExpsOfSlaves(int* count, tag_t** exps, TEXT_p_t** names) {
+    hx::HostCall call(HX_CALL_SITE("ModlFeature::InstanceParms::GetExpsOfSlaves"), this, count, exps, names);
+    if (count == nullptr || exps == nullptr || names == nullptr) return 1;
+    *count = 0;
+    *exps = nullptr;
+    *names = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const std::vector<hx::iset::Slave>* slaves = hx::iset::iset_state().slaves.find(hx::iset::feature_of_parms(this));
+    if (slaves == nullptr || slaves->empty()) return 0;
+    const std::size_t n = slaves->size();
+    *exps = static_cast<tag_t*>(SM_alloc(n * sizeof(tag_t)));
+    *names = static_cast<TEXT_p_t*>(SM_alloc(n * sizeof(TEXT_p_t)));
+    if (*exps == nullptr || *names == nullptr) {
+        SM_free(*exps);
+        SM_free(*names);
+        *exps = nullptr;
+        *names = nullptr;
+        return 0;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        (*exps)[i] = (*slaves)[i].exp;
+        (*names)[i] = TEXT_create_string((*slaves)[i].name.c_str());
+    }
+    *count = static_cast<int>(n);
+    return 0;
+}
+
+void Norvik::ModlFeature::InstanceParms::EditFeatureParameters() {
+    hx::HostCall call(HX_CALL_SITE("ModlFeature::InstanceParms::EditFeatureParameters"), this);
+    if (call.programmed()) return;
+    ++hx::iset::iset_state().parameter_edits[hx::iset::feature_of_parms(this)];
 }

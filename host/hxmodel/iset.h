@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/text.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
 
@@ -60,6 +61,31 @@ private:
     int fields_[kValueItemCount] = {};
 };
 }
+
+namespace Norvik::ModlFeature {
+extern OM::ClassId InstanceParmsClassId;
+
+// The parameters of a new-style instance: the instance drives slave
+// features, each through an expression shown under a name of its own (the
+// stand-in keeps the list per feature, undoably: hx::iset::set_slaves).
+class InstanceParms : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    // The slaves' expressions and their names, in order: two allocated
+    // arrays of `count` entries (SM_free both arrays, TEXT_free each name;
+    // null with a count of 0). 0, or 1 for a null pointer.
+    int GetExpsOfSlaves(int* count, tag_t** exps, TEXT_p_t** names);
+    // Hands the instance's edited parameters on to its slaves (the stand-in
+    // counts the calls per feature: hx::iset::parameter_edits).
+    void EditFeatureParameters();
+
+protected:
+    InstanceParms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+// Whether the feature's parameters are of the new-style instance class.
+logical IsFeatureJZ75Instance(FEATURE_RECORD* feature);
+}  // namespace Norvik::ModlFeature
 
 enum ISET_kind_t { ISET_KIND_LINEAR = 1, ISET_KIND_CIRCULAR = 2, ISET_KIND_TRANSFORM = 3 };
 
@@ -134,6 +160,16 @@ tag_t array_of(tag_t instance);
 std::vector<tag_t> arrays_of_master(tag_t master);
 // Whether the feature's parameters are of the instance-set class.
 bool is_array_feature(FEATURE_RECORD_p_t frec);
+// A new-style instance's slaves: each an expression and the name it is
+// shown under. Undoable. False for a feature not of InstanceParms.
+struct Slave {
+    tag_t exp = NULL_TAG;
+    std::string name;
+};
+bool set_slaves(tag_t feature, std::vector<Slave> slaves);
+// How often EditFeatureParameters ran on the feature's parameters (session
+// state, not undone).
+int parameter_edits(tag_t feature);
 // Clocks an instance by two expressions of its part. 0,
 // ISET_ERR_NOT_CLOCKABLE or ISET_ERR_BAD_CLOCK (nothing changed).
 int clock(tag_t instance, tag_t first, tag_t second);

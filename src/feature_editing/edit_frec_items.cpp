@@ -7,12 +7,14 @@
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
+#include "hxcore/text.h"
 #include "hxfeature/feature_data.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/iset_ui.h"
 #include "hxmodel/feature_move.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/rpo.h"
+#include "hxpartdoc/exp.h"
 #include "hxsteps/feature_dims.h"
 
 namespace brevel::feature_editing {
@@ -27,6 +29,9 @@ bool ParmItems::add(const char* label, tag_t exp) {
 }
 
 namespace {
+
+// Room for one slave's name in the locale's encoding (longer names are cut).
+constexpr int kSlaveNameSize = 133;
 
 // The feature whose name and expressions an "INSTANCE" shows: its master.
 Norvik::FEATURE_RECORD* named_feature(Norvik::FEATURE_RECORD* feature) {
@@ -80,8 +85,33 @@ void add_reference_point_items(Norvik::FEATURE_RECORD* feature, ParmItems& items
     for (tag_t exp : exps) items.add("", exp);
 }
 
+// Step 4, a new-style instance: its slaves' expressions, under their names
+// in the locale's encoding.
+void add_slave_expressions(Norvik::ModlFeature::InstanceParms* parms, ParmItems& items) {
+    int count = 0;
+    tag_t* exps = nullptr;
+    TEXT_p_t* names = nullptr;
+    ScopeExit free_arrays([&] {
+        for (int i = 0; names != nullptr && i < count; ++i) TEXT_free(names[i]);
+        SM_free(names);
+        SM_free(exps);
+    });
+    if (parms->GetExpsOfSlaves(&count, &exps, &names) != 0) return;
+    for (int i = 0; i < count && exps != nullptr; ++i) {
+        const tag_t exp = EXP_ask_exp_of_object(EXP_ask_object_of_exp(exps[i]));
+        char label[kSlaveNameSize] = "";
+        if (names != nullptr) TEXT_to_locale(TEXT_ask_string(names[i]), label, kSlaveNameSize);
+        if (!items.add(label, exp)) break;
+    }
+}
+
 // Step 4: the expressions that drive the feature.
 void add_driving_expressions(Norvik::FEATURE_RECORD* feature, ParmItems& items) {
+    Norvik::FEATURE_RECORD* source = named_feature(feature);
+    if (Norvik::ModlFeature::InstanceParms* parms = new_style_instance_parms(source)) {
+        add_slave_expressions(parms, items);
+        return;
+    }
     int count = 0;
     tag_t* exps = nullptr;
     char** labels = nullptr;
@@ -90,7 +120,7 @@ void add_driving_expressions(Norvik::FEATURE_RECORD* feature, ParmItems& items) 
         SM_free(labels);
         SM_free(exps);
     });
-    if (FMI_invoke_ask_exps(named_feature(feature), &count, &exps, &labels) != 0) return;
+    if (FMI_invoke_ask_exps(source, &count, &exps, &labels) != 0) return;
     for (int i = 0; i < count && exps != nullptr; ++i)
         if (!items.add(labels ? labels[i] : "", exps[i])) break;
 }

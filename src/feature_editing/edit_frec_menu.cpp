@@ -555,6 +555,7 @@ void finish_response(Dispatch& d) {
     if (d.menu_answer != kOk && d.sub_answer != kOk) return;
     log_for_update(d.iset());
     log_for_update(d.feature);
+    if (Norvik::ModlFeature::InstanceParms* parms = new_style_instance_parms(d.feature)) parms->EditFeatureParameters();
 }
 
 // Why a feature cannot be dispatched at all: no feature, no parameters, or

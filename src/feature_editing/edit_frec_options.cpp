@@ -122,6 +122,14 @@ std::string feature_type(Norvik::FEATURE_RECORD* feature) {
     return type ? std::string(type) : std::string();
 }
 
+Norvik::ModlFeature::InstanceParms* new_style_instance_parms(Norvik::FEATURE_RECORD* feature) {
+    if (feature == nullptr || !Norvik::ModlFeature::IsFeatureJZ75Instance(feature)) return nullptr;
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms(feature);
+    if (parms == nullptr || !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ModlFeature::InstanceParmsClassId))
+        return nullptr;
+    return static_cast<Norvik::ModlFeature::InstanceParms*>(parms);
+}
+
 bool is_standalone_frec(Norvik::FEATURE_RECORD* feature, Norvik::FEATURE_RECORD* iset,
                         Norvik::FEATURE_RECORD* master) {
     if (feature_type(feature) != "INSTANCE") return !ui_is_udf_feature(feature);

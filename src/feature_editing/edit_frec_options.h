@@ -9,6 +9,7 @@
 #include "hxcore/types.h"
 #include "hxdialog/dim_dialog.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/iset.h"
 
 namespace brevel::feature_editing {
 
@@ -80,6 +81,10 @@ bool is_standalone_frec(Norvik::FEATURE_RECORD* feature, Norvik::FEATURE_RECORD*
 // The feature's type name ("INSTANCE", "RECT_SLOT", ...); empty when the
 // host has none.
 std::string feature_type(Norvik::FEATURE_RECORD* feature);
+
+// The parameters of a new-style instance (the host's
+// IsFeatureJZ75Instance holds and they are of its class); null otherwise.
+Norvik::ModlFeature::InstanceParms* new_style_instance_parms(Norvik::FEATURE_RECORD* feature);
 
 // The classic code of an answer: the item dialogs' -2 OK, -3 Cancel and -4
 // Back become 3, 2 and 1; the classic codes (1 Back, 2 Cancel, 3 OK, 4, 5

@@ -309,6 +309,65 @@ TEST_F(EditFrecMenuTest, ParameterItemsHoldAtMost101) {
     EXPECT_THAT(std::string(items.title), testing::StartsWith("Edit parameters for "));
 }
 
+// A new-style instance (or an "INSTANCE" of an array whose master is one)
+// shows its slaves' expressions under their names, at most 101, in place of
+// the expressions the host's feature dispatch answers.
+TEST_F(EditFrecMenuTest, NewStyleInstanceItemsAreItsSlaves) {
+    struct Case {
+        int slaves;
+        bool through_array;
+        int count;
+    };
+    const Case cases[] = {{2, false, 2}, {2, true, 2}, {102, false, 101}};
+    for (const Case& c : cases) {
+        const tag_t master = part->feature(Norvik::ModlFeature::InstanceParmsClassId, "Instance", {body});
+        hx::rpo::set_expressions(master, {{part->expression("own" + std::to_string(c.slaves), "1"), "own"}});
+        std::vector<hx::iset::Slave> slaves;
+        for (int i = 0; i < c.slaves; ++i) {
+            const std::string n = std::to_string(c.slaves) + "_" + std::to_string(i);
+            slaves.push_back({part->expression("s" + n, "1"), "Slave " + std::to_string(i)});
+        }
+        ASSERT_TRUE(hx::iset::set_slaves(master, slaves));
+        tag_t edited = master;
+        if (c.through_array) {
+            edited = hx::iset::find_array(hx::iset::create_array(master, ISET_KIND_LINEAR, 2, "Array"))->instances.at(0);
+            hx::feature::Flags flags = hx::feature::flags(edited);
+            flags.type = "INSTANCE";
+            hx::feature::set_flags(edited, flags);
+        }
+        journal().clear();
+        ParmItems items;
+        build_frec_parm_items(FREC_ask_frec_of_tag(edited), 1, items);
+        ASSERT_EQ(items.count, c.count) << c.slaves << " slaves";
+        EXPECT_EQ(std::string(items.items[0].label), "Slave 0");
+        const auto last = static_cast<std::size_t>(c.count - 1);
+        EXPECT_EQ(std::string(items.items[last].label), slaves[last].name);
+        EXPECT_EQ(items.items[last].exp, slaves[last].exp);
+        EXPECT_FALSE(journal().contains("FMI_invoke_ask_exps"));
+    }
+}
+
+// OK of the edit hands a new-style instance's parameters on once; Back and
+// Cancel leave them.
+TEST_F(EditFrecMenuTest, OkEditsTheParametersOfANewStyleInstance) {
+    struct Case {
+        int answer;
+        int edits;
+    };
+    const Case cases[] = {{3, 1}, {2, 0}, {1, 0}};
+    for (const Case& c : cases) {
+        const tag_t instance = part->feature(Norvik::ModlFeature::InstanceParmsClassId, "Instance", {body});
+        const tag_t length = part->expression("len" + std::to_string(c.answer), "10");
+        ASSERT_TRUE(hx::iset::set_slaves(instance, {{length, "Length"}}));
+        hx::user().choose("Feature Dialog").type({"12"}).answer(c.answer);
+        EXPECT_EQ(edit(FREC_ask_frec_of_tag(instance)), c.answer);
+        EXPECT_EQ(hx::iset::parameter_edits(instance), c.edits) << "answer " << c.answer;
+        double value = 0;
+        EXPECT_EQ(EXP_ask_value_of_exp(length, &value), 0);
+        EXPECT_EQ(value, 12) << "the slave's expression took the typed value";
+    }
+}
+
 // The items are the displayed dimension records of the asked key; with
 // none displayed, the expressions that drive the feature.
 TEST_F(EditFrecMenuTest, ParameterItemsAreTheDisplayedDimensionsOfTheKey) {
