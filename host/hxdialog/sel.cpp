@@ -32,6 +32,8 @@ using RuleBlock = std::unique_ptr<SC_rule_s, RuleBlockFree>;
 struct SelectionState {
     std::map<const QJUI_selection_s*, std::vector<tag_t>> held;
     std::map<const QJUI_selection_s*, std::map<tag_t, RuleBlock>> rules;
+    // Records of the reason-coded form and their two callbacks.
+    std::map<const QJUI_selection_s*, std::pair<SEL_candidate_filter_t, SEL_select_cb_t>> reason_coded;
     std::vector<int> scopes{SEL_scope_work_part};  // bottom is the session's own level
     std::size_t baseline_depth = 1;
 };
@@ -100,6 +102,7 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     selection->user_data = user_data;
     selection_state().held.erase(selection);
     selection_state().rules.erase(selection);
+    selection_state().reason_coded.erase(selection);
     return 0;
 }
 
@@ -111,11 +114,10 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     std::memset(selection, 0, sizeof *selection);
     selection->type_flags = type_flags;
     selection->options = options;
-    selection->candidate_filter = filter;
-    selection->select_cb = select;
     selection->user_data = client_data;
     selection_state().held.erase(selection);
     selection_state().rules.erase(selection);
+    selection_state().reason_coded[selection] = {filter, select};
     return 0;
 }
 
@@ -378,14 +380,24 @@ int SEL_pop_default_scope() {
 
 namespace hx::selection {
 
+SEL_candidate_filter_t candidate_filter(const QJUI_selection_s* selection) {
+    const auto found = selection_state().reason_coded.find(selection);
+    return found != selection_state().reason_coded.end() ? found->second.first : nullptr;
+}
+
+SEL_select_cb_t select_cb(const QJUI_selection_s* selection) {
+    const auto found = selection_state().reason_coded.find(selection);
+    return found != selection_state().reason_coded.end() ? found->second.second : nullptr;
+}
+
 bool offered(QJUI_selection_s* selection, tag_t* object) {
     if (!types_take(selection, *object)) return false;
     const PostFilter post = post_filter();
     if (post.filter && !post.filter(*object, post.data)) return false;
-    if (selection->candidate_filter != nullptr) {
+    if (const SEL_candidate_filter_t filter = candidate_filter(selection)) {
         const hx::entity::Entity* entity = hx::entity::find(*object);
         tag_t candidate = *object;
-        if (selection->candidate_filter(&candidate, entity ? entity->type : 0, selection->user_data, selection) == 0)
+        if (filter(&candidate, entity ? entity->type : 0, selection->user_data, selection) == 0)
             return false;
         *object = candidate;
         return true;
@@ -418,8 +430,8 @@ void tell_pick(QJUI_selection_s* selection, SEL_pick_data_s pick, DLG_cb_data_s*
         ~Restore() { current_pick() = before; }
     } restore{before};
     pick.selection = selection;
-    if (selection->select_cb != nullptr)
-        selection->select_cb(dialog, selection->user_data, &pick);
+    if (const SEL_select_cb_t select = select_cb(selection))
+        select(dialog, selection->user_data, &pick);
     else if (selection->pick != nullptr)
         selection->pick(selection, pick.object, pick.reason != SEL_REASON_DESELECT ? 1 : 0, selection->user_data);
 }
@@ -469,7 +481,7 @@ bool release(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog) {
 }
 
 bool gesture(QJUI_selection_s* selection, const SEL_pick_data_s& pick, DLG_cb_data_s* dialog) {
-    if (selection == nullptr || selection->select_cb == nullptr) return false;
+    if (selection == nullptr || select_cb(selection) == nullptr) return false;
     SEL_pick_data_s told = pick;
     const bool preselection = pick.gesture == SEL_GESTURE_PRESELECTION;
     if (!preselection && (pick.reason == SEL_REASON_SELECT || pick.reason == SEL_REASON_CHAIN)) {

@@ -80,10 +80,6 @@ struct QJUI_selection_s {
     int triples[SEL_max_filter_triples][3];  // {type, subtype, detail}
     int selection_flags;   // how picks are made (single, with or without a dialog, ...)
     SEL_filter_s type_filter;  // the types the multi-target step dialogs enable
-    // The reason-coded callbacks (the second SEL_set_defaults); null in the
-    // other form, and the other form's filter and pick are null in this one.
-    SEL_candidate_filter_t candidate_filter;
-    SEL_select_cb_t select_cb;
 };
 
 struct SC_rule_s;
@@ -219,6 +215,11 @@ const std::vector<tag_t>& held(const QJUI_selection_s* selection);
 // Whether the record's enabled entity types and subtype entries take the
 // object (any object when none is enabled).
 bool types_take(const QJUI_selection_s* selection, tag_t object);
+// The reason-coded callbacks a record was given (the second
+// SEL_set_defaults; the record's own layout is the host's and holds the
+// first form's): null in the first form.
+SEL_candidate_filter_t candidate_filter(const QJUI_selection_s* selection);
+SEL_select_cb_t select_cb(const QJUI_selection_s* selection);
 // Whether a pick into the record counts: its enabled types, then the
 // post-filter in force (hxdialog/sel_scope.h), then its filter procedure
 // (or its candidate filter, which may put another object in *object).
