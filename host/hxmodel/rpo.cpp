@@ -225,4 +225,9 @@ std::vector<tag_t> features_positioned_by(tag_t exp) { return live_features_with
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
     rpo_state().expressions[feature] = std::move(expressions);
 }
+
+std::vector<LabelledExp> expressions_of(tag_t feature) {
+    auto at = rpo_state().expressions.find(feature);
+    return at != rpo_state().expressions.end() ? at->second : std::vector<LabelledExp>{};
+}
 }  // namespace hx::rpo
