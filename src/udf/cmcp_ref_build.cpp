@@ -477,8 +477,9 @@ void CMCP_ref_apply() {
 }
 
 void CMCP_ref_end_dialog(CMCP_appl_data_t* appl) {
-    CMCP_init_object_pick_point();
-    CMCP_ref_end_dialog_1(appl != nullptr ? appl->dialog : nullptr, appl);
+    // The engine ends even when the host fails to forget the pick points.
+    brevel::end_all([] { CMCP_init_object_pick_point(); },
+                    [appl] { CMCP_ref_end_dialog_1(appl != nullptr ? appl->dialog : nullptr, appl); });
 }
 
 void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
@@ -501,10 +502,8 @@ void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
     brevel::udf::drop_map_snapshot();
     e.current = -1;
     e.count = 0;
-    if (held) {
-        CMCP_ui_display_direction_flag(NULL_TAG, preselected, false);
-        CMCP_unhighlight_object(match);
-        CMCP_unhighlight_object(reference);
-    }
-    if (CMCP_ask_ui_sc_data(appl) != nullptr) brevel::udf::end_of_intent(dialog, appl, nullptr);
+    brevel::end_all([&] { if (held) CMCP_ui_display_direction_flag(NULL_TAG, preselected, false); },
+                    [&] { if (held) CMCP_unhighlight_object(match); },
+                    [&] { if (held) CMCP_unhighlight_object(reference); },
+                    [&] { if (CMCP_ask_ui_sc_data(appl) != nullptr) brevel::udf::end_of_intent(dialog, appl, nullptr); });
 }

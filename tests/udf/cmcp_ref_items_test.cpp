@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
@@ -111,6 +112,18 @@ TEST_F(ReferenceItemsTest, ItemsTakeTheirPlacesAndAnEmptyListBuildsNothing) {
     EXPECT_STREQ(items[kFirst + 3].label, "Complete reference and start next reference");
     EXPECT_EQ(items[kFirst + 4].kind, MT_CLOSE_CB_ITEM);
     EXPECT_EQ(current(), -1) << "no reference is current until the dialog chooses one";
+}
+
+// A host error while the pick points are forgotten still ends the engine:
+// its list texts are given back (the fixture's balance check) and no
+// reference is held.
+TEST_F(ReferenceItemsTest, EndOfTheEngineCompletesWhenTheHostFailsToForgetPickPoints) {
+    build();
+    EXPECT_FALSE(loaded_rows().empty());
+    hx::program_next("CMCP_init_object_pick_point").throws(77);
+    EXPECT_THROW(CMCP_ref_end_dialog(&appl), Norvik::Error::Exception);
+    EXPECT_EQ(brevel::udf::reference_engine().entries, nullptr);
+    EXPECT_EQ(brevel::udf::reference_engine().count, 0);
 }
 
 TEST_F(ReferenceItemsTest, NameMatchesMarkTheRowsAndLeaveOnlyTheUnmatchedUnmapped) {
