@@ -9,6 +9,10 @@
 // automatic mapping works from the run's record of the nodes).
 // BM_MappingPickByWalk is the same pick with the automatic mapping walking
 // every node, as the reference it is checked against does.
+// BM_ReferencePick and BM_ReferenceReverse time one event of the reference
+// items with N point references, all but the first two mapped: a pick that
+// maps the current reference, and Reverse Direction on it. Goal: each
+// within 16 ms at 1,000 references, host calls per event flat in N.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +27,14 @@
 #include "hxcore/tag.h"
 #include "hxcore/user_name.h"
 #include "hxdialog/git.h"
+#include "hxdialog/mt.h"
+#include "hxentity/entity.h"
+#include "hxmodel/cmcp.h"
+#include "hxmodel/cmcp_references.h"
+#include "hxcore/om_tag_set.h"
+#include "hxpartdoc/part.h"
+#include "udf/cmcp_ref_engine.h"
+#include "udf/cmcp_ref_items.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
@@ -129,5 +141,90 @@ BENCHMARK(BM_MappingPick)
     ->Name("BM_MappingPickByWalk")
     ->Args({100, 0})->Args({1000, 0})->Args({10000, 0})
     ->Unit(benchmark::kMillisecond)->Complexity();
+
+// N point references of a definition part, all but the first two mapped to
+// points of the work part, in the engine's items; the first is current.
+struct ReferenceItems {
+    std::vector<CMCP_parent_select_c> entries;
+    std::vector<tag_t> work_points;
+    Norvik::OM_tag_map* map = nullptr;
+    Norvik::OM::Set* unmapped = nullptr;
+    CMCP_sc_data_t sc_data{};
+    CMCP_copy_data_t copy_data{};
+    CMCP_appl_data_t appl{};
+    std::vector<MT_item_s> items = std::vector<MT_item_s>(8);
+    char prompt[32] = "Select the reference";
+
+    explicit ReferenceItems(int n) : entries(static_cast<std::size_t>(n)) {
+        const tag_t definition = hx::part::create_part("definition");
+        const tag_t work = hx::part::create_part("work");
+        hx::part::set_work_part(work);
+        map = OM_create_tag_map();
+        unmapped = OM_create_tag_set();
+        CMCP_init_cmcp_parent_select_array(entries.data(), n);
+        for (int i = 0; i < n; ++i) {
+            const double x = i;
+            entries[static_cast<std::size_t>(i)].reference = hx::entity::create_point(definition, {x, 0, 0});
+            work_points.push_back(hx::entity::create_point(work, {x, 1, 0}));
+            if (i >= 2) CMCP_insert_ref_object_to_map(map, entries[static_cast<std::size_t>(i)].reference, work_points.back());
+        }
+        CMCP_init_cmcp_sc_data(&sc_data);
+        copy_data = {entries.data(), n, map};
+        CMCP_init_cmcp_appl_data(&sc_data, nullptr, &copy_data, &appl);
+        CMCP_ref_set_item(entries.data(), n, nullptr, items.data(), 0, 1, map, unmapped, prompt, &appl);
+        CMCP_ref_map_CB(&appl, nullptr);
+    }
+    ~ReferenceItems() {
+        CMCP_ref_end_dialog(&appl);
+        for (CMCP_parent_select_c& e : entries) CMCP_free_cmcp_parent_select(&e);
+    }
+};
+
+// One event timed, with the host calls it made; `undo` puts the state back
+// untimed.
+template <typename Event, typename Undo>
+void time_events(benchmark::State& state, Event event, Undo undo) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        brevel::bench::empty_journal();
+        state.ResumeTiming();
+        event();
+        state.PauseTiming();
+        state.counters["host_calls_per_event"] = brevel::bench::host_calls();
+        undo();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ReferencePick(benchmark::State& state) {
+    hx::reset_host();
+    {
+        ReferenceItems r(static_cast<int>(state.range(0)));
+        SEL_pick_data_s pick{SEL_REASON_SELECT, SEL_REASON_SELECT, r.work_points[0], {0, 1, 0}, NULL_TAG, nullptr};
+        time_events(
+            state, [&] { CMCP_selectCB(nullptr, &r.appl, &pick); },
+            [&] {
+                CMCP_insert_ref_object_to_map(r.map, r.entries[0].reference, NULL_TAG);
+                brevel::udf::reference_engine().current = 0;
+            });
+    }
+    hx::reset_host();
+}
+BENCHMARK(BM_ReferencePick)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReferenceReverse(benchmark::State& state) {
+    hx::reset_host();
+    {
+        ReferenceItems r(static_cast<int>(state.range(0)));
+        const double at[3] = {2, 1, 0};
+        brevel::udf::reference_engine().current = 2;
+        brevel::udf::reference_engine().current_object = r.work_points[2];
+        CMCP_set_object_pick_point(r.entries[2].reference, r.work_points[2], at, 0, 0);
+        time_events(state, [&] { CMCP_direction_CB(nullptr, &r.appl, nullptr); }, [] {});
+    }
+    hx::reset_host();
+}
+BENCHMARK(BM_ReferenceReverse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

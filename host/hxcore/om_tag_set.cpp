@@ -284,3 +284,15 @@ int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t*
     *count = n;
     return 0;
 }
+
+namespace hx::om {
+bool clear_tag_map_value(Norvik::OM_tag_map* map, tag_t key) {
+    if (live_map(map) == nullptr) return false;
+    const int at = map->find(key);
+    if (at < 0) return false;
+    auto values = Norvik::TagMapAccess::values(map);
+    values[static_cast<std::size_t>(at)] = NULL_TAG;
+    Norvik::TagMapAccess::assign(map, Norvik::TagMapAccess::keys(map), values);
+    return true;
+}
+}  // namespace hx::om

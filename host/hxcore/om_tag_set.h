@@ -70,3 +70,10 @@ tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key);
 // The pairs in insertion order: keys and values in two blocks the caller frees with SM_free;
 // OM_ERR_NO_MEMORY with neither block and a count of 0 when either cannot be had.
 int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t** values);
+
+namespace hx::om {
+// The host keeps a reference map's entry that a command clears as the pair
+// (key, 0): the key counts as unmapped (lookup answers NULL_TAG) and keeps
+// its place. False for no live map or an unknown key.
+bool clear_tag_map_value(Norvik::OM_tag_map* map, tag_t key);
+}  // namespace hx::om

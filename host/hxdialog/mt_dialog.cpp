@@ -561,9 +561,9 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
         if (s.item->kind == MT_SELECTION_ITEM && s.item->value) {
             auto* sel = static_cast<QJUI_selection_s*>(s.item->value);
             if (a.deselect)
-                changed = hx::selection::release(sel, object);
+                changed = hx::selection::release(sel, object, &d.handle);
             else
-                changed = filter_accepts(d, index, object) && hx::selection::pick(sel, object);
+                changed = filter_accepts(d, index, object) && hx::selection::pick(sel, object, &d.handle);
         } else if (s.item->kind == MT_STEPS_ITEM) {
             int step = s.shown_int;
             if (step < 0 || step >= static_cast<int>(s.step_objects.size()))

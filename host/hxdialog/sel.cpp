@@ -32,6 +32,8 @@ using RuleBlock = std::unique_ptr<SC_rule_s, RuleBlockFree>;
 struct SelectionState {
     std::map<const QJUI_selection_s*, std::vector<tag_t>> held;
     std::map<const QJUI_selection_s*, std::map<tag_t, RuleBlock>> rules;
+    // Records of the reason-coded form and their two callbacks.
+    std::map<const QJUI_selection_s*, std::pair<SEL_candidate_filter_t, SEL_select_cb_t>> reason_coded;
     std::vector<int> scopes{SEL_scope_work_part};  // bottom is the session's own level
     std::size_t baseline_depth = 1;
 };
@@ -100,6 +102,22 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     selection->user_data = user_data;
     selection_state().held.erase(selection);
     selection_state().rules.erase(selection);
+    selection_state().reason_coded.erase(selection);
+    return 0;
+}
+
+int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_candidate_filter_t filter,
+                     SEL_select_cb_t select, void* client_data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, type_flags, options, filter, select, client_data);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    std::memset(selection, 0, sizeof *selection);
+    selection->type_flags = type_flags;
+    selection->options = options;
+    selection->user_data = client_data;
+    selection_state().held.erase(selection);
+    selection_state().rules.erase(selection);
+    selection_state().reason_coded[selection] = {filter, select};
     return 0;
 }
 
@@ -362,12 +380,32 @@ int SEL_pop_default_scope() {
 
 namespace hx::selection {
 
-bool offered(QJUI_selection_s* selection, tag_t object) {
-    if (!types_take(selection, object)) return false;
-    const PostFilter post = post_filter();
-    if (post.filter && !post.filter(object, post.data)) return false;
-    return selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0;
+SEL_candidate_filter_t candidate_filter(const QJUI_selection_s* selection) {
+    const auto found = selection_state().reason_coded.find(selection);
+    return found != selection_state().reason_coded.end() ? found->second.first : nullptr;
 }
+
+SEL_select_cb_t select_cb(const QJUI_selection_s* selection) {
+    const auto found = selection_state().reason_coded.find(selection);
+    return found != selection_state().reason_coded.end() ? found->second.second : nullptr;
+}
+
+bool offered(QJUI_selection_s* selection, tag_t* object) {
+    if (!types_take(selection, *object)) return false;
+    const PostFilter post = post_filter();
+    if (post.filter && !post.filter(*object, post.data)) return false;
+    if (const SEL_candidate_filter_t filter = candidate_filter(selection)) {
+        const hx::entity::Entity* entity = hx::entity::find(*object);
+        tag_t candidate = *object;
+        if (filter(&candidate, entity ? entity->type : 0, selection->user_data, selection) == 0)
+            return false;
+        *object = candidate;
+        return true;
+    }
+    return selection->filter == nullptr || selection->filter(*object, selection, selection->user_data) != 0;
+}
+
+bool offered(QJUI_selection_s* selection, tag_t object) { return offered(selection, &object); }
 
 const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return selection_state().held[selection]; }
 
@@ -381,14 +419,48 @@ PickGesture& current_pick() {
     static PickGesture p;
     return p;
 }
-void tell_pick(QJUI_selection_s* selection, tag_t object, bool selected) {
+// Tells the record's callback of a gesture: the reason-coded select
+// callback with the whole pick, else the pick callback for a selection or a
+// release.
+void tell_pick(QJUI_selection_s* selection, SEL_pick_data_s pick, DLG_cb_data_s* dialog) {
     const PickGesture before = current_pick();
-    current_pick() = {selection, selected ? 1 : 3};
+    current_pick() = {selection, pick.gesture};
     struct Restore {
         PickGesture before;
         ~Restore() { current_pick() = before; }
     } restore{before};
-    selection->pick(selection, object, selected ? 1 : 0, selection->user_data);
+    pick.selection = selection;
+    if (const SEL_select_cb_t select = select_cb(selection))
+        select(dialog, selection->user_data, &pick);
+    else if (selection->pick != nullptr)
+        selection->pick(selection, pick.object, pick.reason != SEL_REASON_DESELECT ? 1 : 0, selection->user_data);
+}
+
+SEL_pick_data_s plain_pick(int reason, tag_t object) {
+    SEL_pick_data_s pick{};
+    pick.reason = reason;
+    pick.gesture = reason;
+    pick.object = object;
+    return pick;
+}
+
+bool hold(QJUI_selection_s* selection, tag_t* object) {
+    auto& objects = selection_state().held[selection];
+    if (std::find(objects.begin(), objects.end(), *object) != objects.end()) return false;
+    if (!offered(selection, object)) return false;
+    if (std::find(objects.begin(), objects.end(), *object) != objects.end()) return false;
+    objects.push_back(*object);
+    forget_rule(selection, *object);
+    return true;
+}
+
+bool let_go(QJUI_selection_s* selection, tag_t object) {
+    auto& objects = selection_state().held[selection];
+    auto at = std::find(objects.begin(), objects.end(), object);
+    if (at == objects.end()) return false;
+    objects.erase(at);
+    drop_rules_not_held(selection);
+    return true;
 }
 }  // namespace
 
@@ -396,23 +468,28 @@ int pick_gesture(const QJUI_selection_s* selection) {
     return current_pick().selection == selection ? current_pick().gesture : -1;
 }
 
-bool pick(QJUI_selection_s* selection, tag_t object) {
-    auto& objects = selection_state().held[selection];
-    if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
-    if (!offered(selection, object)) return false;
-    objects.push_back(object);
-    forget_rule(selection, object);
-    if (selection->pick) tell_pick(selection, object, true);
+bool pick(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog) {
+    if (!hold(selection, &object)) return false;
+    tell_pick(selection, plain_pick(SEL_REASON_SELECT, object), dialog);
     return true;
 }
 
-bool release(QJUI_selection_s* selection, tag_t object) {
-    auto& objects = selection_state().held[selection];
-    auto at = std::find(objects.begin(), objects.end(), object);
-    if (at == objects.end()) return false;
-    objects.erase(at);
-    drop_rules_not_held(selection);
-    if (selection->pick) tell_pick(selection, object, false);
+bool release(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog) {
+    if (!let_go(selection, object)) return false;
+    tell_pick(selection, plain_pick(SEL_REASON_DESELECT, object), dialog);
+    return true;
+}
+
+bool gesture(QJUI_selection_s* selection, const SEL_pick_data_s& pick, DLG_cb_data_s* dialog) {
+    if (selection == nullptr || select_cb(selection) == nullptr) return false;
+    SEL_pick_data_s told = pick;
+    const bool preselection = pick.gesture == SEL_GESTURE_PRESELECTION;
+    if (!preselection && (pick.reason == SEL_REASON_SELECT || pick.reason == SEL_REASON_CHAIN)) {
+        if (!hold(selection, &told.object)) return false;
+    } else if (!preselection && pick.reason == SEL_REASON_DESELECT) {
+        if (!let_go(selection, told.object)) return false;
+    }
+    tell_pick(selection, told, dialog);
     return true;
 }
 

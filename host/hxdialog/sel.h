@@ -9,11 +9,40 @@
 #include "hxcore/types.h"
 
 struct QJUI_selection_s;
+struct DLG_cb_data_s;
 
 // Asked before a pick is accepted: 1 accepts the object.
 typedef int (*SEL_filter_proc_t)(tag_t object, QJUI_selection_s* selection, void* user_data);
 // Told after an object was selected (selected true) or released.
 typedef int (*SEL_pick_cb_t)(QJUI_selection_s* selection, tag_t object, logical selected, void* user_data);
+
+// The reason-coded form of the two callbacks (the second SEL_set_defaults).
+// Reasons of a gesture: 1 an object selected, 3 one released, 5 an object
+// selected as the next of a chain, 31 a snap point indicated (no object:
+// the position is the snap's), 33 an object double-clicked. A preselection
+// (the cursor resting on an object, gesture 13) comes with reason 1 and the
+// gesture 13; any other gesture equals its reason.
+inline constexpr int SEL_REASON_SELECT = 1;
+inline constexpr int SEL_REASON_DESELECT = 3;
+inline constexpr int SEL_REASON_CHAIN = 5;
+inline constexpr int SEL_REASON_SNAP_POINT = 31;
+inline constexpr int SEL_REASON_DOUBLE_CLICK = 33;
+inline constexpr int SEL_GESTURE_PRESELECTION = 13;
+struct SEL_pick_data_s {
+    int reason;
+    int gesture;
+    tag_t object;           // NULL_TAG for a snap point
+    double pick_point[3];   // where the object was picked, in model space
+    tag_t view;             // the view picked in (NULL_TAG: the work view)
+    QJUI_selection_s* selection;
+};
+// Asked before a candidate is offered, with its entity type (0 for no
+// entity); may put another object in its place (a feature for its face).
+// 1 accepts.
+typedef int (*SEL_candidate_filter_t)(tag_t* candidate, int type, void* client_data, QJUI_selection_s* selection);
+// Told of every gesture on the record with its reason; the dialog is the
+// one whose selection item took it (null outside a dialog).
+typedef int (*SEL_select_cb_t)(DLG_cb_data_s* dialog, void* client_data, SEL_pick_data_s* pick);
 
 inline constexpr int SEL_max_filter_triples = 16;
 
@@ -87,6 +116,17 @@ inline constexpr int SEL_PICKED_RESPONSE = -1;
 // the client data they get.
 int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
                      SEL_pick_cb_t pick, void* user_data);
+// The same with the reason-coded callbacks: the filter is asked for every
+// candidate and may replace it, and the select callback hears selections,
+// releases, chain picks, snap points, double clicks and preselections with
+// their reasons (the stand-in's toolkit hands the dialog along).
+int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_candidate_filter_t filter,
+                     SEL_select_cb_t select, void* client_data);
+// Without either callback: the first form.
+inline int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, std::nullptr_t, std::nullptr_t,
+                            void* user_data) {
+    return SEL_set_defaults(selection, type_flags, options, SEL_filter_proc_t{}, SEL_pick_cb_t{}, user_data);
+}
 // Up to SEL_max_filter_triples triples; 1 when there are more.
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]);
 // Selects into the record the bodies of the work part whose name is `name`
@@ -175,14 +215,29 @@ const std::vector<tag_t>& held(const QJUI_selection_s* selection);
 // Whether the record's enabled entity types and subtype entries take the
 // object (any object when none is enabled).
 bool types_take(const QJUI_selection_s* selection, tag_t object);
+// The reason-coded callbacks a record was given (the second
+// SEL_set_defaults; the record's own layout is the host's and holds the
+// first form's): null in the first form.
+SEL_candidate_filter_t candidate_filter(const QJUI_selection_s* selection);
+SEL_select_cb_t select_cb(const QJUI_selection_s* selection);
 // Whether a pick into the record counts: its enabled types, then the
-// post-filter in force (hxdialog/sel_scope.h), then its filter procedure.
+// post-filter in force (hxdialog/sel_scope.h), then its filter procedure
+// (or its candidate filter, which may put another object in *object).
 bool offered(QJUI_selection_s* selection, tag_t object);
-// Asks `offered`, then holds the object and tells the pick callback.
-// Returns false when the object was refused or already held.
-bool pick(QJUI_selection_s* selection, tag_t object);
-// Releases a held object and tells the pick callback; false when not held.
-bool release(QJUI_selection_s* selection, tag_t object);
+bool offered(QJUI_selection_s* selection, tag_t* object);
+// Asks `offered`, then holds the object (the candidate filter's choice) and
+// tells the pick callback, or the select callback with reason 1 (and
+// `dialog`). Returns false when the object was refused or already held.
+bool pick(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog = nullptr);
+// Releases a held object and tells the pick callback (or the select callback
+// with reason 3); false when not held.
+bool release(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog = nullptr);
+// A gesture of the reason-coded form on the record, told to its select
+// callback: reason 1 or 5 holds the object first when `offered` takes it
+// (false when refused or held), 3 releases it (false when not held); 31, 33
+// and a preselection (gesture 13) hold nothing. The callback's answer is
+// not the toolkit's concern. False for a record without a select callback.
+bool gesture(QJUI_selection_s* selection, const SEL_pick_data_s& pick, DLG_cb_data_s* dialog = nullptr);
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
 // A new empty list the host keeps; freed with drop_kept_list.
 SEL_list_p make_kept_list();

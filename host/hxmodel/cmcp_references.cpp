@@ -9,6 +9,7 @@
 #include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/feature_data.h"
@@ -256,8 +257,10 @@ int CMCP_insert_ref_object_to_map(Norvik::OM_tag_map* map, tag_t reference, tag_
     hx::HostCall call(HX_CALL_SITE(__func__), map, reference, object);
     if (call.programmed()) return call.result<int>();
     if (map == nullptr) return CMCP_ERR_BAD_ARGUMENT;
+    if (reference != NULL_TAG && object == NULL_TAG && map->find(reference) >= 0)
+        return hx::om::clear_tag_map_value(map, reference) ? 0 : CMCP_ERR_BAD_ARGUMENT;
     if (reference == NULL_TAG || object == NULL_TAG) return CMCP_ERR_NO_OBJECT;
-    if (OM_lookup_in_tag_map(map, reference) != NULL_TAG) return OM_replace_in_tag_map(map, reference, object);
+    if (map->find(reference) >= 0) return OM_replace_in_tag_map(map, reference, object);
     return OM_insert_into_tag_map(map, reference, object);
 }
 
@@ -356,7 +359,38 @@ int CMCP_ask_tags_refs(tag_t object, int* count, tag_t** references) {
 }
 
 int CMCP_ask_sc_ui_parents(tag_t collector, int* count, tag_t** inputs) {
-    return recorded_list(__func__, collector, count, inputs);
+    if (count) *count = 0;
+    if (inputs) *inputs = nullptr;
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, count, inputs);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || inputs == nullptr) return CMCP_ERR_BAD_ARGUMENT;
+    std::vector<tag_t> found;
+    auto add = [&found](tag_t object) {
+        if (object != NULL_TAG && std::find(found.begin(), found.end(), object) == found.end()) found.push_back(object);
+    };
+    if (OM_check_tag_class(collector, SC_collector_c)) {
+        int n_rules = 0;
+        SC_rule_s* rules = nullptr;
+        SC_collector_ask_rules(collector, &n_rules, &rules);
+        for (int i = 0; i < n_rules; ++i) {
+            add(rules[i].seed);
+            add(rules[i].end);
+            for (int b = 0; b < rules[i].n_boundary; ++b) add(rules[i].boundary[b]);
+        }
+        SM_free(rules);
+    } else if (OM_check_tag_class(collector, SC_section_c)) {
+        std::vector<tag_t> curves;
+        hx::collectors::section_entities(collector, &curves);
+        for (tag_t curve : curves) add(curve);
+    } else {
+        return CMCP_ERR_NO_OBJECT;
+    }
+    if (found.empty()) return 0;
+    *inputs = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+    if (*inputs == nullptr) return OM_ERR_NO_MEMORY;
+    std::copy(found.begin(), found.end(), *inputs);
+    *count = static_cast<int>(found.size());
+    return 0;
 }
 
 int CMCP_ask_parent_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** parents) {

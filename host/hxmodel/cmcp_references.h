@@ -96,15 +96,23 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
 // feature or entity.
 logical CMCP_check_selection(tag_t object, const CMCP_parent_select_c* entry);
 
+// The inputs of a selection intent: a collector's rule seeds, ends and
+// boundary faces, a section's curves, each once (SM_free; null with none).
+// 0, or CMCP_ERR_NO_OBJECT for anything else, CMCP_ERR_BAD_ARGUMENT for a
+// null output.
+int CMCP_ask_sc_ui_parents(tag_t collector, int* count, tag_t** inputs);
+
 // --- the reference map ---------------------------------------------------
 
 // The object of the work part matched by name to `named` for the entry:
 // the match programmed for `named` (hx::cmcp::set_name_match) when it is
 // still alive and passes the entry's filter, else NULL_TAG.
 tag_t CMCP_find_eid_from_named_eid(tag_t named, const CMCP_parent_select_c* entry);
-// Maps the reference to the object, replacing an earlier match. 0, or
-// CMCP_ERR_BAD_ARGUMENT (no map) or CMCP_ERR_NO_OBJECT (a null reference or
-// object), the map unchanged.
+// Maps the reference to the object, replacing an earlier match; a null
+// object clears the entry of a reference in the map (it keeps its place
+// with 0 and counts as unmapped). 0, or CMCP_ERR_BAD_ARGUMENT (no map) or
+// CMCP_ERR_NO_OBJECT (a null reference, or a null object for a reference
+// not in the map), the map unchanged.
 int CMCP_insert_ref_object_to_map(Norvik::OM_tag_map* map, tag_t reference, tag_t object);
 // Adds to the map the pairs that mapping `reference` to `object` implies
 // (hx::cmcp::set_implied), each whose reference is not mapped yet, and takes
@@ -144,8 +152,6 @@ int CMCP_process_automap(int before_count, const CMCP_wireframe_data_s* before, 
                          const CMCP_wireframe_data_s* after, Norvik::OM_tag_map* map);
 // The references whose objects `object` is made from (SM_free).
 int CMCP_ask_tags_refs(tag_t object, int* count, tag_t** references);
-// The inputs of a selection-intent collector (SM_free).
-int CMCP_ask_sc_ui_parents(tag_t collector, int* count, tag_t** inputs);
 // The parents of a feature, expressions among them (SM_free).
 int CMCP_ask_parent_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** parents);
 // Whether the parent is an output of the entry's collector (it then fills the entry).

@@ -222,15 +222,12 @@ std::vector<tag_t> live_features_with(const Rows& rows, tag_t exp) {
 std::vector<tag_t> features_driven_by(tag_t exp) { return live_features_with(rpo_state().expressions, exp); }
 std::vector<tag_t> features_positioned_by(tag_t exp) { return live_features_with(rpo_state().constraints, exp); }
 
-std::vector<tag_t> expressions_of(tag_t feature) {
-    std::vector<tag_t> found;
-    auto it = rpo_state().expressions.find(feature);
-    if (it != rpo_state().expressions.end())
-        for (const LabelledExp& e : it->second) found.push_back(e.exp);
-    return found;
-}
-
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
     rpo_state().expressions[feature] = std::move(expressions);
+}
+
+std::vector<LabelledExp> expressions_of(tag_t feature) {
+    auto at = rpo_state().expressions.find(feature);
+    return at != rpo_state().expressions.end() ? at->second : std::vector<LabelledExp>{};
 }
 }  // namespace hx::rpo

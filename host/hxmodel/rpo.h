@@ -104,8 +104,8 @@ struct LabelledExp {
     std::string label;
 };
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions);
-// The expressions that drive the feature, in their order.
-std::vector<tag_t> expressions_of(tag_t feature);
+// Without journaling: the expressions set for the feature (none when none).
+std::vector<LabelledExp> expressions_of(tag_t feature);
 // The live features driven by the expression, in tag order.
 std::vector<tag_t> features_driven_by(tag_t exp);
 // The live features positioned by a constraint of the expression, in tag order.

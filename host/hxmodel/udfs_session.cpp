@@ -1,8 +1,9 @@
 // Session keywords of the user-defined feature library and definitions:
 //   udf-library parts lib/parts            a library whose folder is lib/parts
-//   udf-definition bracket "BRACKET" f1 f2 f3
+//   udf-definition bracket "BRACKET" f1 f2 f3 [references r1...] [expressions e1...]
 //                                          a definition of the work part from
-//                                          the features (UDFS_create_def)
+//                                          the features (UDFS_create_def), its
+//                                          references prompted by their names
 //   udf-save parts bracket bracket.prt     the definition saved as an entry of
 //                                          the library (UDFS_save_udfs_in_library)
 //   udf-entry parts "Bracket 2" lib/b.prt  an entry for an existing part file
@@ -13,6 +14,7 @@
 // A library call that refuses is the event `udf.refused` {what, code}, so a
 // session can show the refusal and go on. The expectation:
 //   expect udf-entry parts BRACKET exists
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxmodel/udfs_library.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "standin/journal.h"
 #include "standin/session.h"
@@ -47,15 +50,60 @@ const KeywordRegistrar library_kw{{
     },
 }};
 
+// A bound object as a tag: a feature, a body or another tag.
+tag_t bound_tag(const Replay& replay, const std::string& name) {
+    const std::string kind = replay.kind_of(name);
+    if (kind != "feature" && kind != "body" && kind != "tag")
+        throw SessionError("\"" + name + "\" is no feature, body or tag");
+    return static_cast<tag_t>(replay.lookup(name, kind));
+}
+
+// The words of a definition line: its features, then optionally its
+// references (each prompted by its name) and its input expressions.
+struct DefinitionWords {
+    std::vector<FEATURE_RECORD_p_t> features;
+    std::vector<tag_t> references;
+    std::vector<std::string> prompts;
+    std::vector<UDFS_exp_t> expressions;
+};
+
+DefinitionWords definition_words(const Replay& replay, const Line& line) {
+    DefinitionWords words;
+    std::string section = "features";
+    for (std::size_t i = 2; i < line.arg_count(); ++i) {
+        const std::string& word = line.arg(i);
+        if (word == "references" || word == "expressions") {
+            section = word;
+        } else if (section == "features") {
+            words.features.push_back(hx::feature::record(live_feature(replay, word)));
+        } else if (section == "references") {
+            words.references.push_back(bound_tag(replay, word));
+            words.prompts.push_back(word);
+        } else {
+            UDFS_exp_t exp{};
+            exp.kind = UDFS_EXP_PLAIN;
+            exp.expression = EXP_ask_object_of_exp(static_cast<tag_t>(replay.lookup(word, "tag")));
+            if (exp.expression == nullptr) throw SessionError("\"" + word + "\" is no expression");
+            std::snprintf(exp.prompt, sizeof exp.prompt, "%s", word.c_str());
+            words.expressions.push_back(exp);
+        }
+    }
+    return words;
+}
+
 const KeywordRegistrar definition_kw{{
-    "udf-definition", "udf-definition NAME \"LABEL\" FEATURE...", 2, 64,
+    "udf-definition", "udf-definition NAME \"LABEL\" FEATURE... [references OBJECT...] [expressions EXPRESSION...]",
+    2, 64,
     [](Replay& replay, const Line& line) {
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is bound already");
-        std::vector<FEATURE_RECORD_p_t> features;
-        for (std::size_t i = 2; i < line.arg_count(); ++i)
-            features.push_back(hx::feature::record(live_feature(replay, line.arg(i))));
-        FEATURE_RECORD_p_t definition = UDFS_create_def(features.data(), static_cast<int>(features.size()), nullptr, 0,
-                                                        nullptr, nullptr, 0, line.arg(1).c_str(), 1);
+        DefinitionWords words = definition_words(replay, line);
+        std::vector<UDFS_exp_t*> exps;
+        for (UDFS_exp_t& e : words.expressions) exps.push_back(&e);
+        std::vector<char*> prompts;
+        for (std::string& p : words.prompts) prompts.push_back(p.data());
+        FEATURE_RECORD_p_t definition = UDFS_create_def(
+            words.features.data(), static_cast<int>(words.features.size()), exps.data(), static_cast<int>(exps.size()),
+            words.references.data(), prompts.data(), static_cast<int>(words.references.size()), line.arg(1).c_str(), 1);
         if (definition == nullptr) throw SessionError("definition \"" + line.arg(1) + "\" refused");
         replay.bind(line.arg(0), "feature", definition->Tag());
     },

@@ -49,8 +49,11 @@ std::vector<tag_t> feature_users(tag_t exp) {
 
 // The expressions a sketch's sketch feature is driven by.
 std::vector<tag_t> sketch_feature_expressions(tag_t sketch) {
+    std::vector<tag_t> found;
     const tag_t feature = hx::model::dual_of(sketch);
-    return feature == NULL_TAG ? std::vector<tag_t>{} : hx::rpo::expressions_of(feature);
+    if (feature != NULL_TAG)
+        for (const hx::rpo::LabelledExp& e : hx::rpo::expressions_of(feature)) found.push_back(e.exp);
+    return found;
 }
 
 // A chain as a list of host blocks; false when a node could not be had

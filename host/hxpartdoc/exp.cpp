@@ -641,6 +641,11 @@ tag_t create_system(tag_t part, const std::string& formula) {
     return tag;
 }
 
+std::string formula_of(tag_t exp) {
+    const Expression* e = ::find(exp);
+    return e != nullptr ? e->formula : std::string();
+}
+
 void for_each_expression(const std::function<void(const Kept&)>& visit) {
     for (const auto& [tag, e] : exp_state().table.rows())
         visit({tag, e.part, e.name, e.formula, e.unit_type, e.constant, e.flags});

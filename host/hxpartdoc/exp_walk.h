@@ -24,4 +24,7 @@ struct Kept {
 // journaling; the visitor must not change expressions.
 void for_each_expression(const std::function<void(const Kept&)>& visit);
 
+// Without journaling: the expression's formula, empty for no expression.
+std::string formula_of(tag_t exp);
+
 }  // namespace hx::exp

@@ -246,6 +246,16 @@ struct SC_sectionFactory {
     // A new section with the same rules and direction.
     static SC_section* clone(const SC_section* section);
 };
+namespace Norvik {
+class CMCP_closure;
+}
+// A selection intent copies itself through a copy closure: a section or
+// collector of `part` whose rules name, in place of each object the
+// closure's map pairs (a seed, an end, a boundary face), its partner;
+// objects the map lacks stay as they are. The intent joins the closure's
+// sources and the copy its copies. NULL_TAG for anything but a live section
+// or collector, a closure without map or no live part.
+tag_t SC_copy_through_closure(tag_t intent, Norvik::CMCP_closure* closure, tag_t part);
 // A section of the work part (the same as SC_sectionFactory::object); NULL_TAG for no work part.
 tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                            double angle_tolerance);

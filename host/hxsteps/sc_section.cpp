@@ -13,6 +13,8 @@
 
 #include "hxcore/om_object.h"
 #include "hxcore/om_registry.h"
+#include "hxcore/om_tag_set.h"
+#include "hxmodel/cmcp.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
@@ -570,6 +572,57 @@ int SC_section_reverse(SC_section* section) {
     turned.reversed = !turned.reversed;
     store_section_row(tag_of(section), turned, "section reversed");
     return 0;
+}
+
+namespace {
+tag_t partner(Norvik::OM_tag_map* map, tag_t object) {
+    const tag_t mapped = object != NULL_TAG ? OM_lookup_in_tag_map(map, object) : NULL_TAG;
+    return mapped != NULL_TAG ? mapped : object;
+}
+
+tag_t copy_collector_through_map(tag_t collector, Norvik::OM_tag_map* map, tag_t part) {
+    int n_rules = 0;
+    SC_rule_s* rules = nullptr;
+    if (SC_collector_ask_rules(collector, &n_rules, &rules) != 0) return NULL_TAG;
+    std::vector<std::vector<tag_t>> boundaries(static_cast<std::size_t>(n_rules));
+    for (int i = 0; i < n_rules; ++i) {
+        SC_rule_s& rule = rules[i];
+        rule.seed = partner(map, rule.seed);
+        rule.end = partner(map, rule.end);
+        auto& boundary = boundaries[static_cast<std::size_t>(i)];
+        for (int b = 0; b < rule.n_boundary; ++b) boundary.push_back(partner(map, rule.boundary[b]));
+        rule.boundary = boundary.empty() ? nullptr : boundary.data();
+    }
+    SC_collector* copy = SC_collectorFactory::from_rules(part, n_rules, rules);
+    SM_free(rules);
+    return copy != nullptr ? OM_ask_object_tag(copy) : NULL_TAG;
+}
+
+tag_t copy_section_through_map(tag_t section, Norvik::OM_tag_map* map, tag_t part) {
+    const SectionRow* row = row_of(static_cast<const SC_section*>(TAG_ask_pointer_of_tag(section)));
+    if (row == nullptr) return NULL_TAG;
+    SectionRow copy = *row;
+    copy.part = part;
+    for (SectionRule& rule : copy.rules) rule.seed = partner(map, rule.seed);
+    SC_section* made = make_section(part, copy.distance, copy.chaining, copy.angle);
+    store_section_row(tag_of(made), copy, "section copied");
+    return tag_of(made);
+}
+}  // namespace
+
+tag_t SC_copy_through_closure(tag_t intent, Norvik::CMCP_closure* closure, tag_t part) {
+    hx::HostCall call(HX_CALL_SITE(__func__), intent, closure, part);
+    if (call.programmed()) return call.result<tag_t>();
+    if (closure == nullptr || closure->map == nullptr || !hx::part::find_part(part)) return NULL_TAG;
+    tag_t copy = NULL_TAG;
+    if (OM_check_tag_class(intent, SC_collector_c))
+        copy = copy_collector_through_map(intent, closure->map, part);
+    else if (OM_check_tag_class(intent, SC_section_c))
+        copy = copy_section_through_map(intent, closure->map, part);
+    if (copy == NULL_TAG) return NULL_TAG;
+    if (closure->sources != nullptr) OM_insert_into_tag_set(closure->sources, intent);
+    if (closure->copies != nullptr) OM_insert_into_tag_set(closure->copies, copy);
+    return copy;
 }
 
 namespace hx::collectors {

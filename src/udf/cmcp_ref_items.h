@@ -16,6 +16,8 @@
 #include "hxmodel/cmcp_references.h"
 #include "hxsteps/sc_collector.h"
 
+struct MT_item_s;
+struct QJUI_selection_s;
 struct UI_UTIL_mapping_results_s;
 struct UI_UTIL_mapping_display_data_t;
 struct UI_STEPS_data_s;
@@ -66,6 +68,34 @@ CMCP_sc_data_t* CMCP_ask_ui_sc_data(CMCP_appl_data_t* data);
 UI_STEPS_data_s* CMCP_ask_ui_steps_data(CMCP_appl_data_t* data);
 CMCP_copy_data_t* CMCP_ask_copy_data(CMCP_appl_data_t* data);
 
+// The item engine: 3 items for a list of entries, else 0.
+int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries);
+// Builds the reference items from `first` on (selection, list, Reverse
+// Direction, Complete; no selection in the step form, where `appl` holds
+// step data) and returns the index after them, where it writes the
+// end-of-intent entry. Unmapped references get the matches found without
+// the user; those still unmapped go into `unmapped`. The entries, map, set
+// and prompt stay the caller's.
+int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* start_sides, MT_item_s* items, int first,
+                      int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, char* prompt,
+                      CMCP_appl_data_t* appl);
+// Completes the map before the placement runs (parents kept, objects the
+// matches imply).
+void CMCP_ref_apply();
+// The end of the engine: pick points forgotten, highlights put out, list
+// freed, an open intent edit closed.
+void CMCP_ref_end_dialog(CMCP_appl_data_t* appl);
+void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl);
+
+// Callbacks the callers put in their own item lists.
+int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, void* appl, int* response);
+int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, void* appl, void* callback_data);
+int CMCP_sc_panic_CB(DLG_cb_data_s* dialog, void* appl, void* callback_data);
+void CMCP_ref_map_CB(CMCP_appl_data_t* appl, DLG_cb_data_s* dialog);
+// Double-click filter of the reference selection: the last selected object
+// is a handle of a display object.
+logical UI_dbclick_on_handle_filter_cb(QJUI_selection_s* selection, tag_t object, void* data);
+
 // Module mode and its prompts ("prompt~~name~~code"), set before the items
 // are built: each prompt is decoded, its prompt text written back in place
 // and its name and code kept. With false the names and codes are freed and
@@ -99,31 +129,6 @@ void CMCP_resolved_reference(tag_t reference, tag_t object, UI_STEPS_data_s* ste
 // split view; a null tag or an object not loaded is passed over.
 BREVEL_API void CMCP_highlight_object(tag_t object);
 BREVEL_API void CMCP_unhighlight_object(tag_t object);
-
-// The item engine proper and its dialog callbacks, which come with the
-// reference items' interaction. Declared weak: until then their addresses
-// are null and a dialog that needs them answers that no method serves it.
-struct MT_item_s;
-// 3 with entries, 0 without.
-int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries) __attribute__((weak));
-// Builds the reference items from `first`; answers the index after the last
-// reference item, where it writes one further item.
-int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, bool* start_sides, MT_item_s* items, int first,
-                      int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, const char* prompt,
-                      CMCP_appl_data_t* data) __attribute__((weak));
-// Completes the map before the placement is made.
-void CMCP_ref_apply() __attribute__((weak));
-void CMCP_ref_end_dialog(CMCP_appl_data_t* data) __attribute__((weak));
-int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, int* value) __attribute__((weak));
-int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, void* callback_data) __attribute__((weak));
-int CMCP_sc_panic_CB(DLG_cb_data_s* dialog, CMCP_appl_data_t* data, void* callback_data) __attribute__((weak));
-void CMCP_ref_map_CB(CMCP_appl_data_t* data, DLG_cb_data_s* dialog) __attribute__((weak));
-// Whether every entry above is there.
-inline bool CMCP_ref_items_available() {
-    return CMCP_ref_ask_num_item != nullptr && CMCP_ref_set_item != nullptr && CMCP_ref_apply != nullptr &&
-           CMCP_ref_end_dialog != nullptr && CMCP_sc_ok_CB != nullptr && CMCP_sc_cancel_CB != nullptr &&
-           CMCP_sc_panic_CB != nullptr && CMCP_ref_map_CB != nullptr;
-}
 
 namespace brevel::udf {
 // The engine's mode (0, 1 or 2) and map as the items were built; tests and

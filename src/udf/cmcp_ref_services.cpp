@@ -24,7 +24,7 @@
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
-#include "udf/cmcp_ref_items.h"
+#include "udf/cmcp_ref_engine.h"
 #include "udf/udfcm_util.h"
 
 namespace {
@@ -33,46 +33,13 @@ constexpr int kModuleNameSize = 133;
 constexpr int kYes = -2;
 constexpr int kNo = 0;
 
-// The engine's state that these services read: the mode and map the items
-// were built with, the engine's own selection list, and module mode with
-// the names and codes of its prompts.
-struct ReferenceEngine {
-    int mode = 0;
-    Norvik::OM_tag_map* map = nullptr;
-    SEL_list_p selection_list = nullptr;
-    bool module = false;
-    std::vector<char*> module_names;  // host blocks of kModuleNameSize, null for none
-    std::vector<int> module_codes;
-};
-ReferenceEngine& engine() {
-    static ReferenceEngine e;
-    return e;
-}
-
-tag_t match_of(Norvik::OM_tag_map* map, tag_t reference) {
-    return map != nullptr && reference != NULL_TAG ? OM_lookup_in_tag_map(map, reference) : NULL_TAG;
-}
-
-bool is_section(tag_t object) { return OM_check_tag_class(object, SC_section_c); }
-bool is_collector(tag_t object) { return OM_check_tag_class(object, SC_collector_c); }
-bool is_smart_collector(tag_t object) { return is_section(object) || is_collector(object); }
-
-// Whether a section or collector puts out anything now.
-bool has_output(tag_t intent) {
-    int count = 0;
-    if (is_section(intent)) {
-        tag_t* entities = nullptr;
-        int* senses = nullptr;
-        SC_section_ask_entities(static_cast<SC_section*>(TAG_ask_pointer_of_tag(intent)), &count, &entities, &senses);
-        SM_free(entities);
-        SM_free(senses);
-    } else {
-        tag_t* members = nullptr;
-        SC_collector_ask_members(intent, &count, &members);
-        SM_free(members);
-    }
-    return count > 0;
-}
+using brevel::udf::ReferenceEngine;
+using brevel::udf::has_output;
+using brevel::udf::is_collector;
+using brevel::udf::is_section;
+using brevel::udf::is_smart_collector;
+using brevel::udf::match_of;
+ReferenceEngine& engine() { return brevel::udf::reference_engine(); }
 
 bool is_satisfied(const CMCP_parent_select_c& entry, Norvik::OM_tag_map* map) {
     const tag_t match = match_of(map, entry.reference);
@@ -140,7 +107,82 @@ void free_module_prompts() {
 }  // namespace
 
 namespace brevel::udf {
+
+ReferenceEngine& reference_engine() {
+    static ReferenceEngine e;
+    return e;
+}
+
+tag_t match_of(Norvik::OM_tag_map* map, tag_t reference) {
+    return map != nullptr && reference != NULL_TAG ? OM_lookup_in_tag_map(map, reference) : NULL_TAG;
+}
+tag_t engine_match(tag_t reference) {
+    const ReferenceEngine& e = reference_engine();
+    if (!e.snapshot) return match_of(e.map, reference);
+    const auto found = e.matches.find(reference);
+    return found != e.matches.end() ? found->second : NULL_TAG;
+}
+
+void take_map_snapshot() {
+    ReferenceEngine& e = reference_engine();
+    e.matches.clear();
+    e.snapshot = false;
+    // Only while items are held: the caller's map outlives the engine, not the other way round.
+    if (e.map == nullptr || e.entries == nullptr) return;
+    int n = 0;
+    tag_t* references = nullptr;
+    tag_t* objects = nullptr;
+    if (OM_flatten_tag_map(e.map, &n, &references, &objects) != 0) return;
+    brevel::ScopeExit free_pairs([&] {
+        SM_free(references);
+        SM_free(objects);
+    });
+    for (int i = 0; i < n; ++i)
+        if (objects[i] != NULL_TAG) e.matches[references[i]] = objects[i];
+    e.snapshot = true;
+}
+
+void note_match(tag_t reference, tag_t object) {
+    ReferenceEngine& e = reference_engine();
+    if (!e.snapshot) return;
+    if (object != NULL_TAG)
+        e.matches[reference] = object;
+    else
+        e.matches.erase(reference);
+}
+
+void drop_map_snapshot() {
+    reference_engine().snapshot = false;
+    reference_engine().matches.clear();
+}
+
+bool is_section(tag_t object) { return OM_check_tag_class(object, SC_section_c); }
+bool is_collector(tag_t object) { return OM_check_tag_class(object, SC_collector_c); }
+bool is_smart_collector(tag_t object) { return is_section(object) || is_collector(object); }
+
+bool has_output(tag_t intent) {
+    int count = 0;
+    if (is_section(intent)) {
+        tag_t* entities = nullptr;
+        int* senses = nullptr;
+        SC_section_ask_entities(static_cast<SC_section*>(TAG_ask_pointer_of_tag(intent)), &count, &entities, &senses);
+        SM_free(entities);
+        SM_free(senses);
+    } else {
+        tag_t* members = nullptr;
+        SC_collector_ask_members(intent, &count, &members);
+        SM_free(members);
+    }
+    return count > 0;
+}
+
+bool needs_match(const CMCP_parent_select_c& entry) {
+    const tag_t match = engine_match(entry.reference);
+    return match == NULL_TAG || (is_smart_collector(match) && !has_output(match));
+}
+
 void set_reference_engine(int mode, Norvik::OM_tag_map* map) {
+    drop_map_snapshot();
     engine().mode = mode;
     engine().map = map;
 }
@@ -255,7 +297,7 @@ tag_t CMCP_clone_sc_tag(tag_t intent) {
 
 void CMCP_resolved_reference(tag_t reference, tag_t object, UI_STEPS_data_s*) {
     ReferenceEngine& e = engine();
-    const tag_t old_match = match_of(e.map, reference);
+    const tag_t old_match = brevel::udf::engine_match(reference);
     if (old_match != NULL_TAG && e.selection_list != nullptr) {
         const tag_t shown = MOD_UI_disp_entity_of_ref(old_match);
         if (shown != NULL_TAG && SEL_find_in_list(e.selection_list, shown) >= 0) {
@@ -263,5 +305,5 @@ void CMCP_resolved_reference(tag_t reference, tag_t object, UI_STEPS_data_s*) {
             SEL_remove_object_from_list(e.selection_list, shown);
         }
     }
-    CMCP_insert_ref_object_to_map(e.map, reference, object);
+    if (CMCP_insert_ref_object_to_map(e.map, reference, object) == 0) brevel::udf::note_match(reference, object);
 }

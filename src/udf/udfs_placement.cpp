@@ -324,7 +324,7 @@ int UDFS_bui_create_inst_frec_uifw(Norvik::UICOMP_udf* component) {
                         &data.reference_flags, &data.expressions, &data.expression_count);
     std::vector<Norvik::FEATURE_RECORD*> features = widened_features(data.features, data.feature_count);
     const bool module_or_deform = !insert_deform && r.deform != 0;
-    if (module_or_deform ? UDFS_deform_module_placement_dialog == nullptr : UDFS_placement_dialog == nullptr) {
+    if (module_or_deform && UDFS_deform_module_placement_dialog == nullptr) {
         CMERR_print_error(FMI_ERR_NO_METHOD);
         return FMI_ERR_NO_METHOD;
     }

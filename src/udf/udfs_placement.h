@@ -80,13 +80,13 @@ BREVEL_API bool UDFS_open_entry_web_page(const char* address);
 
 // The placement dialogs (udfs_placement_dialog.h): the ordinary one, and the
 // one of deformations and modules, which comes with the module placement.
-// Declared weak: until a dialog is there its address is null and placement
-// answers that no method serves it.
+// The latter is declared weak: until it is there its address is null and
+// placement answers that no method serves it.
 int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
                           const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
                           Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
                           int expression_count, tag_t* reference_tags, char** reference_names, int reference_count,
-                          const char* preview_file, const char* web_page, bool* created) __attribute__((weak));
+                          const char* preview_file, const char* web_page, bool* created);
 int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norvik::FEATURE_RECORD** features,
                                         int feature_count, Norvik::FSET_exp** expressions, int expression_count,
                                         tag_t* reference_tags, char** reference_names, int reference_count,

@@ -21,7 +21,6 @@
 #include "hxcore/user_name.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmerr.h"
-#include "hxfeature/fmi.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/feature_mapping.h"
@@ -202,11 +201,11 @@ int apply_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 }
 
 int ok_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
-    return CMCP_sc_ok_CB(dialog, static_cast<CMCP_appl_data_t*>(data), value ? &value->integer : nullptr);
+    return CMCP_sc_ok_CB(dialog, data, value ? &value->integer : nullptr);
 }
 
 int cancel_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
-    return CMCP_sc_cancel_CB(dialog, static_cast<CMCP_appl_data_t*>(data), value);
+    return CMCP_sc_cancel_CB(dialog, data, value);
 }
 
 int panic_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
@@ -274,6 +273,7 @@ struct Placement {
     CMCP_copy_data_t copy_data{};
     CMCP_appl_data_t reference_data{};
     StartupData startup{};
+    char prompt[sizeof kCue] = {};  // the reference items' prompt, theirs to show
     int mark = 0;
     int error = 0;
     bool items_built = false;
@@ -323,9 +323,12 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     items[next].label = p.references.kept > 0 ? "Resolve Reference" : "";
     items[next++].hidden = p.references.kept == 0;
     UDFS_inst_reseed_map(p.map, &previous_pairs());
+    // The reference items end with one further item at the index they
+    // answer; Help Page takes that place.
     next = CMCP_ref_set_item(p.references.entries, p.references.kept, nullptr, items.data(), next, 1, p.map,
-                             p.unmapped, kCue, &p.reference_data) + 1;
+                             p.unmapped, p.prompt, &p.reference_data);
     MT_item_s& help = items[next++];
+    MT_initialize_item(&help);
     help.kind = MT_BUTTON_ITEM;
     help.label = "Help Page";
     help.bitmap = "book_w_questionmark_lc";
@@ -525,12 +528,9 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
                           Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
                           int expression_count, tag_t* reference_tags, char** reference_names, int reference_count,
                           const char* preview_file, const char* web_page, bool* created) {
-    if (!CMCP_ref_items_available()) {
-        CMERR_print_error(FMI_ERR_NO_METHOD);
-        return FMI_ERR_NO_METHOD;
-    }
     if (created != nullptr) *created = false;
     Placement p{};
+    std::memcpy(p.prompt, kCue, sizeof kCue);
     p.definition = definition;
     p.features = features;
     p.feature_count = feature_count;

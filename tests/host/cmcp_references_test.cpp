@@ -247,6 +247,57 @@ TEST_F(CmcpReferencesTest, TheMapTakesMatchesAndThePairsTheyImply) {
     OM_delete_object(unmapped);
 }
 
+TEST_F(CmcpReferencesTest, AClearedMatchKeepsItsPlaceAndCountsAsUnmapped) {
+    const std::vector<tag_t>& faces = hx::entity::find(solid)->faces;
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    ASSERT_EQ(CMCP_insert_ref_object_to_map(map, faces[0], faces[1]), 0);
+    ASSERT_EQ(CMCP_insert_ref_object_to_map(map, faces[2], faces[3]), 0);
+    ASSERT_EQ(CMCP_insert_ref_object_to_map(map, faces[0], NULL_TAG), 0);
+    EXPECT_EQ(OM_lookup_in_tag_map(map, faces[0]), NULL_TAG);
+    EXPECT_EQ(map->count(), 2) << "the pair keeps its place";
+    ASSERT_EQ(CMCP_insert_ref_object_to_map(map, faces[0], faces[4]), 0);
+    EXPECT_EQ(map->keys()[0], faces[0]);
+    EXPECT_EQ(OM_lookup_in_tag_map(map, faces[0]), faces[4]);
+    OM_delete_object(map);
+}
+
+TEST_F(CmcpReferencesTest, AnIntentCopiesItselfThroughAClosureWithItsInputsReplaced) {
+    FixturePart other{"other"};
+    const std::vector<tag_t>& faces = hx::entity::find(solid)->faces;
+    const std::vector<tag_t>& other_faces = hx::entity::find(other.solid(6))->faces;
+    SC_rule_s rules[2] = {};
+    rules[0].type = rules[1].type = SC_RULE_FACES;
+    rules[0].seed = faces[0];
+    rules[1].seed = faces[1];
+    const tag_t collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part.tag(), 2, rules));
+
+    int n = 0;
+    tag_t* inputs = nullptr;
+    ASSERT_EQ(CMCP_ask_sc_ui_parents(collector, &n, &inputs), 0);
+    EXPECT_EQ(std::vector<tag_t>(inputs, inputs + n), (std::vector<tag_t>{faces[0], faces[1]}));
+    SM_free(inputs);
+    EXPECT_EQ(CMCP_ask_sc_ui_parents(faces[0], &n, &inputs), CMCP_ERR_NO_OBJECT);
+
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, faces[0], other_faces[2]);  // faces[1] unmapped: it stays
+    Norvik::OM::Set* sources = OM_create_tag_set();
+    Norvik::OM::Set* copies = OM_create_tag_set();
+    Norvik::CMCP_closure* closure = Norvik::CMCP_closureFactory::with_data(sources, copies, nullptr, map);
+    const tag_t copy = SC_copy_through_closure(collector, closure, other.tag());
+    ASSERT_NE(copy, NULL_TAG);
+    tag_t* members = nullptr;
+    SC_collector_ask_members(copy, &n, &members);
+    EXPECT_EQ(std::vector<tag_t>(members, members + n), (std::vector<tag_t>{other_faces[2], faces[1]}));
+    SM_free(members);
+    EXPECT_EQ(tag_set_members(sources), std::vector<tag_t>{collector});
+    EXPECT_EQ(tag_set_members(copies), std::vector<tag_t>{copy});
+    EXPECT_EQ(SC_copy_through_closure(faces[0], closure, other.tag()), NULL_TAG) << "no intent";
+    CMCP_delete_closure(closure);
+    OM_delete_object(sources);
+    OM_delete_object(copies);
+    OM_delete_object(map);
+}
+
 TEST_F(CmcpReferencesTest, NameMatchesAnswerOnlyLiveObjectsThatPassTheFilter) {
     const std::vector<tag_t>& faces = hx::entity::find(solid)->faces;
     const tag_t point = hx::entity::create_point(part.tag(), {1, 1, 1});

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_options.h"
@@ -135,6 +136,63 @@ TEST_F(SelectionFilterTest, APickOfADisabledTypeFailsTheScriptUnlessExpected) {
     EXPECT_TRUE(journal().contains_fields("selection.refused", {std::to_string(face)}));
     SEL_clear_list(&record);
     DSS_HILT_unhighlight_object(spline);
+}
+
+
+// The reason-coded callbacks: what the select callback heard, and the
+// candidate filter's replacement of a face by its feature.
+struct HeardGestures {
+    std::vector<std::pair<int, tag_t>> reasons;  // (reason or 13 for a preselection, object)
+    tag_t replace_face = NULL_TAG;
+    tag_t by = NULL_TAG;
+    DLG_cb_data_s* dialog = nullptr;
+};
+
+int candidate_filter(tag_t* candidate, int, void* data, QJUI_selection_s*) {
+    auto* heard = static_cast<HeardGestures*>(data);
+    if (*candidate == heard->replace_face) *candidate = heard->by;
+    return 1;
+}
+
+int select_cb(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
+    auto* heard = static_cast<HeardGestures*>(data);
+    heard->dialog = dialog;
+    heard->reasons.emplace_back(pick->gesture == SEL_GESTURE_PRESELECTION ? 13 : pick->reason, pick->object);
+    return 0;
+}
+
+TEST_F(SelectionFilterTest, ReasonCodedCallbacksHearEveryGestureAndTheFilterMayReplaceTheCandidate) {
+    HeardGestures heard{{}, face, feature};
+    ASSERT_EQ(SEL_set_defaults(&record, 9604, 256, candidate_filter, select_cb, &heard), 0);
+    DLG_cb_data_s dialog{};
+
+    EXPECT_TRUE(hx::selection::pick(&record, face, &dialog));
+    EXPECT_THAT(hx::selection::held(&record), ::testing::ElementsAre(feature));
+    EXPECT_EQ(heard.dialog, &dialog);
+    EXPECT_FALSE(hx::selection::pick(&record, face)) << "the replacement is held already";
+
+    SEL_pick_data_s chain{SEL_REASON_CHAIN, SEL_REASON_CHAIN, edge, {1, 2, 3}, NULL_TAG, nullptr};
+    EXPECT_TRUE(hx::selection::gesture(&record, chain));
+    SEL_pick_data_s preselect{SEL_REASON_SELECT, SEL_GESTURE_PRESELECTION, spline, {}, NULL_TAG, nullptr};
+    EXPECT_TRUE(hx::selection::gesture(&record, preselect));
+    SEL_pick_data_s snap{SEL_REASON_SNAP_POINT, SEL_REASON_SNAP_POINT, NULL_TAG, {4, 5, 6}, NULL_TAG, nullptr};
+    EXPECT_TRUE(hx::selection::gesture(&record, snap));
+    SEL_pick_data_s twice{SEL_REASON_DOUBLE_CLICK, SEL_REASON_DOUBLE_CLICK, edge, {}, NULL_TAG, nullptr};
+    EXPECT_TRUE(hx::selection::gesture(&record, twice));
+    EXPECT_TRUE(hx::selection::release(&record, edge));
+    EXPECT_FALSE(hx::selection::release(&record, edge)) << "not held any more";
+
+    EXPECT_THAT(heard.reasons, ::testing::ElementsAre(std::pair{1, feature}, std::pair{5, edge}, std::pair{13, spline},
+                                                      std::pair{31, NULL_TAG}, std::pair{33, edge},
+                                                      std::pair{3, edge}));
+    EXPECT_THAT(hx::selection::held(&record), ::testing::ElementsAre(feature)) << "only selections hold objects";
+}
+
+TEST_F(SelectionFilterTest, TheOlderFormHearsNoReasonCodedGestures) {
+    ASSERT_EQ(SEL_set_defaults(&record, 0, 0, takes_all, nullptr, nullptr), 0);
+    SEL_pick_data_s twice{SEL_REASON_DOUBLE_CLICK, SEL_REASON_DOUBLE_CLICK, edge, {}, NULL_TAG, nullptr};
+    EXPECT_FALSE(hx::selection::gesture(&record, twice));
+    EXPECT_TRUE(hx::selection::pick(&record, edge));
 }
 
 }  // namespace

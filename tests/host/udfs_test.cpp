@@ -12,12 +12,16 @@
 #include "hxcore/file_root.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxfeature/frec_copy.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/rpo.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxmodel/udfs_library.h"
 #include "hxuihelp/help.h"
+#include "hxpartdoc/exp.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -107,6 +111,79 @@ TEST_F(UdfsTest, DefinitionPlacedAsInstanceAndUndoneLeavesTheModelAsBefore) {
     EXPECT_EQ(FREC_ask_frec_of_tag(instance_tag), nullptr);
     EXPECT_EQ(udf_features(definition), (std::vector<tag_t>{pocket, boss, blend}));
     UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+// The host's copy of a placement: each feature not yet mapped is copied
+// into the work part with the expressions that drive it, every pair goes
+// into the map, the expression callback sees the full map, and undo takes
+// the copies back.
+TEST_F(UdfsTest, FeatureCopyMapsCopiesAndTheirExpressionsUndoably) {
+    hx::rpo::set_expressions(boss, {{width, "Width"}});
+    const tag_t kept_copy = part.feature(Norvik::BLOCK_PARMSClassId, "KEPT", {body});
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, pocket, kept_copy);
+    FEATURE_RECORD_p_t features[] = {hx::feature::record(pocket), hx::feature::record(boss),
+                                     hx::feature::record(blend)};
+    struct Seen {
+        tag_t boss_copy = NULL_TAG, width_copy = NULL_TAG;
+        tag_t boss = NULL_TAG, width = NULL_TAG;
+    } seen{NULL_TAG, NULL_TAG, boss, width};
+    const FREC_copy_exp_cb_t look = [](Norvik::OM_tag_map* m, void* data) {
+        auto* s = static_cast<Seen*>(data);
+        s->boss_copy = OM_lookup_in_tag_map(m, s->boss);
+        s->width_copy = OM_lookup_in_tag_map(m, s->width);
+        return 0;
+    };
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<tag_t> before = features_of(part.tag());
+    const int mark = UNDO_QJ_set_mark(1, "Copy");
+    tag_t* new_tags = nullptr;
+    ASSERT_EQ(FREC_copy_features(FREC_COPY_EXP_NEW, FREC_COPY_PARENT_NEW, identity, features, 3, map, nullptr,
+                                 nullptr, look, &seen, &new_tags),
+              0);
+    ASSERT_NE(new_tags, nullptr);
+    const tag_t boss_copy = OM_lookup_in_tag_map(map, boss);
+    EXPECT_EQ(OM_lookup_in_tag_map(map, pocket), kept_copy);
+    EXPECT_EQ(new_tags[0], boss_copy);
+    EXPECT_EQ(new_tags[1], OM_lookup_in_tag_map(map, blend));
+    SM_free(new_tags);
+    EXPECT_EQ(hx::feature::name_of(hx::feature::record(boss_copy)), "BOSS");
+    EXPECT_EQ(hx::feature::bodies_of(boss_copy), (std::vector<tag_t>{body}));
+    EXPECT_EQ(seen.boss_copy, boss_copy);
+    ASSERT_NE(seen.width_copy, NULL_TAG);
+    EXPECT_NE(seen.width_copy, width);
+    const std::vector<hx::rpo::LabelledExp> driving = hx::rpo::expressions_of(boss_copy);
+    ASSERT_EQ(driving.size(), 1u);
+    EXPECT_EQ(driving[0].exp, seen.width_copy);
+    double value = 0;
+    EXPECT_EQ(EXP_ask_value_of_exp(seen.width_copy, &value), 0);
+    EXPECT_EQ(value, 20);
+    EXPECT_EQ(features_of(part.tag()).size(), before.size() + 2);
+
+    EXPECT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    EXPECT_EQ(features_of(part.tag()), before);
+    EXPECT_EQ(EXP_ask_value_of_exp(seen.width_copy, &value), EXP_ERR_NO_EXP);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    OM_delete_object(map);
+}
+
+// Without a map, or answering a programmed code, the copy makes nothing.
+TEST_F(UdfsTest, FeatureCopyWithoutAMapOrWithAnErrorMakesNothing) {
+    FEATURE_RECORD_p_t features[] = {hx::feature::record(pocket)};
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<tag_t> before = features_of(part.tag());
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    for (const bool with_map : {false, true}) {
+        if (with_map) hx::program_next("FREC_copy_features").returns(670010);
+        tag_t* new_tags = nullptr;
+        EXPECT_EQ(FREC_copy_features(FREC_COPY_EXP_NEW, FREC_COPY_PARENT_NEW, identity, features, 1,
+                                     with_map ? map : nullptr, nullptr, nullptr, nullptr, nullptr, &new_tags),
+                  with_map ? 670010 : 0);
+        EXPECT_EQ(new_tags, nullptr);
+        EXPECT_EQ(features_of(part.tag()), before);
+        EXPECT_EQ(OM_lookup_in_tag_map(map, pocket), NULL_TAG);
+    }
+    OM_delete_object(map);
 }
 
 TEST_F(UdfsTest, DefinitionHandsBackWhatItWasMadeOfAndTakesARedefinition) {

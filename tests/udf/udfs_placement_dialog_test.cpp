@@ -14,7 +14,9 @@
 #include "hxdialog/mt.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_diagnostics.h"
+#include "hxfeature/frec_relations.h"
 #include "hxmath/math_records.h"
+#include "hxmodel/udf.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxnavigator/partnav.h"
 #include "hxpartdoc/update.h"
@@ -289,18 +291,61 @@ TEST_F(CreationTest, AFailedCopyMakesNothingAndPutsTheSettingsBack) {
     }
 }
 
-class PlacementDialogTest : public HostTest {};
+// A definition of two features with one reference, placed through the
+// dialog: the scripted user answers it.
+class PlacementDialogTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        char prompt[] = "Placement datum";
+        char* prompts[] = {prompt};
+        definition = UDFS_create_def(features.data(), 2, nullptr, 0, &datum, prompts, 1, "BRACKET", 1);
+        ASSERT_NE(definition, nullptr);
+    }
+    int place(bool* created) {
+        char name[] = "Placement datum";
+        char* names[] = {name};
+        tag_t references[] = {datum};
+        return UDFS_placement_dialog(false, part.tag(), "", "", definition, features.data(), 2, nullptr, 0,
+                                     references, names, 1, "", "", created);
+    }
+    int placed_instances() {
+        int n = 0;
+        for (FEATURE_RECORD_p_t f = FREC_cycle_frecs(part.tag(), nullptr); f != nullptr;
+             f = FREC_cycle_frecs(part.tag(), f))
+            n += UDFS_is_a_udfs(f) ? 1 : 0;
+        return n;
+    }
 
-// Until the reference items join the library the dialog cannot be shown:
-// the placement says no method serves it and changes nothing.
-TEST_F(PlacementDialogTest, WithoutTheReferenceItemsThePlacementAnswersNoMethod) {
-    if (CMCP_ref_items_available()) GTEST_SKIP() << "the reference items are there";
-    bool created = true;
-    EXPECT_EQ(UDFS_placement_dialog(false, NULL_TAG, "", "", nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, "",
-                                    "", &created),
-              1090001);
-    EXPECT_TRUE(journal().contains_fields("error.print", {"1090001"}));
-    EXPECT_FALSE(journal().contains("CMERR_set_temp_undo_mark"));
+    FixturePart part{"work"};
+    tag_t body = part.solid(6);
+    tag_t datum = part.feature(Norvik::BLOCK_PARMSClassId, "DATUM", {body});
+    tag_t target = part.feature(Norvik::BLOCK_PARMSClassId, "TARGET", {body});
+    tag_t pocket = part.feature(Norvik::BLOCK_PARMSClassId, "POCKET", {body});
+    tag_t boss = part.feature(Norvik::BLOCK_PARMSClassId, "BOSS", {body});
+    std::vector<FEATURE_RECORD_p_t> features{hx::feature::record(pocket), hx::feature::record(boss)};
+    FEATURE_RECORD_p_t definition = nullptr;
+};
+
+// One reference and no parameters: the reference items, Help Page in the
+// place of the item the reference items end with, and the layer items make
+// 3 + 14 items, none written past the array (the sanitizer sees that); OK
+// places one instance, Cancel places nothing.
+TEST_F(PlacementDialogTest, ReferenceItemsFitTheDialogAndOkPlacesOneInstance) {
+    struct Case {
+        const char* button;
+        int result;
+        int instances;
+    };
+    for (const Case& c : std::vector<Case>{{"Cancel", MT_CANCEL_RESPONSE, 0}, {"OK", MT_OK_RESPONSE, 1}}) {
+        journal().clear();
+        hx::user().select({target}).press(c.button);
+        bool created = c.instances == 0;
+        EXPECT_EQ(place(&created), c.result) << c.button;
+        EXPECT_EQ(created, c.instances == 1) << c.button;
+        EXPECT_EQ(placed_instances(), c.instances) << c.button;
+        EXPECT_TRUE(journal().contains("mtDialogExtended", "\"BRACKET\", 17, ")) << c.button;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
+#include "hxdialog/mt.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxmodel/udfs_library.h"
@@ -131,14 +132,19 @@ TEST_F(PlacementTest, ADeformationNotPlacedIsUndoneToItsMark) {
     }
 }
 
-TEST_F(PlacementTest, ComponentEntryWithoutDefinitionAnswersOkAndWithoutDialogNoMethod) {
+// Without a definition the entry has nothing to place; with one it shows
+// the placement dialog, whose Cancel places nothing.
+TEST_F(PlacementTest, ComponentEntryWithoutDefinitionAnswersOkAndWithOneShowsThePlacementDialog) {
     UDFS_inst_store_request(false, NULL_TAG, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr,
                             NULL_TAG);
     EXPECT_EQ(UDFS_bui_create_inst_frec_uifw(nullptr), -2);
-    bool created = false;
+    EXPECT_FALSE(journal().contains("mtDialogExtended"));
+    bool created = true;
     UDFS_inst_store_request(true, part.tag(), "UDF", "", definition, "", "", 0, nullptr, 0, &created, NULL_TAG);
-    EXPECT_EQ(UDFS_bui_create_inst_frec_uifw(nullptr), 1090001);
-    EXPECT_TRUE(journal().contains_fields("error.print", {"1090001"}));
+    hx::user().press("Cancel");
+    EXPECT_EQ(UDFS_bui_create_inst_frec_uifw(nullptr), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().contains("mtDialogExtended", "Define user defined feature references and expressions"));
+    EXPECT_FALSE(journal().contains_fields("error.print", {"1090001"}));
     EXPECT_FALSE(created);
 }
 

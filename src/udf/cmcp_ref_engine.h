@@ -1,0 +1,102 @@
+// The reference-mapping engine's one state per process, shared by the item
+// builder, its services and the interaction callbacks, with the small
+// questions all of them ask of references and their matches.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hxdialog/git.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
+#include "udf/cmcp_ref_items.h"
+
+namespace brevel::udf {
+
+inline constexpr int kReferenceTextSize = 256;
+// Restored on every selection the engine configures anew.
+inline constexpr int kStandardGestureMask = 0x202584;
+
+// What the engine keeps of one reference while the items run: whether it is
+// a displayable entity or a selection intent (asked once, when the items
+// are built), and the match and text its row showed last.
+struct ReferenceFacts {
+    bool displayable = false;
+    bool intent = false;
+    bool row_known = false;
+    tag_t row_match = NULL_TAG;
+    std::string row_text;
+};
+
+struct ReferenceEngine {
+    CMCP_parent_select_c* entries = nullptr;  // the caller's, never freed here
+    int count = 0;
+    int current = -1;
+    int mode = 0;
+    Norvik::OM_tag_map* map = nullptr;
+    Norvik::OM::Set* unmapped = nullptr;
+    char* prompt = nullptr;
+    // Item positions in the caller's array; -1 for none.
+    int selection_item = -1;
+    int list_item = -1;
+    int direction_item = -1;
+    int complete_item = -1;
+    std::vector<char*> list_texts;  // host blocks of kReferenceTextSize, null until the list loads
+    int list_value = -1;
+    QJUI_selection_s selection{};   // the item-dialog form's own selection
+    SEL_list_p selection_list = nullptr;
+    SEL_filter_s filter{};
+    tag_t current_object = NULL_TAG;
+    tag_t highlighted_match = NULL_TAG;
+    tag_t highlighted_reference = NULL_TAG;
+    tag_t preselected = NULL_TAG;
+    int last_curve_type = 1;
+    int last_face_type = 1;
+    int section_options[3] = {};
+    bool module = false;
+    std::vector<char*> module_names;  // host blocks, null for none
+    std::vector<int> module_codes;
+    // One per entry while the items run.
+    std::vector<ReferenceFacts> facts;
+    // The map as the current event found it, kept up to date with the
+    // engine's own changes: one host call an event, whatever the count.
+    bool snapshot = false;
+    std::unordered_map<tag_t, tag_t> matches;
+};
+ReferenceEngine& reference_engine();
+
+tag_t match_of(Norvik::OM_tag_map* map, tag_t reference);
+// Reads the engine's map once for the event that starts; note_match keeps
+// the reading current with a change the engine makes itself.
+void take_map_snapshot();
+void note_match(tag_t reference, tag_t object);
+void drop_map_snapshot();
+// The current engine map's match of a reference.
+tag_t engine_match(tag_t reference);
+bool is_section(tag_t object);
+bool is_collector(tag_t object);
+bool is_smart_collector(tag_t object);
+// Whether a section or collector puts out anything now.
+bool has_output(tag_t intent);
+// Whether the entry's reference needs the user's attention: unmapped, or
+// mapped to a smart collector without output.
+bool needs_match(const CMCP_parent_select_c& entry);
+
+// The list marks anew after a change; with a dialog its rows are replaced.
+void refresh_reference_list(DLG_cb_data_s* dialog);
+// The end-of-intent routine of the items (interaction side).
+int end_of_intent(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
+
+}  // namespace brevel::udf
+
+// The engine's callbacks: candidate filter and pick handler of its
+// selection, list row chosen, Reverse Direction, Complete.
+int CMCP_filterCB(tag_t* candidate, int type, void* appl, QJUI_selection_s* selection);
+int CMCP_selectCB(DLG_cb_data_s* dialog, void* appl, SEL_pick_data_s* pick);
+int CMCP_list_CB(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
+int CMCP_direction_CB(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
+int CMCP_reference_CB(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
+// Snap points whose base object lies in the work part must be older than
+// the limiting feature.
+logical CMCP_snap_candidate_CB(QJUI_selection_s* selection, const GIT_snap_data_s* snap);
