@@ -22,6 +22,8 @@
 
 namespace Norvik {
 OM::ClassId FF_RULED_PARMSClassId, FF_BOUNDED_PLANE_PARMSClassId, JOES_parmsClassId, VARSWEEP_parmsClassId;
+OM::ClassId SelectionTestParmsClassId;
+OM::ClassId ModlFeature::PatternFeatureParmsClassId;
 }
 
 namespace {
@@ -31,6 +33,8 @@ const hx::feature::ParmsClassRow rows[] = {
     {"Norvik::FF_BOUNDED_PLANE_PARMS", &Norvik::FF_BOUNDED_PLANE_PARMSClassId, nullptr},
     {"Norvik::JOES_parms", &Norvik::JOES_parmsClassId, nullptr},
     {"Norvik::VARSWEEP_parms", &Norvik::VARSWEEP_parmsClassId, nullptr},
+    {"Norvik::SelectionTestParms", &Norvik::SelectionTestParmsClassId, nullptr},
+    {"Norvik::ModlFeature::PatternFeatureParms", &Norvik::ModlFeature::PatternFeatureParmsClassId, nullptr},
 };
 const hx::feature::ParmsClassTable declared{rows};
 
@@ -50,6 +54,12 @@ int reference_edit(FEATURE_RECORD_p_t frec) {
 }
 
 }  // namespace
+
+logical Norvik::ModlFeature::IsFeatureJZ75Pattern(FEATURE_RECORD* feature) {
+    hx::HostCall call(HX_CALL_SITE("ModlFeature::IsFeatureJZ75Pattern"), feature);
+    if (call.programmed()) return call.result<logical>();
+    return of_class(feature, PatternFeatureParmsClassId);
+}
 
 logical SKIN_is_a_skin_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);

@@ -18,6 +18,14 @@ namespace Norvik {
 // Surface features that have a block command of their own (skins), the
 // joint feature and the variational sweep.
 extern OM::ClassId FF_RULED_PARMSClassId, FF_BOUNDED_PLANE_PARMSClassId, JOES_parmsClassId, VARSWEEP_parmsClassId;
+// The selection-test feature, which has a command of its own.
+extern OM::ClassId SelectionTestParmsClassId;
+namespace ModlFeature {
+// Patterns of the newer kind: their parameters are of this class.
+extern OM::ClassId PatternFeatureParmsClassId;
+// Whether the feature is a pattern of the newer kind (programmable).
+logical IsFeatureJZ75Pattern(FEATURE_RECORD* feature);
+}  // namespace ModlFeature
 }  // namespace Norvik
 
 // A skin surface feature: parameters of SKIN_PARMS (or a subclass), a general

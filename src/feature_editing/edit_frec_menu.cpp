@@ -236,6 +236,8 @@ bool new_chamfer(Dispatch& d) {
     return parms_are(d.feature, Norvik::CHAMFER_PARMSClassId) && CHAMFER_is_a_new_chamfer(d.feature);
 }
 bool joint(Dispatch& d) { return parms_are(d.feature, Norvik::JOES_parmsClassId); }
+bool selection_test(Dispatch& d) { return parms_are(d.feature, Norvik::SelectionTestParmsClassId); }
+bool newer_pattern(Dispatch& d) { return Norvik::ModlFeature::IsFeatureJZ75Pattern(d.feature); }
 
 bool own_dialog_of_master(Dispatch& d) {
     return d.iset() == nullptr && FMA_use_frec_dialog_when_instance(d.master()) &&
@@ -253,6 +255,8 @@ void edit_sweep(Dispatch& d) { SWEEP_edit_menu(d.feature, d.response); }
 void edit_sew(Dispatch& d) { edit_sewing_tolerance(d.feature, d.response); }
 void start_chamfer(Dispatch& d) { *d.response = start_command("UICOMP_chamfer", d.feature); }
 void start_joint(Dispatch& d) { *d.response = start_command("UICOMP_joe", d.feature); }
+void start_selection_test(Dispatch& d) { *d.response = start_command("UICompSelectionTest", d.feature); }
+void start_pattern(Dispatch& d) { *d.response = start_command("Norvik::ModlFeatureUI::PatternFeature", d.feature); }
 
 // The master's own dialog through the host's dispatch, which may come back
 // to this dispatcher for the same master: it then takes the later rules.
@@ -284,9 +288,7 @@ struct TypeRule {
     void (*run)(Dispatch&);
 };
 
-// In the order they are tried; the last always applies. The host declares
-// no selection-test parameters and no pattern of the newer kind, so their
-// rules are not among these.
+// In the order they are tried; the last always applies.
 const TypeRule kTypeRules[] = {
     {skin_without_set, edit_skin},
     {new_revolved_without_set, start_revolve},
@@ -296,6 +298,8 @@ const TypeRule kTypeRules[] = {
     {sew_feature, edit_sew},
     {new_chamfer, start_chamfer},
     {joint, start_joint},
+    {selection_test, start_selection_test},
+    {newer_pattern, start_pattern},
     {own_dialog_of_master, run_own_dialog_of_master},
     {edited_without_menu, edit_without_menu},
     {[](Dispatch&) { return true; }, run_menu_loop},

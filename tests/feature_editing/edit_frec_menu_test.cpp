@@ -161,6 +161,9 @@ TEST_F(EditFrecMenuTest, FeatureKindsGoToTheirCommandOrMenu) {
         {"ruled", Norvik::FF_RULED_PARMSClassId, 0, nullptr, "Norvik::ModlSurfaceUI::Ruled"},
         {"bounded plane", Norvik::FF_BOUNDED_PLANE_PARMSClassId, 0, nullptr, "Norvik::ModlSurfaceUI::BoundedPlane"},
         {"joint", Norvik::JOES_parmsClassId, 0, nullptr, "UICOMP_joe"},
+        {"selection test", Norvik::SelectionTestParmsClassId, 0, nullptr, "UICompSelectionTest"},
+        {"newer pattern", Norvik::ModlFeature::PatternFeatureParmsClassId, 0, nullptr,
+         "Norvik::ModlFeatureUI::PatternFeature"},
         {"new chamfer", Norvik::CHAMFER_PARMSClassId, 0, "CHAMFER_is_a_new_chamfer", "UICOMP_chamfer"},
         {"new revolved", Norvik::BLOCK_PARMSClassId, 0, "SWEEP_is_a_new_revolved_frec", "UICOMP_revolve"},
     };
