@@ -447,7 +447,7 @@ TEST_F(EditFrecMenuTest, CircularSetAddsItsPointExpressionsWhileThereIsRoom) {
     DIM_FEAT_delete_all();
 }
 
-// The text moves by the indicated position as the Part's formula places it:
+// The text moves by the indicated position as the relocation formula places it:
 // the anchor keeps its offset from the text within the view plane.
 TEST_F(EditFrecMenuTest, RelocatedDimensionTextFollowsTheIndicatedPosition) {
     Norvik::FEATURE_RECORD* block = feature(Norvik::BLOCK_PARMSClassId, "Shown");
