@@ -253,10 +253,10 @@ void start_sweep_along_guide(Dispatch& d) {
 }
 void edit_sweep(Dispatch& d) { SWEEP_edit_menu(d.feature, d.response); }
 void edit_sew(Dispatch& d) { edit_sewing_tolerance(d.feature, d.response); }
-void start_chamfer(Dispatch& d) { *d.response = start_command("UICOMP_chamfer", d.feature); }
-void start_joint(Dispatch& d) { *d.response = start_command("UICOMP_joe", d.feature); }
-void start_selection_test(Dispatch& d) { *d.response = start_command("UICompSelectionTest", d.feature); }
-void start_pattern(Dispatch& d) { *d.response = start_command("Norvik::ModlFeatureUI::PatternFeature", d.feature); }
+void start_chamfer(Dispatch& d) { *d.response = start_command("UICOMP_chamfer", d.master()); }
+void start_joint(Dispatch& d) { *d.response = start_command("UICOMP_joe", d.master()); }
+void start_selection_test(Dispatch& d) { *d.response = start_command("UICompSelectionTest", d.master()); }
+void start_pattern(Dispatch& d) { *d.response = start_command("Norvik::ModlFeatureUI::PatternFeature", d.master()); }
 
 // The master's own dialog through the host's dispatch, which may come back
 // to this dispatcher for the same master: it then takes the later rules.
