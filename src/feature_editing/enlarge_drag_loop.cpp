@@ -42,7 +42,7 @@ using namespace brevel::bsdrag;
 using brevel::LaterGuard;
 
 constexpr int kTextSize = 1024;
-constexpr int kModeNew = 0, kModeKnownFace = 1;
+constexpr int kModeNew = 0, kModeKnownFace = 1, kModePickToEdit = 2;
 constexpr int kEndOfNew = -5;
 constexpr int kReselectResult = 17;
 constexpr double kFirstBuild = -1.000001, kNaturalBuild = 1.000001;
@@ -673,13 +673,16 @@ extern "C" int ENLARGE_DRAG_event_loop(BS_DRAG_animate_s* animate, double* limit
     }
     int result = mtDialogExtended(mode == kModeKnownFace ? kDragCue : kPickCue, "Enlarge", ITEM_COUNT, items, nullptr);
     clear_selection.end();
+    // Cancel, and Back of an edit that picks its face, leave the preview as it stands.
+    const bool preview_dropped =
+        result == MT_CANCEL_RESPONSE || (result == MT_BACK_RESPONSE && mode == kModePickToEdit);
     if (result == kReselectResult) {
         out[0] = 1;
         result = MT_BACK_RESPONSE;
     }
     if (mode == kModeNew) out[1] = d.edit_copy;
     if (d.in_use) {
-        if (result != MT_CANCEL_RESPONSE && d.drag.preview && d.drag.preview->object != NULL_TAG)
+        if (!preview_dropped && d.drag.preview && d.drag.preview->object != NULL_TAG)
             ANIM_OBJ_update_geometry(d.drag.preview->object, nullptr, animate->surface->surface);
         // In reverse order of their beginning: menubar, preview, analysis, hidden face.
         d.drag.menubar.end();

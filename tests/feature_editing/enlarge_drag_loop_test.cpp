@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "hxdialog/mt.h"
+#include "hxentity/entity.h"
+#include "hxentity/topology.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxeval/bsurf.h"
 #include "hxeval/evsrf.h"
 #include "hxmodel/anim_obj.h"
 #include "hxuihelp/help.h"
 #include "sheet_editing/flat_sheet_fixture.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 
 namespace {
@@ -28,6 +31,7 @@ constexpr int kUMinText = 4, kUMinSlider = 5, kUMaxText = 7, kUMaxSlider = 8, kV
 
 // What the client heard: the build codes and the values of every update.
 struct Heard {
+    bool refuse_first_build = false;  // the face's surface cannot be built
     std::vector<double> builds;
     std::vector<std::array<double, 4>> updates;
     std::vector<int> events;
@@ -39,7 +43,7 @@ Heard& heard() {
 
 void build_callback(BS_DRAG_animate_s*, logical, double* values) {
     heard().builds.push_back(values[2]);
-    values[2] = 0;
+    values[2] = heard().refuse_first_build && values[2] < -1 ? 1 : 0;
 }
 void update_callback(double* values, BS_DRAG_client_s*, BSURF_DATA*, int* event) {
     heard().updates.push_back({values[0], values[1], values[2], values[3]});
@@ -252,6 +256,77 @@ TEST_F(EnlargeLoopTest, EveryWayOutGivesBackWhatTheDialogBegan) {
         EXPECT_TRUE(hx::anim::objects().empty()) << "the preview is deleted";
     }
     EXPECT_TRUE(journal().contains("HELP_push_context", "DSN_enlarge"));
+}
+
+// Modes 0 and 2 wait for a face: one whose surface cannot be built is
+// refused and dropped and the dialog waits on; a built one starts the drag.
+// Edit a Copy is forced on unless the body is one B-surface face, and mode
+// 0's end entry answers -5 with Edit a Copy in the second word. At the end
+// the preview takes the last surface, unless Cancel or Back of mode 2
+// dropped it.
+TEST_F(EnlargeLoopTest, APickedFaceStartsTheDragOnlyWhenItsSurfaceBuilds) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool builds;
+        int faces;        // of the picked face's body
+        bool bsurf;       // the picked face's surface is a B-surface
+        const char* end;  // the button that ends the dialog
+        int result;
+        int edit_copy;    // the second word afterwards
+    };
+    const Case cases[] = {
+        {"mode 0, built: the end entry", 0, true, 1, true, "Apply", -5, 0},
+        {"mode 0, a body of two faces: Edit a Copy forced on", 0, true, 2, true, "Apply", -5, 1},
+        {"mode 0, a face of no B-surface: Edit a Copy forced on", 0, true, 1, false, "Apply", -5, 1},
+        {"mode 0, not built: dropped, the dialog waits", 0, false, 1, true, "Cancel", MT_CANCEL_RESPONSE, 0},
+        {"mode 2, built: OK", 2, true, 1, true, "OK", MT_OK_RESPONSE, 0},
+        {"mode 2, built: Back", 2, true, 1, true, "Back", MT_BACK_RESPONSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard() = {};
+        heard().refuse_first_build = !c.builds;
+        journal().clear();
+        tag_t picked = face;
+        if (c.faces > 1) picked = hx::entity::find(hx::topology::create_grid(part.tag(), c.faces, 1))->faces.at(0);
+        hx::program("QX_face_ask_type").returns(0).out(1, c.bsurf ? JQ_SURF_BSURF : JQ_SURF_PLANE);
+        client.edited = NULL_TAG;
+        limits_are({10, 20, 30, 40});
+        out[0] = 0;
+        out[1] = 0;
+        bool waited = false, started = false;
+        std::size_t previews = 0, shaped = 0;
+        hx::user().inspect([&] {
+            const auto view = hx::dialog::current();
+            waited = !view.at(0).sensitive && !view.at(kUMinSlider).sensitive && !view.ok_sensitive;
+        });
+        hx::user().select({picked});
+        if (!c.builds) hx::user().answer(1);
+        hx::user()
+            .inspect([&] {
+                const auto view = hx::dialog::current();
+                started = view.at(0).sensitive && view.at(kUMinSlider).sensitive && view.ok_sensitive;
+                previews = hx::anim::objects().size();
+                shaped = journal().count("ANIM_OBJ_update_geometry");
+            })
+            .press(c.end);
+        EXPECT_EQ(run(c.mode), c.result);
+        EXPECT_TRUE(waited) << "nothing to change before a face is picked";
+        EXPECT_EQ(started, c.builds);
+        EXPECT_EQ(previews, c.builds ? 1u : 0u);
+        EXPECT_EQ(client.edited, picked) << "the face goes into the drag data";
+        EXPECT_EQ(heard().builds.at(0), -1.000001);
+        EXPECT_EQ(journal().contains("message", "Unable to build surface"), !c.builds);
+        EXPECT_EQ(heard().events.empty(), !c.builds) << "no update before the drag starts";
+        EXPECT_TRUE(hx::anim::objects().empty()) << "the preview is deleted";
+        const bool kept = c.builds && c.result != MT_CANCEL_RESPONSE && !(c.mode == 2 && c.result == MT_BACK_RESPONSE);
+        EXPECT_EQ(journal().count("ANIM_OBJ_update_geometry"), shaped + (kept ? 1 : 0))
+            << "the preview takes the last surface unless the dialog dropped it";
+        if (c.mode == 0) EXPECT_EQ(out[1], c.edit_copy);
+        const std::array<double, 4> given{10, 20, 30, 40};
+        EXPECT_EQ(limits, given) << "no limit was changed";
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxuihelp/rdebug.h"
+#include "hxundo/undo.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -212,6 +213,23 @@ TEST_F(TrexPreviewTest, TraceLinesOnlyAtACheckingLevelWithTheFlag) {
         EXPECT_EQ(journal().contains("syslog", "TREX_preview: Starting preview"), c.traced);
         EXPECT_EQ(journal().contains("syslog", "TREX_preview: Operation succeded"), c.traced);
     }
+}
+
+// The dialog frees its record once the preview is gone; an undo that brings
+// the preview back must not lead it to the freed record.
+TEST_F(TrexPreviewTest, APreviewBroughtBackByUndoReadsNoFreedRecord) {
+    auto* record = static_cast<TREX_ui_data_s*>(SM_alloc(sizeof(TREX_ui_data_s)));
+    std::memcpy(static_cast<void*>(record), &ui, sizeof ui);
+    Norvik::TREX_PREVIEW* shown = Norvik::TREX_PREVIEWFactory::object(record);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "dialog");
+    EXPECT_TRUE(shown->do_preview());
+    OM_delete_object(shown);
+    SM_free(record);
+    UNDO_QJ_undo_to_mark(mark, "dialog");
+    ASSERT_TRUE(OM_valid_pointer(shown)) << "the undo brings the preview back";
+    EXPECT_FALSE(shown->do_preview()) << "no record to preview from";
+    UNDO_QJ_delete_mark(mark, "dialog");
+    OM_delete_object(shown);
 }
 
 }  // namespace

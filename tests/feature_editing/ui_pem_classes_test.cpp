@@ -84,6 +84,8 @@ TEST_F(UiPemTest, MatchRowTexts) {
         {"one pair, a match name on the old face", {faces[0]}, {faces[1]}, "[1] Face7(TOP) -> Face7"},
         {"an empty replacement side", {faces[1]}, {NULL_TAG}, "[1] Face7 ->  ? "},
         {"no old object", {NULL_TAG}, {curve}, "[1]  ?  -> Curve7"},
+        {"the first old object missing: no separator before the first name", {NULL_TAG, faces[1]}, {faces[2], faces[2]},
+         "[2] Face7 -> Face7"},
         {"twelve: eleven names and more", twelve, twelve, "[12] " + eleven_faces + "... -> " + eleven_faces + "..."},
         {"replacements named once each", {faces[1], faces[2]}, {faces[3], faces[3]}, "[2] Face7, Face7 -> Face7"},
     };
