@@ -14,6 +14,7 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_select.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/solid_density.h"
@@ -35,16 +36,22 @@ enum ClassicAnswer { BACK = 1, CANCEL = 2, OK = 3, APPLY = 5 };
 
 constexpr int kConfirmCancel = -3, kConfirmBack = -4;
 
-// The chosen features in a kernel-interface list of feature tags: NULL_TAG
-// when the list cannot be made (reported to the user).
-tag_t feature_list(const std::vector<tag_t>& features) {
-    tag_t list = NULL_TAG;
-    if (const int code = KI_crlist(KI_LIST_TYPE_ENTITIES, &list); code != 0) {
+// The chosen features into a new kernel-interface list of feature tags,
+// which the caller deletes. False, reported to the user, when the host
+// cannot make the list or take every feature into it: then nothing is
+// deleted, rather than some of the choice.
+bool fill_feature_list(const std::vector<tag_t>& features, tag_t* list) {
+    if (const int code = KI_crlist(KI_LIST_TYPE_ENTITIES, list); code != 0) {
+        *list = NULL_TAG;
         qxerr(code);
-        return NULL_TAG;
+        return false;
     }
-    for (std::size_t i = 0; i < features.size(); ++i) CM_ptcmtgli(list, static_cast<int>(i) + 1, 1, &features[i]);
-    return list;
+    for (std::size_t i = 0; i < features.size(); ++i)
+        if (const int code = CM_ptcmtgli(*list, static_cast<int>(i) + 1, 1, &features[i]); code != 0) {
+            qxerr(code);
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -54,6 +61,7 @@ void UI_EDITF_delete() {
     int previous = -1;
     for (;;) {
         FEATURE_RECORD_p_t* chosen = nullptr;
+        ScopeExit free_chosen([&chosen] { SM_free(chosen); });
         int count = 0;
         int response = CANCEL;
         {
@@ -63,11 +71,11 @@ void UI_EDITF_delete() {
                                    filter_delete_feature, filter_delete_feature, nullptr, previous == APPLY,
                                    name_filter, &chosen, &count, &response);
         }
-        ScopeExit free_chosen([chosen] { SM_free(chosen); });
         previous = response;
         std::vector<tag_t> features;
         for (int i = 0; i < count && chosen != nullptr; ++i) features.push_back(chosen[i]->Tag());
         tag_t list = NULL_TAG;
+        bool listed = false;
         ScopeExit delete_list([&list] {
             if (list != NULL_TAG) KI_delist(list);
         });
@@ -75,13 +83,13 @@ void UI_EDITF_delete() {
             const int confirmed = DELETE_CM_confirm_delete(static_cast<int>(features.size()), features.data());
             if (confirmed == kConfirmBack) continue;
             if (confirmed == kConfirmCancel) return;
-            list = feature_list(features);
+            listed = fill_feature_list(features, &list);
         }
         if (response == BACK || response == CANCEL) return;
         if (response != OK && response != APPLY) continue;
         if (features.empty()) return;
         // A list the host could not make was reported: nothing to delete.
-        if (list != NULL_TAG) {
+        if (listed) {
             CMERR_set_undo_mark("Delete Feature");
             if (const int code = ui_delete_feature(list); code != 0) cmerr(code);
         }
@@ -148,6 +156,33 @@ int refuse_solid_with_material(tag_t object, QJUI_selection_s*, void*) {
     return 0;
 }
 
+void unhighlight_each(const QJUI_selection_s* selection) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (SEL_extract_objects(selection, &count, &objects) != 0) return;
+    ScopeExit free_objects([objects] { SM_free(objects); });
+    for (int i = 0; i < count; ++i) DSS_HILT_unhighlight_object(objects[i]);
+}
+
+// The picked solids unlit and the record emptied, however far the host gets:
+// one by one when it cannot hand out or unlight their list.
+void release_solids(QJUI_selection_s* selection) {
+    SEL_list_p list = nullptr;
+    bool unlit = false;
+    brevel::end_all(
+        [&] {
+            list = SEL_ask_list(selection);
+            unlit = list != nullptr && SEL_unhighlight_list(list) == 0;
+        },
+        [&] {
+            if (!unlit) unhighlight_each(selection);
+        },
+        [&] {
+            if (list != nullptr) SEL_free_list(list);
+        },
+        [&] { SEL_clear_list(selection); });
+}
+
 // Picks the solids and gives them the density: the selection's answer.
 int assign_to_solids(int units, double density) {
     static const int kSolids[1][3] = {{70, 0, 0}};
@@ -156,12 +191,7 @@ int assign_to_solids(int units, double density) {
     SEL_set_filter_proc(&selection, &refuse_solid_with_material, nullptr);
     GIT_set_gesture_mask(&selection, 148);
     SEL_enable_filter_triples(&selection, 1, kSolids);
-    ScopeExit release([&selection] {
-        SEL_list_p list = SEL_ask_list(&selection);
-        ScopeExit free_list([list] { SEL_free_list(list); });
-        SEL_unhighlight_list(list);
-        SEL_clear_list(&selection);
-    });
+    ScopeExit release([&selection] { release_solids(&selection); });
     const int response = SEL_select_multiple("Select solids that have no Material Properties",
                                              "Assign Solid Density", 0, nullptr, &selection);
     if (response == BACK || response == CANCEL) return response;
