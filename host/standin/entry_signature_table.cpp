@@ -213,6 +213,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_EDITF_delete", menu},
     {"UI_EDITF_solid_density", menu},
     {"UI_EDITF_subdivide_face", menu},
+    {"UI_MODL_suppress_exp", menu},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
 
