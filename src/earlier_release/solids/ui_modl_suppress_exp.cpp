@@ -83,7 +83,18 @@ bool shared_mode(int mode) { return mode == DELETE_SHARED; }
 bool delete_mode(int mode) { return mode == DELETE_EACH || mode == DELETE_SHARED; }
 
 void highlight(Feature f) { UI_MODL_select_feature(f, 1, 0); }
-void unhighlight(Feature f) { UI_MODL_select_feature(f, 2, 1); }
+// A feature the host could not unhighlight through the feature selection
+// is unlit directly, so that no chosen feature stays lit.
+void unhighlight(Feature f) {
+    int code = 1;
+    try {
+        code = UI_MODL_select_feature(f, 2, 1);
+    } catch (...) {
+        DSS_HILT_unhighlight_object(f->Tag());
+        throw;
+    }
+    if (code != 0) DSS_HILT_unhighlight_object(f->Tag());
+}
 
 // How many features the expression's suppression drives.
 int feature_refs(tag_t exp) {
@@ -450,9 +461,10 @@ int list_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
         name.resize(kNameColumns, ' ');
         char* assignment = nullptr;
         EXP_ask_assignment_of_exp(exp, &assignment, false);
+        const std::string row_start = name + take_text(assignment) + "     ";
         double value = 0;
         EXP_ask_value_of_exp(exp, &value);
-        const std::string row = name + take_text(assignment) + "     " + formatted(value);
+        const std::string row = row_start + formatted(value);
         listUIaddLine(row.c_str());
     }
     listUIaddLine(" ");
