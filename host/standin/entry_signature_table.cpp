@@ -214,6 +214,8 @@ const hx::entry::EntryRows library_entries{{
     {"UI_EDITF_solid_density", menu},
     {"UI_EDITF_subdivide_face", menu},
     {"UI_MODL_suppress_exp", menu},
+    {"s7003", menu_response},
+    {"ANALYSIS_ui_display_deviation_checking", menu_response},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
 
