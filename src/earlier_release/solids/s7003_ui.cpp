@@ -2,7 +2,8 @@
 // two bodies and sees either the interfering face pairs one by one or the
 // interference solids made under the mark "Interference Solid"; then the
 // next first body, until the user backs out or cancels.
-#include <vector>
+#include <algorithm>
+#include <string>
 
 #include "earlier_release/solids/simple_analysis_menus.h"
 #include "frame/scope_guards.h"
@@ -100,7 +101,9 @@ bool measure(tag_t body1, tag_t body2, int mode, bool all_pairs) {
     InterferenceLists found;
     qxintf(body1, body2, mode, all_pairs, &found.first, &found.second, &found.count, &found.error);
     if (host_error(found.error)) {
-        if (vkierr.message_length > 0) tell(MT_MESSAGE_ERROR, vkierr.message);
+        // The record's text is counted, not terminated.
+        const int length = std::clamp(vkierr.message_length, 0, VKIERR_MESSAGE_CAPACITY);
+        tell(MT_MESSAGE_ERROR, std::string(vkierr.message, static_cast<std::size_t>(length)).c_str());
         cmundo();
         return true;
     }
