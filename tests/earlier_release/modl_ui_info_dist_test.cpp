@@ -96,6 +96,15 @@ TEST_F(MinDistanceTest, MinimumLineIsMadeOnceThenOff) {
                                                     kStartNo, "Create Minimum Line = NO "}));
 }
 
+// After a measurement, an object picked at the first object's menu starts
+// the next pair, and the previous pair goes dark.
+TEST_F(MinDistanceTest, PickAfterAMeasurementStartsTheNextPair) {
+    hx::user().select({point}).select({face(0)}).select({face(1)}).select({point}).answer(2);
+    MODL_ui_info_distance();
+    EXPECT_EQ(journal().count(kMeasure + "no_start_points"), 2u);
+    EXPECT_TRUE(journal().contains(kMeasure + "no_start_points", std::to_string(face(1)) + ", " + std::to_string(point)));
+}
+
 TEST_F(MinDistanceTest, HostErrorsEndTheCommand) {
     hx::program(kMeasure + "no_start_points").throws(821014);
     hx::user().select({point}).select({face(0)}).answer(1);

@@ -279,10 +279,14 @@ void run(DistCommand& c) {
             }
             if (response == CANCEL) return;
             if (c.repeat) {
-                // The menu took its pick into object 1 before the records are cleared.
+                // The previous pair goes. An object picked in this menu starts
+                // the new pair: dropped with the records, it would stay lit
+                // with nothing to unlight it.
+                const tag_t picked = response == PICKED ? c.objects[0].tag : NULL_TAG;
                 unlight(c.previous_first.tag);
                 release(c.objects[1]);
                 c.objects[0] = DistObject{};
+                c.objects[0].tag = picked;
                 c.previous_first = DistObject{};
                 c.repeat = false;
                 i = 0;
