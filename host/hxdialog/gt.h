@@ -183,7 +183,8 @@ int b1251(const B1250_state_s* saved);
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected);
 // Face selection with the caller's selection values: `values->mode` (4 for
 // the next object of a set) is set by the caller before every call; a pick
-// answers 5 with the face in *selected and values->count 1, otherwise the
+// answers 5 with the face in *selected and values->count 1 (a pick of several
+// faces at once: the first, and their count, none left lit), otherwise the
 // answer 1 to 4 with values->count 0.
 struct B1070_values_s {
     std::int32_t mode;

@@ -211,6 +211,22 @@ int tol851(C_MSG_PTR title, int* response, tag_t* selected) {
 int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selected) {
     hx::HostCall call(HX_CALL_SITE(__func__), title, values, response, selected);
     if (call.programmed()) return call.result<int>();
+    // A pick of several faces at once answers 5 with the first and their
+    // count; none of them stays lit, since the caller learns only the first.
+    if (const auto* s = dynamic_cast<const hx::SelectAction*>(hx::user().peek());
+        s && !s->deselect && !s->refused && s->objects.size() > 1) {
+        const std::string t = hx::classic::title_text(title);
+        hx::classic::journal_prompt(t, {});
+        std::unique_ptr<hx::Action> action = hx::user().next("selection menu \"" + t + "\" waits for a pick");
+        const auto& picked = static_cast<const hx::SelectAction&>(*action).objects;
+        for (tag_t object : picked)
+            if (!hx::classic::pick_allowed(object))
+                hx::user().refuse(*action, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
+        if (selected) *selected = picked[0];
+        if (values) values->count = static_cast<std::int32_t>(picked.size());
+        if (response) *response = 5;
+        return 0;
+    }
     int code = 0;
     single_pick(title, &code, selected, nullptr);
     if (values) values->count = code == 5 ? 1 : 0;

@@ -46,6 +46,12 @@ int sel_ftn_select_with_menu(C_MSG_PTR title, C_MSG_PTR entries, int* response, 
     return run(title, entries, nullptr, response, selected, nullptr);
 }
 
+int sel_ftn_select_with_menu(C_MSG_PTR title, C_MSG_PTR entries, int options, int* response, tag_t* selected) {
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, options, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return run(title, entries, nullptr, response, selected, nullptr);
+}
+
 int sel_ftn_select_with_menu_x(C_MSG_PTR title, C_MSG_PTR entries, int options, int* response, tag_t* selected,
                                double pick_point[3]) {
     hx::HostCall call(HX_CALL_SITE(__func__), title, entries, options, response, selected, pick_point);

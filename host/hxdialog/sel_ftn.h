@@ -12,6 +12,8 @@
 #include "hxdialog/gt.h"
 
 int sel_ftn_select_with_menu(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected);
+// The same with the host's selection option word (journaled as given).
+int sel_ftn_select_with_menu(C_MSG_PTR title, C_MSG_PTR entries, int options, int* response, tag_t* selected);
 int sel_ftn_select_with_menu_x(C_MSG_PTR title, C_MSG_PTR entries, int options, int* response, tag_t* selected,
                                double pick_point[3]);
 int sel_ftn_select_no_menu_x(C_MSG_PTR title, int options, int* response, tag_t* selected, double pick_point[3]);

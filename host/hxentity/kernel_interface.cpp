@@ -404,6 +404,20 @@ int KI_gtinli(tag_t list, int index, tag_t* item) {
     return 0;
 }
 
+int qxprc1(tag_t list, int count, int (*procedure)(tag_t), int* error) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, error);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l != nullptr && (procedure == nullptr || count < 0 || count > static_cast<int>(l->words.size())))
+        status = KI_ERR_BAD_INDEX;
+    if (error != nullptr) *error = status;
+    if (status != 0) return status;
+    const std::vector<tag_t> entries(l->words.begin(), l->words.begin() + count);
+    for (tag_t entry : entries) procedure(entry);
+    return 0;
+}
+
 const hx::GivesBack delist_gives_back{"KI_delist"};
 int KI_delist(tag_t list) {
     hx::HostCall call(HX_CALL_SITE(__func__), list);

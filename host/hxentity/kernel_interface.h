@@ -80,6 +80,10 @@ int KI_gtinli(tag_t list, int index, tag_t* item);
 int KI_delist(tag_t list);
 // A kernel body given to KI_delent is deleted with its host body.
 int KI_delent(tag_t entity);
+// Hands the first `count` entries of the list, in order, to `procedure`
+// (gt600 unhighlights each); *error 0, or the list's error with nothing
+// handed on. Answers *error.
+int qxprc1(tag_t list, int count, int (*procedure)(tag_t), int* error);
 // Puts `count` values into the list from `position` on (counted from 1),
 // over the entries there and past the end: position count + 1 appends.
 int KI_ptinli(tag_t list, int position, int count, const int* values);

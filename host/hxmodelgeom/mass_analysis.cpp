@@ -18,6 +18,7 @@
 #include "hxentity/csys.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
+#include "hxfeature/cm_list.h"
 #include "hxmessages/listing.h"
 #include "hxmessages/messages.h"
 #include "hxmodelgeom/mass_props.h"
@@ -263,6 +264,23 @@ int ui_delete_feature(Norvik::FEATURE_RECORD* frec) {
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr) return MASS_ERR_NO_OBJECT;
     if (const int status = UPDATE_log_entity_to_delete(frec->Tag()); status != 0) return status;
+    return UPDATE_do_delete_no_update();
+}
+
+int ui_delete_feature(tag_t features) {
+    hx::HostCall call(HX_CALL_SITE(__func__), features);
+    if (call.programmed()) return call.result<int>();
+    int count = 0;
+    if (KI_colist(features, &count) != 0) return MASS_ERR_NO_OBJECT;
+    std::vector<tag_t> live;
+    for (int i = 1; i <= count; ++i) {
+        tag_t feature = NULL_TAG;
+        if (CM_gtcmtgli(features, i, 1, &feature) == 0 && FREC_ask_frec_of_tag(feature) != nullptr)
+            live.push_back(feature);
+    }
+    if (live.empty()) return MASS_ERR_NO_OBJECT;
+    for (tag_t feature : live)
+        if (const int status = UPDATE_log_entity_to_delete(feature); status != 0) return status;
     return UPDATE_do_delete_no_update();
 }
 

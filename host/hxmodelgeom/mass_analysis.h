@@ -94,6 +94,11 @@ int sel_ftn_select_faces(const char* title, const char* cue, int option_a, int o
 // Deletes a feature as the Undo-free delete of the classic tools does: the
 // feature and what it made go without an update. 0 or MASS_ERR_NO_OBJECT.
 int ui_delete_feature(Norvik::FEATURE_RECORD* frec);
+// The list form Delete Feature uses: every feature of the kernel-interface
+// list (KI_crlist 10001, CM_ptcmtgli) goes in one deletion. 0, or
+// MASS_ERR_NO_OBJECT for a list that is no live list or holds no live
+// feature (nothing deleted).
+int ui_delete_feature(tag_t features);
 
 // The host's boundary computation of the classic area analysis: the
 // sampler tolerances, the boundary-computation record, the work system

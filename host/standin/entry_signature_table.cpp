@@ -209,6 +209,14 @@ const hx::entry::EntryRows library_entries{{
     {"FACET_subdiv_ui_dialog", menu},
     {"BESTFIT_main_dialog", menu},
     {"CPM_UI_create", menu},
+    // The earlier release's edit-feature menus and analysis commands.
+    {"UI_EDITF_delete", menu},
+    {"UI_EDITF_solid_density", menu},
+    {"UI_EDITF_subdivide_face", menu},
+    {"UI_MODL_suppress_exp", menu},
+    {"s7003", menu_response},
+    {"MODL_ui_info_distance", menu},
+    {"ANALYSIS_ui_display_deviation_checking", menu_response},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
 
