@@ -1,0 +1,555 @@
+// The Pole Smoothing dialog: its 21 items, the face and pole picks in the
+// graphics window, the preview on every change, Apply and OK; and the runner
+// behind the menu entry and the edit of a Pole Smoothing feature.
+#include "earlier_release/surfaces/preg_ui_dlg.h"
+
+#include <algorithm>
+
+#include "frame/host_exceptions.h"
+#include "frame/scope_guards.h"
+#include "hxcore/error.h"
+#include "hxdialog/git.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
+#include "hxdialog/sel_cand_list.h"
+#include "hxdialog/sel_gesture_lists.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxfeature/cmerr.h"
+#include "hxmessages/messages.h"
+#include "hxmodel/pregsrf.h"
+#include "hxpartdoc/ao.h"
+#include "hxpartdoc/update.h"
+#include "hxsteps/edited_list.h"
+#include "hxundo/undo.h"
+
+namespace {
+
+constexpr const char* kTitle = "Pole Smoothing";
+constexpr const char* kDialogMark = "Pole Smoothing";
+
+enum Item {
+    DIRECTION, SELECTED_ONLY, PREVIEW, FRAME, CONSTRAINTS_LABEL, GROUP, U_MIN, U_MAX, V_MIN, V_MAX, GROUP_END,
+    FRAME_END, FACTOR_LABEL, FACTOR, SEPARATOR, PERCENT_LABEL, PERCENT, SELECTION, START, APPLY, SENSITIVITY,
+    ITEM_COUNT
+};
+
+constexpr const char* kDirections[] = {"None", "X Direction", "Y Direction", "Z Direction", "Normal",
+                                       "Arbitrary Direction"};
+constexpr const char* kDirectionBitmaps[] = {"preg_dlg_buttons.zbm", "preg_dlg_buttons.zbm", "preg_dlg_buttons.zbm",
+                                             "preg_dlg_buttons.zbm", "preg_dlg_buttons.zbm", "preg_dlg_buttons.zbm"};
+constexpr const char* kGrades[] = {"None", "G0", "G1", "G2", "G3"};
+
+PREG_UI_data_t* data_of(void* client) { return static_cast<PREG_UI_data_t*>(client); }
+
+bool editing(const PREG_UI_data_t* d) { return d->feature != nullptr; }
+tag_t face_of(const PREG_UI_data_t* d) { return d->preview.face; }
+
+void set_item(PREG_UI_data_t* d, int item, int value) {
+    if (d->dialog == nullptr) return;
+    QJUI_value_cb_s v{};
+    v.integer = value;
+    mtSetItemValue(d->dialog, item, &v);
+}
+
+void navigation_by_face(PREG_UI_data_t* d) {
+    if (d->dialog == nullptr) return;
+    const bool face = face_of(d) != NULL_TAG;
+    mtChangeNavButtonSensitivity(d->dialog, 0, face);
+    mtChangeNavButtonSensitivity(d->dialog, 1, face);
+}
+
+void refresh(PREG_UI_data_t* d) {
+    if (d->dialog != nullptr) MT_control_menu(d->dialog);
+}
+
+// Switches the preview off with the face still selected: the face is
+// registered with itself again, as the host expects after an animation.
+void preview_off(PREG_UI_data_t* d) {
+    if (!d->settings->preview) return;
+    PREG_UI_end_animation(d);
+    if (face_of(d) != NULL_TAG) AO_replace_reference(face_of(d), face_of(d));
+    d->settings->preview = 0;
+    set_item(d, PREVIEW, 0);
+}
+
+void delete_dialog_mark(PREG_UI_data_t* d) {
+    const int mark = d->dialog_mark;
+    d->dialog_mark = 0;
+    if (mark != 0 && !d->applied) UNDO_QJ_delete_mark(mark, kDialogMark);
+}
+
+// Takes the loaded face off the selection list, the highlight and the
+// edited-object list, and frees what the command held of it.
+void let_go_of_face(PREG_UI_data_t* d) {
+    const tag_t face = face_of(d);
+    d->preview.face = NULL_TAG;
+    brevel::end_all([&] { PREG_UI_free_face_data(d); }, [&] { PREG_UI_light(d, face, false); },
+                    [&] { if (face != NULL_TAG) EDITED_LIST_remove_from_list(0, face); });
+}
+
+void drop_pick(PREG_UI_data_t* d, tag_t object) {
+    if (d->selection != nullptr) SEL_find_and_remove_from_list(d->selection, object);
+}
+
+// Gesture 1 on a face: the old face goes, the new one is loaded with its net.
+// A face without a B-surface is refused before anything changes.
+int pick_face(PREG_UI_data_t* d, tag_t face) {
+    PREG_UI_data_t probe;
+    probe.settings = d->settings;
+    probe.preview.version = d->preview.version;
+    if (!PREG_UI_load_face(&probe, face)) {
+        drop_pick(d, face);
+        return 1;
+    }
+    BSURF_DATA* base = probe.base;
+    probe.base = nullptr;
+    probe.preview.face = NULL_TAG;
+    brevel::ScopeExit free_base([&base] {
+        if (base != nullptr) ev4350(base);
+    });
+    mtStatusArea("");
+    preview_off(d);
+    PREG_UI_delete_display_objects(d);
+    if (face_of(d) != NULL_TAG) {
+        let_go_of_face(d);
+        delete_dialog_mark(d);
+    }
+    d->dialog_mark = UNDO_QJ_set_mark(UNDO_QJ_user_visible, kDialogMark);
+    if (d->dialog_mark == 0)
+        CMERR_print_error(UNDO_QJ_ERR_NO_MARK);
+    else
+        d->applied = false;
+    d->preview.face = face;
+    d->base = base;
+    base = nullptr;
+    PREG_UI_light(d, face, true);
+    EDITED_LIST_add_to_list(0, face);
+    PREG_UI_reset_closed_constraints(d);
+    refresh(d);
+    PREG_UI_create_display_objects(d);
+    DSS_TEMP_erase_temp_display(0);
+    PREG_UI_display_uv_labels(d, d->base);
+    navigation_by_face(d);
+    return 0;
+}
+
+// Gesture 3 on the loaded face.
+void unload_face(PREG_UI_data_t* d) {
+    preview_off(d);
+    let_go_of_face(d);
+    delete_dialog_mark(d);
+    navigation_by_face(d);
+}
+
+bool is_net_object(tag_t object) {
+    return object != NULL_TAG && DISP_OBJ_is_display_object(object) && DISP_OBJ_ask_owner(object) == PREG_NET_OWNER;
+}
+
+// The last object of a gesture's list (a copy the host gives).
+tag_t last_of(SEL_list_p list) {
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    return SEL_find_tail_of_list(list);
+}
+
+std::vector<tag_t> objects_of(SEL_list_p list) {
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    std::vector<tag_t> objects;
+    for (int i = 0; list != nullptr && i < list->count; ++i) objects.push_back(list->objects[i].object);
+    return objects;
+}
+
+SEL_list_p selected_list(QJUI_selection_s* selection) {
+    SEL_list_p list = nullptr;
+    return SEL_ask_selected_objects(selection, &list) == 0 ? list : nullptr;
+}
+SEL_list_p deselected_list(QJUI_selection_s* selection) {
+    SEL_list_p list = nullptr;
+    return SEL_ask_deselected_objects(selection, &list) == 0 ? list : nullptr;
+}
+
+// A single pick (gesture 1): a face loads, a pole or a segment is picked.
+// True when a pole's pick changed.
+bool take_pick(PREG_UI_data_t* d, tag_t object) {
+    if (object == NULL_TAG) return false;
+    if (is_net_object(object)) return PREG_UI_pick_object(d, object);
+    if (!editing(d)) pick_face(d, object);
+    return false;
+}
+
+int gesture_cb(void* client, QJUI_selection_s* selection) {
+    PREG_UI_data_t* d = data_of(client);
+    bool poles_changed = false;
+    switch (SEL_ask_gesture(selection)) {
+    case GIT_GESTURE_SELECT:
+        poles_changed = take_pick(d, last_of(selected_list(selection)));
+        break;
+    case GIT_GESTURE_DESELECT: {
+        const tag_t object = last_of(deselected_list(selection));
+        if (object != NULL_TAG && object == face_of(d))
+            unload_face(d);
+        else if (is_net_object(object))
+            poles_changed = PREG_UI_unpick_object(d, object);
+        break;
+    }
+    case GIT_GESTURE_RECT_SELECT:
+        for (tag_t object : objects_of(selected_list(selection))) {
+            if (PREG_UI_pole_of_object(d, object) >= 0) {
+                poles_changed |= PREG_UI_pick_object(d, object);
+            } else {
+                SEL_selected_object_s record;
+                SEL_initialize_selected_object(&record, object, 0, 0);
+                SEL_unhighlight_single(&record);
+                drop_pick(d, object);
+            }
+        }
+        break;
+    case GIT_GESTURE_RECT_DESELECT:
+        for (tag_t object : objects_of(deselected_list(selection))) {
+            if (PREG_UI_pole_of_object(d, object) >= 0)
+                poles_changed |= PREG_UI_unpick_object(d, object);
+            else if (d->lit.count(object) != 0)
+                SEL_add_to_list(selection, object);  // what the command holds stays selected
+        }
+        break;
+    default:
+        break;
+    }
+    if (poles_changed && d->settings->preview) PREG_UI_preview(d, true);
+    return 0;
+}
+
+// The net passes where it can be picked: a pole shown, a segment pickable.
+// Other objects pass unless the refit validation refuses them as faces.
+int filter_cb(tag_t object, QJUI_selection_s*, void* client) {
+    const PREG_UI_data_t* d = data_of(client);
+    if (DISP_OBJ_is_display_object(object)) {
+        if (DISP_OBJ_ask_owner(object) != PREG_NET_OWNER) return 0;
+        if (const int l = PREG_UI_pole_of_object(d, object); l >= 0)
+            return d->settings->selected_only && d->pole_states[l] != PREG_LOCKED ? 1 : 0;
+        const int s = PREG_UI_segment_of_object(d, object);
+        return s >= 0 && d->segment_states[s] != PREG_LOCKED ? 1 : 0;
+    }
+    // In edit mode only the net can be picked.
+    if (editing(d)) return 0;
+    const int check = REFITSRF_validate_input_face(object);
+    return check >= REFITSRF_ERR_MULTI_FACE_BODY && check <= REFITSRF_ERR_NOT_PARAMETRIC ? 0 : 1;
+}
+
+int kind_of(tag_t object) {
+    int kind = 0;
+    if (!is_net_object(object) || DISP_OBJ_ask_type(object, &kind) != 0) return 0;
+    return kind;
+}
+
+// A pole wins over the segments that end in it: with both under the
+// cursor, the segments go behind every other candidate.
+int candidates_cb(QJUI_selection_s*, int count, tag_t* candidates, void*) {
+    bool pole = false, segment = false;
+    for (int i = 0; i < count; ++i) {
+        const int kind = kind_of(candidates[i]);
+        pole |= kind == PREG_POLE_KIND;
+        segment |= kind == PREG_SEGMENT_KIND;
+    }
+    if (pole && segment)
+        std::stable_partition(candidates, candidates + count,
+                              [](tag_t c) { return kind_of(c) != PREG_SEGMENT_KIND; });
+    return 0;
+}
+
+void set_up_selection(PREG_UI_data_t* d) {
+    static const int face_type[] = {70};
+    static const int face_triple[][3] = {{70, 2, 26}};
+    QJUI_selection_s* selection = d->selection;
+    GIT_register_gesture_cb(selection, &gesture_cb);
+    SEL_set_filter_proc(selection, &filter_cb, d);
+    GIT_set_gesture_mask(selection, 52);
+    SEL_register_cand_list_cb(selection, &candidates_cb, d);
+    SEL_set_object_selection(selection, 2);
+    if (editing(d)) return;
+    SEL_enable_rm_types(selection, 1, face_type);
+    SEL_enable_filter_triples(selection, 1, face_triple);
+}
+
+// What was selected before the command: one object is a pick, more are
+// refused with a message.
+void take_over_preselection(PREG_UI_data_t* d) {
+    const int taken = SEL_inherit_persistent_list(0, 0, d->selection);
+    if (taken == 0) return;
+    if (taken > 1) {
+        mtStatusArea("Mutiple objects were selected before launching the dialog. Selection required");
+        SEL_clear_list(d->selection);
+        return;
+    }
+    SEL_list_p list = SEL_ask_list(d->selection);
+    const tag_t object = last_of(list);
+    const bool poles_changed = take_pick(d, object);
+    if (poles_changed && d->settings->preview) PREG_UI_preview(d, true);
+}
+
+// ---------------------------------------------------------------- callbacks
+
+int direction_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    PREG_UI_data_t* d = data_of(client);
+    const int previous = d->direction_in_force;
+    d->settings->direction = value->integer;
+    PREG_UI_set_direction(d, previous);
+    if (d->settings->direction != value->integer) set_item(d, DIRECTION, d->settings->direction);
+    if (face_of(d) != NULL_TAG && d->settings->preview) PREG_UI_preview(d, true);
+    return 1;
+}
+
+int constraint_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    PREG_UI_data_t* d = data_of(client);
+    PREG_UI_settings_t& s = *d->settings;
+    int* fields[ITEM_COUNT] = {};
+    fields[SELECTED_ONLY] = &s.selected_only;
+    fields[U_MIN] = &s.u_min, fields[U_MAX] = &s.u_max, fields[V_MIN] = &s.v_min, fields[V_MAX] = &s.v_max;
+    if (value->item_index >= 0 && value->item_index < ITEM_COUNT && fields[value->item_index] != nullptr)
+        *fields[value->item_index] = value->integer;
+    if (face_of(d) == NULL_TAG) return 1;
+    PREG_UI_reset_closed_constraints(d);
+    refresh(d);
+    PREG_UI_recompute_net(d);
+    if (s.preview) PREG_UI_preview(d, true);
+    return 1;
+}
+
+int factor_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    PREG_UI_data_t* d = data_of(client);
+    d->settings->smoothing_factor = value->real;
+    if (face_of(d) != NULL_TAG && d->settings->preview) PREG_UI_preview(d, value->reason != MT_REASON_DRAGGED);
+    return 1;
+}
+
+// The percentage only blends again between the base and the last result.
+int percent_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    PREG_UI_data_t* d = data_of(client);
+    d->settings->modification_percentage = value->real;
+    const bool dragged = value->reason == MT_REASON_DRAGGED;
+    if (!d->settings->preview || (dragged && face_of(d) == NULL_TAG)) return 1;
+    PREG_UI_apply_percentage(d, !dragged);
+    return 1;
+}
+
+int preview_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    PREG_UI_data_t* d = data_of(client);
+    d->settings->preview = value->integer;
+    if (face_of(d) == NULL_TAG) return 1;
+    if (value->integer) {
+        PREG_UI_begin_animation(d);
+        PREG_UI_preview(d, true);
+        return 1;
+    }
+    PREG_UI_end_animation(d);
+    AO_replace_reference(face_of(d), face_of(d));
+    PREG_UI_move_net(d, d->base);
+    DSS_TEMP_erase_temp_display(0);
+    return 1;
+}
+
+int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    PREG_UI_data_t* d = data_of(client);
+    if (d->settings->preview) {
+        preview_off(d);
+        DSS_TEMP_erase_temp_display(0);
+    }
+    PREG_UI_report(PREG_execution(d));
+    std::vector<int> saved;
+    if (d->settings->selected_only) saved = d->segment_states;
+    PREG_UI_delete_display_objects(d);
+    if (d->full_result != nullptr) {
+        BSURF_DATA* full = d->full_result;
+        d->full_result = nullptr;
+        ev4350(full);
+    }
+    refresh(d);
+    navigation_by_face(d);
+    PREG_UI_rebase(d, saved);
+    return 1;
+}
+
+int start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    PREG_UI_data_t* d = data_of(client);
+    d->dialog = dialog;
+    refresh(d);
+    navigation_by_face(d);
+    set_up_selection(d);
+    take_over_preselection(d);
+    return 1;
+}
+
+int sensitivity_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    PREG_UI_data_t* d = data_of(client);
+    const bool closed_u = d->base != nullptr && d->base->closed_u;
+    const bool closed_v = d->base != nullptr && d->base->closed_v;
+    for (int item : {DIRECTION, SELECTED_ONLY, PREVIEW, U_MIN, U_MAX, V_MIN, V_MAX, FACTOR, PERCENT}) {
+        bool sensitive = true;
+        if (editing(d))
+            sensitive = item != PREVIEW;
+        else if (item == U_MIN || item == U_MAX)
+            sensitive = !closed_u;
+        else if (item == V_MIN || item == V_MAX)
+            sensitive = !closed_v;
+        mtChangeItemSensitivity(dialog, item, sensitive);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- build and run
+
+// Edit mode: the feature's face is loaded before the dialog opens and
+// previewed from the start.
+void open_on_feature(PREG_UI_data_t* d) {
+    if (face_of(d) == NULL_TAG) return;
+    EDITED_LIST_add_to_list(0, face_of(d));
+    if (d->settings->selected_only && d->move_flags != nullptr) {
+        for (int l = 0; l < d->n_poles_u * d->n_poles_v; ++l) {
+            if (d->move_flags[l] != 1 || d->pole_states[l] == PREG_LOCKED) continue;
+            d->pole_states[l] = PREG_PICKED;
+            const int i = l % d->n_poles_u, j = l / d->n_poles_u;
+            PREG_UI_light(d, d->pole_objects[i * d->n_poles_v + j], true);
+        }
+    }
+    if (!d->settings->preview) return;
+    PREG_UI_begin_animation(d);
+    PREG_UI_preview(d, true);
+}
+
+void after_cancel(PREG_UI_data_t* d) {
+    preview_off(d);
+    let_go_of_face(d);
+    DSS_TEMP_erase_temp_display(0);
+    delete_dialog_mark(d);
+}
+
+void after_ok(PREG_UI_data_t* d) {
+    if (d->settings->preview) {
+        PREG_UI_end_animation(d);
+        d->settings->preview = 0;
+    }
+    PREG_UI_report(PREG_execution(d));
+    DSS_TEMP_erase_temp_display(0);
+    if (face_of(d) != NULL_TAG) let_go_of_face(d);
+}
+
+}  // namespace
+
+void PREG_UI_create_dialog(PREG_UI_data_t* d, int* result) {
+    PREG_UI_settings_t& s = *d->settings;
+    MT_scale_options_s factor{}, percent{};
+    MT_init_scale_options_extended(&factor, 1.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
+    MT_init_scale_options_extended(&percent, 0.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
+    MT_item_s items[ITEM_COUNT];
+    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[DIRECTION], &s.direction, "Pole Movement Direction", 6, kDirections,
+                 kDirectionBitmaps,
+                 MT_TOGGLE_ITEM, &items[SELECTED_ONLY], &s.selected_only, "Move Selected Poles Only",
+                 MT_TOGGLE_ITEM, &items[PREVIEW], &s.preview, "Preview",
+                 MT_FRAME_BEGIN_ITEM, &items[FRAME], 0,
+                 MT_LABEL_ITEM, &items[CONSTRAINTS_LABEL], "Boundary Constraints",
+                 MT_GROUP_BEGIN_ITEM, &items[GROUP], "",
+                 MT_OPTION_MENU_ITEM, &items[U_MIN], &s.u_min, "U-Min", 5, kGrades,
+                 MT_OPTION_MENU_ITEM, &items[U_MAX], &s.u_max, "U-Max", 5, kGrades,
+                 MT_OPTION_MENU_ITEM, &items[V_MIN], &s.v_min, "V-Min", 5, kGrades,
+                 MT_OPTION_MENU_ITEM, &items[V_MAX], &s.v_max, "V-Max", 5, kGrades,
+                 MT_GROUP_END_ITEM, &items[GROUP_END],
+                 MT_FRAME_END_ITEM, &items[FRAME_END],
+                 MT_LABEL_ITEM, &items[FACTOR_LABEL], "Smoothing Factor",
+                 MT_SCALE_ITEM, &items[FACTOR], &s.smoothing_factor, "", &factor,
+                 MT_SEPARATOR_ITEM, &items[SEPARATOR],
+                 MT_LABEL_ITEM, &items[PERCENT_LABEL], "Modification Percentage",
+                 MT_SCALE_ITEM, &items[PERCENT], &s.modification_percentage, "", &percent,
+                 MT_SELECTION_ITEM, &items[SELECTION], d->selection, "",
+                 MT_OPEN_CB_ITEM, &items[START], &start_cb, d, 0);
+    items[SELECTED_ONLY].bitmap = "move_selected_poles_only.bmp";
+    items[PREVIEW].bitmap = "surface_shape_control.bmp";
+    // Edit mode has no Apply: the sensitivity callback takes its place.
+    int count = ITEM_COUNT;
+    if (editing(d)) {
+        mtVaAddItems(MT_SENSITIVITY_CB_ITEM, &items[APPLY], &sensitivity_cb, d, 0);
+        count = ITEM_COUNT - 1;
+    } else {
+        mtVaAddItems(MT_APPLY_CB_ITEM, &items[APPLY], &apply_cb, d, MT_SENSITIVITY_CB_ITEM, &items[SENSITIVITY],
+                     &sensitivity_cb, d, 0);
+    }
+    mtVaAddExtendedAttributes(-2,
+        1, &items[DIRECTION], 5, MT_REASON_VALUE_CHANGED, &direction_cb, d, 0, 0,
+        1, &items[SELECTED_ONLY], 8, 2, DIRECTION, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
+        1, &items[PREVIEW], 8, 2, SELECTED_ONLY, 5, MT_REASON_VALUE_CHANGED, &preview_cb, d, 0, 0,
+        1, &items[U_MIN], 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
+        1, &items[U_MAX], 8, 2, U_MIN, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
+        1, &items[V_MIN], 8, 1, U_MIN, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
+        1, &items[V_MAX], 8, 1, U_MAX, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
+        1, &items[FACTOR], 5, MT_REASON_DRAGGED, &factor_cb, d, MT_REASON_VALUE_CHANGED, &factor_cb, d, 0, 0,
+        1, &items[PERCENT], 5, MT_REASON_DRAGGED, &percent_cb, d, MT_REASON_VALUE_CHANGED, &percent_cb, d, 0, 0,
+        0);
+    open_on_feature(d);
+    MT_attributes_s attributes{};
+    MT_init_attributes(&attributes, 0);
+    attributes.edit_flag = editing(d);
+    const char* cue = editing(d) ? "Redefine smoothing option" : "Select a surface to smooth";
+    // The edited-object list is redrawn however the dialog ends.
+    brevel::ScopeExit refresh_edited([] { EDITED_LIST_refresh(0); });
+    const int response = mtDialogExtended(cue, kTitle, count, items, &attributes);
+    *result = response;
+    if (response == MT_OK_RESPONSE)
+        after_ok(d);
+    else
+        after_cancel(d);
+}
+
+void PREG_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status) {
+    QJUI_selection_s selection{};
+    PREG_UI_data_t data;
+    data.selection = &selection;
+    data.settings = PREG_UI_ask_settings();
+    PREG_UI_init_client_data(&data);
+    data.feature = feature;
+    *status = 0;
+    // Whatever way the command ends, what it showed and held goes with it.
+    const auto clean = [&data] {
+        brevel::end_all([&] { PREG_UI_end_animation(&data); }, [&] { let_go_of_face(&data); },
+                        [&] { SEL_clear_list(data.selection); }, [] { DSS_TEMP_erase_temp_display(0); },
+                        [] { UPDATE_do_delete_no_update(); });
+    };
+    try {
+        brevel::HelpContext help("DSN_regularize_surf_pole");
+        PREG_UI_load_settings(&data);
+        GIT_init_context(&selection, &data);
+        PREG_UI_create_dialog(&data, status);
+        help.end();
+        clean();
+    } catch (Norvik::Error::Exception& error) {
+        error.addLocation("preg_ui_dlg", __LINE__);
+        CMERR_print_error(error.askCode());
+        try {
+            clean();
+            if (data.dialog_mark != 0) {
+                UNDO_QJ_undo_to_mark(data.dialog_mark, kDialogMark);
+                UNDO_QJ_delete_mark(data.dialog_mark, kDialogMark);
+            }
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        *status = MT_CANCEL_RESPONSE;
+    } catch (...) {
+        try {
+            clean();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
+    }
+}
+
+void PREG_UI_dialog() {
+    int status = 0;
+    PREG_UI_run_dialog(nullptr, &status);
+}
+
+int MODIFYSRF_7_edit(FEATURE_RECORD_p_t feature, int* status) {
+    int result = 0;
+    PREG_UI_run_dialog(feature, &result);
+    if (status != nullptr) *status = result;
+    return 0;
+}
