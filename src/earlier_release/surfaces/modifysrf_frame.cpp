@@ -202,7 +202,10 @@ void begin_animation(FacePreview& preview) {
     const tag_t face = preview.face;
     ANIM_OBJ_set_display(animation, std::max(0, ES_read_face_color(face)), ES_read_shaded(face), ES_read_srfanl(face),
                          QX_face_ask_normdir(face) == 0 ? -1 : 1, 0);
-    if (display_status_is_one(face)) gt314(target);
+    if (display_status_is_one(face)) {
+        gt314(target);
+        preview.hidden = target;
+    }
     delete_animation.release();
     free_surface.release();
     preview.animation = animation;
@@ -224,16 +227,19 @@ void update_animation(FacePreview& preview, const BSURF_DATA* surface) {
 }
 
 void end_animation(FacePreview& preview) noexcept(false) {
-    if (preview.animation == NULL_TAG && preview.surface == nullptr) return;
+    if (preview.animation == NULL_TAG && preview.surface == nullptr && preview.hidden == NULL_TAG) return;
     const tag_t animation = preview.animation;
     SURF* surface = preview.surface;
+    const tag_t hidden = preview.hidden;
     preview.animation = NULL_TAG;
     preview.surface = nullptr;
+    preview.hidden = NULL_TAG;
+    // The face comes back when the preview hid it, whatever the host's
+    // status query would answer now: asked again, a face hidden under a
+    // status of 1 that later reads otherwise stayed off the screen.
     end_all([animation] { if (animation != NULL_TAG) ANIM_OBJ_delete(animation); },
             [surface] { if (surface != nullptr) evsrff(surface); },
-            [&preview] {
-                if (display_status_is_one(preview.face)) gt315s(display_target_of(preview.face));
-            });
+            [hidden] { if (hidden != NULL_TAG) gt315s(hidden); });
 }
 
 void display_uv_labels(tag_t face, const BSURF_DATA* surface) {

@@ -39,6 +39,7 @@ struct FacePreview {
     int version = kNewFeatureVersion;
     tag_t animation = NULL_TAG;
     SURF* surface = nullptr;   // the host surface record the animation shows
+    tag_t hidden = NULL_TAG;   // what the preview took off the screen
 };
 
 // The object the preview, the labels and the markers are drawn on: the
@@ -56,8 +57,9 @@ void begin_animation(FacePreview& preview);
 // Shows `surface` (a copy is installed) in the running preview; nothing
 // without one.
 void update_animation(FacePreview& preview, const BSURF_DATA* surface);
-// Ends the preview and puts the face back on the screen when the host
-// reports its display status as 1. Nothing when none runs.
+// Ends the preview and puts back on the screen what its begin took off
+// (the face is shown again exactly when it was hidden). Nothing when none
+// runs.
 void end_animation(FacePreview& preview) noexcept(false);
 
 // The U and V arrows and labels at the middle of the surface.
