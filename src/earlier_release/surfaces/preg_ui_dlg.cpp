@@ -196,10 +196,8 @@ int gesture_cb(void* client, QJUI_selection_s* selection) {
         for (tag_t object : objects_of(selected_list(selection))) {
             if (PREG_UI_pole_of_object(d, object) >= 0) {
                 poles_changed |= PREG_UI_pick_object(d, object);
-            } else {
-                SEL_selected_object_s record;
-                SEL_initialize_selected_object(&record, object, 0, 0);
-                SEL_unhighlight_single(&record);
+            } else if (d->lit.count(object) == 0) {
+                // Only poles join a rectangle; what was held before stays.
                 drop_pick(d, object);
             }
         }

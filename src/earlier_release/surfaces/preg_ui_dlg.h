@@ -7,6 +7,7 @@
 // feature of type 7 (earlier_release/surfaces/modifysrf_frame.h).
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct PREG_UI_data_t {
     std::vector<tag_t> segment_objects;
     std::vector<int> segment_states;
     std::vector<int> segment_ends;  // all first ends, then all second ends (U + V * n_poles_u)
+    // Where each net object stands: a pole's object position or a segment's.
+    std::unordered_map<tag_t, int> pole_at, segment_at;
+    std::vector<char> pole_shown;   // by object position: its marker is shown
     brevel::modifysrf::FacePreview preview;  // the face (NULL_TAG: none) and its animation
     BSURF_DATA* base = nullptr;         // private copy of the face's B-surface
     BSURF_DATA* full_result = nullptr;  // the last full smoothing result (100 %)

@@ -65,6 +65,13 @@ void set_pickable(tag_t object, bool pickable) {
 
 void light(PREG_UI_data_t* d, tag_t object, bool on) { PREG_UI_light(d, object, on); }
 
+// Shows or hides a pole's marker; no host call when it already is so.
+void show_pole(PREG_UI_data_t* d, int k, bool shown) {
+    if ((d->pole_shown[k] != 0) == shown) return;
+    set_blank(d->pole_objects[k], !shown);
+    d->pole_shown[k] = shown ? 1 : 0;
+}
+
 // Pole states, move flags and marker visibility of pole (i, j) from the
 // constraints and the move mode; a picked pole that stays free stays picked.
 void settle_pole(PREG_UI_data_t* d, int i, int j) {
@@ -82,9 +89,9 @@ void settle_pole(PREG_UI_data_t* d, int i, int j) {
         return;
     }
     d->move_flags[l] = state == PREG_PICKED ? 1 : 0;
-    const tag_t object = d->pole_objects[object_index(d, i, j)];
-    set_blank(object, false);
-    if (state == PREG_PICKED) light(d, object, true);
+    const int k = object_index(d, i, j);
+    show_pole(d, k, true);
+    if (state == PREG_PICKED) light(d, d->pole_objects[k], true);
 }
 
 // Segments along V first (i outer, j inner), then along U (j outer, i inner).
@@ -111,17 +118,16 @@ struct Line {
 
 Line line_of_segment(const PREG_UI_data_t* d, int s) {
     const int n = static_cast<int>(d->segment_objects.size());
-    const int nu = d->n_poles_u;
+    const int nu = d->n_poles_u, nv = d->n_poles_v;
     const int a = d->segment_ends[s], b = d->segment_ends[n + s];
     const int ia = a % nu, ja = a / nu, ib = b % nu, jb = b / nu;
     Line line;
-    const bool column = ia == ib, row = !column && ja == jb;
-    if (!column && !row) return line;
-    for (int k = 0; k < pole_count(d); ++k)
-        if ((column && k % nu == ia) || (row && k / nu == ja)) line.poles.push_back(k);
-    for (int t = 0; t < n; ++t) {
-        const int p = d->segment_ends[t], q = d->segment_ends[n + t];
-        if ((column && p % nu == ia && q % nu == ia) || (row && p / nu == ja && q / nu == ja)) line.segments.push_back(t);
+    if (ia == ib) {  // a U column: its poles, and its segments along V
+        for (int j = 0; j < nv; ++j) line.poles.push_back(linear(d, ia, j));
+        for (int j = 0; j + 1 < nv; ++j) line.segments.push_back(ia * (nv - 1) + j);
+    } else if (ja == jb) {  // a V row: its poles, and its segments along U
+        for (int i = 0; i < nu; ++i) line.poles.push_back(linear(d, i, ja));
+        for (int i = 0; i + 1 < nu; ++i) line.segments.push_back(nu * (nv - 1) + ja * (nu - 1) + i);
     }
     return line;
 }
@@ -182,6 +188,9 @@ void PREG_UI_create_display_objects(PREG_UI_data_t* d, bool keep_picks) {
     const int color = DISP_OBJ_ask_handle_color();
     d->pole_indices.assign(static_cast<std::size_t>(2 * n), 0);
     d->pole_objects.assign(static_cast<std::size_t>(n), NULL_TAG);
+    d->pole_shown.assign(static_cast<std::size_t>(n), 0);
+    d->pole_at.clear();
+    d->segment_at.clear();
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j) {
             const int k = object_index(d, i, j);
@@ -199,7 +208,9 @@ void PREG_UI_create_display_objects(PREG_UI_data_t* d, bool keep_picks) {
             attr.appl_data = &d->pole_indices[k];
             const tag_t object = DISP_OBJ_create_object(PREG_NET_OWNER, root, PREG_POLE_KIND, PREG_POLE_MARKER, &attr);
             d->pole_objects[k] = object;
-            if (object != NULL_TAG) DSS_ATTR_set_show_through(object, 1, true);
+            if (object == NULL_TAG) continue;
+            d->pole_at[object] = k;
+            DSS_ATTR_set_show_through(object, 1, true);
         }
     }
     for (int i = 0; i < nu; ++i)
@@ -232,28 +243,38 @@ void PREG_UI_create_display_objects(PREG_UI_data_t* d, bool keep_picks) {
         attr.flag = state == PREG_FREE ? 1 : 0;
         const tag_t object = DISP_OBJ_create_object(PREG_NET_OWNER, root, PREG_SEGMENT_KIND, 0, &attr);
         d->segment_objects[s] = object;
-        if (object != NULL_TAG) DSS_ATTR_set_show_through(object, 1, true);
+        if (object == NULL_TAG) continue;
+        d->segment_at[object] = s;
+        DSS_ATTR_set_show_through(object, 1, true);
     }
     DISP_OBJ_make_display_current();
 }
 
+// The net stays where it is: with the preview off it shows the base, with
+// it on the preview that follows moves it onto the blend.
 void PREG_UI_recompute_net(PREG_UI_data_t* d) {
     if (d->net_owner == NULL_TAG) return;
     PREG_UI_reset_closed_constraints(d);
-    for (std::size_t k = 0; k < d->pole_objects.size(); ++k) {
-        const tag_t object = d->pole_objects[k];
-        light(d, object, false);
-        set_blank(object, true);
+    const bool selected_only = d->settings->selected_only != 0;
+    for (int i = 0; i < d->n_poles_u; ++i) {
+        for (int j = 0; j < d->n_poles_v; ++j) {
+            const int k = object_index(d, i, j);
+            light(d, d->pole_objects[k], false);
+            // Only a marker that stays shown keeps its host state untouched.
+            const bool stays = selected_only && !locked(d, i, j);
+            if (!stays) show_pole(d, k, false);
+        }
     }
-    for (tag_t object : d->segment_objects) light(d, object, false);
+    for (std::size_t s = 0; s < d->segment_objects.size(); ++s)
+        if (d->segment_states[s] == PREG_PICKED) light(d, d->segment_objects[s], false);
     for (int i = 0; i < d->n_poles_u; ++i)
         for (int j = 0; j < d->n_poles_v; ++j) settle_pole(d, i, j);
     for (std::size_t s = 0; s < d->segment_objects.size(); ++s) {
+        const int before = d->segment_states[s];
         const int state = segment_state(d, static_cast<int>(s));
         d->segment_states[s] = state;
-        set_pickable(d->segment_objects[s], state == PREG_FREE);
+        if ((before == PREG_LOCKED) != (state == PREG_LOCKED)) set_pickable(d->segment_objects[s], state == PREG_FREE);
     }
-    PREG_UI_move_net(d, d->base);
     DISP_OBJ_make_display_current();
 }
 
@@ -269,6 +290,9 @@ void PREG_UI_delete_display_objects(PREG_UI_data_t* d) {
     d->segment_states.clear();
     d->segment_ends.clear();
     d->pole_indices.clear();
+    d->pole_shown.clear();
+    d->pole_at.clear();
+    d->segment_at.clear();
     brevel::end_all([&] { brevel::end_each(lit, [d](tag_t object) { light(d, object, false); }); },
                     [owner] { if (owner != NULL_TAG) DISP_OBJ_delete_objects(owner, true, false); });
 }
@@ -300,16 +324,15 @@ void PREG_UI_move_net(PREG_UI_data_t* d, const BSURF_DATA* surface) {
 }
 
 int PREG_UI_pole_of_object(const PREG_UI_data_t* d, tag_t object) {
-    const auto at = std::find(d->pole_objects.begin(), d->pole_objects.end(), object);
-    if (object == NULL_TAG || at == d->pole_objects.end()) return -1;
-    const int k = static_cast<int>(at - d->pole_objects.begin());
+    const auto at = d->pole_at.find(object);
+    if (at == d->pole_at.end()) return -1;
+    const int k = at->second;
     return linear(d, d->pole_indices[k], d->pole_indices[pole_count(d) + k]);
 }
 
 int PREG_UI_segment_of_object(const PREG_UI_data_t* d, tag_t object) {
-    const auto at = std::find(d->segment_objects.begin(), d->segment_objects.end(), object);
-    if (object == NULL_TAG || at == d->segment_objects.end()) return -1;
-    return static_cast<int>(at - d->segment_objects.begin());
+    const auto at = d->segment_at.find(object);
+    return at == d->segment_at.end() ? -1 : at->second;
 }
 
 bool PREG_UI_pick_object(PREG_UI_data_t* d, tag_t object) {
