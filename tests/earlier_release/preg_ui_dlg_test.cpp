@@ -368,10 +368,18 @@ TEST_F(PoleSmoothingDialogTest, ASecondApplySmoothsWhatTheFirstLeft) {
     EXPECT_EQ(journal().count("PREGSRF_create_frec"), 2u);
 }
 
-TEST_F(PoleSmoothingDialogTest, AFaceWithoutABSurfaceIsRefusedWithNothingChanged) {
+TEST_F(PoleSmoothingDialogTest, FacesItCannotSmoothAreRefusedWithNothingChanged) {
     const tag_t plain = hx::entity::find(part.sheet(1))->faces.front();
+    // A face of a body of several faces cannot be picked at all (201).
+    const tag_t shared = hx::entity::find(part.sheet(2))->faces.front();
+    BSURF_DATA* surface = grid(3, 3);
+    hx::geom::bind_face_surface(shared, surface);
+    ev4350(surface);
+    hx::pick(shared);
     hx::pick(plain);
-    hx::user().inspect([] {
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("select.refused", {std::to_string(shared)}));
+        EXPECT_TRUE(journal().contains("REFITSRF_validate_input_face"));
         EXPECT_TRUE(hx::edited::list(0).empty());
         EXPECT_TRUE(hx::undo::marks().empty());
     });
