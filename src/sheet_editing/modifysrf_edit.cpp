@@ -1,6 +1,8 @@
 // Modify-surface edits that only start their host command on the feature.
 #include "sheet_editing/modifysrf_edit.h"
 
+#include "brevel_release.h"
+
 #include "hxdialog/uifw.h"
 
 #ifndef BREVEL_EARLIER_RELEASE
