@@ -431,56 +431,123 @@ void after_ok(PREG_UI_data_t* d) {
     if (face_of(d) != NULL_TAG) let_go_of_face(d);
 }
 
+// ---------------------------------------------------------------- the items
+
+// What an item is bound to.
+enum class Bound { none, direction, selected_only, preview, u_min, u_max, v_min, v_max, factor, percent, selection };
+
+// One item: its kind, label, binding, entries, the item it is placed right
+// of (side 2) or under (side 1), the callback of its value changes (a
+// slider's also for its drags) or of its entry.
+struct ItemRow {
+    int kind;
+    const char* label;
+    Bound bound;
+    int count;
+    const char* const* choices;
+    const char* const* bitmaps;
+    const char* icon;
+    int attach_side, attach_item;
+    MT_callback_t callback;
+    bool dragged;
+};
+
+constexpr ItemRow kItems[ITEM_COUNT] = {
+    {MT_BITMAP_CHOICE_ITEM, "Pole Movement Direction", Bound::direction, 6, kDirections, kDirectionBitmaps, nullptr, 0, 0,
+     &direction_cb, false},
+    {MT_TOGGLE_ITEM, "Move Selected Poles Only", Bound::selected_only, 0, nullptr, nullptr,
+     "move_selected_poles_only.bmp", 2, DIRECTION, &constraint_cb, false},
+    {MT_TOGGLE_ITEM, "Preview", Bound::preview, 0, nullptr, nullptr, "surface_shape_control.bmp", 2, SELECTED_ONLY,
+     &preview_cb, false},
+    {MT_FRAME_BEGIN_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_LABEL_ITEM, "Boundary Constraints", Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_GROUP_BEGIN_ITEM, "", Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_OPTION_MENU_ITEM, "U-Min", Bound::u_min, 5, kGrades, nullptr, nullptr, 0, 0, &constraint_cb, false},
+    {MT_OPTION_MENU_ITEM, "U-Max", Bound::u_max, 5, kGrades, nullptr, nullptr, 2, U_MIN, &constraint_cb, false},
+    {MT_OPTION_MENU_ITEM, "V-Min", Bound::v_min, 5, kGrades, nullptr, nullptr, 1, U_MIN, &constraint_cb, false},
+    {MT_OPTION_MENU_ITEM, "V-Max", Bound::v_max, 5, kGrades, nullptr, nullptr, 1, U_MAX, &constraint_cb, false},
+    {MT_GROUP_END_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_FRAME_END_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_LABEL_ITEM, "Smoothing Factor", Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_SCALE_ITEM, "", Bound::factor, 0, nullptr, nullptr, nullptr, 0, 0, &factor_cb, true},
+    {MT_SEPARATOR_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_LABEL_ITEM, "Modification Percentage", Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_SCALE_ITEM, "", Bound::percent, 0, nullptr, nullptr, nullptr, 0, 0, &percent_cb, true},
+    {MT_SELECTION_ITEM, "", Bound::selection, 0, nullptr, nullptr, nullptr, 0, 0, nullptr, false},
+    {MT_OPEN_CB_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, &start_cb, false},
+    {MT_APPLY_CB_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, &apply_cb, false},
+    {MT_SENSITIVITY_CB_ITEM, nullptr, Bound::none, 0, nullptr, nullptr, nullptr, 0, 0, &sensitivity_cb, false},
+};
+
+struct Scales {
+    const MT_scale_options_s* factor;
+    const MT_scale_options_s* percent;
+};
+
+void* bound_value(Bound bound, PREG_UI_data_t* d) {
+    PREG_UI_settings_t& s = *d->settings;
+    switch (bound) {
+    case Bound::direction: return &s.direction;
+    case Bound::selected_only: return &s.selected_only;
+    case Bound::preview: return &s.preview;
+    case Bound::u_min: return &s.u_min;
+    case Bound::u_max: return &s.u_max;
+    case Bound::v_min: return &s.v_min;
+    case Bound::v_max: return &s.v_max;
+    case Bound::factor: return &s.smoothing_factor;
+    case Bound::percent: return &s.modification_percentage;
+    case Bound::selection: return d->selection;
+    case Bound::none: break;
+    }
+    return nullptr;
+}
+
+bool is_entry(int kind) {
+    return kind == MT_OPEN_CB_ITEM || kind == MT_APPLY_CB_ITEM || kind == MT_SENSITIVITY_CB_ITEM;
+}
+
+void make_item(MT_item_s& item, const ItemRow& row, PREG_UI_data_t* d, const Scales& scales) {
+    MT_initialize_item(&item);
+    item.kind = row.kind;
+    item.label = row.label;
+    item.value = bound_value(row.bound, d);
+    item.choice_count = row.count;
+    item.choices = row.choices;
+    item.choice_bitmaps = row.bitmaps;
+    item.bitmap = row.icon;
+    if (row.bound == Bound::factor) item.scale = scales.factor;
+    if (row.bound == Bound::percent) item.scale = scales.percent;
+    if (row.attach_side != 0) {
+        item.attachment_count = 1;
+        item.attachments[0][0] = row.attach_side;
+        item.attachments[0][1] = row.attach_item;
+        item.attachments[0][2] = 0;
+    }
+    if (row.callback == nullptr) return;
+    if (is_entry(row.kind)) {
+        item.callback = row.callback;
+        item.client_data = d;
+        return;
+    }
+    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, d};
+    if (row.dragged) item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, row.callback, d};
+}
+
 }  // namespace
 
 void PREG_UI_create_dialog(PREG_UI_data_t* d, int* result) {
-    PREG_UI_settings_t& s = *d->settings;
     MT_scale_options_s factor{}, percent{};
     MT_init_scale_options_extended(&factor, 1.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
     MT_init_scale_options_extended(&percent, 0.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
+    const Scales scales{&factor, &percent};
     MT_item_s items[ITEM_COUNT];
-    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[DIRECTION], &s.direction, "Pole Movement Direction", 6, kDirections,
-                 kDirectionBitmaps,
-                 MT_TOGGLE_ITEM, &items[SELECTED_ONLY], &s.selected_only, "Move Selected Poles Only",
-                 MT_TOGGLE_ITEM, &items[PREVIEW], &s.preview, "Preview",
-                 MT_FRAME_BEGIN_ITEM, &items[FRAME], 0,
-                 MT_LABEL_ITEM, &items[CONSTRAINTS_LABEL], "Boundary Constraints",
-                 MT_GROUP_BEGIN_ITEM, &items[GROUP], "",
-                 MT_OPTION_MENU_ITEM, &items[U_MIN], &s.u_min, "U-Min", 5, kGrades,
-                 MT_OPTION_MENU_ITEM, &items[U_MAX], &s.u_max, "U-Max", 5, kGrades,
-                 MT_OPTION_MENU_ITEM, &items[V_MIN], &s.v_min, "V-Min", 5, kGrades,
-                 MT_OPTION_MENU_ITEM, &items[V_MAX], &s.v_max, "V-Max", 5, kGrades,
-                 MT_GROUP_END_ITEM, &items[GROUP_END],
-                 MT_FRAME_END_ITEM, &items[FRAME_END],
-                 MT_LABEL_ITEM, &items[FACTOR_LABEL], "Smoothing Factor",
-                 MT_SCALE_ITEM, &items[FACTOR], &s.smoothing_factor, "", &factor,
-                 MT_SEPARATOR_ITEM, &items[SEPARATOR],
-                 MT_LABEL_ITEM, &items[PERCENT_LABEL], "Modification Percentage",
-                 MT_SCALE_ITEM, &items[PERCENT], &s.modification_percentage, "", &percent,
-                 MT_SELECTION_ITEM, &items[SELECTION], d->selection, "",
-                 MT_OPEN_CB_ITEM, &items[START], &start_cb, d, 0);
-    items[SELECTED_ONLY].bitmap = "move_selected_poles_only.bmp";
-    items[PREVIEW].bitmap = "surface_shape_control.bmp";
+    for (int i = 0; i < ITEM_COUNT; ++i) make_item(items[i], kItems[i], d, scales);
     // Edit mode has no Apply: the sensitivity callback takes its place.
     int count = ITEM_COUNT;
     if (editing(d)) {
-        mtVaAddItems(MT_SENSITIVITY_CB_ITEM, &items[APPLY], &sensitivity_cb, d, 0);
+        items[APPLY] = items[SENSITIVITY];
         count = ITEM_COUNT - 1;
-    } else {
-        mtVaAddItems(MT_APPLY_CB_ITEM, &items[APPLY], &apply_cb, d, MT_SENSITIVITY_CB_ITEM, &items[SENSITIVITY],
-                     &sensitivity_cb, d, 0);
     }
-    mtVaAddExtendedAttributes(-2,
-        1, &items[DIRECTION], 5, MT_REASON_VALUE_CHANGED, &direction_cb, d, 0, 0,
-        1, &items[SELECTED_ONLY], 8, 2, DIRECTION, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
-        1, &items[PREVIEW], 8, 2, SELECTED_ONLY, 5, MT_REASON_VALUE_CHANGED, &preview_cb, d, 0, 0,
-        1, &items[U_MIN], 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
-        1, &items[U_MAX], 8, 2, U_MIN, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
-        1, &items[V_MIN], 8, 1, U_MIN, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
-        1, &items[V_MAX], 8, 1, U_MAX, 5, MT_REASON_VALUE_CHANGED, &constraint_cb, d, 0, 0,
-        1, &items[FACTOR], 5, MT_REASON_DRAGGED, &factor_cb, d, MT_REASON_VALUE_CHANGED, &factor_cb, d, 0, 0,
-        1, &items[PERCENT], 5, MT_REASON_DRAGGED, &percent_cb, d, MT_REASON_VALUE_CHANGED, &percent_cb, d, 0, 0,
-        0);
     open_on_feature(d);
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, 0);
