@@ -285,6 +285,43 @@ TEST_F(PoleSmoothingTest, InAnAssemblyContextThePreviewAndLabelsAreOnTheOccurren
     EXPECT_EQ(journal().count("OCC_transform_direction"), 2u);
 }
 
+TEST_F(PoleSmoothingTest, EachDirectionGivesItsTransformationAndAnIncompleteVectorKeepsThePrevious) {
+    struct Case {
+        const char* what;
+        int direction;
+        int answer;          // to the direction dialog: 0 a vector, 1 Back, 2 Cancel; -1 not asked
+        const char* index;   // the WCS axis asked, or null
+        int direction_after;
+        int defined;
+        bool vector;
+    } cases[] = {
+        {"None", PREG_DIRECTION_NONE, -1, nullptr, PREG_DIRECTION_NONE, 0, false},
+        {"X", PREG_DIRECTION_X, -1, "1", PREG_DIRECTION_X, 1, false},
+        {"Y", PREG_DIRECTION_Y, -1, "3", PREG_DIRECTION_Y, 1, false},
+        {"Z", PREG_DIRECTION_Z, -1, "5", PREG_DIRECTION_Z, 1, false},
+        {"Normal smooths along Z", PREG_DIRECTION_NORMAL, -1, "5", PREG_DIRECTION_NORMAL, 1, false},
+        {"Arbitrary, a vector", PREG_DIRECTION_ARBITRARY, 0, nullptr, PREG_DIRECTION_ARBITRARY, 1, true},
+        {"Arbitrary, Back", PREG_DIRECTION_ARBITRARY, 1, nullptr, PREG_DIRECTION_Y, 0, false},
+        {"Arbitrary, Cancel", PREG_DIRECTION_ARBITRARY, 2, nullptr, PREG_DIRECTION_Y, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.transformation_defined = 0;
+        data.direction_vector = NULL_TAG;
+        journal().clear();
+        if (c.answer == 0) hx::user().vector(0, 1, 1);
+        if (c.answer > 0) hx::user().answer(c.answer);
+        settings.direction = c.direction;
+        PREG_UI_set_direction(&data, PREG_DIRECTION_Y);
+        EXPECT_EQ(settings.direction, c.direction_after);
+        EXPECT_EQ(data.transformation_defined, c.defined);
+        EXPECT_EQ(data.direction_vector != NULL_TAG, c.vector);
+        if (c.index) EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index));
+        EXPECT_EQ(journal().contains("UI_DIRR_construct"), c.answer >= 0);
+        EXPECT_EQ(hx::user().pending(), 0u);
+    }
+}
+
 // ---------------------------------------------------------------- the dialog
 
 class PoleSmoothingDialogTest : public HostTest {
@@ -386,6 +423,14 @@ TEST_F(PoleSmoothingDialogTest, FacesItCannotSmoothAreRefusedWithNothingChanged)
     hx::user().press("Cancel");
     PREG_UI_dialog();
     EXPECT_TRUE(hx::undo::marks().empty());
+}
+
+TEST_F(PoleSmoothingDialogTest, CancellingTheArbitraryDirectionEndsTheDialog) {
+    hx::user().choose("Pole Movement Direction", {"Arbitrary Direction"});
+    hx::user().answer(2);
+    PREG_UI_dialog();
+    EXPECT_TRUE(journal().contains("mtEndEventLoop", "-3"));
+    EXPECT_EQ(PREG_UI_ask_settings()->direction, PREG_DIRECTION_NONE);
 }
 
 }  // namespace
