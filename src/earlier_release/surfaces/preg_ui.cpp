@@ -69,15 +69,6 @@ int edit_frec(void* core, FEATURE_RECORD_p_t feature) {
     return PREGSRF_edit_frec(static_cast<const PREG_CORE_data_t*>(core), feature);
 }
 
-// The face's B-surface as a new block; null for a face without one.
-BSURF_DATA* copy_of_face_surface(tag_t face, int version) {
-    SURF* surface = nullptr;
-    if (evsrfu_ver(face, version, &surface) != 0 || surface == nullptr) return nullptr;
-    brevel::ScopeExit free_surface([surface] { evsrff(surface); });
-    if (surface->type != BSURF_SURFACE_TYPE || surface->bsurf == nullptr) return nullptr;
-    return FFU_copy_a_BSURF_DATA(surface->bsurf);
-}
-
 struct PregModule {
     PREG_UI_settings_t settings;
 };
@@ -133,8 +124,16 @@ void PREG_UI_load_settings(PREG_UI_data_t* d) {
         std::memcpy(d->move_flags, core.move_flags, static_cast<std::size_t>(n) * sizeof(int));
 }
 
+BSURF_DATA* PREG_UI_copy_face_surface(tag_t face, int version) {
+    SURF* surface = nullptr;
+    if (evsrfu_ver(face, version, &surface) != 0 || surface == nullptr) return nullptr;
+    brevel::ScopeExit free_surface([surface] { evsrff(surface); });
+    if (surface->type != BSURF_SURFACE_TYPE || surface->bsurf == nullptr) return nullptr;
+    return FFU_copy_a_BSURF_DATA(surface->bsurf);
+}
+
 bool PREG_UI_load_face(PREG_UI_data_t* d, tag_t face) {
-    BSURF_DATA* base = copy_of_face_surface(face, d->preview.version);
+    BSURF_DATA* base = PREG_UI_copy_face_surface(face, d->preview.version);
     if (base == nullptr) return false;
     if (d->base != nullptr) ev4350(d->base);
     d->base = base;
@@ -278,7 +277,7 @@ int PREG_execution(PREG_UI_data_t* d) {
 void PREG_UI_rebase(PREG_UI_data_t* d, const std::vector<int>& saved_segment_states) {
     const tag_t face = d->preview.face;
     if (face == NULL_TAG) return;
-    BSURF_DATA* changed = copy_of_face_surface(face, d->preview.version);
+    BSURF_DATA* changed = PREG_UI_copy_face_surface(face, d->preview.version);
     if (changed != nullptr) {
         brevel::ScopeExit free_changed([&changed] {
             if (changed != nullptr) ev4350(changed);

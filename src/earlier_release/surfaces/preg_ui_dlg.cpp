@@ -1,6 +1,5 @@
 // The Pole Smoothing dialog: its 21 items, the face and pole picks in the
-// graphics window, the preview on every change, Apply and OK; and the runner
-// behind the menu entry and the edit of a Pole Smoothing feature.
+// graphics window, the preview on every change, Apply and OK.
 #include "earlier_release/surfaces/preg_ui_dlg.h"
 
 #include <algorithm>
@@ -79,14 +78,7 @@ void delete_dialog_mark(PREG_UI_data_t* d) {
     if (mark != 0 && !d->applied) UNDO_QJ_delete_mark(mark, kDialogMark);
 }
 
-// Takes the loaded face off the selection list, the highlight and the
-// edited-object list, and frees what the command held of it.
-void let_go_of_face(PREG_UI_data_t* d) {
-    const tag_t face = face_of(d);
-    d->preview.face = NULL_TAG;
-    brevel::end_all([&] { PREG_UI_free_face_data(d); }, [&] { PREG_UI_light(d, face, false); },
-                    [&] { if (face != NULL_TAG) EDITED_LIST_remove_from_list(0, face); });
-}
+void let_go_of_face(PREG_UI_data_t* d) { PREG_UI_let_go_of_face(d); }
 
 void drop_pick(PREG_UI_data_t* d, tag_t object) {
     if (d->selection != nullptr) SEL_find_and_remove_from_list(d->selection, object);
@@ -95,16 +87,11 @@ void drop_pick(PREG_UI_data_t* d, tag_t object) {
 // Gesture 1 on a face: the old face goes, the new one is loaded with its net.
 // A face without a B-surface is refused before anything changes.
 int pick_face(PREG_UI_data_t* d, tag_t face) {
-    PREG_UI_data_t probe;
-    probe.settings = d->settings;
-    probe.preview.version = d->preview.version;
-    if (!PREG_UI_load_face(&probe, face)) {
+    BSURF_DATA* base = PREG_UI_copy_face_surface(face, d->preview.version);
+    if (base == nullptr) {
         drop_pick(d, face);
         return 1;
     }
-    BSURF_DATA* base = probe.base;
-    probe.base = nullptr;
-    probe.preview.face = NULL_TAG;
     brevel::ScopeExit free_base([&base] {
         if (base != nullptr) ev4350(base);
     });
@@ -535,6 +522,13 @@ void make_item(MT_item_s& item, const ItemRow& row, PREG_UI_data_t* d, const Sca
 
 }  // namespace
 
+void PREG_UI_let_go_of_face(PREG_UI_data_t* d) {
+    const tag_t face = face_of(d);
+    d->preview.face = NULL_TAG;
+    brevel::end_all([&] { PREG_UI_free_face_data(d); }, [&] { PREG_UI_light(d, face, false); },
+                    [&] { if (face != NULL_TAG) EDITED_LIST_remove_from_list(0, face); });
+}
+
 void PREG_UI_create_dialog(PREG_UI_data_t* d, int* result) {
     MT_scale_options_s factor{}, percent{};
     MT_init_scale_options_extended(&factor, 1.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
@@ -561,60 +555,4 @@ void PREG_UI_create_dialog(PREG_UI_data_t* d, int* result) {
         after_ok(d);
     else
         after_cancel(d);
-}
-
-void PREG_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status) {
-    QJUI_selection_s selection{};
-    PREG_UI_data_t data;
-    data.selection = &selection;
-    data.settings = PREG_UI_ask_settings();
-    PREG_UI_init_client_data(&data);
-    data.feature = feature;
-    *status = 0;
-    // Whatever way the command ends, what it showed and held goes with it.
-    const auto clean = [&data] {
-        brevel::end_all([&] { PREG_UI_end_animation(&data); }, [&] { let_go_of_face(&data); },
-                        [&] { SEL_clear_list(data.selection); }, [] { DSS_TEMP_erase_temp_display(0); },
-                        [] { UPDATE_do_delete_no_update(); });
-    };
-    try {
-        brevel::HelpContext help("DSN_regularize_surf_pole");
-        PREG_UI_load_settings(&data);
-        GIT_init_context(&selection, &data);
-        PREG_UI_create_dialog(&data, status);
-        help.end();
-        clean();
-    } catch (Norvik::Error::Exception& error) {
-        error.addLocation("preg_ui_dlg", __LINE__);
-        CMERR_print_error(error.askCode());
-        try {
-            clean();
-            if (data.dialog_mark != 0) {
-                UNDO_QJ_undo_to_mark(data.dialog_mark, kDialogMark);
-                UNDO_QJ_delete_mark(data.dialog_mark, kDialogMark);
-            }
-        } catch (...) {
-            brevel::log_dropped_host_error();
-        }
-        *status = MT_CANCEL_RESPONSE;
-    } catch (...) {
-        try {
-            clean();
-        } catch (...) {
-            brevel::log_dropped_host_error();
-        }
-        throw;
-    }
-}
-
-void PREG_UI_dialog() {
-    int status = 0;
-    PREG_UI_run_dialog(nullptr, &status);
-}
-
-int MODIFYSRF_7_edit(FEATURE_RECORD_p_t feature, int* status) {
-    int result = 0;
-    PREG_UI_run_dialog(feature, &result);
-    if (status != nullptr) *status = result;
-    return 0;
 }

@@ -104,6 +104,8 @@ PREG_UI_settings_t* PREG_UI_ask_settings();
 // Data, net and preview.
 void PREG_UI_init_client_data(PREG_UI_data_t* data);
 void PREG_UI_load_settings(PREG_UI_data_t* data);
+// A copy of the face's B-surface (ev4350), null for a face without one.
+BSURF_DATA* PREG_UI_copy_face_surface(tag_t face, int version);
 // Loads the picked face: false for a face without a B-surface (nothing changed).
 bool PREG_UI_load_face(PREG_UI_data_t* data, tag_t face);
 void PREG_UI_reset_closed_constraints(PREG_UI_data_t* data);
@@ -134,6 +136,9 @@ int PREG_execution(PREG_UI_data_t* data);
 void PREG_UI_rebase(PREG_UI_data_t* data, const std::vector<int>& saved_segment_states);
 // Shows the message of a smoothing code ("Smoothing Criteria").
 void PREG_UI_report(int code);
+// Takes the loaded face off the selection list, the highlight and the
+// edited-object list, and frees what the command held of it.
+void PREG_UI_let_go_of_face(PREG_UI_data_t* data);
 // Frees what the command owns of the face: net, base copy, full result.
 void PREG_UI_free_face_data(PREG_UI_data_t* data);
 
