@@ -15,6 +15,8 @@
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxmodel/anim_obj.h"
 #include "hxmodel/bs_face_edit.h"
@@ -431,6 +433,30 @@ TEST_F(PoleSmoothingDialogTest, CancellingTheArbitraryDirectionEndsTheDialog) {
     PREG_UI_dialog();
     EXPECT_TRUE(journal().contains("mtEndEventLoop", "-3"));
     EXPECT_EQ(PREG_UI_ask_settings()->direction, PREG_DIRECTION_NONE);
+}
+
+TEST_F(PoleSmoothingDialogTest, APoleWinsOverTheSegmentsThatEndInIt) {
+    const tag_t face = face_with(grid(4, 4));
+    hx::pick(face);
+    hx::user().press("Move Selected Poles Only");
+    // Pole (1, 1) lies at (1, 1, 0), where four segments end.
+    hx::GesturePoint at;
+    at.x = 1, at.y = 1, at.z = 0, at.model = true;
+    hx::pick_at(at);
+    hx::user().inspect([] {
+        int poles = 0, segments = 0;
+        for (tag_t object : hx::highlight::highlighted()) {
+            if (DISP_OBJ_ask_owner(object) != PREG_NET_OWNER) continue;
+            int kind = 0;
+            DISP_OBJ_ask_type(object, &kind);
+            poles += kind == PREG_POLE_KIND;
+            segments += kind == PREG_SEGMENT_KIND;
+        }
+        EXPECT_EQ(poles, 1);
+        EXPECT_EQ(segments, 0);
+    });
+    hx::user().press("Cancel");
+    PREG_UI_dialog();
 }
 
 }  // namespace
