@@ -459,4 +459,35 @@ TEST_F(PoleSmoothingDialogTest, APoleWinsOverTheSegmentsThatEndInIt) {
     PREG_UI_dialog();
 }
 
+TEST_F(PoleSmoothingDialogTest, ARectangleTakesPolesOnlyAndItsReleaseKeepsTheFace) {
+    const tag_t face = face_with(grid(4, 4));
+    hx::pick(face);
+    hx::user().press("Move Selected Poles Only");
+    hx::GesturePoint from, to;
+    from.x = -1, from.y = -1, from.model = true;
+    to.x = 4, to.y = 4, to.model = true;
+    const auto lit_net = [](int kind) {
+        int n = 0;
+        for (tag_t object : hx::highlight::highlighted()) {
+            int k = 0;
+            if (DISP_OBJ_ask_owner(object) == PREG_NET_OWNER && DISP_OBJ_ask_type(object, &k) == 0 && k == kind) ++n;
+        }
+        return n;
+    };
+    hx::rubber_band(from, to);
+    hx::user().inspect([&] {
+        EXPECT_EQ(lit_net(PREG_POLE_KIND), 4) << "the free poles inside G0 boundaries";
+        EXPECT_EQ(lit_net(PREG_SEGMENT_KIND), 0);
+        EXPECT_TRUE(hx::highlight::is_highlighted(face));
+    });
+    hx::rubber_band(from, to, true);
+    hx::user().inspect([&] {
+        EXPECT_EQ(lit_net(PREG_POLE_KIND), 0);
+        EXPECT_TRUE(hx::highlight::is_highlighted(face));
+        EXPECT_EQ(hx::edited::list(0), std::vector<tag_t>{face});
+    });
+    hx::user().press("Cancel");
+    PREG_UI_dialog();
+}
+
 }  // namespace
