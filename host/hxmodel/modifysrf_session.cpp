@@ -4,7 +4,8 @@
 //   expect modify-surface refit1 none
 //   editff-feature edit1 sheet1 10 [75]
 // `modify-surface` records a feature the way a tool does (allocate a record,
-// fill it, create the feature, free the record) and journals the outcome as
+// fill it, create the feature, free the record; a Pole Smoothing record
+// carries the tool's start settings on the face) and journals the outcome as
 // event `modify-surface.created` {name, type, code}; the feature is bound to
 // NAME only when it was made. The expectation reads the feature back through
 // MODIFYSRF_populate_parm. `editff-feature` records an Edit Freeform
@@ -15,7 +16,9 @@
 #include <string>
 
 #include "hxentity/entity.h"
+#include "hxcore/sm.h"
 #include "hxmodel/modifysrf.h"
+#include "hxmodel/modifysrf_cores.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/session.h"
@@ -25,6 +28,18 @@ namespace {
 
 void check_new(const Line& line) {
     if (line.arg_count() == 4 && line.arg(3) != "new") throw SessionError("expected \"new\", got \"" + line.arg(3) + "\"");
+}
+
+// What Pole Smoothing records for a face with its start settings (a host
+// block the record owns; null when memory runs out: a record without one).
+void* pole_smoothing_core(tag_t face) {
+    auto* core = static_cast<PREG_CORE_data_t*>(SM_calloc(1, sizeof(PREG_CORE_data_t)));
+    if (core == nullptr) return nullptr;
+    core->face = face;
+    core->u_min = core->u_max = core->v_min = core->v_max = 1;
+    core->smoothing_factor = 1.0;
+    core->modification_percentage = 100.0;
+    return core;
 }
 
 // Creates the feature of a filled record, frees the record and journals the
@@ -59,6 +74,7 @@ const KeywordRegistrar modify_surface_kw{{
             record->create_as_new = line.arg_count() == 4 ? 1 : 0;
             record->face = face->kernel;
             record->body = body ? body->kernel : NULL_TAG;
+            if (type == MODIFYSRF_TYPE_POLE_SMOOTHING) record->core = pole_smoothing_core(face->tag);
         }
         create_and_bind(replay, line.arg(0), record, code, static_cast<int>(type));
     },

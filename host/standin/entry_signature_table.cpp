@@ -219,6 +219,8 @@ const hx::entry::EntryRows library_entries{{
     {"ANALYSIS_ui_display_deviation_checking", menu_response},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
+    // The earlier release's Pole Smoothing menu entry.
+    {"PREG_UI_dialog", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

@@ -70,7 +70,8 @@ int run_as_current(FEATURE_RECORD* frec, Edit edit, const char* source, int line
 }
 
 // The edit of each modify-surface type; types 2, 5 and 7 are the
-// surface-editing commands' own.
+// surface-editing commands' own (in the earlier release 5, 6 and 7 its own
+// dialogs').
 struct ModifyType {
     int type;
     FMI_do_edit_dialog_fn_t edit;
@@ -168,9 +169,11 @@ int MODIFYSRF_4_edit(FEATURE_RECORD* frec, int* result) {
     return brevel::frame::start("Norvik::ModlSurfaceUI::Enlarge", frec, result, EditAnswer::command_plus_5);
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
 int MODIFYSRF_6_edit(FEATURE_RECORD* frec, int* result) {
     return brevel::frame::start("Norvik::ModlSurfaceUI::RefitFace", frec, result, EditAnswer::command);
 }
+#endif
 
 int MODIFYSRF_edit(FEATURE_RECORD* frec, int* result) {
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);

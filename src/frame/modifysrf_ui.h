@@ -4,6 +4,7 @@
 // face as that feature left it.
 #pragma once
 
+#include "brevel_release.h"
 #include "frame/brevel_export.h"
 #include "hxeval/bsurf.h"
 #include "hxfeature/fmi.h"
@@ -20,7 +21,13 @@ int MODIFYSRF_edit(Norvik::FEATURE_RECORD* frec, int* result);
 int MODIFYSRF_1_edit(Norvik::FEATURE_RECORD* frec, int* result);
 int MODIFYSRF_3_edit(Norvik::FEATURE_RECORD* frec, int* result);
 int MODIFYSRF_4_edit(Norvik::FEATURE_RECORD* frec, int* result);
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release's Refit Face dialog, weak until it joins the library
+// (a null entry: no method serves the edit).
+int MODIFYSRF_6_edit(Norvik::FEATURE_RECORD* frec, int* result) __attribute__((weak));
+#else
 int MODIFYSRF_6_edit(Norvik::FEATURE_RECORD* frec, int* result);
+#endif
 
 // Replaces the surface of `face` after the user's confirmation; reports the
 // host's refusals in words. -2 when no reference of the face exists, -3 when

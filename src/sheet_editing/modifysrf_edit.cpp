@@ -1,8 +1,11 @@
 // Modify-surface edits that only start their host command on the feature.
 #include "sheet_editing/modifysrf_edit.h"
 
+#include "brevel_release.h"
+
 #include "hxdialog/uifw.h"
 
+#ifndef BREVEL_EARLIER_RELEASE
 namespace {
 
 int start_command(const char* command, Norvik::FEATURE_RECORD* frec, int* result) {
@@ -20,3 +23,4 @@ int MODIFYSRF_5_edit(Norvik::FEATURE_RECORD* frec, int* result) {
 int MODIFYSRF_7_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     return start_command("Norvik::ModlSurfaceUI::PoleSmoothing", frec, result);
 }
+#endif

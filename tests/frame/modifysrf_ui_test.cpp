@@ -70,9 +70,17 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {3, 3, "Norvik::ModlSurfaceUI::EdgeSymmetry", -2},
         {3, 1, "Norvik::ModlSurfaceUI::MatchEdge", -2},
         {4, 0, "Norvik::ModlSurfaceUI::Enlarge", 3},
+#ifndef BREVEL_EARLIER_RELEASE
         {5, 0, "Norvik::ModlSurfaceUI::SnipSurface", -2},
         {6, 0, "Norvik::ModlSurfaceUI::RefitFace", -2},
         {7, 0, "Norvik::ModlSurfaceUI::PoleSmoothing", -2},
+#else
+        // The earlier release's own Snip Surface and Refit Face dialogs are
+        // not in the library yet: no method serves their edit. (Its Pole
+        // Smoothing dialog has tests of its own.)
+        {5, 0, nullptr, 99, FMI_ERR_NO_METHOD},
+        {6, 0, nullptr, 99, FMI_ERR_NO_METHOD},
+#endif
         // The library's free-form re-edit: this feature holds no face it can
         // edit, so it says so and goes Back.
         {2, 0, nullptr, -4, 670077, "Could not edit surface"},
@@ -102,7 +110,8 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
 }
 
 TEST_F(ModifySurfaceTest, LaterFeatureRuleDecidesWhetherTheFeatureIsMadeCurrent) {
-    hx::program("MODIFYSRF_ask_type").returns(6);
+    hx::program("MODIFYSRF_ask_type").returns(3);
+    hx::program("MODIFYSRF_ask_match_edge_type").returns(1);
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -120,7 +129,7 @@ TEST_F(ModifySurfaceTest, LaterFeatureRuleDecidesWhetherTheFeatureIsMadeCurrent)
         FEATURE_RECORD* frec;
         const char* command;
     } editors[] = {
-        {f, "Norvik::ModlSurfaceUI::RefitFace"},
+        {f, "Norvik::ModlSurfaceUI::MatchEdge"},
         {hx::feature::record(symmetry_tag), "Norvik::ModlSurfaceUI::EdgeSymmetry"},
     };
     for (const Editor& e : editors) {
