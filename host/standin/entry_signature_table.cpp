@@ -204,6 +204,8 @@ const hx::entry::EntryRows library_entries{{
     {"subtract_solid_menu", menu},
     {"intersect_solid_menu", menu},
     {"SHT_DEFORM_create_dialog", menu},
+    {"MODL_cre_mirr_body_dialog", menu_response},
+    {"MIRROR_CRV_create_ui", menu},
     // The earlier release's facet-body commands.
     {"FDCM_create", menu},
     {"FACET_subdiv_ui_dialog", menu},
