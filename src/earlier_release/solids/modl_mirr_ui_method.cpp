@@ -43,9 +43,18 @@ constexpr int kPickedAndDone = 5;
 struct PassMarks {
     int step = 0;
     int temp = 0;
+    // Each mark alone, else with the marks above it: a mark the host could
+    // not delete one way is not left behind.
     void delete_both() const {
-        if (temp != 0) UNDO_QJ_delete_mark(temp, nullptr);
-        if (step != 0) UNDO_QJ_delete_mark(step, kMarkName);
+        if (temp != 0 && UNDO_QJ_delete_mark(temp, nullptr) != 0) UNDO_QJ_delete_to_mark(temp, nullptr);
+        if (step != 0 && UNDO_QJ_delete_mark(step, kMarkName) != 0) UNDO_QJ_delete_to_mark(step, kMarkName);
+    }
+    // After a host error: the model as the pass found it, without its marks.
+    void take_back() const {
+        const int first = step != 0 ? step : temp;
+        if (first == 0) return;
+        UNDO_QJ_undo_to_mark(first, nullptr);
+        UNDO_QJ_delete_to_mark(first, nullptr);
     }
 };
 
@@ -101,6 +110,10 @@ enum class PassEnd { next_pass, end };
 
 PassEnd run_pass(int* response) {
     PassMarks marks;
+    bool settled = false;  // every way out but a host error settles the marks itself
+    const brevel::ScopeExit take_back([&marks, &settled] {
+        if (!settled) marks.take_back();
+    });
     marks.step = CMERR_set_undo_mark(kMarkName);
     marks.temp = cmtemp();
 
@@ -112,10 +125,8 @@ PassEnd run_pass(int* response) {
     if (answer != kConfirmed) {
         *response = answer;
         // Nothing was made: the marks back to the command's go, unrolled.
-        if (marks.step != 0)
-            UNDO_QJ_delete_to_mark(marks.step, kMarkName);
-        else
-            marks.delete_both();
+        if (marks.step == 0 || UNDO_QJ_delete_to_mark(marks.step, kMarkName) != 0) marks.delete_both();
+        settled = true;
         return PassEnd::end;
     }
 
@@ -128,13 +139,14 @@ PassEnd run_pass(int* response) {
         SEL_free_list(planes);
     });
     switch (select_plane(&planes)) {
-    case kBack: marks.delete_both(); return PassEnd::next_pass;
-    case kCancel: marks.delete_both(); return PassEnd::end;
+    case kBack: marks.delete_both(); settled = true; return PassEnd::next_pass;
+    case kCancel: marks.delete_both(); settled = true; return PassEnd::end;
     case kPicked:
     case kPickedAndDone: break;
     default:
         // Nothing was picked: a new pass, without this pass's marks.
         marks.delete_both();
+        settled = true;
         return PassEnd::next_pass;
     }
 
@@ -143,7 +155,8 @@ PassEnd run_pass(int* response) {
         mtMessage(MT_MESSAGE_ERROR, lines, 1);
     }
     // The mirrors made stay as the "Mirror Body" step, failures or not.
-    if (marks.temp != 0) UNDO_QJ_delete_to_mark(marks.temp, nullptr);
+    if (marks.temp != 0 && UNDO_QJ_delete_to_mark(marks.temp, nullptr) != 0) UNDO_QJ_delete_mark(marks.temp, nullptr);
+    settled = true;
     return PassEnd::end;
 }
 
@@ -152,6 +165,11 @@ PassEnd run_pass(int* response) {
 void MODL_cre_mirr_body_dialog(int* response) {
     int ignored = 0;
     if (response == nullptr) response = &ignored;
-    while (run_pass(response) == PassEnd::next_pass) {
+    try {
+        while (run_pass(response) == PassEnd::next_pass) {
+        }
+    } catch (Norvik::Error::Exception& error) {
+        // The pass took its changes back; the error ends the command.
+        ERROR_note(kSource, __LINE__, "Mirror Body: error %d", error.askCode());
     }
 }

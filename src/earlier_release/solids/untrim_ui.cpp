@@ -126,9 +126,9 @@ void load_faces(UNTRIM_UI_data_t& d) {
     if (d.list == nullptr && SEL_initialize_selection_list(&d.list) != 0) return;
     int n_rules = 0;
     SC_rule_s* rules = nullptr;
+    const brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
     if (d.collector != NULL_TAG && SC_collector_ask_rules(d.collector, &n_rules, &rules) == 0)
         UI_SC_ask_selection_list_from_rules(n_rules, rules, d.list);
-    SM_free(rules);
     SEL_replace_list(d.selection, d.list);
 }
 
@@ -198,24 +198,26 @@ int UNTRIM_UI_edit_dialog(FEATURE_RECORD_s* feature, int* exit_code) {
     if (record == nullptr) return 0;
     std::memset(record, 0, sizeof(*record));
     UNTRIM_UI_data_t& d = *record;
+    const brevel::ScopeExit free_record([&d, record] {
+        if (d.list != nullptr) SEL_free_list(d.list);
+        d.unsew_all = 0;
+        SM_free(record);
+    });
     d.feature = feature;
     d.selection = &selection_context;
     // The lock answers whether Undo was locked already: only a lock of ours
     // is taken back.
     const logical was_locked = lock_undo_button();
-    // The scope the dialog's picks use, taken back at its end.
-    SEL_push_default_scope(SEL_ask_default_scope());
-    brevel::ScopeExit end_run([&d, record, was_locked] {
-        UI_SC_disable_collectors(d.selection);
-        if (d.list != nullptr) SEL_free_list(d.list);
-        d.unsew_all = 0;
-        SM_free(record);
-        SEL_pop_default_scope();
+    const brevel::ScopeExit unlock([was_locked] {
         if (!was_locked) unlock_undo_button();
     });
+    // The scope the dialog's picks use, taken back at its end.
+    const brevel::SelectionScope scope(SEL_ask_default_scope());
 
     UNTRIM_parms_ask_face_collector(parms_of(d), &d.collector);
     SEL_set_defaults(d.selection, kSelectionKind, 0, face_filter, face_picked, &d);
+    // The settings the dialog enables point into the record.
+    const brevel::ScopeExit disable_collectors([&d] { UI_SC_disable_collectors(d.selection); });
     MT_item_s items[ITEM_COUNT];
     add_items(d, items);
     MT_attributes_s attributes;
