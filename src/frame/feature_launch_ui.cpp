@@ -238,7 +238,11 @@ void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec) {
 
 using brevel::frame::register_launchers;
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release edits mirror-curve features with its own dialog
+// (earlier_release/solids/mirror_crv_ui.cpp).
 void MIRROR_CRV_init_ui_method() { register_launchers("MIRROR_CRV_init_ui_method"); }
+#endif
 void VIRTUAL_CURVE_init_ui_method() { register_launchers("VIRTUAL_CURVE_init_ui_method"); }
 void CIRCULAR_BLEND_CURVE_init_ui_method() { register_launchers("CIRCULAR_BLEND_CURVE_init_ui_method"); }
 void CURVELENGTH_init_ui_method() { register_launchers("CURVELENGTH_init_ui_method"); }
