@@ -70,7 +70,6 @@ constexpr int kCurveRuleDefault = 128;
 constexpr int kCurveRuleSet = 239;
 constexpr int kFurtherRuleSet = 73;
 constexpr int kCollectorKinds = 5;
-constexpr int kFilterOption = 140;
 
 const char* const kTypeNames[] = {"Any", "Collector", "Curve", "Edge", "Point", "Sketch", "Feature", "Face",
                                   "Datum Plane"};
@@ -79,13 +78,13 @@ const char* const kPlaneBitmaps[] = {"select_plane", "plane_xcyc_2_lc", "plane_y
                                      "datumplane_dialog_lc"};
 const char* const kCopyMethods[] = {"Associate", "Copy", "Move"};
 
-// Filter records of the steps: the collector of the curves; any planar face
-// or datum plane, planar faces alone, or datum planes alone.
-int planar_face_or_datum_filter(UI_STEPS_data_p, int) { return 0; }
+// Filter records of the steps: the collector of the curves; planar faces
+// or datum planes, planar faces alone, or datum planes alone (the host's
+// face mask with its filter option 140 takes planar faces only).
 const UI_STEPS_sel_filter_s kCurveFilters[] = {{"Collector", UI_STEPS_MASK_ANY, nullptr, nullptr}};
 const UI_STEPS_sel_filter_s kPlaneFilters[] = {
-    {"Any", UI_STEPS_MASK_PLANES | UI_STEPS_MASK_DATUM_PLANES, &planar_face_or_datum_filter, nullptr},
-    {"Face", UI_STEPS_MASK_PLANES, &planar_face_or_datum_filter, nullptr},
+    {"Any", UI_STEPS_MASK_FACES | UI_STEPS_MASK_DATUM_PLANES, nullptr, nullptr},
+    {"Face", UI_STEPS_MASK_FACES, nullptr, nullptr},
     {"Datum Plane", UI_STEPS_MASK_DATUM_PLANES, nullptr, nullptr},
 };
 const UI_STEPS_sel_step_s kSteps[] = {
