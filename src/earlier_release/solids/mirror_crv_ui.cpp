@@ -275,8 +275,7 @@ int build_items(UI_STEPS_data_p engine) {
     mtVaAddExtendedAttributes(-2, 1, &items[PLANE_METHOD_ITEM], 5, MT_REASON_VALUE_CHANGED, &plane_method_chosen,
                               engine, 0, 0, 1, &items[COPY_METHOD_ITEM], 5, MT_REASON_VALUE_CHANGED,
                               &copy_method_chosen, engine, 0, 0, 0);
-    static const UI_STEPS_appl_action_s actions[] = {{kPlaneAction, nullptr, &create_plane}};
-    return UI_STEPS_setup_appl_actions(engine, actions, 1);
+    return 0;
 }
 
 logical item_sensitive(UI_STEPS_data_p engine, int item) {
@@ -560,7 +559,10 @@ int run(MIRROR_CRV_UI_data_t& d) {
                                 kPlaneFilters, 3);
     setup.run();
     if (code == 0) {
-        if (edit) {
+        if (!edit) {
+            static const UI_STEPS_appl_action_s actions[] = {{kPlaneAction, nullptr, &create_plane}};
+            UI_STEPS_setup_appl_actions(engine, actions, 1);
+        } else {
             if (d.section != NULL_TAG) UI_STEPS_set_selected_array(engine, CURVE_STEP, &d.section, 1);
             if (d.mirror_plane != NULL_TAG) UI_STEPS_set_selected_array(engine, PLANE_STEP, &d.mirror_plane, 1);
         }

@@ -32,7 +32,6 @@ namespace {
 enum Item { SELECTION_ITEM, OPEN_ENTRY, OK_ENTRY, CANCEL_ENTRY, CANCEL_CALLBACK, UNSEW_ALL_ITEM, ITEM_COUNT };
 constexpr int kSelectionKind = 160;
 constexpr int kCancelWithCallback = 35;
-constexpr int kButtonStyle = 6;
 constexpr int kOkButton = 0;
 constexpr int kSolidEntity = 70;
 constexpr int kFaceRuleSet = 55;
