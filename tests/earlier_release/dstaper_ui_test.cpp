@@ -146,6 +146,21 @@ TEST_F(BodyTaperDialogTest, ALoopAboveAgainstTheDrawDirectionIsRefused) {
     }
 }
 
+TEST_F(BodyTaperDialogTest, AnAngleThatDoesNotEvaluateMakesNothingAndKeepsTheDialog) {
+    int step = -1;
+    parting_and_direction(parting)
+        .select({edge(sheet, 0)})
+        .set(kAngle, "no_such_angle")
+        .press("OK")
+        .inspect([&] { step = hx::steps::current().step; })
+        .press("Cancel");
+    EXPECT_EQ(UI_DSTAPER_create_feature_dialog(nullptr), -3);
+    EXPECT_FALSE(journal().contains("DSTAPER_create_feature"));
+    EXPECT_TRUE(journal().contains("error.print"));
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(tapers(), 0u);
+}
+
 TEST_F(BodyTaperDialogTest, EachStepTakesOnlyWhatTheTaperCanUse) {
     const tag_t plane = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE, {0, 0, 0}, {0, 0, 1});
     std::size_t directions_after_plane = 0;

@@ -6,6 +6,7 @@
 // edit dialog gives the feature new parameters: its section, and the plane
 // and matrix of a new plane when one was picked.
 #include "earlier_release/solids/mirror_crv_ui.h"
+#include "earlier_release/solids/mirror_crv_ui_data.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,28 @@
 #include "hxsteps/ui_steps_options.h"
 #include "hxundo/undo.h"
 
+namespace brevel::mirror_crv {
+
+Remembered& remembered() {
+    static Remembered kept;
+    return kept;
+}
+
+SC_section* section_object(const MIRROR_CRV_UI_data_t& d) { return d.section_data.section; }
+
+std::vector<tag_t> section_objects(const MIRROR_CRV_UI_data_t& d) {
+    int n = 0;
+    tag_t* entities = nullptr;
+    int* senses = nullptr;
+    const brevel::ScopeExit free_arrays([&entities, &senses] {
+        SM_free(entities);
+        SM_free(senses);
+    });
+    if (section_object(d) == nullptr || SC_section_ask_entities(section_object(d), &n, &entities, &senses) != 0)
+        return {};
+    return entities ? std::vector<tag_t>(entities, entities + n) : std::vector<tag_t>{};
+}
+
 namespace {
 
 using Norvik::CM_matrix;
@@ -57,14 +80,11 @@ using Norvik::MIRROR_CRV_feature_parms;
 using Norvik::MIRROR_CRV_lookup_table;
 
 constexpr const char* kSource = "mirror_crv_ui";
-enum Step { CURVE_STEP = 0, PLANE_STEP = 1 };
-enum CopyMethod { ASSOCIATE = 0, COPY = 1, MOVE = 2 };
 enum Item { PLANE_METHOD_ITEM = 7, SEPARATOR_ITEM = 8, COPY_METHOD_ITEM = 9 };
 constexpr int kCreateItems = 10;
 constexpr int kEditItems = 7;
 constexpr int kPlaneAction = 7;      // the engine runs the plane creation
 constexpr int kPlaneDialogMethod = 4;  // "Plane": the constructor's own dialog
-constexpr int kNothingMirrored = 674054;
 constexpr int kSectionFlag = 1;
 constexpr int kCurveRuleDefault = 128;
 constexpr int kCurveRuleSet = 239;
@@ -92,37 +112,6 @@ const UI_STEPS_sel_step_s kSteps[] = {
     {"Faces/Datum Planes", "Select face, or datum plane", "Any", 137, nullptr},
 };
 
-// What lasts as long as the host process: the copy method and the
-// collector rule the last run left, the plane method of the menu, and the
-// confirm-upon-apply default with the move warning's "OK Always".
-struct Remembered {
-    int copy_method = ASSOCIATE;
-    bool has_toolbar_method = false;
-    UI_SC_toolbar_method_data_s toolbar_method{};
-    int plane_method = 0;
-    bool confirm_read = false;
-    bool confirm = false;
-    bool ok_always = false;
-};
-Remembered& remembered() {
-    static Remembered kept;
-    return kept;
-}
-
-// The dialog record (`MIRROR_CRV_UI_data_t`), on the entry's stack.
-struct MIRROR_CRV_UI_data_t {
-    FEATURE_RECORD_s* feature = nullptr;
-    UI_SC_data_s settings{};
-    UI_SC_toolbar_method_data_s toolbar_method{};
-    UI_SC_section_data_s section_data{};
-    tag_t section = NULL_TAG;
-    tag_t mirror_plane = NULL_TAG;
-    FEATURE_RECORD_s* temp_plane = nullptr;
-    bool has_temp_plane = false;
-    double tolerances[4] = {};
-    int copy_method = ASSOCIATE;
-};
-
 using EngineLink = brevel::StepsEngineLink<MIRROR_CRV_UI_data_t>;
 MIRROR_CRV_UI_data_t& record_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 
@@ -132,21 +121,6 @@ std::vector<tag_t> step_objects(UI_STEPS_data_p engine, int step) {
     UI_STEPS_ask_selected_array(engine, step, &objects, &count);
     const brevel::ScopeExit free_objects([objects] { SM_free(objects); });
     return objects ? std::vector<tag_t>(objects, objects + count) : std::vector<tag_t>{};
-}
-
-SC_section* section_object(const MIRROR_CRV_UI_data_t& d) { return d.section_data.section; }
-
-std::vector<tag_t> section_objects(const MIRROR_CRV_UI_data_t& d) {
-    int n = 0;
-    tag_t* entities = nullptr;
-    int* senses = nullptr;
-    const brevel::ScopeExit free_arrays([&entities, &senses] {
-        SM_free(entities);
-        SM_free(senses);
-    });
-    if (section_object(d) == nullptr || SC_section_ask_entities(section_object(d), &n, &entities, &senses) != 0)
-        return {};
-    return entities ? std::vector<tag_t>(entities, entities + n) : std::vector<tag_t>{};
 }
 
 // --- collector settings -----------------------------------------------------
@@ -357,139 +331,6 @@ void end_run(void* appl) {
     }
 }
 
-// --- apply ------------------------------------------------------------------------
-
-CM_matrix* new_matrix(const double values[16]) {
-    auto* matrix = static_cast<CM_matrix*>(OM_create_object(Norvik::CM_matrixClassId));
-    if (matrix != nullptr) OM_set_reals(matrix, CM_matrix::matrixAttId, 16, values);
-    return matrix;
-}
-
-std::vector<tag_t> copied_lookup_table(Norvik::FEATURE_PARMS* old) {
-    int length = 0;
-    OM_ask_array_length(old, MIRROR_CRV_feature_parms::lookup_tablAttId, &length);
-    std::vector<tag_t> entries(static_cast<std::size_t>(length > 0 ? length : 0));
-    if (!entries.empty()) OM_ask_tags(old, MIRROR_CRV_feature_parms::lookup_tablAttId, entries.data());
-    std::vector<tag_t> copies;
-    for (tag_t entry : entries) {
-        auto* from = static_cast<OM_object_t*>(TAG_ask_pointer_of_tag(entry));
-        if (from == nullptr) continue;
-        tag_t input = NULL_TAG, output = NULL_TAG;
-        OM_ask_tag(from, MIRROR_CRV_lookup_table::input_curveAttId, &input);
-        OM_ask_tag(from, MIRROR_CRV_lookup_table::output_curvAttId, &output);
-        OM_object_t* copy = OM_create_object(Norvik::MIRROR_CRV_lookup_tableClassId);
-        if (copy == nullptr) continue;
-        OM_set_tag(copy, MIRROR_CRV_lookup_table::input_curveAttId, input);
-        OM_set_tag(copy, MIRROR_CRV_lookup_table::output_curvAttId, output);
-        copies.push_back(OM_ask_object_tag(copy));
-    }
-    return copies;
-}
-
-// New parameters for the feature: the section, the new plane's reference and
-// matrix (or the old plane and a copy of the old matrix) and a copy of the
-// lookup table; they replace the old ones, which go.
-int apply_edit(MIRROR_CRV_UI_data_t& d, tag_t plane) {
-    Norvik::FEATURE_PARMS* old = FREC_ask_parms_of_frec(d.feature);
-    if (old == nullptr || !OM_check_ptr_class(old, Norvik::MIRROR_CRV_feature_parmsClassId))
-        return MIRROR_CRV_ERR_BAD_ARGUMENT;
-    double matrix[16] = {};
-    tag_t plane_reference = MIRROR_CRV_entity_ask_om_tag(plane);
-    if (plane_reference != NULL_TAG) {
-        if (const int code = MIRROR_CRV_ask_mirror_matrix(plane, matrix); code != 0) return code;
-    } else {
-        tag_t old_matrix = NULL_TAG;
-        OM_ask_tag(old, MIRROR_CRV_feature_parms::matrixAttId, &old_matrix);
-        auto* kept = static_cast<OM_object_t*>(TAG_ask_pointer_of_tag(old_matrix));
-        if (kept != nullptr) OM_ask_reals(kept, CM_matrix::matrixAttId, matrix);
-        OM_ask_tag(old, MIRROR_CRV_feature_parms::planeAttId, &plane_reference);
-    }
-    auto* parms = static_cast<Norvik::FEATURE_PARMS*>(OM_create_object(Norvik::MIRROR_CRV_feature_parmsClassId));
-    if (parms == nullptr) return MIRROR_CRV_ERR_BAD_ARGUMENT;
-    bool attached = false;
-    const brevel::ScopeExit drop_new([parms, &attached] {
-        if (!attached) OM_delete_object(parms);
-    });
-    CM_matrix* kept_matrix = new_matrix(matrix);
-    if (kept_matrix == nullptr) return MIRROR_CRV_ERR_BAD_ARGUMENT;
-    OM_set_tag(parms, MIRROR_CRV_feature_parms::matrixAttId, OM_ask_object_tag(kept_matrix));
-    OM_set_tag(parms, MIRROR_CRV_feature_parms::inputAttId, d.section);
-    OM_set_tag(parms, MIRROR_CRV_feature_parms::planeAttId, plane_reference);
-    const std::vector<tag_t> entries = copied_lookup_table(old);
-    OM_set_tags(parms, MIRROR_CRV_feature_parms::lookup_tablAttId, static_cast<int>(entries.size()), entries.data());
-    if (const int code = OM_set_pointer(d.feature, Norvik::FEATURE_RECORD::parmsAttId, parms); code != 0) return code;
-    attached = true;
-    OM_delete_object(old);
-    UPDATE_log_object_to_update(d.feature->Tag());
-    return 0;
-}
-
-// The reflection of Copy and Move, from the plane's face reference.
-int plane_matrix(tag_t plane, double matrix[16]) {
-    const tag_t reference = RM_ask_entity_type(plane) == ENTITY_TYPE_DATUM_PLANE
-                                ? FREF_ask_fref_of_dplane(plane)
-                                : FREF_find_fref_of_face(ES_solid_ask_keldon_tag(plane));
-    return MIRROR_CRV_ask_mirror_matrix(reference, matrix);
-}
-
-// The result drawn wherever its source is view-dependent.
-void follow_views(tag_t source, tag_t result) {
-    int n = 0;
-    tag_t* views = nullptr;
-    if (ES_VDG_ask_all_views(source, &n, &views) != 0) return;
-    const brevel::ScopeExit free_views([views] { SM_free(views); });
-    for (int i = 0; i < n; ++i)
-        if (ES_VDG_is_dependent_in_view(source, views[i])) ES_VDG_make_dependent(result, views[i]);
-}
-
-// A wireframe curve of its own moves; one of a feature or a sketch, or none, is copied.
-tag_t movable_source(SC_section* section, tag_t object) {
-    tag_t source = NULL_TAG;
-    SC_section_ask_source_object(section, object, &source);
-    if (source == NULL_TAG || RM_ask_entity_type(source) < 0) return NULL_TAG;
-    if (MODL_ask_feature_of_rm_entity(source) != nullptr || SKET_ask_parent_sketch(source) != NULL_TAG) return NULL_TAG;
-    return source;
-}
-
-int apply_copy_or_move(MIRROR_CRV_UI_data_t& d, const std::vector<tag_t>& objects, tag_t plane) {
-    const bool move = d.copy_method == MOVE;
-    double matrix[16];
-    if (const int code = plane_matrix(plane, matrix); code != 0) return code;
-    int handled = 0;
-    bool copied_instead = false;
-    for (tag_t object : objects) {
-        const bool edge = RM_ask_entity_type(object) == ENTITY_TYPE_SOLID;
-        const tag_t geometry = edge ? CM_ask_geometry_of_reference(object) : object;
-        const tag_t shown = geometry != NULL_TAG ? geometry : object;
-        if (move) {
-            const tag_t source = movable_source(section_object(d), object);
-            if (source != NULL_TAG && MIRROR_CRV_transform_wireframe_curve(source, matrix) == 0) {
-                UPDATE_log_object_to_update(source);
-                ++handled;
-                continue;
-            }
-            copied_instead = true;
-        }
-        tag_t copy = NULL_TAG;
-        if (MIRROR_CRV_create_curves(shown, matrix, &copy) != 0 || copy == NULL_TAG) continue;
-        DSS_REGEN_regen_object(copy);
-        follow_views(shown, copy);
-        ++handled;
-    }
-    if (move && !objects.empty()) UPDATE_do_update();
-    if (copied_instead && !remembered().ok_always) {
-        const char* lines[] = {"Some objects cannot be moved. Press OK to create copies instead"};
-        MT_BUTTONS_t buttons;
-        buttons.button[0] = {true, "OK"};
-        buttons.button[1] = {true, "OK Always"};
-        buttons.button[2] = {true, "Cancel"};
-        const int answer = mtWarningDialog("Mirror Curve", lines, 1, false, &buttons);
-        if (answer == MT_CANCEL_RESPONSE) return MT_CANCEL_RESPONSE;
-        if (answer == MT_BACK_RESPONSE) remembered().ok_always = true;
-    }
-    return handled == 0 ? kNothingMirrored : 0;
-}
-
 int apply(UI_STEPS_data_p engine) {
     MIRROR_CRV_UI_data_t& d = record_of(engine);
     const std::vector<tag_t> objects = section_objects(d);
@@ -590,6 +431,9 @@ int edit_dialog(FEATURE_RECORD_s* feature, int* exit_code) {
 }
 
 }  // namespace
+}  // namespace brevel::mirror_crv
+
+using namespace brevel::mirror_crv;
 
 void MIRROR_CRV_create_ui() {
     MIRROR_CRV_UI_data_t d;
