@@ -10,6 +10,7 @@
 #include "earlier_release/solids/dstaper_ui.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/ui_steps.h"
@@ -221,6 +222,27 @@ TEST_F(BodyTaperDialogTest, AStepEmptiedInAnEditHasItsCollectorDeleted) {
     EXPECT_EQ(UI_DSTAPER_edit_feature_dialog(hx::feature::record(feature), nullptr), -2);
     EXPECT_TRUE(journal().contains("UPDATE_log_entity_to_delete"));
     EXPECT_TRUE(journal().contains("DSTAPER_edit_frec"));
+}
+
+TEST_F(BodyTaperDialogTest, AnEditShowsTheSnapshotCurvesOfConsumedEdges) {
+    parting_and_direction(parting).select({edge(sheet, 0)}).set(kSteps, "3").select({edge(other_sheet, 0)}).press("OK");
+    ASSERT_EQ(UI_DSTAPER_create_feature_dialog(nullptr), -2);
+    tag_t feature = NULL_TAG;
+    for (tag_t f : hx::part::find_part(part)->features)
+        if (OM_check_ptr_class(hx::feature::parms_of(f), Norvik::DSTAPER_feature_parmsClassId)) feature = f;
+    ASSERT_NE(feature, NULL_TAG);
+    int error = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(edge(sheet, 0), hx::feature::record(feature), 0, 0, &error);
+    ASSERT_NE(curve, NULL_TAG);
+    ASSERT_TRUE(hx::entity::delete_body(sheet));
+
+    std::vector<tag_t> above;
+    hx::user().inspect([&] { above = hx::steps::current().selected[2]; }).press("Cancel");
+    journal().clear();
+    UI_DSTAPER_edit_feature_dialog(hx::feature::record(feature), nullptr);
+    EXPECT_THAT(above, testing::Contains(curve));
+    EXPECT_TRUE(journal().contains("RM_set_sleep_state", std::to_string(curve) + ", 0"));
+    EXPECT_TRUE(journal().contains("RM_set_sleep_state", std::to_string(curve) + ", 1"));
 }
 
 }  // namespace
