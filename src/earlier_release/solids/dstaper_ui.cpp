@@ -199,6 +199,14 @@ int build_items(UI_STEPS_data_p engine) {
                               1, &items[MATCH_ITEM], 5, changed, &match_changed, engine, 0, 0,
                               1, &items[HIGHEST_ITEM], 5, changed, &highest_changed, engine, 0, 0,
                               1, &items[TOLERANCE_ITEM], 5, changed, &tolerance_changed, engine, 0, 0, 0);
+    // The component's own expression fields stand behind the two texts.
+    if (d.component != nullptr) {
+        void* fields[2] = {nullptr, nullptr};
+        if (d.component->AskExpressionFields(2, fields) == 2) {
+            items[ANGLE_ITEM].application_data = fields[0];
+            items[RADIUS_ITEM].application_data = fields[1];
+        }
+    }
     if (UI_STEPS_ask_selected_object(engine, PARTING_STEP) == NULL_TAG) {
         const tag_t parting = d.taper.parting_sheet != NULL_TAG ? d.taper.parting_sheet : d.taper.parting_plane;
         if (parting != NULL_TAG) UI_STEPS_set_selected_array(engine, PARTING_STEP, &parting, 1);
