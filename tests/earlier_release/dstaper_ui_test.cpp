@@ -236,11 +236,19 @@ TEST_F(BodyTaperDialogTest, AnEditShowsTheSnapshotCurvesOfConsumedEdges) {
     ASSERT_NE(curve, NULL_TAG);
     ASSERT_TRUE(hx::entity::delete_body(sheet));
 
-    std::vector<tag_t> above;
-    hx::user().inspect([&] { above = hx::steps::current().selected[2]; }).press("Cancel");
+    // Released and picked again, the curve is back in the step.
+    std::vector<tag_t> above, released;
+    hx::user()
+        .inspect([&] { above = hx::steps::current().selected[2]; })
+        .set(kSteps, "2")
+        .deselect({curve})
+        .inspect([&] { released = hx::steps::current().selected[2]; })
+        .select({curve})
+        .press("Cancel");
     journal().clear();
     UI_DSTAPER_edit_feature_dialog(hx::feature::record(feature), nullptr);
     EXPECT_THAT(above, testing::Contains(curve));
+    EXPECT_THAT(released, testing::Not(testing::Contains(curve)));
     EXPECT_TRUE(journal().contains("RM_set_sleep_state", std::to_string(curve) + ", 0"));
     EXPECT_TRUE(journal().contains("RM_set_sleep_state", std::to_string(curve) + ", 1"));
 }

@@ -209,6 +209,8 @@ void hide_entry(DSTAPER_UI_data_t& d, UI_STEPS_data_p engine, int step, int entr
     SnapshotTable& table = d.snapshots[list];
     if (d.hidden[list] == nullptr && SEL_initialize_selection_list(&d.hidden[list]) != 0) return;
     SEL_add_tag_to_list(d.hidden[list], table.curves[entry]);
+    // A consumed edge the model no longer has is out of use with its curve.
+    if (table.entities[entry] == NULL_TAG) return;
     for (tag_t fellow : rule_fellows(engine, step, table.entities[entry])) {
         SEL_add_tag_to_list(d.hidden[list], fellow);
         UI_STEPS_remove_object_from_sel_list(engine, step, fellow);
@@ -344,6 +346,7 @@ void UI_DSTAPER__list_changed_cb(UI_STEPS_data_p engine, SEL_list_p added, SEL_l
         for (int e = 0; e < table.count; ++e) {
             if (table.curves[e] != added->objects[i].object || d.hidden[list] == nullptr) continue;
             SEL_remove_object_from_list(d.hidden[list], table.curves[e]);
+            if (table.entities[e] == NULL_TAG) continue;
             SEL_remove_object_from_list(d.hidden[list], table.entities[e]);
             UI_STEPS_add_object_to_sel_list(engine, step, table.entities[e]);
             DSS_HILT_highlight_object(table.entities[e]);
