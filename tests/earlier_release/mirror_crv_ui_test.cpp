@@ -87,8 +87,10 @@ TEST_F(MirrorCurveDialogTest, EachCopyMethodMirrorsTheCurves) {
 }
 
 TEST_F(MirrorCurveDialogTest, NoCurveOrNoPlaneIsRefusedOnItsStep) {
+    const tag_t block = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {}});
     hx::steps::StepsView refused;
     hx::user()
+        .refused_pick(block)  // a feature without curves
         .set(0, "1")
         .select({plane})
         .press("OK")
@@ -97,6 +99,7 @@ TEST_F(MirrorCurveDialogTest, NoCurveOrNoPlaneIsRefusedOnItsStep) {
     MIRROR_CRV_create_ui();
     EXPECT_EQ(refused.step, 0);
     EXPECT_TRUE(journal().contains("status", "You must have at least one curve"));
+    EXPECT_TRUE(journal().contains("CMP_RT_get_curves_of_frec"));
     EXPECT_TRUE(mirror_features().empty());
 }
 
