@@ -20,6 +20,7 @@
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/dstaper.h"
 #include "hxmodel/hollow.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
@@ -163,6 +164,8 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "UICOMP_block") return std::make_unique<UICOMP_block_s>();
     if (class_name == "UICOMP_shell") return std::make_unique<UICOMP_hollow_s>();
+    if (class_name == "UICOMP_body_taper" || class_name == "Norvik::ModlFeatureUI::DraftBody")
+        return std::make_unique<UICOMP_body_taper_s>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -183,6 +183,22 @@ tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec) {
     return bodies.empty() ? NULL_TAG : bodies.front();
 }
 
+int FREC_ask_body_eids(FEATURE_RECORD_p_t frec, int* count, tag_t** bodies) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, bodies);
+    if (count) *count = 0;
+    if (bodies) *bodies = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || bodies == nullptr) return 1;
+    if (!exists(frec)) return 1;
+    const std::vector<tag_t> found = hx::feature::bodies_of(frec->Tag());
+    if (found.empty()) return 0;
+    *bodies = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+    if (*bodies == nullptr) return 1;
+    for (std::size_t i = 0; i < found.size(); ++i) (*bodies)[i] = found[i];
+    *count = static_cast<int>(found.size());
+    return 0;
+}
+
 tag_t CM_ask_cm_part_of_tag(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();

@@ -66,6 +66,9 @@ FEATURE_RECORD_p_t FREC__ask_sketch_of_section(FEATURE_RECORD_p_t frec, logical 
 // The feature's first body, NULL_TAG for none.
 tag_t FREC_ask_body_eid(tag_t feature);
 tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec);
+// Every body the feature lives on, in order: *count and a new array (SM_free;
+// null for none). 0, or 1 for no live feature or a null out-value.
+int FREC_ask_body_eids(FEATURE_RECORD_p_t frec, int* count, tag_t** bodies);
 // Adds the feature's declared parents (hx::feature::set_parents) to the
 // caller's object-manager set of feature records, those not in it yet;
 // option 1 also their parents, recursively. 0, or FREC_ERR_NO_FEATURE.

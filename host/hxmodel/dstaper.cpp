@@ -300,3 +300,12 @@ int DSTAPER_ask_plane_point_and_normal(tag_t plane, double point[3], double norm
     std::copy(n, n + 3, normal);
     return 0;
 }
+
+int UICOMP_body_taper_s::AskExpressionFields(int count, void** fields) {
+    hx::HostCall call(HX_CALL_SITE("UICOMP_body_taper_s::AskExpressionFields"), count, fields);
+    if (call.programmed()) return call.result<int>();
+    if (fields == nullptr || count < 1) return 0;
+    const int written = count < 2 ? count : 2;
+    for (int i = 0; i < written; ++i) fields[i] = &fields_[i];
+    return written;
+}

@@ -105,5 +105,16 @@ extern OM::ClassId DSTAPER_feature_parmsClassId;
 }  // namespace Norvik
 
 // The body taper's block component ("UICOMP_body_taper"): the feature it
-// edits (AskFeature, null when creating).
-class UICOMP_body_taper_s : public Norvik::UIFW_Component {};
+// edits (AskFeature, null when creating) and the expression fields its
+// dialog shows for the draw angle and the repair radius.
+class UICOMP_body_taper_s : public Norvik::UIFW_Component {
+public:
+    // Writes up to `count` of the component's expression fields into
+    // `fields` (the angle's first, then the radius's) and answers how many
+    // it wrote: 2, or 0 for no array or a count below 1 (nothing written).
+    // Recorded and programmable (a programmed answer writes nothing).
+    int AskExpressionFields(int count, void** fields);
+
+private:
+    int fields_[2] = {1, 2};
+};

@@ -74,6 +74,7 @@
 #include "hxmodel/iset.h"
 #include "hxmodel/quilt.h"
 #include "hxmodel/reblend.h"
+#include "hxmodel/untrim.h"
 #include "hxmodel/nsidecrown.h"
 #include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/feature_move.h"
@@ -782,6 +783,32 @@ const FieldForm field_forms[] = {
          s.radius = w[0];
          for (tag_t face : tags_of(r, Words(w.begin() + 1, w.end()))) s.entries.push_back({false, {face}});
          if (!hx::reblend::set_feature(f, s)) throw SessionError("the feature is no reblend feature");
+     }},
+    {"untrim", nullptr, "untrim untrim|unsew|unsew-all FACE...", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         hx::untrim::Stored s;
+         if (w[0] == "untrim") s.mode = UNTRIM_MODE_UNTRIM;
+         else if (w[0] == "unsew") s.mode = UNTRIM_MODE_UNSEW_SELECTED;
+         else if (w[0] == "unsew-all") s.mode = UNTRIM_MODE_UNSEW_ALL;
+         else throw SessionError("an untrim feature is untrim, unsew or unsew-all");
+         std::vector<SC_rule_s> rules;
+         for (tag_t face : tags_of(r, Words(w.begin() + 1, w.end()))) {
+             SC_rule_s rule{};
+             rule.type = SC_RULE_FACES;
+             rule.seed = face;
+             rules.push_back(rule);
+         }
+         if (!rules.empty()) {
+             SC_collector* c = SC_collectorFactory::from_rules(hx::feature::part_of(hx::feature::record(f)),
+                                                               static_cast<int>(rules.size()), rules.data());
+             if (c == nullptr) throw SessionError("an untrim feature's faces are faces");
+             s.collector = OM_ask_object_tag(c);
+         }
+         if (!hx::untrim::set(f, s)) throw SessionError("the feature is no untrim feature (UNTRIM_parms)");
+     },
+     [](const Words& w) {
+         if (w[0] != "untrim" && w[0] != "unsew" && w[0] != "unsew-all")
+             throw SessionError("an untrim feature is untrim, unsew or unsew-all");
      }},
     {"offset-region", nullptr, "offset-region OFFSET SEED... [boundary FACE...] [non-blend FACE...]", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -14,6 +14,7 @@
 #include "hxcore/om_registry.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
 #include "hxmodelgeom/lookup_table_entries.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
@@ -156,7 +157,9 @@ int MIRROR_CRV_ask_mirror_matrix(tag_t plane, double matrix[16]) {
     if (call.programmed()) return call.result<int>();
     if (matrix == nullptr) return MIRROR_CRV_ERR_BAD_ARGUMENT;
     double p[3], n[3];
-    if (!hx::mirror::plane_of(plane, p, n)) return MIRROR_CRV_ERR_BAD_PLANE;
+    // A planar face's reference stands for its face.
+    if (!hx::mirror::plane_of(plane, p, n) && !hx::mirror::plane_of(hx::feature::face_of_reference(plane), p, n))
+        return MIRROR_CRV_ERR_BAD_PLANE;
     // x' = x - 2 ((x - p) . n) n
     const double d = p[0] * n[0] + p[1] * n[1] + p[2] * n[2];
     for (int row = 0; row < 3; ++row) {

@@ -68,7 +68,8 @@ extern OM::ClassId CM_matrixClassId;
 // planar faces and datum planes are objects already (the same tag);
 // NULL_TAG for anything else.
 tag_t MIRROR_CRV_entity_ask_om_tag(tag_t entity);
-// The reflection about the plane as 16 reals (rows of a 4x4 matrix, the
+// The reflection about the plane (a planar face, a datum plane, or the face
+// reference of a planar face) as 16 reals (rows of a 4x4 matrix, the
 // translation in the fourth column). 0, or MIRROR_CRV_ERR_BAD_PLANE for no
 // planar face or datum plane, MIRROR_CRV_ERR_BAD_ARGUMENT for a null
 // matrix (untouched).

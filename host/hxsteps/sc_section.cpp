@@ -681,6 +681,23 @@ int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule) 
     return 0;
 }
 
+int SC_section_ask_source_object(SC_section* section, tag_t object, tag_t* source) {
+    hx::HostCall call(HX_CALL_SITE(__func__), section, object, source);
+    if (source) *source = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (const auto& rule : row->rules) {
+        const std::vector<tag_t> members = rule_members(*row, rule);
+        if (std::find(members.begin(), members.end(), object) != members.end()) {
+            // The stand-in's sections keep the curves and edges themselves.
+            if (source) *source = object;
+            break;
+        }
+    }
+    return 0;
+}
+
 int SC_section_remove_rule(SC_section* section, int rule) {
     hx::HostCall call(HX_CALL_SITE(__func__), section, rule);
     if (call.programmed()) return call.result<int>();

@@ -14,6 +14,11 @@ int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule);
 // Takes rule `rule` out of the section (undoable). 0, SC_ERR_NOT_A_COLLECTOR,
 // or SC_ERR_BAD_RULE for no such rule.
 int SC_section_remove_rule(SC_section* section, int rule);
+// The object a curve or edge of the section stands for (the object the
+// user picked, of which the section keeps a copy in the host; the stand-in's
+// sections keep the objects themselves); NULL_TAG for an object the section
+// does not hold. 0, or SC_ERR_NOT_A_COLLECTOR for no live section.
+int SC_section_ask_source_object(SC_section* section, tag_t object, tag_t* source);
 // The section's distance, chaining and angle tolerances (any may be null).
 int SC_section_ask_tolerances(SC_section* section, double* distance, double* chaining, double* angle);
 

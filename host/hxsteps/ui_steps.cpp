@@ -81,6 +81,8 @@ struct UI_STEPS_data_s {
     int focus_item = -1;
     bool steps_suppressed = false;
     bool confirm_visible = true;
+    bool selection_toolbar = false;   // kept: the stand-in has no selection toolbar to show
+    bool filter_menu_shown = true;    // kept: the stand-in's filter menu is an item either way
 
     // What the Apply that runs now changed through the engine, oldest first:
     // put back when the engine rolls that Apply back.
@@ -1370,6 +1372,29 @@ int UI_STEPS_draw_selected_objects(UI_STEPS_data_p data, int mode) {
     if (!data->valid_step(data->step)) return UI_STEPS_ERR_BAD_STEP;
     for (tag_t t : data->steps[static_cast<std::size_t>(data->step)].selected) mode == 0 ? light(data, t) : darken(data, t);
     return 0;
+}
+
+int UI_STEPS_set_allow_selection_toolbar(UI_STEPS_data_p data, logical allow) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data, allow);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->selection_toolbar = allow != 0;
+    return 0;
+}
+
+int UI_STEPS_set_show_filter_menu(UI_STEPS_data_p data, logical show) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data, show);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->filter_menu_shown = show != 0;
+    return 0;
+}
+
+QJUI_selection_s* UI_STEPS_ask_selected_rec(UI_STEPS_data_p data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
+    if (call.programmed()) return nullptr;
+    if (!live(data) || !data->running) return nullptr;
+    return &data->selection;
 }
 
 int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable) {

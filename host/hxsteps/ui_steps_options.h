@@ -49,6 +49,15 @@ int UI_STEPS_opt_add_back(UI_STEPS_data_p data);
 // the call is recorded (0).
 int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope);
 
+// Whether the selection toolbar (the collectors' rules) shows with the
+// dialog, and whether the step's filter menu does (both kept with the run;
+// the stand-in draws neither). 0 or UI_STEPS_ERR_BAD_DATA.
+int UI_STEPS_set_allow_selection_toolbar(UI_STEPS_data_p data, logical allow);
+int UI_STEPS_set_show_filter_menu(UI_STEPS_data_p data, logical show);
+// The selection record the current step picks into, while the run shows
+// its dialog; null otherwise (or programmed).
+QJUI_selection_s* UI_STEPS_ask_selected_rec(UI_STEPS_data_p data);
+
 // Sets *reference to `value`. Inside an Apply the engine keeps the old value
 // and puts it back when it rolls that Apply back (a failed Apply, a rejected
 // result, a host exception), newest first, after the undo; a kept Apply

@@ -14,6 +14,7 @@
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/dstaper.h"
 #include "hxmodel/hollow.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
@@ -204,6 +205,8 @@ const hx::entry::EntryRows library_entries{{
     {"subtract_solid_menu", menu},
     {"intersect_solid_menu", menu},
     {"SHT_DEFORM_create_dialog", menu},
+    {"MODL_cre_mirr_body_dialog", menu_response},
+    {"MIRROR_CRV_create_ui", menu},
     // The earlier release's facet-body commands.
     {"FDCM_create", menu},
     {"FACET_subdiv_ui_dialog", menu},
@@ -263,6 +266,8 @@ const hx::entry::EntryRows library_entries{{
     {"UI_FEAT_boss", component<Norvik::UICOMP_boss>},
     {"UI_FEAT_hole", component<Norvik::UICOMP_hole>},
     {"UI_HOLLOW_create_menu", component<UICOMP_hollow_s>},
+    {"UI_DSTAPER_create_feature_dialog", component<UICOMP_body_taper_s>},
+    {"UI_DSTAPER_edit_feature_dialog", feature_component<UICOMP_body_taper_s>},
     {"UI_ISET_command", component<Norvik::UICOMP_iset>},
     {"UI_OFFSET_FACE__create_dialog", component<Norvik::UICOMP_face_offset>},
     {"UI_RPO_create_dialog", component_response<Norvik::UICOMP_position>},

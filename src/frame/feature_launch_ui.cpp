@@ -4,6 +4,8 @@
 // launcher.
 #include "frame/feature_launch_ui.h"
 
+#include "brevel_release.h"
+
 #include "frame/feature_type_inquire.h"
 
 #include <array>
@@ -236,7 +238,11 @@ void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec) {
 
 using brevel::frame::register_launchers;
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release edits mirror-curve features with its own dialog
+// (earlier_release/solids/mirror_crv_ui.cpp).
 void MIRROR_CRV_init_ui_method() { register_launchers("MIRROR_CRV_init_ui_method"); }
+#endif
 void VIRTUAL_CURVE_init_ui_method() { register_launchers("VIRTUAL_CURVE_init_ui_method"); }
 void CIRCULAR_BLEND_CURVE_init_ui_method() { register_launchers("CIRCULAR_BLEND_CURVE_init_ui_method"); }
 void CURVELENGTH_init_ui_method() { register_launchers("CURVELENGTH_init_ui_method"); }
@@ -249,7 +255,11 @@ void AFB_init_ui_method() { register_launchers("AFB_init_ui_method"); }
 void MOVE_OBJECT_init_ui_method() { register_launchers("MOVE_OBJECT_init_ui_method"); }
 void MAPLE_init_ui_method() { register_launchers("MAPLE_init_ui_method"); }
 void ONESTEP_UNFORM_init_ui_method() { register_launchers("ONESTEP_UNFORM_init_ui_method"); }
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release edits untrim features with its own dialog
+// (earlier_release/solids/untrim_ui.cpp).
 void UNTRIM_ui_init_method() { register_launchers("UNTRIM_ui_init_method"); }
+#endif
 void UNSEW_init_ui_method() { register_launchers("UNSEW_init_ui_method"); }
 void PATCH_OPENINGS_init_ui_method() { register_launchers("PATCH_OPENINGS_init_ui_method"); }
 void GLOBAL_SHAPING_init_ui_method() { register_launchers("GLOBAL_SHAPING_init_ui_method"); }
