@@ -70,6 +70,7 @@ struct Edit {
     tag_t source = NULL_TAG;
     void* feature_record = nullptr;
     std::vector<Step> redo;
+    hx::xfm::Lock lock;
 };
 
 struct Geometry {
@@ -82,6 +83,7 @@ struct Geometry {
     bool arrows = false, deferred = false;
     int regenerated = 0;
     std::vector<int> constraint_poles, constraint_kinds;
+    bool pole_flag = false;
 };
 
 using Key = std::pair<const XFM_s*, std::string>;
@@ -1179,6 +1181,62 @@ int BCA_set_end_constraint_poles(XFM_geometry_t* g, int count, const int* poles,
     s->constraint_kinds.assign(kinds, kinds + count);
     return 0;
 }
+int BCA_set_pole_flag(XFM_geometry_t* g, logical on) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g, on);
+    if (call.programmed()) return call.result<int>();
+    if (curve_geometry(g) == nullptr) return XFM_ERR_NOT_OBJECT;
+    geometry_of(g)->pole_flag = on != 0;
+    return 0;
+}
+logical BCA_ask_pole_flag(const XFM_geometry_t* g) {
+    const Geometry* s = curve_geometry(g);
+    return s != nullptr && s->pole_flag;
+}
+
+// --- lock regions -------------------------------------------------------------------
+
+int XFM_prepare_lock(XFM_s* o) {
+    MethodCall c("prepare_lock", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock.prepared = true;
+    return 0;
+}
+int XFM_set_lock_window(XFM_s* o, const double window[4], const int flex[4], int boundary) {
+    std::vector<std::string> fields;
+    if (window != nullptr && flex != nullptr)
+        fields = {"window=" + hx::real_text(window[0]) + "," + hx::real_text(window[1]) + "," +
+                      hx::real_text(window[2]) + "," + hx::real_text(window[3]),
+                  "flex=" + std::to_string(flex[0]) + "," + std::to_string(flex[1]) + "," + std::to_string(flex[2]) +
+                      "," + std::to_string(flex[3]),
+                  "boundary=" + std::to_string(boundary)};
+    MethodCall c("set_lock_window", o, nullptr, std::move(fields));
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (window == nullptr || flex == nullptr || boundary < 0 || boundary > 3) return XFM_ERR_BAD_POLE;
+    for (int k : {0, 2})
+        if (!(window[k] >= 0 && window[k] < window[k + 1] && window[k + 1] <= 1)) return XFM_ERR_BAD_POLE;
+    for (int k = 0; k < 4; ++k)
+        if (flex[k] < 0) return XFM_ERR_BAD_POLE;
+    std::copy(window, window + 4, c.edit->lock.window);
+    std::copy(flex, flex + 4, c.edit->lock.flex);
+    return 0;
+}
+int XFM_end_lock(XFM_s* o) {
+    MethodCall c("end_lock", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock.prepared = false;
+    return 0;
+}
+int XFM_delete_lock_zone(XFM_s* o) {
+    MethodCall c("delete_lock_zone", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock = hx::xfm::Lock{};
+    return 0;
+}
+
 int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
     hx::HostCall call(HX_CALL_SITE(__func__), g, on);
     if (call.programmed()) return call.result<int>();
@@ -1252,6 +1310,11 @@ std::vector<std::string> Call::all_fields() const {
 }
 
 const std::vector<Call>& calls() { return reg().calls; }
+
+const Lock* lock_of(const XFM_s* object) {
+    const Edit* e = edit_of(object);
+    return e ? &e->lock : nullptr;
+}
 
 Programmer program(const XFM_s* object, const std::string& method) {
     return Programmer(reg().standing[{object, method}] = Answer{});
