@@ -71,6 +71,11 @@ struct Edit {
     void* feature_record = nullptr;
     std::vector<Step> redo;
     hx::xfm::Lock lock;
+    // A slope drag (keep-continuity modes 10 to 12) moves the poles from
+    // where its drag began: the positions at begin_slope_drag, for the drag
+    // that starts next (drags counted by drag_started).
+    int drags = 0, slope_drag = -1;
+    std::map<int, Vec> slope_base;
 };
 
 struct Geometry {
@@ -475,10 +480,13 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
         for (int k : poles) step.poles.push_back(k), step.before.push_back(pole_at(e.entity, k)),
                             step.after.push_back(add(step.before.back(), delta));
     } else {
+        const bool slope = d->mode >= 10 && d->mode <= 12 && e.slope_drag == e.drags;
         for (int k : poles) {
             Vec to;
             const Vec from = pole_at(e.entity, k);
-            if (!transform(*d, from, to)) return set_status(status, XFM_ERR_BAD_MODE);
+            const auto base = slope ? e.slope_base.find(k) : e.slope_base.end();
+            if (!transform(*d, base != e.slope_base.end() ? base->second : from, to))
+                return set_status(status, XFM_ERR_BAD_MODE);
             step.poles.push_back(k), step.before.push_back(from), step.after.push_back(to);
         }
         Vec ignored;
@@ -900,7 +908,13 @@ const XFM_methods_s kMethods = {
         apply_step(o, *c.edit, std::move(step), true);
         return 0;
     },
-    [](XFM_s* o) { return note("drag_started", o); },
+    [](XFM_s* o) {
+        MethodCall c("drag_started", o, nullptr);
+        if (c.programmed()) return c.result<int>(0);
+        if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+        ++c.edit->drags;
+        return 0;
+    },
     [](XFM_s* o) { return note("refresh", o); },
     [](XFM_s* o, int* status, void** record) -> int {
         MethodCall c("ask_update_status", o, nullptr);
@@ -928,7 +942,19 @@ const XFM_methods_s kMethods = {
         c.edit->save_method = method;
         return 0;
     },
-    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int* status) { return set_status(status, note("begin_slope_drag", o, d)); },
+    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int* status) {
+        MethodCall c("begin_slope_drag", o, d);
+        if (c.programmed()) return set_status(status, c.result<int>(0));
+        if (c.edit == nullptr) return set_status(status, XFM_ERR_NOT_OBJECT);
+        Edit& e = *c.edit;
+        e.slope_base.clear();
+        // The poles selected now and the one the drag grabs (selected as the drag begins).
+        for (int k : selected_poles(e)) e.slope_base[k] = pole_at(e.entity, k);
+        if (d != nullptr && d->pole_index >= 0 && d->pole_index < counts_of(e.entity).total())
+            e.slope_base[d->pole_index] = pole_at(e.entity, d->pole_index);
+        e.slope_drag = e.drags + 1;
+        return set_status(status, 0);
+    },
 };
 
 std::vector<void*> method_pointers() {

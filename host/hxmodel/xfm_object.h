@@ -237,6 +237,9 @@ struct XFM_methods_s {
     int (*ask_update_status)(XFM_s*, int* status, void** feature_record);
     int (*set_face)(XFM_s*, int edit_kind, void* feature_record);
     int (*set_save_method)(XFM_s*, int method);
+    // Starts a slope drag: the moves of the drag that starts next, in the
+    // modes 10 to 12, take the selected poles and the grabbed one (the
+    // descriptor's pole_index) from where they are now.
     int (*begin_slope_drag)(XFM_s*, const TRASNF_DESCRIPTOR_s*, int* status);
 };
 inline constexpr int XFM_method_count = static_cast<int>(sizeof(XFM_methods_s) / sizeof(void*));
