@@ -438,3 +438,19 @@ TEST_F(XfmOptionsTest, LockWindowIsKeptAndAnEmptyWindowRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host error while an object is being added can end the session with the
+// object counted and its display block not yet there: the release frees the
+// blocks the record holds and reads nothing past them.
+TEST_F(XfmOptionsTest, ReleaseAfterAnObjectCountedBeforeItsBlock) {
+    edit({{XSPL_c, face}});
+    CURVE_UI_local_update_end(data.n_objects, data.display_data);
+    data.n_objects = 2;
+    xfm_data_free(&data);
+    EXPECT_EQ(data.display_data, nullptr);
+    data.n_objects = 1;
+}
+
+}  // namespace

@@ -105,13 +105,9 @@ void xfm_remove_handles_from_selectionlist(QJUI_selection_s* selection, XFM_s* o
     m->ask_pole_counts(object, counts);
     const int total = counts[1] > 0 ? counts[0] * counts[1] : counts[0];
     XFM_PNT_s** handles = m->ask_pole_handles(object);
-    for (int k = 0; handles != nullptr && k < total; ++k) {
-        const tag_t shown = XFM_PNT_ask_display(handles[k]);
-        SEL_list_p list = SEL_ask_list(selection);
-        const bool held = SEL_find_in_list(list, shown) >= 0;
-        SEL_free_list(list);
-        if (held) SEL_find_and_remove_from_list(selection, shown);
-    }
+    // A handle the selection does not hold is left as it is (answer 1).
+    for (int k = 0; handles != nullptr && k < total; ++k)
+        SEL_find_and_remove_from_list(selection, XFM_PNT_ask_display(handles[k]));
 }
 
 void XFM_edit_constraint_fun(XFM_DATA_s* data) {

@@ -424,9 +424,8 @@ void xfm_select_single(XFM_DATA_s* data) {
                 XFM_PNT_highlight(handles[pole], 1);
                 const tag_t shown = XFM_PNT_ask_display(handles[pole]);
                 SEL_list_p list = SEL_ask_list(data->selection);
-                const bool held = SEL_find_in_list(list, shown) >= 0;
-                SEL_free_list(list);
-                if (!held) SEL_add_to_list(data->selection, shown);
+                brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
+                if (SEL_find_in_list(list, shown) < 0) SEL_add_to_list(data->selection, shown);
             }
         }
         if (data->n_objects == 1 && s.keep_continuity) XFM_edit_constraint_fun(data);
