@@ -14,6 +14,7 @@
 #include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
@@ -27,6 +28,7 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/model_builder.h"
 
 namespace {
 
@@ -451,6 +453,69 @@ TEST_F(XfmOptionsTest, ReleaseAfterAnObjectCountedBeforeItsBlock) {
     xfm_data_free(&data);
     EXPECT_EQ(data.display_data, nullptr);
     data.n_objects = 1;
+}
+
+}  // namespace
+
+namespace {
+
+class XfmOptionsDialogTest : public HostTest {
+protected:
+    FixturePart part{"xform"};
+};
+
+// What the dialog shows for each movement type: the groups, their labels,
+// the direction and pivot options and the switches; Rotate turns the X-Y
+// Plane direction into View Plane.
+TEST_F(XfmOptionsDialogTest, EachMovementTypeShowsItsGroupsAndOptions) {
+    XFM_movtype_reset_module_state();
+    hx::user()
+        .set(13, "7")  // X-Y Plane
+        .set(1, "1")   // Rotate
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            EXPECT_EQ(d.at(13).value, "1");
+            EXPECT_EQ(d.at(12).label, "Rotation Axis");
+            EXPECT_TRUE(d.at(15).visible);
+            EXPECT_EQ(d.at(15).label, "Rotation Pivot");
+            EXPECT_EQ(d.at(16).entries.at(0), "Rotate about WCS");
+            EXPECT_FALSE(d.at(16).entry_visible.at(3));
+            EXPECT_FALSE(d.at(13).entry_visible.at(7));
+            EXPECT_TRUE(d.at(13).entry_visible.at(10));
+            EXPECT_FALSE(d.at(5).sensitive);  // Falloff
+            EXPECT_TRUE(d.at(8).sensitive);   // Lock Region
+        })
+        .set(1, "2")  // Scale
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            EXPECT_EQ(d.at(12).label, "Scale Direction");
+            EXPECT_EQ(d.at(15).label, "Scale Center");
+            EXPECT_EQ(d.at(16).entries.at(0), "Scale about WCS");
+            EXPECT_FALSE(d.at(16).entry_visible.at(1));
+            EXPECT_TRUE(d.at(16).entry_visible.at(4));
+            EXPECT_TRUE(d.at(13).entry_visible.at(0));
+        })
+        .set(1, "3")  // Translate Normal
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            EXPECT_FALSE(d.at(12).visible);
+            EXPECT_FALSE(d.at(15).visible);
+            EXPECT_FALSE(d.at(7).sensitive);  // Keep Continuity
+            EXPECT_TRUE(d.at(5).sensitive);
+        })
+        .set(1, "0")  // Translate
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            EXPECT_TRUE(d.at(12).visible);
+            EXPECT_EQ(d.at(12).label, "Translation Direction");
+            EXPECT_FALSE(d.at(15).visible);
+            EXPECT_FALSE(d.at(13).entry_visible.at(0));
+            EXPECT_FALSE(d.at(13).entry_visible.at(2));
+            EXPECT_TRUE(d.at(7).sensitive);
+        })
+        .press("Cancel");
+    EPE_ui_main();
+    EXPECT_EQ(hx::user().pending(), 0u);
 }
 
 }  // namespace
