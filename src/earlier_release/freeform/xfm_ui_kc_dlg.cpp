@@ -135,6 +135,7 @@ void XFM_kc_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     XFM_SETTINGS_s& s = *data->settings;
     if (s.keep_continuity) {
         mtChangeItemVisibility(dialog, XFM_ITEM_PANEL_SEPARATOR, true);
+        XFM_attach_separator_below_micro(dialog);
         for (int item = kPanelFirst; item <= kPanelLast; ++item) mtChangeItemVisibility(dialog, item, true);
         for (int item = XFM_ITEM_KC_FIRST; item <= XFM_ITEM_KC_ALL; ++item)
             mtChangeItemSensitivity(dialog, item, data->n_objects == 1);

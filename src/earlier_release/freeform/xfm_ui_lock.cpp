@@ -139,7 +139,8 @@ int lc_post_process(XFM_DATA_s* data) {
         n.show(made);
     }
     set_dep_mv_dirs(data, 0);
-    UNDO_QJ_set_mark_visibility(data->session_mark, nullptr, UNDO_QJ_user_invisible);
+    // Hidden with the value 0, as Apply hides it.
+    UNDO_QJ_set_mark_visibility(data->session_mark, nullptr, UNDO_QJ_user_visible);
     UNDO_QJ_delete_to_mark(data->session_mark, nullptr);
     data->session_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, XFM_MARK_NAME);
     data->n_marks = 1;
@@ -189,6 +190,7 @@ void XFM_lock_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         return;
     }
     mtChangeItemVisibility(dialog, XFM_ITEM_PANEL_SEPARATOR, true);
+    XFM_attach_separator_below_micro(dialog);
     for (int item = kLockFirst; item <= kLockLast; ++item) mtChangeItemVisibility(dialog, item, true);
     MT_attachment_s a;
     MT_init_attachments(&a);

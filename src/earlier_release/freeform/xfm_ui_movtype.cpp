@@ -333,6 +333,14 @@ const XFM_movtype_layout_s& XFM_movtype_layout(int move_type) {
 
 void XFM_movtype_reset_module_state() { state() = MovementState{}; }
 
+void XFM_attach_separator_below_micro(DLG_cb_data_s* dialog) {
+    MT_attachment_s a;
+    MT_init_attachments(&a);
+    a.side = 0;
+    a.other_item = kMicroGroup;
+    MT_set_attachments(dialog, XFM_ITEM_PANEL_SEPARATOR, &a);
+}
+
 int XFM_movtype_methods_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int move_type) {
     XFM_SETTINGS_s& s = settings(data);
     s.move_type = move_type;
@@ -528,7 +536,9 @@ void XFM_pivot_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         save_object_center(data);
         d.pivot_kind = 1;
     } else if (s.pivot == (rotate ? 1 : 3)) {
-        get_selection_center(data);
+        // Rotate about Selected keeps the centre in force; Scale about
+        // Selected takes the selection's.
+        if (!rotate) get_selection_center(data);
         d.pivot_kind = 2;
     } else if (s.pivot == (rotate ? 2 : 4)) {
         define_pivot_point(data);

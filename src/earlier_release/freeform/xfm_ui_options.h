@@ -125,6 +125,8 @@ void XFM_kc_all_act_cb(XFM_DATA_s* data);
 void XFM_get_transf_type(XFM_DATA_s* data);
 void XFM_edit_constraint_fun(XFM_DATA_s* data);
 void XFM_kc_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// The options panels' separator goes below the Micro Positioning group.
+void XFM_attach_separator_below_micro(DLG_cb_data_s* dialog);
 void xfm_remove_handles_from_selectionlist(QJUI_selection_s* selection, XFM_s* object);
 // Ends the edit of every object and empties the edit set (the session
 // record released and made afresh), as the one-object options do when
