@@ -5,6 +5,9 @@
 //    selected, a mode-0 drag of the first face's pole moving all 20.
 //  - BM_XfmDragContinueKeepContinuity: one face, Keep Continuity on with G1
 //    at all four sides, a drag of a pole in the G1 handle mode.
+// Second argument 1: the stand-in's redisplay answers at once, so that the
+// time is the library's share (the stand-in redraws every handle of a
+// redisplayed object, linear in its poles, as the host redraws it).
 // Goal: at most 16 ms per event, host calls per event flat in the poles.
 #include <benchmark/benchmark.h>
 
@@ -112,10 +115,12 @@ struct Session {
 
 void measure(benchmark::State& state, int faces, bool keep_continuity) {
     const int n = static_cast<int>(state.range(0));
+    const bool library_share = state.range(1) != 0;
     double calls_per_event = 0;
     for (auto _ : state) {
         // Only the events are timed (manual time): the set-up is not.
         Session session(faces, n, keep_continuity);
+        if (library_share) hx::xfm::program(nullptr, "redisplay").returns(0);
         measured() = ContinueEvents{};
         session.drag();
         const ContinueEvents& m = measured();
@@ -132,7 +137,15 @@ void measure(benchmark::State& state, int faces, bool keep_continuity) {
 
 void BM_XfmDragContinueTwentyFaces(benchmark::State& state) { measure(state, 20, false); }
 void BM_XfmDragContinueKeepContinuity(benchmark::State& state) { measure(state, 1, true); }
-BENCHMARK(BM_XfmDragContinueTwentyFaces)->Arg(50)->Arg(100)->Arg(224)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XfmDragContinueKeepContinuity)->Arg(50)->Arg(100)->Arg(224)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XfmDragContinueTwentyFaces)
+    ->ArgsProduct({{50, 100, 224}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XfmDragContinueKeepContinuity)
+    ->ArgsProduct({{50, 100, 224}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
