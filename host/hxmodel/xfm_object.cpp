@@ -70,6 +70,12 @@ struct Edit {
     tag_t source = NULL_TAG;
     void* feature_record = nullptr;
     std::vector<Step> redo;
+    hx::xfm::Lock lock;
+    // A slope drag (keep-continuity modes 10 to 12) moves the poles from
+    // where its drag began: the positions at begin_slope_drag, for the drag
+    // that starts next (drags counted by drag_started).
+    int drags = 0, slope_drag = -1;
+    std::map<int, Vec> slope_base;
 };
 
 struct Geometry {
@@ -82,6 +88,7 @@ struct Geometry {
     bool arrows = false, deferred = false;
     int regenerated = 0;
     std::vector<int> constraint_poles, constraint_kinds;
+    bool pole_flag = false;
 };
 
 using Key = std::pair<const XFM_s*, std::string>;
@@ -473,10 +480,13 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
         for (int k : poles) step.poles.push_back(k), step.before.push_back(pole_at(e.entity, k)),
                             step.after.push_back(add(step.before.back(), delta));
     } else {
+        const bool slope = d->mode >= 10 && d->mode <= 12 && e.slope_drag == e.drags;
         for (int k : poles) {
             Vec to;
             const Vec from = pole_at(e.entity, k);
-            if (!transform(*d, from, to)) return set_status(status, XFM_ERR_BAD_MODE);
+            const auto base = slope ? e.slope_base.find(k) : e.slope_base.end();
+            if (!transform(*d, base != e.slope_base.end() ? base->second : from, to))
+                return set_status(status, XFM_ERR_BAD_MODE);
             step.poles.push_back(k), step.before.push_back(from), step.after.push_back(to);
         }
         Vec ignored;
@@ -898,7 +908,13 @@ const XFM_methods_s kMethods = {
         apply_step(o, *c.edit, std::move(step), true);
         return 0;
     },
-    [](XFM_s* o) { return note("drag_started", o); },
+    [](XFM_s* o) {
+        MethodCall c("drag_started", o, nullptr);
+        if (c.programmed()) return c.result<int>(0);
+        if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+        ++c.edit->drags;
+        return 0;
+    },
     [](XFM_s* o) { return note("refresh", o); },
     [](XFM_s* o, int* status, void** record) -> int {
         MethodCall c("ask_update_status", o, nullptr);
@@ -926,7 +942,19 @@ const XFM_methods_s kMethods = {
         c.edit->save_method = method;
         return 0;
     },
-    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int* status) { return set_status(status, note("begin_slope_drag", o, d)); },
+    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int* status) {
+        MethodCall c("begin_slope_drag", o, d);
+        if (c.programmed()) return set_status(status, c.result<int>(0));
+        if (c.edit == nullptr) return set_status(status, XFM_ERR_NOT_OBJECT);
+        Edit& e = *c.edit;
+        e.slope_base.clear();
+        // The poles selected now and the one the drag grabs (selected as the drag begins).
+        for (int k : selected_poles(e)) e.slope_base[k] = pole_at(e.entity, k);
+        if (d != nullptr && d->pole_index >= 0 && d->pole_index < counts_of(e.entity).total())
+            e.slope_base[d->pole_index] = pole_at(e.entity, d->pole_index);
+        e.slope_drag = e.drags + 1;
+        return set_status(status, 0);
+    },
 };
 
 std::vector<void*> method_pointers() {
@@ -1179,6 +1207,62 @@ int BCA_set_end_constraint_poles(XFM_geometry_t* g, int count, const int* poles,
     s->constraint_kinds.assign(kinds, kinds + count);
     return 0;
 }
+int BCA_set_pole_flag(XFM_geometry_t* g, logical on) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g, on);
+    if (call.programmed()) return call.result<int>();
+    if (curve_geometry(g) == nullptr) return XFM_ERR_NOT_OBJECT;
+    geometry_of(g)->pole_flag = on != 0;
+    return 0;
+}
+logical BCA_ask_pole_flag(const XFM_geometry_t* g) {
+    const Geometry* s = curve_geometry(g);
+    return s != nullptr && s->pole_flag;
+}
+
+// --- lock regions -------------------------------------------------------------------
+
+int XFM_prepare_lock(XFM_s* o) {
+    MethodCall c("prepare_lock", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock.prepared = true;
+    return 0;
+}
+int XFM_set_lock_window(XFM_s* o, const double window[4], const int flex[4], int boundary) {
+    std::vector<std::string> fields;
+    if (window != nullptr && flex != nullptr)
+        fields = {"window=" + hx::real_text(window[0]) + "," + hx::real_text(window[1]) + "," +
+                      hx::real_text(window[2]) + "," + hx::real_text(window[3]),
+                  "flex=" + std::to_string(flex[0]) + "," + std::to_string(flex[1]) + "," + std::to_string(flex[2]) +
+                      "," + std::to_string(flex[3]),
+                  "boundary=" + std::to_string(boundary)};
+    MethodCall c("set_lock_window", o, nullptr, std::move(fields));
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (window == nullptr || flex == nullptr || boundary < 0 || boundary > 3) return XFM_ERR_BAD_POLE;
+    for (int k : {0, 2})
+        if (!(window[k] >= 0 && window[k] < window[k + 1] && window[k + 1] <= 1)) return XFM_ERR_BAD_POLE;
+    for (int k = 0; k < 4; ++k)
+        if (flex[k] < 0) return XFM_ERR_BAD_POLE;
+    std::copy(window, window + 4, c.edit->lock.window);
+    std::copy(flex, flex + 4, c.edit->lock.flex);
+    return 0;
+}
+int XFM_end_lock(XFM_s* o) {
+    MethodCall c("end_lock", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock.prepared = false;
+    return 0;
+}
+int XFM_delete_lock_zone(XFM_s* o) {
+    MethodCall c("delete_lock_zone", o, nullptr);
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->lock = hx::xfm::Lock{};
+    return 0;
+}
+
 int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
     hx::HostCall call(HX_CALL_SITE(__func__), g, on);
     if (call.programmed()) return call.result<int>();
@@ -1252,6 +1336,11 @@ std::vector<std::string> Call::all_fields() const {
 }
 
 const std::vector<Call>& calls() { return reg().calls; }
+
+const Lock* lock_of(const XFM_s* object) {
+    const Edit* e = edit_of(object);
+    return e ? &e->lock : nullptr;
+}
 
 Programmer program(const XFM_s* object, const std::string& method) {
     return Programmer(reg().standing[{object, method}] = Answer{});

@@ -237,6 +237,9 @@ struct XFM_methods_s {
     int (*ask_update_status)(XFM_s*, int* status, void** feature_record);
     int (*set_face)(XFM_s*, int edit_kind, void* feature_record);
     int (*set_save_method)(XFM_s*, int method);
+    // Starts a slope drag: the moves of the drag that starts next, in the
+    // modes 10 to 12, take the selected poles and the grabbed one (the
+    // descriptor's pole_index) from where they are now.
     int (*begin_slope_drag)(XFM_s*, const TRASNF_DESCRIPTOR_s*, int* status);
 };
 inline constexpr int XFM_method_count = static_cast<int>(sizeof(XFM_methods_s) / sizeof(void*));
@@ -251,6 +254,24 @@ const XFM_methods_s* XFM_ask_methods(const XFM_s* object);
 // object; ask answers the count (0 until set), or -1 for no list object.
 int XFM_DLG_set_object_count(Norvik::OM::Object* list, int count);
 int XFM_DLG_ask_object_count(const Norvik::OM::Object* list);
+// What else the dialog tells its list object: proportional movement on or
+// off, the arbitrary plane given up, the lock region on or off, and the
+// lock window's percent at a boundary (0 start U, 1 end U, 2 start V, 3 end
+// V). Each answers 0, or XFM_ERR_NOT_OBJECT for anything but a live list
+// object (XFM_ERR_BAD_POLE for a boundary outside 0 to 3).
+int XFM_DLG_set_proportional(Norvik::OM::Object* list, logical on);
+int XFM_DLG_drop_plane(Norvik::OM::Object* list);
+int XFM_DLG_set_lock_region(Norvik::OM::Object* list, logical on);
+int XFM_DLG_set_lock_percent(Norvik::OM::Object* list, int boundary, double percent);
+namespace hx::xfm {
+// What a list object was told, for tests and sessions.
+struct DialogList {
+    bool proportional = false, region = false;
+    int planes_dropped = 0;
+    double percent[4] = {20, 80, 20, 80};
+};
+const DialogList* dialog_list(const Norvik::OM::Object* list);
+}  // namespace hx::xfm
 
 // Pole handles. Each answers XFM_ERR_NOT_OBJECT (or null, -1, false) for a
 // pointer that is not a live handle.
@@ -276,6 +297,28 @@ XFM_s* XFM_LN_ask_owner(const XFM_LN_s* line);
 int XFM_LN_ask_direction_index(const XFM_LN_s* line);
 int XFM_LN_ask_pole(const XFM_LN_s* line);
 
+// The lock region of an edit object: the lock prepared, the window
+// (fractions: U start, U end, V start, V end) and the flexibility (the same
+// order) given for one boundary (0 to 3), the lock ended, the lock zone
+// deleted. Journaled as the edit-object methods are (prepare_lock,
+// set_lock_window with window=... flex=... boundary=..., end_lock,
+// delete_lock_zone); XFM_ERR_NOT_OBJECT for no live edit object,
+// XFM_ERR_BAD_POLE for a boundary outside 0 to 3, a window whose start is
+// not below its end or outside 0 to 1, or a flexibility below 0.
+int XFM_prepare_lock(XFM_s* object);
+int XFM_set_lock_window(XFM_s* object, const double window[4], const int flex[4], int boundary);
+int XFM_end_lock(XFM_s* object);
+int XFM_delete_lock_zone(XFM_s* object);
+namespace hx::xfm {
+// The lock state of an edit object: prepared and not ended, and what it was given.
+struct Lock {
+    bool prepared = false;
+    double window[4] = {0, 1, 0, 1};
+    int flex[4] = {0, 0, 0, 0};
+};
+const Lock* lock_of(const XFM_s* object);
+}  // namespace hx::xfm
+
 // Geometry objects: class "BCA" (curve) or "BSA" (surface).
 // The two display-flag words; the first is the polygon display flag.
 int XFM_GEOM_ask_display_words(const XFM_geometry_t* geometry, int words[2]);
@@ -288,6 +331,10 @@ int BCA_ask_end_constraints(const XFM_geometry_t* geometry, int kinds[2]);
 logical BCA_has_constraints(const XFM_geometry_t* geometry);
 int BCA_ask_pole_count(const XFM_geometry_t* geometry);
 int BCA_set_end_constraint_poles(XFM_geometry_t* geometry, int count, const int* poles, const int* kinds);
+// The pole flag of a curve's geometry (poles shown for a lock or a polygon
+// move); 0, or XFM_ERR_NOT_OBJECT for anything but a "BCA" object.
+int BCA_set_pole_flag(XFM_geometry_t* geometry, logical on);
+logical BCA_ask_pole_flag(const XFM_geometry_t* geometry);
 // A surface's arrow display, reload, regeneration and deferred update.
 int BSA_set_arrow_display(XFM_geometry_t* geometry, logical on);
 int BSA_refresh_polygon_arrows(XFM_geometry_t* geometry);

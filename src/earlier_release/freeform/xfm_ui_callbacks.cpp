@@ -3,6 +3,7 @@
 // drag may start, and the snap candidates of a dragged pole.
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxassemblyref/occ.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdisplay/disp_obj.h"
@@ -51,6 +52,12 @@ bool entity_of_an_object(XFM_DATA_s* data, tag_t object, bool active_only) {
         }
     });
     return found;
+}
+
+// The keep-continuity check of the descriptor's mode refuses the handle.
+bool own_check_refuses(XFM_DATA_s* data, tag_t object) {
+    const XFM_kc_check_t check = XFM_kc_check_of_mode(data->descriptor->mode);
+    return check != nullptr && check(object, data->descriptor);
 }
 
 }  // namespace
@@ -125,11 +132,11 @@ int XFM_selection_filter(tag_t object, QJUI_selection_s* selection, void* client
     if (mode >= 10 && mode <= 12) {
         if (disp_obj_is_polyline(object)) {
             if (ask_entity_obj_type(object) == 1) return 0;
-            return xfm_has_selected_pts(data) ? xfm::not_built("check of a keep-continuity row") == 0 : 1;
+            return xfm_has_selected_pts(data) ? !own_check_refuses(data, object) : 1;
         }
         if (point) {
             if (ask_entity_obj_type(object) == 2 || xfm_has_selected_pts(data))
-                return xfm::not_built("check of a keep-continuity pole") == 0;
+                return !own_check_refuses(data, object);
             return 1;
         }
         if (data->n_objects == 0) return 1;
@@ -156,12 +163,12 @@ logical XFM_drag_filter(const GIT_pick_s* pick, void* client_data, int* answer) 
     if (disp_obj_is_point_handle(object)) {
         accepted = mode != 17;
         if (accepted && s.keep_continuity && ask_entity_obj_type(object) == 2)
-            accepted = xfm::not_built("XFM_check_free_move_poles") == 0;
+            accepted = !XFM_check_free_move_poles(object, data->descriptor);
         if (accepted && xfm::kc_handle_mode(data) && xfm_has_selected_pts(data))
-            accepted = xfm::not_built("check of a keep-continuity pole") == 0;
+            accepted = !own_check_refuses(data, object);
     } else if (disp_obj_is_polyline(object)) {
         accepted = mode != 17 && !(!s.keep_continuity && s.falloff);
-        if (accepted && s.keep_continuity && mode == 9) accepted = xfm::not_built("check_invalid_keep_g0") == 0;
+        if (accepted && s.keep_continuity && mode == 9) accepted = !check_invalid_keep_g0(object, data->descriptor);
     } else if (disp_obj_is_line(object)) {
         accepted = mode == 17;
     }

@@ -6,6 +6,7 @@
 
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -155,6 +156,26 @@ void move_cursor_onto(XFM_DATA_s* data, const double model[3]) {
     if (GIT_set_device_position(data->selection, view, view_point) == 0) drag().press = current_pick(data);
 }
 
+// A keep-continuity drag of a surface's handle: the motion since the press
+// in the view plane, along the direction when the movement is along one.
+void surface_keep_continuity_step(XFM_DATA_s* data, const GIT_pick_s& pick) {
+    TRASNF_DESCRIPTOR_s& d = *data->descriptor;
+    const GIT_pick_s& press = drag().press;
+    double from[3], to[3];
+    snapped(pick.view, press.model, d.origin, from);
+    snapped(pick.view, pick.model, d.origin, to);
+    const double D[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (data->along_direction) {
+        double u[3], len = 0;
+        VEC3_unitize(d.direction, kUnitTolerance, u, &len);
+        const double along = dot(D, u);
+        for (int i = 0; i < 3; ++i) d.direction[i] = u[i] * along;
+    } else {
+        std::copy_n(D, 3, d.direction);
+    }
+    MAP_model_to_view(pick.view, pick.model, d.current_point);
+}
+
 void refuse_keep_continuity(XFM_DATA_s* data) {
     data->descriptor->rejected_mode = data->descriptor->mode;
     data->descriptor->mode = 0;
@@ -173,7 +194,11 @@ void begin_on_point(XFM_DATA_s* data, XFM_PNT_s* p, const GIT_pick_s& press) {
     if (d.mode == 7) m.write_normal(owner, pole, d.direction, data->drag_handle);
     if (data->settings->keep_continuity) {
         const bool curve = m.ask_kind(owner) == 1;
-        if (curve) xfm::not_built("keep-continuity mode of a curve's sides");
+        if (curve) {
+            int counts[2] = {0, 0};
+            m.ask_pole_counts(owner, counts);
+            XFM_kc_mode_of_curve_pole(&d, pole, counts[0]);
+        }
         const bool accepted = curve ? m.check_keep_curve_pole(owner, &d, pole) : m.check_keep_surface_pole(owner, &d, pole);
         if (!accepted) {
             refuse_keep_continuity(data);
@@ -200,7 +225,9 @@ void begin_on_polyline(XFM_DATA_s* data, XFM_PLINE_s* l, const GIT_pick_s& press
     if (xfm::falloff_or_proportional(data)) std::copy_n(press.model, 3, data->last_point);
     if (d.mode == 7) m.write_normal(owner, row, d.direction, data->drag_handle);
     if (!data->settings->keep_continuity) return;
-    xfm::not_built("keep-continuity mode of a row");
+    int counts[2] = {0, 0};
+    m.ask_pole_counts(owner, counts);
+    XFM_kc_mode_of_row(&d, row, counts[0], counts[1]);
     using Check = logical (*)(XFM_s*, const TRASNF_DESCRIPTOR_s*, int, XFM_PLINE_s*);
     const Check checks[] = {m.check_keep_g0_row, m.check_keep_g1_row, m.check_keep_g2_row, m.check_keep_g3_row};
     if (d.mode < 9 || d.mode > 12 || !checks[d.mode - 9](owner, &d, row, l)) {
@@ -333,15 +360,17 @@ void xfm_begin_drag(XFM_DATA_s* data) {
     xfm_set_undo_mark(data);
     data->micro_drag = GIT_ask_gesture_modifier(data->selection, 1) ? 1 : 0;
     d.constrained = GIT_ask_gesture_modifier(data->selection, 2) ? 1 : 0;
-    xfm::not_built("XFM_update_micro_action");
+    XFM_update_micro_action(data);
+    // The WCS frame of a WCS axis or plane. Without the WCS the frame stays
+    // as the movement set-up made it (the view, or the user's own plane).
     if (data->use_wcs) {
         if (data->along_direction) {
             WCS_ask_matrix(d.matrix);
             WCS_ask_origin(d.origin);
             std::copy_n(d.matrix + 3 * data->axis_index, 3, d.direction);
+        } else {
+            get_current_WCS_plane_aux(data->settings->direction, data);
         }
-    } else {
-        get_current_WCS_plane_aux(data->settings->direction, data);
     }
     if (d.mode == 1 && d.constrained) d.plane_kind = data->use_wcs ? 1 : 2;
     const GIT_pick_s press = current_pick(data);
@@ -414,7 +443,7 @@ void update_drag_data_and_descriptor(XFM_DATA_s* data) {
     else if (!data->micro_on) data->settings->micro = 0;
     if (data->drag_handle == NULL_TAG || xfm::owner_of(data->drag_handle) == nullptr) return;
     if (ask_entity_obj_type(data->drag_handle) == 2 && is_kc_handle(d.mode)) {
-        xfm::not_built("surface keep-continuity drag step");
+        surface_keep_continuity_step(data, pick);
         return;
     }
     std::copy_n(pick.model, 3, d.current_point);
@@ -533,7 +562,7 @@ void xfm_end_drag(XFM_DATA_s* data) {
     if (is_scale(d.mode)) xfm::each_object(data, [](XFM_s* o, const XFM_methods_s& m) { m.show_drag_feedback(o, 0); });
     if (is_kc_handle(d.mode)) {
         xfm::each_object(data, [](XFM_s* o, const XFM_methods_s& m) { m.show_drag_feedback(o, 1); });
-        if (xfm::point_handle(data->drag_handle) != nullptr) xfm::not_built("end-constraint transfer");
+        if (xfm::point_handle(data->drag_handle) != nullptr) XFM_transfer_end_constraints(data);
         std::fill(std::begin(d.slope_vectors), std::end(d.slope_vectors), 0.0);
         for (void*& block : d.slope_arrays) {
             SM_free(block);

@@ -6,6 +6,7 @@
 
 #include "hxcore/error.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxfeature/fmi.h"
 
 namespace {
@@ -83,6 +84,19 @@ XFM_engine_s library_table() {
     e.add_selected_entity = add_selected_entity;
     e.log_object_to_update = xfm_log_object_to_update;
     e.set_dep_mv_dirs = set_dep_mv_dirs;
+    e.lc_post_process = lc_post_process;
+    e.movtype_methods = XFM_movtype_methods_cb;
+    e.movement_layout = XFM_movement_layout;
+    e.show_switch_panels = XFM_show_switch_panels;
+    e.movement_setup = [](DLG_cb_data_s*, XFM_DATA_s* data) {
+        XFM_movtype_set_up(data);
+        return 0;
+    };
+    e.tell_micro = [](XFM_DATA_s* data) {
+        XFM_update_micro_action(data);
+        return 0;
+    };
+    e.item_action = XFM_option_item_action;
     e.gesture = XFM_gesture_cb;
     e.filter = XFM_selection_filter;
     e.snap_candidate = XFM_snap_candidate_filter;

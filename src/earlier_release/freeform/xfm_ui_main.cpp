@@ -4,6 +4,7 @@
 // up, also when a host exception ends the run.
 #include "earlier_release/freeform/xfm_ui_main.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "earlier_release/freeform/xfm_ui_engine.h"
@@ -262,11 +263,16 @@ void xfm_data_free(XFM_DATA_s* data) noexcept {
     SM_free(data->changed);
     // A session ended by a host error never reached the update's end: what
     // the blocks loaded is released here.
-    if (data->display_data != nullptr)
-        for (int i = 0; i < data->n_objects; ++i) {
+    // An object being added when the error came may be counted before its
+    // block is there: only the blocks the array holds are released.
+    if (data->display_data != nullptr) {
+        const std::size_t held = SM_length(data->display_data) / sizeof(CURVE_UI_display_data_s*);
+        for (std::size_t i = 0; i < held && i < static_cast<std::size_t>(std::max(data->n_objects, 0)); ++i) {
+            if (data->display_data[i] == nullptr) continue;
             tidy([&] { CURVE_UI_clean_display_data(data->display_data[i]); });
             SM_free(data->display_data[i]);
         }
+    }
     SM_free(data->display_data);
     SM_free(data->has_children);
     data->descriptor = nullptr;

@@ -7,6 +7,7 @@
 #include "earlier_release/freeform/xfm_ui_dlg.h"
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -190,7 +191,7 @@ bool end_constraints_switch(XFM_DATA_s* data, tag_t entity) {
         mtSetItemValue(data->dialog, item, &shown);
     }
     // The keep-continuity controls commit the edits and empty the edit set.
-    xfm::not_built("XFM_g1g2g3_act_cb");
+    XFM_g1g2g3_act_cb(data->dialog, data);
     return true;
 }
 
@@ -347,7 +348,7 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
         m.set_dependent(object, 1);
         m.set_along_polygon(object, 1);
         if (m.ask_kind(object) == 2) BSA_set_arrow_display(m.ask_geometry(object), 1);
-        else xfm::not_built("XFM_set_curve_pole_flag");
+        else XFM_set_curve_pole_flag(object, true);
         break;
     default:
         break;
@@ -382,8 +383,8 @@ void xfm_select_single(XFM_DATA_s* data) {
         constexpr int v_sides[] = {XFM_ITEM_KC_V_MIN, XFM_ITEM_KC_LAST};
         sensitive(data, u_sides, true);
         if (!curve) sensitive(data, v_sides, true);
-        xfm::not_built("XFM_get_transf_type");
-        xfm::not_built("XFM_edit_constraint_fun");
+        XFM_get_transf_type(data);
+        XFM_edit_constraint_fun(data);
     }
     if (s.prop_move) {
         // Whether every edited object is a curve is the proportional-movement
@@ -394,12 +395,12 @@ void xfm_select_single(XFM_DATA_s* data) {
     }
     if (data->n_objects > 0 || !(s.change_degree || s.insert_knot)) {
         if (s.insert_knot) {
-            xfm::not_built("XFM_movtype_set_up");
+            XFM_movtype_set_up(data);
             constexpr int knot_items[] = {XFM_ITEM_KNOT_BUTTON, XFM_ITEM_KNOT_DIRECTION, XFM_ITEM_KNOT_POS};
             sensitive(data, knot_items, false);
         }
         if (s.change_degree) {
-            xfm::not_built("XFM_movtype_set_up");
+            XFM_movtype_set_up(data);
             if (object_pick(pick)) {
                 sensitive(data, kDegreeU, true);
                 sensitive(data, kDegreeV, false);
@@ -423,12 +424,11 @@ void xfm_select_single(XFM_DATA_s* data) {
                 XFM_PNT_highlight(handles[pole], 1);
                 const tag_t shown = XFM_PNT_ask_display(handles[pole]);
                 SEL_list_p list = SEL_ask_list(data->selection);
-                const bool held = SEL_find_in_list(list, shown) >= 0;
-                SEL_free_list(list);
-                if (!held) SEL_add_to_list(data->selection, shown);
+                brevel::ScopeExit free_list([&list] { SEL_free_list(list); });
+                if (SEL_find_in_list(list, shown) < 0) SEL_add_to_list(data->selection, shown);
             }
         }
-        if (data->n_objects == 1 && s.keep_continuity) xfm::not_built("XFM_edit_constraint_fun");
+        if (data->n_objects == 1 && s.keep_continuity) XFM_edit_constraint_fun(data);
         DISP_OBJ_make_display_current();
     } else if (s.insert_knot) {
         xfm::not_built("xfm_knot_degree");
@@ -436,14 +436,14 @@ void xfm_select_single(XFM_DATA_s* data) {
         sensitive(data, kKnotInsert, true);
     } else {
         xfm::not_built("xfm_knot_degree");
-        xfm::not_built("XFM_movtype_set_up");
+        XFM_movtype_set_up(data);
         sensitive(data, kDegreeU, true);
         sensitive(data, kDegreeV, !curve);
     }
     if (s.lock_region) {
         sensitive(data, kLockU, true);
         sensitive(data, kLockV, !curve);
-        xfm::not_built("XFM_apply_lock_region");
+        XFM_apply_lock_region(data);
     }
     if (data->prop_on) {
         xfm::not_built("XFM_change_fair_poles_size");
@@ -647,7 +647,7 @@ void set_move_poles_along_polygon(XFM_DATA_s* data, bool on) {
             if (!on) BSA_refresh_polygon_arrows(m.ask_geometry(o));
             BSA_set_arrow_display(m.ask_geometry(o), on);
         } else {
-            xfm::not_built("XFM_set_curve_pole_flag");
+            XFM_set_curve_pole_flag(o, on);
         }
         m.redisplay(o);
     });
@@ -676,13 +676,8 @@ bool check_invalid_handle_selection(XFM_DATA_s* data) {
     bool refused = (kind == 1 && disp_obj_is_polyline(pick)) ||
                    (kind == 2 && disp_obj_is_point_handle(pick) && data->n_objects > 0);
     const int mode = data->descriptor->mode;
-    if (!refused && mode >= 9 && mode <= 12 && data->n_objects >= 1) {
-        // The keep-continuity checks of each mode are not in the library yet:
-        // no handle is refused by them.
-        constexpr const char* checks[] = {"check_invalid_keep_g0", "check_invalid_keep_tangent",
-                                          "check_invalid_keep_curvature", "check_invalid_keep_g3"};
-        xfm::not_built(checks[mode - 9]);
-    }
+    if (!refused && data->n_objects >= 1)
+        if (XFM_kc_check_t check = XFM_kc_check_of_mode(mode)) refused = check(pick, data->descriptor);
     if (!refused) {
         XFM_set_selected(data->selection, true);
         return false;

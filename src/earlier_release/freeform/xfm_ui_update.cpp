@@ -5,6 +5,7 @@
 // through the drags.
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxcore/error.h"
 #include "hxcore/om_class.h"
 #include "hxdialog/git.h"
@@ -165,7 +166,8 @@ int xfm_cancel(XFM_DATA_s* data) {
     if (s.insert_knot) xfm::not_built("insert_knot_end");
     if (s.lock_region) {
         unselect_all_handles(data);
-        xfm::not_built("XFM_lc_delete_lock_zone");
+        XFM_lc_delete_lock_zone(data);
+        lock_done_func(data);
         DSS_TEMP_erase_temp_display(0);
     }
     if (data->descriptor->mode == 17) remove_line_handles(data);
@@ -232,7 +234,7 @@ int XFM_undo_update(XFM_DATA_s* data) {
     data->keep_tangent_on = kc && mode == 10;
     data->keep_curvature_on = kc && mode == 11;
     data->keep_g3_on = kc && mode == 12;
-    xfm::not_built("XFM_update_constraint");
+    XFM_update_constraint(data);
     return 0;
 }
 

@@ -1,0 +1,40 @@
+// The R-Odid dialog's items routed to their option families, after the
+// dialog copied its values into the settings. The families the library has
+// not got yet (Change Degree, Falloff, Proportional Movement, Insert Knot,
+// Move Points, Revert, the save method) answer that no method serves them.
+#include "earlier_release/freeform/xfm_ui_dlg.h"
+#include "earlier_release/freeform/xfm_ui_handles.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
+
+int XFM_option_item_action(DLG_cb_data_s* dialog, XFM_DATA_s* data, int item, QJUI_value_cb_s* value) {
+    XFM_SETTINGS_s& s = *data->settings;
+    switch (item) {
+    case XFM_ITEM_MOVE_TYPE: return XFM_movtype_methods_cb(dialog, data, s.move_type);
+    case XFM_ITEM_KEEP_CONTINUITY: XFM_g1g2g3_act_cb(dialog, data); return 0;
+    case XFM_ITEM_LOCK_REGION: XFM_lock_region_cb(dialog, data, value); return 0;
+    case XFM_ITEM_DIRECTION: XFM_direction_change_cb(dialog, data, s.direction); return 0;
+    case XFM_ITEM_PIVOT: XFM_pivot_cb(dialog, data); return 0;
+    case XFM_ITEM_MICRO:
+        XFM_micro_act_cb(dialog, data, value);
+        XFM_update_micro_action(data);
+        return 0;
+    case XFM_ITEM_RATE: XFM_update_micro_action(data); return 0;
+    case XFM_ITEM_STEP: XFM_step_act_cb(data, value); return 0;
+    case XFM_ITEM_STEP_PLUS - 1: XFM_act_minus_cb(data); return 0;
+    case XFM_ITEM_STEP_PLUS: XFM_act_plus_cb(data); return 0;
+    case XFM_ITEM_LOCK_START_U:
+    case XFM_ITEM_LOCK_START_V:
+    case XFM_ITEM_LOCK_END_U:
+    case XFM_ITEM_LOCK_END_V: lock_uv_drag_fun(data, value); return 0;
+    case XFM_ITEM_LOCK_FLEX_FIRST:
+    case XFM_ITEM_LOCK_FLEX_FIRST + 1:
+    case XFM_ITEM_LOCK_FLEX_FIRST + 2:
+    case XFM_ITEM_LOCK_FLEX_LAST: XFM_lock_flex_cb(data, item - XFM_ITEM_LOCK_FLEX_FIRST); return 0;
+    case XFM_ITEM_KC_FIRST:
+    case XFM_ITEM_KC_FIRST + 1:
+    case XFM_ITEM_KC_V_MIN:
+    case XFM_ITEM_KC_LAST: XFM_kc_side_act_cb(data, item - XFM_ITEM_KC_FIRST); return 0;
+    case XFM_ITEM_KC_ALL: XFM_kc_all_act_cb(data); return 0;
+    default: return xfm::not_built("item callback of an option family");
+    }
+}
