@@ -2,6 +2,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"

@@ -41,8 +41,6 @@ namespace {
 namespace cproj = brevel::curves::cproj;
 
 constexpr int kStepsItem = 0;
-constexpr const char* kTitle = "Project Curve";
-constexpr int kEditDirectionItem = 8;  // the edit dialog's Direction Method
 
 class ProjectCurveTest : public HostTest {
 protected:
