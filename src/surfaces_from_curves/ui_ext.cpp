@@ -37,6 +37,7 @@
 namespace {
 
 constexpr const char* mark_name = "Law Extension";
+[[maybe_unused]] constexpr const char* current_command = "Norvik::ModlSurfaceUI::LawExtension";
 
 // The option record and whether its defaults were set.
 struct OptionState {

@@ -19,6 +19,21 @@
 
 namespace {
 
+[[maybe_unused]] const char* const host_commands[] = {
+    nullptr,
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFp",    "Norvik::ModlSurfaceUI::SectionSurfaceConicFps",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEss",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEas",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEar",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEsr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCircleEsa",  "Norvik::ModlSurfaceUI::SectionSurfaceCircleTpa",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFs",    "Norvik::ModlSurfaceUI::SectionSurfaceConicFr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEsh",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEah",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFh",    "Norvik::ModlSurfaceUI::SectionSurfaceCircleTpr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceFilletEsc",  "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCirclePraa", "Norvik::ModlSurfaceUI::SectionSurfaceLinearLt",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCircleCt",   "Norvik::ModlSurfaceUI::SectionSurfaceCircleCir",
+    "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",   "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",
+};
+
 class SecsrfEditTest : public SecsrfTest {};
 
 TEST_F(SecsrfEditTest, EachCreationMethodGoesToItsEdit) {
