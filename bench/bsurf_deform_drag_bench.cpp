@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "hxentity/entity.h"
 #include "hxmodel/bs_builders.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxpartdoc/part.h"
 #include "sheet_editing/bsurf_face_edit.h"
 #include "standin/host_state.h"

@@ -13,21 +13,11 @@
 #include <memory>
 
 #include "hxcore/error.h"
+#include "hxdialog/gt_journal.h"
 #include "hxdisplay/highlight.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
-
-// Classic texts appear in the journal as their characters.
-template <>
-struct hx::ArgText<C_MSG_PTR> {
-    static std::string render(C_MSG_PTR m) {
-        if (m == nullptr) return "null";
-        if (m->count < 0 || m->count > C_MSG_capacity) return "bad text (count " + std::to_string(m->count) + ")";
-        std::size_t n = strnlen(m->text, static_cast<std::size_t>(C_MSG_capacity));
-        return "\"" + std::string(m->text, n) + "\"";
-    }
-};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "hxdialog/gt.h"
 #include "hxentity/entity.h"
 #include "hxmath/geom_vec.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 

@@ -10,6 +10,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"

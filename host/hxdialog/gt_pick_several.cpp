@@ -15,6 +15,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxmath/math_records.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 

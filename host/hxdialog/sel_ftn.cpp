@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hxentity/entity.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "hxdialog/gt.h"
 #include "hxdisplay/direction_arrows.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 

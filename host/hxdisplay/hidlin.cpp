@@ -6,6 +6,7 @@
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "hxsystem/ldr.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"

@@ -1,6 +1,7 @@
 #include "hxfeature/cm_boolean_menu.h"
 
 #include "hxdialog/gt.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 
 int CM_boolean_menu(tag_t target, int* sign, int* response) {

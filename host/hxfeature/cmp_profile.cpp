@@ -15,6 +15,7 @@
 #include "hxfeature/eref.h"
 #include "hxundo/undo_log.h"
 #include "standin/gives_back.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"

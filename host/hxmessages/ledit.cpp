@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 
 namespace {

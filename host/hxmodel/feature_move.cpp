@@ -15,6 +15,7 @@
 #include "hxmodel/iset.h"
 #include "hxmodel/iset_frame.h"
 #include "hxpartdoc/exp.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"

@@ -10,6 +10,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxmath/wcs.h"
 #include "hxmodel/udf.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"

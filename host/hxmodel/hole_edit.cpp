@@ -5,6 +5,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec_query.h"
 #include "hxmodel/iset.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"

@@ -9,6 +9,7 @@
 #include "hxcore/wf.h"
 #include "hxentity/topology.h"
 #include "hxpartdoc/part.h"
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 

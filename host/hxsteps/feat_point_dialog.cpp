@@ -1,5 +1,6 @@
 #include "hxsteps/feat_point_dialog.h"
 
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 
 int UI_FEAT_point_dialog(int* method, C_MSG_PTR title, int mode, int* response, double point[3]) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxdialog/gt_journal.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"

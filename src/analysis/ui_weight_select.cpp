@@ -16,6 +16,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxmessages/listing.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/assembly_select.h"

@@ -37,9 +37,7 @@ namespace {
 using Norvik::MODL_law;
 using brevel::StepObjects;
 
-constexpr const char* kSourceName = "blef_ui";
 constexpr int kFeatureType = 205;
-constexpr int kMatchTangents = 5, kMatchCurvature = 6;
 
 bool editing(const BLEF_UI_soft_blend_data_t& d) { return d.frec != nullptr; }
 void refuse_with(bool report, const char* message) {

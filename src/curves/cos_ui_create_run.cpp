@@ -11,6 +11,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_error.h"
+#include "hxdialog/mt.h"
 #include "hxmodel/xfm_object.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "hxundo/undo.h"

@@ -29,7 +29,7 @@ namespace brevel::curves::cproj_cmb {
 namespace {
 
 // Features of this version bit are edited by the host's own command.
-constexpr int kBlockEditVersion = 0x2000;
+[[maybe_unused]] constexpr int kBlockEditVersion = 0x2000;
 constexpr double kZeroSquared = 1e-20;
 constexpr const char* kBlank = "             ";  // keeps the frame's width in the string steps
 

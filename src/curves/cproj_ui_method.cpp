@@ -22,7 +22,7 @@ namespace {
 // Features of this version bit are edited by the host's own command; older
 // ones by the host's project-curve component, which calls back into the
 // library's edit entry.
-constexpr int kBlockEditVersion = 0x400;
+[[maybe_unused]] constexpr int kBlockEditVersion = 0x400;
 
 const char* edit_command(Norvik::FEATURE_RECORD* frec) {
 #ifdef BREVEL_EARLIER_RELEASE

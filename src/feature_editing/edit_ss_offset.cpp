@@ -29,7 +29,7 @@
 namespace brevel::ss_edit {
 namespace {
 
-constexpr int kBack = 1, kCancel = 2, kOk = 3, kShowAgain = 4;
+constexpr int kBack = 1, kCancel = 2, kOk = 3;
 constexpr int kChangeFace = 5, kCreationParameters = 6;  // the menu's entries as the host's menu answers them
 constexpr double kSmallestOffset = 1e-10;
 

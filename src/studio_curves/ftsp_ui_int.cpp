@@ -50,7 +50,6 @@ const char* const targets[] = {"Infer",  "Point Constructor", "Points - Chain fr
 const char* const target_bitmaps[] = {"inferflash", "point", "chain_start", "close_region",
                                       "fileopen", "spline", "composite_face", "select_facet_bodies"};
 const char* const projections[] = {"XC", "YC", "ZC", "Vector", "Normal to Face", "View Direction"};
-const char* const projection_bitmaps[] = {"xaxis_csys", "yaxis_csys", "zaxis_csys", "vector", "facenormal", "view_plane"};
 
 const MT_spin_options_s degree_spin{1, FTSP_MAX_DEGREE, 1};
 const MT_spin_options_s segments_spin{1, 1000, 1};

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr const char* kSource = "stsp_tools";
 constexpr int kSectionPart = 13;
 constexpr int kUvAlongCurveMask = 782;
 constexpr int kUvSectionalMask = 127234;

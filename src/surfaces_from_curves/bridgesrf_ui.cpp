@@ -32,7 +32,6 @@ using brevel::ScopeExit;
 using namespace brevel::bridgesrf;
 
 constexpr int kDragItem = 3;
-constexpr int kSelectionItem = 4;
 constexpr int kApplyButton = 1;
 constexpr int kDragResponse = 3;
 

@@ -37,7 +37,7 @@
 namespace {
 
 constexpr const char* mark_name = "Law Extension";
-constexpr const char* current_command = "Norvik::ModlSurfaceUI::LawExtension";
+[[maybe_unused]] constexpr const char* current_command = "Norvik::ModlSurfaceUI::LawExtension";
 
 // The option record and whether its defaults were set.
 struct OptionState {

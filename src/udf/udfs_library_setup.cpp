@@ -15,6 +15,7 @@
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/bui.h"
 #include "hxfeature/cmerr.h"

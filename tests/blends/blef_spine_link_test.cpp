@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blends/blef_ui.h"
+#include "hxcore/error.h"
 #include "hxcore/om_error.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"

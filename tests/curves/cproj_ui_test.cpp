@@ -41,8 +41,7 @@ namespace {
 namespace cproj = brevel::curves::cproj;
 
 constexpr int kStepsItem = 0;
-constexpr const char* kTitle = "Project Curve";
-constexpr int kEditDirectionItem = 8;  // the edit dialog's Direction Method
+[[maybe_unused]] constexpr int kEditDirectionItem = 8;  // the edit dialog's Direction Method
 
 class ProjectCurveTest : public HostTest {
 protected:

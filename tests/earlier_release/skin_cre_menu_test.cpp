@@ -485,7 +485,7 @@ TEST_F(SkinCreTest, RuledSkinWithSectionBuildersOpensTheRuledDialog) {
     int response = 0, error = 0;
     SKIN_edit_menu(frec, &response, &error);
     // Until the Ruled Surface dialog is in the library no method serves it.
-    ASSERT_EQ(RULED_UI_edit, nullptr);
+    ASSERT_TRUE(&RULED_UI_edit == nullptr);
     EXPECT_EQ(error, FMI_ERR_NO_METHOD);
     EXPECT_EQ(response, 2);
     EXPECT_FALSE(journal().contains("UIFW_edit_command"));

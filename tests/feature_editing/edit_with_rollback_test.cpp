@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxfeature/editf.h"
 #include "hxfeature/fmi.h"
+#include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/hollow.h"
 #include "hxpartdoc/duc.h"

@@ -25,7 +25,9 @@
 
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::ElementsAre;
+using ::testing::Pointwise;
 
 constexpr int kSevenButtons[] = {7173, 7170, 7174, 7171, 6146, 16390, 16391};
 
@@ -141,8 +143,10 @@ TEST_F(BsDragTest, TransformSlidersMapToScalesRotationsAndTranslations) {
         hx::user().choose("Select Control", {c.control}).set(c.item, c.value).press("OK");
         ASSERT_EQ(BS_DRAG4_event_loop(&animate, 10, 0), MT_OK_RESPONSE);
         ASSERT_EQ(client.updates.size(), 2u);
-        // The first apply: scales 1, rotations 0, translations 0, changed index -1.
-        EXPECT_THAT(client.updates[0], ElementsAre(1, 1, 1, 0, 0, 0, 0, 0, 0));
+        // The first apply: scales 1, rotations 0, translations 0, changed index
+        // -1. The middle of a slider comes back through its range, so an
+        // optimised build may leave a rounding error in the last bits.
+        EXPECT_THAT(client.updates[0], Pointwise(DoubleNear(1e-12), {1, 1, 1, 0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(client.second_status[0], -1);
         for (int p = 0; p < 9; ++p) {
             const double untouched = p < 3 ? 1 : 0;

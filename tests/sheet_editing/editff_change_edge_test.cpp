@@ -35,7 +35,7 @@ struct Sheet {
     tag_t face;
     tag_t edge(int k) const { return hx::entity::find(face)->edges.at(static_cast<std::size_t>(k)); }
 };
-constexpr int v_low = 0, u_high = 1, v_high = 2, u_low = 3;
+constexpr int u_high = 1, v_high = 2, u_low = 3;  // the V-low edge is 0
 
 class EditffChangeEdgeTest : public HostTest {
 protected:

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kStepsItem = 2;  // the engine's steps item follows the page's first two items
 constexpr int kHeightScale = 10;
-constexpr int kShapeScale = 14;
 
 // A record as the global-shaping command hands it over: the faces to shape,
 // the page and the shaping type; the rest is the dialog's.

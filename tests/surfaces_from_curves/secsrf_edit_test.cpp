@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const host_commands[] = {
+[[maybe_unused]] const char* const host_commands[] = {
     nullptr,
     "Norvik::ModlSurfaceUI::SectionSurfaceConicFp",    "Norvik::ModlSurfaceUI::SectionSurfaceConicFps",
     "Norvik::ModlSurfaceUI::SectionSurfaceConicEss",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEas",

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* title = "Law Extension";
 
 // What the doubles saw.
 struct Doubles {

@@ -28,7 +28,6 @@ bool write_file(const std::string& name, const std::vector<std::string>& lines) 
     return hx::files::resolve(name.c_str(), &path) == 0 && hx::files::write_lines(path, lines);
 }
 
-constexpr const char kBrowser[] = "User Defined Feature Library Browser";
 
 TEST(BrowserNames, ThumbnailLabelsStripThePrefixAndShortenLongNames) {
     const std::string n47(47, 'a'), n48(48, 'b');
