@@ -256,6 +256,8 @@ int decode(const char* file, VISED_cgm_t** out) {
     return 0;
 }
 
+VISED_cgm_t* blocks_of(const Picture& picture) { return build(picture); }
+
 void free_decoded(VISED_cgm_t* picture) {
     if (picture == nullptr) return;
     for (VISED_cgm_text_s* t = picture->texts; t != nullptr;) {

@@ -115,6 +115,8 @@ bool write(const std::string& path, const Picture& picture);
 int read(const char* file, Picture* out);
 // Reads a file into host blocks: all of it, or nothing and a code.
 int decode(const char* file, VISED_cgm_t** out);
+// The host blocks of a picture; null when an allocation fails (nothing left).
+VISED_cgm_t* blocks_of(const Picture& picture);
 // Gives back every block of a decoded picture.
 void free_decoded(VISED_cgm_t* picture);
 // A decoded picture as values.
