@@ -468,6 +468,10 @@ void run_dialog() {
         }
     }
     e.dialog = nullptr;
+    // A dialog the toolkit ended without its close entry leaves the sheets
+    // and the registration to go here.
+    remove_work_part_callback();
+    if (e.list->first != nullptr) UI_VISED__free_all_sheets();
     UI_APP_event_loop();
 }
 
@@ -586,8 +590,13 @@ void UI_VISED_cre_editor() {
         UI_VISED__init_sheet_list();
         UI_VISED__load_sheets();
         run_dialog();
-    } catch (Norvik::Error::Exception& error) {
-        error.addLocation(kSource, __LINE__);
+    } catch (...) {
+        try {
+            throw;
+        } catch (Norvik::Error::Exception& error) {
+            error.addLocation(kSource, __LINE__);
+        } catch (...) {
+        }
         e.dialog = nullptr;
         e.returning = false;
         e.ok_in_progress = false;
