@@ -150,9 +150,11 @@ int run_items(VISED_sheet_s* sheet) {
         items[button].layout_count = 1;
     }
     void* data = &d;
-    mtVaAddExtendedAttributes(-2, 1, &items[PART_LIST], 5, MT_REASON_ACTIVATE, part_select_cb, data,
+    // A single selection is the toolkit's reason 1; its reason 21 alone is
+    // the list's default action (a double click).
+    mtVaAddExtendedAttributes(-2, 1, &items[PART_LIST], 5, MT_REASON_VALUE_CHANGED, part_select_cb, data,
                               MT_REASON_LIST_SELECTION, part_select_cb, data, 0, 0, 0);
-    mtVaAddExtendedAttributes(-2, 1, &items[CHART_LIST], 5, MT_REASON_ACTIVATE, chart_select_cb, data,
+    mtVaAddExtendedAttributes(-2, 1, &items[CHART_LIST], 5, MT_REASON_VALUE_CHANGED, chart_select_cb, data,
                               MT_REASON_LIST_SELECTION, chart_select_cb, data, 0, 0, 0);
     mtVaAddExtendedAttributes(-2, 1, &items[ADD], 5, MT_REASON_ACTIVATE, add_cb, data, 0, 0, 0);
     mtVaAddExtendedAttributes(-2, 1, &items[REMOVE], 5, MT_REASON_ACTIVATE, remove_cb, data, 0, 0, 0);

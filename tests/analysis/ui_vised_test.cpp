@@ -8,12 +8,19 @@
 #include "analysis/info_menu.h"
 #include "analysis/ui_vised.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxmodel/vised_sheets.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "hxgraphics/window_sys.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "support/host_fixture.h"
+#include "hxgraphics/cgm_picture.h"
+#include "hxcore/environment.h"
 
 namespace {
 
@@ -27,6 +34,46 @@ protected:
         hx::part::set_work_part(part, NULL_TAG);
     }
     tag_t part = NULL_TAG;
+
+    // What the graphics window shows: a frame and the texts.
+    static void show_texts(const std::vector<std::string>& texts) {
+        hx::picture::Picture p;
+        p.width = 200;
+        p.height = 100;
+        double x = 10;
+        for (const std::string& t : texts) p.texts.push_back({x += 20, 50, 0, t});
+        hx::picture::show(p);
+    }
+    static VISED_sheet_s* current() { return UI_VISED__editor().list->current->sheet; }
+    // A sheet record with a chart of these expressions, labelled by their names.
+    static VISED_sheet_s chart_of(const std::vector<tag_t>& exps) {
+        VISED_sheet_s sheet{};
+        sheet.chart_count = static_cast<int>(exps.size());
+        sheet.chart_expressions = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * exps.size()));
+        sheet.labels = static_cast<char**>(SM_alloc(sizeof(char*) * exps.size()));
+        for (std::size_t i = 0; i < exps.size(); ++i) {
+            sheet.chart_expressions[i] = exps[i];
+            char* name = EXP_ask_var_name_of_exp(exps[i]);
+            sheet.labels[i] = static_cast<char*>(SM_alloc(UI_VISED_TEXT_BYTES));
+            std::snprintf(sheet.labels[i], UI_VISED_TEXT_BYTES, "%s", name);
+            SM_free(name);
+        }
+        return sheet;
+    }
+    static std::vector<std::string> names_of(const VISED_sheet_s& sheet) {
+        std::vector<std::string> out;
+        for (int i = 0; i < sheet.chart_count; ++i) {
+            char* name = EXP_ask_var_name_of_exp(sheet.chart_expressions[i]);
+            out.push_back(std::string(name) + ":" + (sheet.labels[i] ? sheet.labels[i] : "-"));
+            SM_free(name);
+        }
+        return out;
+    }
+    std::vector<tag_t> abcd() {
+        std::vector<tag_t> out;
+        for (const char* n : {"a", "b", "c", "d"}) out.push_back(hx::exp::create(part, n, "1"));
+        return out;
+    }
 };
 
 TEST_F(VisedTest, SheetNumbersTypedGiveTheirMessages) {
@@ -106,6 +153,142 @@ TEST_F(VisedTest, ChartFromPictureKeepsTheTextsThatNameExpressions) {
     EXPECT_EQ(sheet.labels[0], nullptr);
     sheet.picture = nullptr;
     UI_VISED__release_chart(&sheet);
+}
+
+TEST_F(VisedTest, NewPartOpensWithSheetOneOfOne) {
+    hx::user().inspect([] {
+        const hx::dialog::DialogView d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).label, "Sheet 1");
+        EXPECT_EQ(d.at(11).label, "1");
+        EXPECT_EQ(d.at(13).label, "1");
+        EXPECT_EQ(d.at(19).value, "User Label");
+        EXPECT_FALSE(d.at(14).sensitive);
+        EXPECT_FALSE(d.at(16).sensitive);
+        EXPECT_EQ(d.cue, "Choose Import Image to import drawing to this sheet");
+    });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+}
+
+TEST_F(VisedTest, AddOnSheetThreeOfFiveInsertsSheetFour) {
+    for (int i = 0; i < 4; ++i) hx::user().press(17, 0);
+    hx::user().set(15, "3").press(17, 0);
+    hx::user().inspect([] {
+        const hx::dialog::DialogView d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).label, "Sheet 4");
+        EXPECT_EQ(d.at(11).label, "4");
+        EXPECT_EQ(d.at(13).label, "6");
+    });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    const hx::vised::Group* group = hx::vised::group_of(part);
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> titles;
+    for (const auto& sheet : group->sheets) titles.push_back(sheet.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Sheet 1", "Sheet 2", "Sheet 3", "Sheet 4", "Sheet 4", "Sheet 5"}));
+    EXPECT_EQ(group->current, 4);
+}
+
+TEST_F(VisedTest, FormulaEditsSetOutOfDateOnlyWhenTheValueChangesAndNoUndoesThem) {
+    const tag_t p1 = hx::exp::create(part, "p1", "10");
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::user().press("Import Image").choose(23, {"@0"}).set(27, "5+5");
+    hx::user().inspect([] { EXPECT_EQ(current()->out_of_date_flag, 0); });
+    // An applied edit empties the row: the entry is chosen again.
+    hx::user().choose(23, {"@0"}).set(27, "12");
+    hx::user().inspect([] { EXPECT_EQ(current()->out_of_date_flag, 1); });
+    hx::program_next("UPDATE_is_list_empty").returns(0);
+    hx::user().press("Cancel").answer(3);
+    bcbCreate_Visual_Editor(0);
+    double value = 0;
+    EXP_ask_value_of_exp(p1, &value);
+    EXPECT_EQ(value, 10);
+    EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark"));
+}
+
+TEST_F(VisedTest, LabelsOfTenCharactersOnly) {
+    hx::exp::create(part, "p1", "10");
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::user().press("Import Image").choose(23, {"@0"}).set(25, "abcdefghij");
+    hx::user().inspect([] {
+        EXPECT_STREQ(current()->labels[0], "abcdefghij");
+        EXPECT_NE(hx::dialog::current().at(23).entries.at(0).find("abcdefghij"), std::string::npos);
+    });
+    hx::user().choose(23, {"@0"}).set(25, "abcdefghijk").answer(1);
+    hx::user().inspect([] { EXPECT_STREQ(current()->labels[0], "abcdefghij"); });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_TRUE(journal().contains_fields("message", {"information", "Input Validation",
+                                                      "User Defined Label must be 10 characters or less."}));
+}
+
+TEST_F(VisedTest, MovingAnEntryShiftsTheOthers) {
+    const std::vector<tag_t> exps = abcd();
+    VISED_sheet_s data = chart_of({exps[0], exps[1], exps[2]});
+    UI_VISED__sheet_s sheet{&data, false, nullptr, 1.0, nullptr};
+    data.selected_entry = 2;
+    EXPECT_EQ(UI_VISED__move_chart_entry(nullptr, &sheet, 0), 0);
+    EXPECT_EQ(names_of(data), (std::vector<std::string>{"c:c", "a:a", "b:b"}));
+    data.selected_entry = 0;
+    hx::user().answer(1);
+    EXPECT_EQ(UI_VISED__move_chart_entry(nullptr, &sheet, 3), 1);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Visual Editor", "New number cannot exceed total number."}));
+    UI_VISED__release_chart(&data);
+}
+
+TEST_F(VisedTest, RemovingPositionsZeroAndTwoKeepsTheOthersWithTheirLabels) {
+    const std::vector<tag_t> exps = abcd();
+    VISED_sheet_s sheet = chart_of(exps);
+    auto* selection = static_cast<UI_VISED__selection_s*>(SM_alloc(sizeof(UI_VISED__selection_s)));
+    auto* picked = static_cast<tag_t*>(SM_alloc(2 * sizeof(tag_t)));
+    auto* positions = static_cast<int*>(SM_alloc(2 * sizeof(int)));
+    picked[0] = exps[2];
+    picked[1] = exps[0];
+    positions[0] = 2;
+    positions[1] = 0;
+    *selection = UI_VISED__selection_s{picked, 2, positions};
+    sheet.selection = selection;
+    UI_VISED__remove_expressions(nullptr, &sheet);
+    EXPECT_EQ(names_of(sheet), (std::vector<std::string>{"b:b", "d:d"}));
+    EXPECT_EQ(sheet.selection, nullptr);
+    UI_VISED__release_chart(&sheet);
+}
+
+TEST_F(VisedTest, LeavingAddRemoveOtherThanByOkRestoresTheChartAndItsLabels) {
+    const std::vector<tag_t> exps = abcd();
+    VISED_sheet_s sheet = chart_of({exps[0], exps[1]});
+    sheet.part = part;
+    // Remove a (its label goes), add d, then Cancel.
+    hx::user().choose(5, {"@0"}).press(4).choose(2, {"d=1"}).press(3);
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(5).entries, (std::vector<std::string>{"b=1", "d=1"})); });
+    hx::user().press("Cancel");
+    EXPECT_EQ(UI_VISED__add_remove_dialog(&sheet), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(names_of(sheet), (std::vector<std::string>{"a:a", "b:b"}));
+    UI_VISED__release_chart(&sheet);
+}
+
+TEST_F(VisedTest, ChartLinesCutNamesAtFourteenAndFormulasAtThirty) {
+    const std::string formula = "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1";  // 39 characters
+    const tag_t exp = hx::exp::create(part, "abcdefghijklmnopqrst", formula);
+    char line[UI_VISED_TEXT_BYTES];
+    UI_VISED__chart_line(line, 0, "", exp);
+    const std::string text = line;
+    EXPECT_NE(text.find("abcdefghijklmn "), std::string::npos);
+    EXPECT_EQ(text.find("abcdefghijklmno"), std::string::npos);
+    EXPECT_NE(text.find(formula.substr(0, 30) + " "), std::string::npos);
+    EXPECT_EQ(text.find(formula.substr(0, 31)), std::string::npos);
+}
+
+TEST_F(VisedTest, AssemblyListingStartsFromTheRootPart) {
+    const tag_t component = hx::part::create_part("component");
+    hx::part::set_work_part(component, NULL_TAG);
+    ASSERT_NE(CONTEXT_ask_root_part(), component);
+    bcb_Info_Exp_all_exps_in_assy(0, nullptr, nullptr);
+    const auto calls = journal().named("EXP_export_expressions");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front().args(), std::to_string(CONTEXT_ask_root_part()) + ", 1, null, 0");
 }
 
 TEST(InfoMenuTable, EveryEntryHasItsBracketScopeAndCommand) {
