@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kSource = "ui_vised_graphics";
 constexpr const char* kUtilSource = "ui_vised_util";
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kFirstExportCode = 3555000, kLastExportCode = 3555999;
 constexpr int kPictureFileType = 94;
 constexpr int kAttributeSet = 4302;
@@ -64,12 +63,6 @@ bool picture_file(int number, char* file) {
     std::memcpy(file, file_spec.text, static_cast<std::size_t>(file_spec.length));
     file[file_spec.length] = '\0';
     return true;
-}
-
-double normalised(double angle) {
-    double a = std::fmod(angle, kTwoPi);
-    if (a < 0) a += kTwoPi;
-    return a >= kTwoPi ? 0.0 : a;
 }
 
 }  // namespace
@@ -177,14 +170,8 @@ void UI_VISED__set_context(UI_VISED__sheet_s* sheet) {
 }
 
 void UI_VISED__arc_angles(const VISED_cgm_arc_s& arc, double* start, double* end) {
-    // Both angles in [0, 2 pi) first: the host's angles may run from -pi,
-    // and an arc from -pi/2 to 0 would otherwise sweep 450 degrees.
-    *start = normalised(UI_VISED_ask_line_angle(arc.centre_x, arc.centre_y, arc.centre_x + arc.start_dx,
-                                                arc.centre_y + arc.start_dy));
-    *end = normalised(
-        UI_VISED_ask_line_angle(arc.centre_x, arc.centre_y, arc.centre_x + arc.end_dx, arc.centre_y + arc.end_dy));
-    if (*end < 1e-10) *end += kTwoPi;
-    if (!(*end > *start)) *end += kTwoPi;
+    brevel::vised::arc_angles(arc.centre_x, arc.centre_y, arc.start_dx, arc.start_dy, arc.end_dx, arc.end_dy, start,
+                              end);
 }
 
 void UI_VISED__make_image(UI_VISED__sheet_s* sheet) {

@@ -207,6 +207,29 @@ TEST_F(VisedTest, FormulaEditsSetOutOfDateOnlyWhenTheValueChangesAndNoUndoesThem
     EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark"));
 }
 
+TEST_F(VisedTest, AFormulaEditWithoutItsMarkIsRefused) {
+    const tag_t p1 = hx::exp::create(part, "p1", "10");
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::program("UNDO_QJ_set_mark").returns(0);
+    hx::user().press("Import Image").choose(23, {"@0"}).set(27, "12").press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    double value = 0;
+    EXP_ask_value_of_exp(p1, &value);
+    EXPECT_EQ(value, 10);
+    EXPECT_FALSE(journal().contains("EXP_edit_exp"));
+    EXPECT_TRUE(journal().contains("error.internal", "Failed to set mark - code"));
+}
+
+TEST_F(VisedTest, ATitleLongerThanItsFieldIsCutThere) {
+    const std::string typed(140, 't');
+    hx::user().set(21, typed).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    const hx::vised::Group* group = hx::vised::group_of(part);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->sheets.at(0).title, typed.substr(0, 132));
+}
+
 TEST_F(VisedTest, LabelsOfTenCharactersOnly) {
     hx::exp::create(part, "p1", "10");
     ENV_set_variable("QJOV_TMP_DIR", ".");
