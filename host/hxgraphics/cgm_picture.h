@@ -110,6 +110,10 @@ struct Picture {
 
 // Writes the picture to the resolved path (false when it cannot).
 bool write(const std::string& path, const Picture& picture);
+// The lines of a picture file, and a picture read back from them: 0 or
+// VISED_ERR_BAD_PICTURE (`out` unchanged then).
+std::vector<std::string> lines_of(const Picture& picture);
+int parse(const std::vector<std::string>& lines, Picture* out);
 // Reads a file by its host name: 0, VISED_ERR_NO_PICTURE_FILE or
 // VISED_ERR_BAD_PICTURE (`out` unchanged then).
 int read(const char* file, Picture* out);

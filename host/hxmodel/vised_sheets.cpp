@@ -3,14 +3,18 @@
 #include "hxmodel/vised_sheets.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <map>
 #include <utility>
 
 #include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_file.h"
+#include "hxpartdoc/exp.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -168,11 +172,175 @@ int VISED_store_sheet_group(const VISED_part_sheets_s* sheets) {
     return 0;
 }
 
+namespace {
+
+// A text as one word of a part file: blanks, '%' and line ends escaped; the
+// empty text is "%".
+std::string word_of(const std::string& text) {
+    if (text.empty()) return "%";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= ' ' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool text_of(const std::string& word, std::string* text) {
+    text->clear();
+    if (word == "%") return true;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            *text += word[i];
+            continue;
+        }
+        if (i + 2 >= word.size()) return false;
+        const std::string hex = word.substr(i + 1, 2);
+        char* end = nullptr;
+        const long c = std::strtol(hex.c_str(), &end, 16);
+        if (hex.size() != 2 || end != hex.c_str() + 2) return false;
+        *text += static_cast<char>(c);
+        i += 2;
+    }
+    return true;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool integer(const std::string& word, int* value) {
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || v < -1 || v > 1000000) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+constexpr const char* kPictureLine = "vised-picture ";
+
+// A group read from the file, its chart by name.
+struct FileSheet {
+    hx::vised::Sheet sheet;
+    std::vector<std::string> names;
+    std::vector<std::string> picture_lines;
+};
+
+bool parse_group(const std::vector<std::string>& lines, int* current, std::vector<FileSheet>* sheets) {
+    std::size_t count = 0;
+    bool group = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(kPictureLine, 0) == 0) {
+            if (sheets->empty()) return false;
+            sheets->back().picture_lines.push_back(line.substr(std::strlen(kPictureLine)));
+            continue;
+        }
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) return false;
+        int n = 0;
+        if (w[0] == "vised-group" && w.size() == 3 && !group && integer(w[1], current) && integer(w[2], &n) && n >= 0) {
+            group = true;
+            count = static_cast<std::size_t>(n);
+        } else if (w[0] == "vised-sheet" && w.size() == 7 && group) {
+            FileSheet s;
+            int image = 0, drawn = 0, out_of_date = 0;
+            if (!text_of(w[1], &s.sheet.title) || !text_of(w[2], &s.sheet.label_heading) || !integer(w[3], &image) ||
+                !integer(w[4], &drawn) || !integer(w[5], &out_of_date) || !integer(w[6], &s.sheet.selected))
+                return false;
+            s.sheet.image = image == 1;
+            s.sheet.drawn = drawn == 1;
+            s.sheet.out_of_date = out_of_date == 1;
+            sheets->push_back(std::move(s));
+        } else if (w[0] == "vised-entry" && (w.size() == 2 || w.size() == 3) && !sheets->empty()) {
+            FileSheet& s = sheets->back();
+            std::string name, label;
+            if (!text_of(w[1], &name) || (w.size() == 3 && !text_of(w[2], &label))) return false;
+            s.names.push_back(name);
+            s.sheet.has_label.push_back(w.size() == 3);
+            s.sheet.labels.push_back(label);
+        } else {
+            return false;
+        }
+    }
+    for (FileSheet& s : *sheets) {
+        if (s.picture_lines.empty()) continue;
+        s.sheet.has_picture = true;
+        if (hx::picture::parse(s.picture_lines, &s.sheet.picture) != 0) return false;
+    }
+    return group && sheets->size() == count;
+}
+
+}  // namespace
+
 namespace hx::vised {
 
 const Group* group_of(tag_t part) {
     auto it = groups().find(part);
     return it == groups().end() ? nullptr : &it->second;
+}
+
+bool is_file_line(const std::string& line) { return line.rfind("vised-", 0) == 0; }
+
+std::vector<std::string> file_lines(tag_t part) {
+    std::vector<std::string> lines;
+    const Group* group = group_of(part);
+    if (group == nullptr) return lines;
+    lines.push_back("vised-group " + std::to_string(group->current) + " " + std::to_string(group->sheets.size()));
+    for (const Sheet& s : group->sheets) {
+        lines.push_back("vised-sheet " + word_of(s.title) + " " + word_of(s.label_heading) + " " +
+                        std::to_string(s.image) + " " + std::to_string(s.drawn) + " " + std::to_string(s.out_of_date) +
+                        " " + std::to_string(s.selected));
+        for (std::size_t i = 0; i < s.chart.size(); ++i) {
+            char* name = EXP_ask_var_name_of_exp(s.chart[i]);
+            if (name == nullptr) continue;  // an expression deleted since
+            std::string line = "vised-entry " + word_of(name);
+            SM_free(name);
+            if (s.has_label[i]) line += " " + word_of(s.labels[i]);
+            lines.push_back(std::move(line));
+        }
+        if (s.has_picture)
+            for (const std::string& l : hx::picture::lines_of(s.picture)) lines.push_back(kPictureLine + l);
+    }
+    return lines;
+}
+
+bool valid_file_lines(const std::vector<std::string>& lines) {
+    int current = 0;
+    std::vector<FileSheet> sheets;
+    return lines.empty() || parse_group(lines, &current, &sheets);
+}
+
+void load_file_lines(tag_t part, const std::vector<std::string>& lines) {
+    int current = 0;
+    std::vector<FileSheet> sheets;
+    if (lines.empty() || !parse_group(lines, &current, &sheets)) return;
+    Group group;
+    group.current = current;
+    for (FileSheet& s : sheets) {
+        Sheet sheet = std::move(s.sheet);
+        std::vector<std::string> labels;
+        std::vector<bool> has_label;
+        for (std::size_t i = 0; i < s.names.size(); ++i) {
+            const tag_t exp = EXP_ask_exp_of_var(part, s.names[i].c_str());
+            if (exp == NULL_TAG) continue;
+            sheet.chart.push_back(exp);
+            labels.push_back(sheet.labels[i]);
+            has_label.push_back(sheet.has_label[i]);
+        }
+        sheet.labels = std::move(labels);
+        sheet.has_label = std::move(has_label);
+        group.sheets.push_back(std::move(sheet));
+    }
+    const hx::undo::Untracked outside_undo;
+    groups()[part] = std::move(group);
 }
 
 }  // namespace hx::vised

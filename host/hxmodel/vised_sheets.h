@@ -1,7 +1,8 @@
 // The visual editor's sheets as the modeling library keeps them with a
 // part: a group of sheets (titles, charts of expressions with their labels,
 // pictures, flags) and the number of the sheet that was current. Storing is
-// undoable, as every change of the part is.
+// undoable, as every change of the part is; saving the part writes the
+// group into its file, and loading reads it back.
 #pragma once
 
 #include <string>
@@ -54,4 +55,14 @@ struct Group {
 
 // The part's stored group; null for none.
 const Group* group_of(tag_t part);
+
+// The group in the part's file: lines starting "vised-" (none without a
+// group). The chart's expressions are written by name and found again by
+// name in the part read; a name the part lacks drops its entry.
+std::vector<std::string> file_lines(tag_t part);
+bool is_file_line(const std::string& line);
+// Whether the lines make a group (checked before a load builds anything).
+bool valid_file_lines(const std::vector<std::string>& lines);
+// Gives the part the group of valid lines, outside undo (the part is being read).
+void load_file_lines(tag_t part, const std::vector<std::string>& lines);
 }  // namespace hx::vised

@@ -18,6 +18,7 @@
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/part_file.h"
 #include "support/host_fixture.h"
 #include "hxgraphics/cgm_picture.h"
 #include "hxcore/environment.h"
@@ -312,6 +313,29 @@ TEST_F(VisedTest, AssemblyListingStartsFromTheRootPart) {
     const auto calls = journal().named("EXP_export_expressions");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls.front().args(), std::to_string(CONTEXT_ask_root_part()) + ", 1, null, 0");
+}
+
+TEST_F(VisedTest, SheetsAreSavedAndLoadedWithThePart) {
+    hx::user().set(21, "Front view").press(17, 0).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    ASSERT_EQ(PART_rename_part(part, "base.prt"), 0);
+    int failures = 0;
+    ASSERT_EQ(PART_save(part, &failures, 1), 0);
+    const tag_t other = hx::part::create_part("other");
+    hx::part::set_work_part(other, NULL_TAG);
+    hx::part::set_displayed_part(other);
+    ASSERT_EQ(PART_unload(part, false, 0, nullptr), 0);
+    PART_load_status_t status{};
+    const tag_t loaded = PART_load("base.prt", PART_LOAD_FULLY, &status);
+    PART_free_load_status(&status);
+    ASSERT_NE(loaded, NULL_TAG);
+    const hx::vised::Group* group = hx::vised::group_of(loaded);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->sheets.size(), 2u);
+    EXPECT_EQ(group->sheets[0].title, "Front view");
+    EXPECT_EQ(group->sheets[1].title, "Sheet 2");
+    EXPECT_EQ(group->sheets[1].label_heading, "User Label");
+    EXPECT_EQ(group->current, 2);
 }
 
 TEST(InfoMenuTable, EveryEntryHasItsBracketScopeAndCommand) {
