@@ -566,6 +566,9 @@ void UI_VISED__close_editor() {
     UI_VISED_editor_s& e = UI_VISED__editor();
     if (e.list == nullptr) return;
     if (e.list->current != nullptr) UI_VISED__ask_update_model(e.list->current, false);
+    // Nothing asked (no object waits for an update): the edits stay, and
+    // their invisible mark goes with the editor.
+    UI_VISED__delete_edit_mark();
     UI_VISED__store_sheets();
     UI_VISED__free_all_sheets();
     mtClearPromptArea();

@@ -7,6 +7,7 @@
 
 #include "analysis/info_menu.h"
 #include "analysis/ui_vised.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -118,6 +119,19 @@ TEST_F(VisedTest, ArcsSweepAtMostOneTurn) {
     }
 }
 
+TEST_F(VisedTest, ArcsSweepTheSameUnderEitherRangeOfTheHostsAngles) {
+    // The host's angles of -pi/2 and 0, given from (-pi, pi] and from [0, 2 pi).
+    for (double start_angle : {-kPi / 2, 3 * kPi / 2}) {
+        hx::program_next("h053").out(2, start_angle);
+        hx::program_next("h053").out(2, 0.0);
+        const VISED_cgm_arc_s arc{0, 0, 0, -1, 1, 0, 1, nullptr};
+        double start = 0, end = 0;
+        UI_VISED__arc_angles(arc, &start, &end);
+        EXPECT_NEAR(start, 3 * kPi / 2, 1e-12) << start_angle;
+        EXPECT_NEAR(end - start, kPi / 2, 1e-12) << start_angle;
+    }
+}
+
 TEST_F(VisedTest, PictureFitsByItsWidthAndClicksMapToPictureUnits) {
     VISED_cgm_t picture{0, 200, 100, 0, nullptr, nullptr, nullptr};
     VISED_sheet_s data{};
@@ -206,6 +220,74 @@ TEST_F(VisedTest, FormulaEditsSetOutOfDateOnlyWhenTheValueChangesAndNoUndoesThem
     EXP_ask_value_of_exp(p1, &value);
     EXPECT_EQ(value, 10);
     EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark"));
+}
+
+TEST_F(VisedTest, ExportErrorsOfThePictureRangeAreShownOthersLeave) {
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::program("CGME_export_cgm").throws(3555004);
+    hx::user().press("Import Image").answer(1).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Error", "Error exporting CGM."}));
+    EXPECT_FALSE(journal().contains("VISED_decode_cgm"));
+    journal().clear();
+    hx::program("CGME_export_cgm").throws(1234);
+    hx::user().press("Import Image");
+    try {
+        bcbCreate_Visual_Editor(0);
+        ADD_FAILURE() << "the export's error did not leave";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 1234);
+    }
+    EXPECT_EQ(UI_VISED__editor().list->first, nullptr);
+}
+
+TEST_F(VisedTest, APictureTheDecoderRefusesChangesNoSheet) {
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::program("VISED_decode_cgm").returns(VISED_ERR_BAD_PICTURE);
+    hx::user().press("Import Image").answer(1);
+    hx::user().inspect([] {
+        EXPECT_EQ(current()->picture, nullptr);
+        EXPECT_EQ(current()->image_flag, 0);
+    });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Error", "Error exporting CGM."}));
+}
+
+TEST_F(VisedTest, AFormulaThatDoesNotEvaluateKeepsTheOldOne) {
+    const tag_t p1 = hx::exp::create(part, "p1", "10");
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::user().press("Import Image").choose(23, {"@0"}).set(27, "1+").answer(1).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    char* formula = EXP_ask_exp_str_of_exp(p1);
+    EXPECT_STREQ(formula, "10");
+    SM_free(formula);
+    EXPECT_TRUE(journal().contains("EXP_UI_show_error_box", "\"Visual Editor\""));
+    EXPECT_TRUE(journal().contains("mark.deleted", "Edit Visual Editor Expression"));
+}
+
+TEST_F(VisedTest, UpdateConsumesCode670024WithoutAMessage) {
+    hx::exp::create(part, "p1", "10");
+    ENV_set_variable("QJOV_TMP_DIR", ".");
+    show_texts({"p1"});
+    hx::program("UPDATE_do_update").throws(670024);
+    hx::user().press("Import Image").choose(23, {"@0"}).set(27, "12").press(8, 1).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_TRUE(journal().contains("mark.set", "Update Expression Data"));
+    EXPECT_TRUE(journal().contains("mark.undone", "Update Expression Data"));
+    EXPECT_FALSE(journal().contains("EXP_UI_show_error_box"));
+}
+
+TEST_F(VisedTest, NinetyNineSheetsAtMost) {
+    for (int i = 1; i < UI_VISED_MAX_SHEETS; ++i) hx::user().press(17, 0);
+    hx::user().press(17, 0).answer(1);
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(13).label, "99"); });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Visual Editor", "A maximum of 99 sheets are allowed per part."}));
 }
 
 TEST_F(VisedTest, AFormulaEditWithoutItsMarkIsRefused) {
