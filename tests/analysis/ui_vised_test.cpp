@@ -281,6 +281,18 @@ TEST_F(VisedTest, UpdateConsumesCode670024WithoutAMessage) {
     EXPECT_FALSE(journal().contains("EXP_UI_show_error_box"));
 }
 
+TEST_F(VisedTest, ChangingTheWorkPartStoresTheSheetsAndEndsTheEditor) {
+    const tag_t other = hx::part::create_part("other");
+    // The host changes the work part while the dialog waits; the toolkit ends
+    // the loop at the next event.
+    hx::user().set(21, "Side").inspect([other] { hx::part::set_work_part(other, NULL_TAG); }).press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    const hx::vised::Group* group = hx::vised::group_of(part);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->sheets.at(0).title, "Side");
+    EXPECT_EQ(journal().count("CONTEXT_add_pre_chg_wk_pt_cb"), 1u);
+}
+
 TEST_F(VisedTest, NinetyNineSheetsAtMost) {
     for (int i = 1; i < UI_VISED_MAX_SHEETS; ++i) hx::user().press(17, 0);
     hx::user().press(17, 0).answer(1);
