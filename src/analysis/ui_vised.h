@@ -123,7 +123,7 @@ void UI_VISED__show_number_error(int index);
 // else the index of the message to show.
 int UI_VISED__check_number(const char* text, int count, int* n);
 void UI_VISED__add_sheet();
-// "%d" of a number clamped to 1..99, into a 3-byte text.
+// "%d" of a number clamped to 0..99, into a 3-byte text.
 void UI_VISED__number_text(char* text, int number);
 void UI_VISED__internal_error(int line);
 // A block of the host allocator; a host error (no memory) when none is had.

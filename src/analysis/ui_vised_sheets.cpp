@@ -52,8 +52,9 @@ void* UI_VISED__alloc(std::size_t size) {
 void UI_VISED__internal_error(int line) { ERROR_internal(kSource, line, "Invalid sheet data"); }
 
 void UI_VISED__number_text(char* text, int number) {
-    // A number text holds two digits: a stored group may carry any number.
-    const int shown = number < 1 ? 1 : number > UI_VISED_MAX_SHEETS ? UI_VISED_MAX_SHEETS : number;
+    // A number text holds two digits: a stored group may carry any number
+    // (0 only when the last sheet was removed).
+    const int shown = number < 0 ? 0 : number > UI_VISED_MAX_SHEETS ? UI_VISED_MAX_SHEETS : number;
     std::snprintf(text, 3, "%d", shown);
 }
 

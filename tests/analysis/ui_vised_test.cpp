@@ -93,7 +93,7 @@ TEST_F(VisedTest, SheetNumbersTypedGiveTheirMessages) {
 
 TEST_F(VisedTest, NumberTextsHoldTwoDigits) {
     char text[3];
-    for (auto [number, shown] : std::vector<std::pair<int, const char*>>{{1, "1"}, {99, "99"}, {150, "99"}, {0, "1"}}) {
+    for (auto [number, shown] : std::vector<std::pair<int, const char*>>{{1, "1"}, {99, "99"}, {150, "99"}, {0, "0"}, {-4, "0"}}) {
         UI_VISED__number_text(text, number);
         EXPECT_STREQ(text, shown) << number;
     }
@@ -291,6 +291,43 @@ TEST_F(VisedTest, ChangingTheWorkPartStoresTheSheetsAndEndsTheEditor) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->sheets.at(0).title, "Side");
     EXPECT_EQ(journal().count("CONTEXT_add_pre_chg_wk_pt_cb"), 1u);
+}
+
+TEST_F(VisedTest, RemovingSheetsKeepsTheNumbering) {
+    const auto shows = [](const char* title, const char* current, const char* total) {
+        return [=] {
+            const hx::dialog::DialogView d = hx::dialog::current();
+            EXPECT_EQ(d.at(0).label, title);
+            EXPECT_EQ(d.at(11).label, current);
+            EXPECT_EQ(d.at(13).label, total);
+        };
+    };
+    hx::user().press(17, 0).press(17, 0).press(17, 1).inspect(shows("Sheet 2", "2", "2"));
+    hx::user().press(17, 0).set(15, "1").press(17, 1).inspect(shows("Sheet 2", "1", "2"));
+    hx::user().press(17, 1).press(17, 1);
+    hx::user().inspect([] {
+        EXPECT_EQ(UI_VISED__editor().list->count, 0);
+        EXPECT_EQ(UI_VISED__editor().list->current_number, 0);
+    });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
+    EXPECT_EQ(hx::vised::group_of(part), nullptr);
+}
+
+TEST_F(VisedTest, AStoredCurrentNumberOutsideTheGroupOpensSheetOne) {
+    VISED_sheet_s sheet{};
+    sheet.part = part;
+    std::snprintf(sheet.title, sizeof sheet.title, "Plan");
+    VISED_part_sheets_s group{part, &sheet, 1, 150};
+    ASSERT_EQ(VISED_store_sheet_group(&group), 0);
+    hx::user().inspect([] {
+        const hx::dialog::DialogView d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).label, "Plan");
+        EXPECT_EQ(d.at(11).label, "1");
+        EXPECT_EQ(d.at(13).label, "1");
+    });
+    hx::user().press("Cancel");
+    bcbCreate_Visual_Editor(0);
 }
 
 TEST_F(VisedTest, NinetyNineSheetsAtMost) {
