@@ -21,6 +21,24 @@ constexpr const char* kSource = "ui_vised_util";
 constexpr const char* kPrompt = "Select expressions to add/remove";
 enum Item { PART_LIST = 2, ADD = 3, REMOVE = 4, CHART_LIST = 5, ITEM_COUNT = 6 };
 
+// A host block, given back when the holder goes (a host error included).
+struct Owned {
+    void* block = nullptr;
+    ~Owned() { SM_free(block); }
+};
+
+// The expression a list line names ("!" of a locked one skipped), NULL_TAG
+// for none.
+tag_t expression_of_line(tag_t part, const char* line) {
+    if (line == nullptr) return NULL_TAG;
+    if (line[0] == '!') ++line;
+    char* name = nullptr;
+    char* formula = nullptr;
+    EXP_dissect_assignment(line, &name, &formula);
+    Owned name_block{name}, formula_block{formula};
+    return name != nullptr ? EXP_ask_exp_of_var(part, name) : NULL_TAG;
+}
+
 // The data a list procedure fills its list from.
 struct ListData {
     const tag_t* expressions;
@@ -41,8 +59,8 @@ int list_procedure(void* list, MT_list_loader_t add, void* data) {
     }
     for (int i = 0; i < d->count; ++i) {
         char* text = UI_VISED__ask_expression_text(d->expressions[i]);
+        Owned held{text};
         add(list, text != nullptr ? text : "");
-        SM_free(text);
     }
     return 1;
 }
@@ -51,9 +69,9 @@ void refill_chart_list(DLG_cb_data_s* dialog, const VISED_sheet_s* sheet) {
     mtDeleteAllListItems(dialog, CHART_LIST);
     for (int i = 0; i < sheet->chart_count; ++i) {
         char* text = UI_VISED__ask_expression_text(sheet->chart_expressions[i]);
+        Owned held{text};
         const char* line = text != nullptr ? text : "";
         mtInsertListItems(dialog, CHART_LIST, i, 1, &line);
-        SM_free(text);
     }
 }
 
@@ -78,14 +96,8 @@ void take_selection(DLG_cb_data_s* dialog, VISED_sheet_s* sheet, int item, bool 
     // of those found, in order.
     int kept = 0;
     for (int i = 0; i < query.selected_count && kept < selection->count; ++i) {
-        const char* line = query.entries[query.selected[i]];
-        if (line != nullptr && line[0] == '!') ++line;
-        char* name = nullptr;
-        char* formula = nullptr;
-        EXP_dissect_assignment(line, &name, &formula);
-        if (name != nullptr && EXP_ask_exp_of_var(sheet->part, name) != NULL_TAG) selection->positions[kept++] = query.selected[i];
-        SM_free(name);
-        SM_free(formula);
+        if (expression_of_line(sheet->part, query.entries[query.selected[i]]) != NULL_TAG)
+            selection->positions[kept++] = query.selected[i];
     }
 }
 
@@ -208,10 +220,12 @@ void restore_chart(VISED_sheet_s* sheet, UI_VISED__saved_chart_s* saved) {
 char* UI_VISED__ask_expression_text(tag_t expression) {
     char* assignment = nullptr;
     if (EXP_ask_assignment_of_exp(expression, &assignment, false) != 0 || assignment == nullptr) return assignment;
-    if (!EXP_is_exp_locked(expression) && !EXP_is_user_locked(expression)) return assignment;
-    char* locked = SM_sprintf("%c%s", '!', assignment);
-    SM_free(assignment);
-    return locked;
+    Owned held{assignment};
+    if (!EXP_is_exp_locked(expression) && !EXP_is_user_locked(expression)) {
+        held.block = nullptr;
+        return assignment;
+    }
+    return SM_sprintf("%c%s", '!', assignment);
 }
 
 void UI_VISED__free_selection(VISED_sheet_s* sheet) {
@@ -226,24 +240,15 @@ void UI_VISED__free_selection(VISED_sheet_s* sheet) {
 void UI_VISED__set_selection(VISED_sheet_s* sheet, char** texts, int count) {
     if (count == 0) return;
     auto* found = static_cast<tag_t*>(UI_VISED__alloc(sizeof(tag_t) * static_cast<std::size_t>(count)));
+    Owned held{found};
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        const char* line = texts[i] != nullptr ? texts[i] : "";
-        if (line[0] == '!') ++line;
-        char* name = nullptr;
-        char* formula = nullptr;
-        EXP_dissect_assignment(line, &name, &formula);
-        const tag_t exp = name != nullptr ? EXP_ask_exp_of_var(sheet->part, name) : NULL_TAG;
-        SM_free(name);
-        SM_free(formula);
+        const tag_t exp = expression_of_line(sheet->part, texts[i] != nullptr ? texts[i] : "");
         if (exp != NULL_TAG) found[n++] = exp;
     }
     if (n < count) ERROR_internal(kSource, __LINE__, "Data curruption detected.");
-    auto* selection = static_cast<UI_VISED__selection_s*>(SM_alloc(sizeof(UI_VISED__selection_s)));
-    if (selection == nullptr) {
-        SM_free(found);
-        UI_VISED__no_memory();
-    }
+    auto* selection = static_cast<UI_VISED__selection_s*>(UI_VISED__alloc(sizeof(UI_VISED__selection_s)));
+    held.block = nullptr;
     UI_VISED__free_selection(sheet);
     *selection = UI_VISED__selection_s{found, n, nullptr};
     sheet->selection = selection;
