@@ -272,7 +272,6 @@ const hx::entry::EntryRows library_entries{{
     {"bcb_Info_Analysis", &signature_of<void(int, void*, MB_callback_info_t*)>},
     // The Information menu and the visual editor.
     {"bcbCreate_Visual_Editor", &signature_of<void(int)>},
-    {"UI_VISED_cre_editor", menu},
     {"bcb_Info_Expression_by_Sketch", &signature_of<void(int, void*, MB_callback_info_t*)>},
     {"bcb_Info_Expression_all_geometric", &signature_of<void(int, void*, MB_callback_info_t*)>},
     {"bcb_Info_Expression_by_Mating", &signature_of<void(int, void*, MB_callback_info_t*)>},

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 
-#include "frame/brevel_export.h"
 #include "hxcore/types.h"
 #include "hxgraphics/cgm_picture.h"
 #include "hxmodel/vised_sheets.h"
@@ -16,10 +15,8 @@ struct CALLBACK_registered_fn_s;
 struct DLG_cb_data_s;
 struct QJUI_value_cb_s;
 
-extern "C" {
 // The editor's entry (the visual editor's menu button runs it).
-BREVEL_API void UI_VISED_cre_editor();
-}
+void UI_VISED_cre_editor();
 
 // Where a picture text lies, and the chart entry it names (-1 none).
 struct UI_VISED__dim_loc_s {
@@ -164,6 +161,9 @@ int UI_VISED__move_chart_entry(DLG_cb_data_s* dialog, UI_VISED__sheet_s* sheet, 
 int UI_VISED__update_model(DLG_cb_data_s* dialog, UI_VISED__sheet_s* sheet, bool refresh, bool own_mark);
 void UI_VISED__ask_update_model(UI_VISED__sheet_s* sheet, bool refresh);
 void UI_VISED__delete_edit_mark();
+// The held edit mark deleted with its edits kept (after an update, or when
+// the editor ends without asking); a refusal of the host is only logged.
+void UI_VISED__release_edit_mark();
 int UI_VISED__ok_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
 int UI_VISED__list_select_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
 

@@ -568,7 +568,7 @@ void UI_VISED__close_editor() {
     if (e.list->current != nullptr) UI_VISED__ask_update_model(e.list->current, false);
     // Nothing asked (no object waits for an update): the edits stay, and
     // their invisible mark goes with the editor.
-    UI_VISED__delete_edit_mark();
+    UI_VISED__release_edit_mark();
     UI_VISED__store_sheets();
     UI_VISED__free_all_sheets();
     mtClearPromptArea();

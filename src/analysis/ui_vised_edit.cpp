@@ -284,11 +284,8 @@ int UI_VISED__update_model(DLG_cb_data_s* dialog, UI_VISED__sheet_s* sheet, bool
     // The formula edits are part of the model now: their invisible mark goes
     // (the changes stay with the mark before it), not left in the undo list.
     if (result == 0 && e.edit_mark_held) {
-        const int held = e.edit_mark;
-        e.edit_mark_held = false;
-        e.edit_mark = 0;
         e.update_running = false;
-        if (held != 0) UNDO_QJ_delete_mark(held, kEditMark);
+        UI_VISED__release_edit_mark();
         return result;
     }
     e.update_running = false;
@@ -320,6 +317,22 @@ void UI_VISED__ask_update_model(UI_VISED__sheet_s* sheet, bool refresh) {
     e.edit_mark = 0;
     if (status != 0) ERROR_raise(kSource, __LINE__, status, "Error trying to roll back to logged mark");
     if (held) UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+void UI_VISED__release_edit_mark() {
+    UI_VISED_editor_s& e = UI_VISED__editor();
+    const bool held = e.edit_mark_held && e.edit_mark != 0;
+    const int mark = e.edit_mark;
+    e.edit_mark_held = false;
+    e.edit_mark = 0;
+    if (!held) return;
+    // The edits are kept either way: a mark the host will not delete stays
+    // in its undo list, and the command has done its work.
+    try {
+        UNDO_QJ_delete_mark(mark, kEditMark);
+    } catch (const Norvik::Error::Exception& error) {
+        ERROR_note(kSource, __LINE__, "the edit mark stays: %d", error.askCode());
+    }
 }
 
 void UI_VISED__delete_edit_mark() {
