@@ -169,6 +169,7 @@ int UI_VISED__list_select_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*
 
 // The Add/Remove Expressions dialog (ui_vised_util.cpp).
 int UI_VISED__add_remove_dialog(VISED_sheet_s* sheet);
+int UI_VISED__add_remove_items(VISED_sheet_s* sheet);
 char* UI_VISED__ask_expression_text(tag_t expression);
 void UI_VISED__set_selection(VISED_sheet_s* sheet, char** texts, int count);
 void UI_VISED__add_expressions(DLG_cb_data_s* dialog, VISED_sheet_s* sheet);
@@ -176,6 +177,7 @@ void UI_VISED__remove_expressions(DLG_cb_data_s* dialog, VISED_sheet_s* sheet);
 void UI_VISED__free_selection(VISED_sheet_s* sheet);
 
 // The dialog (ui_vised_dialog.cpp).
+void UI_VISED__editor_dialog();
 void UI_VISED__show_sheet(DLG_cb_data_s* dialog);
 void UI_VISED__leave_sheet(DLG_cb_data_s* dialog);
 void UI_VISED__fill_chart_list(DLG_cb_data_s* dialog, VISED_sheet_s* sheet, bool refill);

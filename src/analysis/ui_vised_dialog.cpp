@@ -427,7 +427,9 @@ void build_items(MT_item_s* items, MT_button_layout_s* rows) {
                                   0);
 }
 
-void run_dialog() {
+}  // namespace
+
+void UI_VISED__editor_dialog() {
     UI_VISED_editor_s& e = UI_VISED__editor();
     if (e.list == nullptr) {
         UI_VISED__internal_error(__LINE__);
@@ -475,7 +477,6 @@ void run_dialog() {
     UI_APP_event_loop();
 }
 
-}  // namespace
 
 void UI_VISED__build_chart_header() {
     static constexpr std::size_t kColumns[4] = {12, 24, 42, 52};
@@ -592,7 +593,7 @@ void UI_VISED_cre_editor() {
     try {
         UI_VISED__init_sheet_list();
         UI_VISED__load_sheets();
-        run_dialog();
+        UI_VISED__editor_dialog();
     } catch (...) {
         try {
             throw;

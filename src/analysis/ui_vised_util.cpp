@@ -133,7 +133,9 @@ int remove_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     return 1;
 }
 
-int run_items(VISED_sheet_s* sheet) {
+}  // namespace
+
+int UI_VISED__add_remove_items(VISED_sheet_s* sheet) {
     Dialog d{sheet, {nullptr, 0}, {nullptr, 0}};
     tag_t* part_expressions = nullptr;
     int part_count = 0;
@@ -174,6 +176,8 @@ int run_items(VISED_sheet_s* sheet) {
     MT_init_attributes(&attributes, 0);
     return mtDialogExtended(kPrompt, "Add/Remove Expressions", ITEM_COUNT, items, &attributes);
 }
+
+namespace {
 
 // Copies of the chart's arrays, labels included: the designer may remove
 // an entry (its label goes) and then leave without OK.
@@ -325,7 +329,7 @@ int UI_VISED__add_remove_dialog(VISED_sheet_s* sheet) {
     save_chart(sheet, e.saved);
     int rc = MT_CANCEL_RESPONSE;
     try {
-        rc = run_items(sheet);
+        rc = UI_VISED__add_remove_items(sheet);
     } catch (...) {
         UI_VISED__free_selection(sheet);
         restore_chart(sheet, e.saved);
