@@ -191,6 +191,26 @@ int fm1500(const char* spec, int file_type, int* status) {
     return 0;
 }
 
+void fm1860(const FSPEC* folder, const int* file_type, const FNAME* name, FSPEC* file, int* status) {
+    hx::HostCall call(HX_CALL_SITE(__func__), folder, file_type, name, file, status);
+    if (call.programmed()) return;
+    const auto text_of = [](const FM_fixed_text_s* t, std::string* out) {
+        if (t == nullptr || t->length < 0 || t->length > static_cast<int>(CFI_MAX_SPEC)) return false;
+        out->assign(t->text, static_cast<std::size_t>(t->length));
+        return true;
+    };
+    std::string directory, base;
+    int code = CFI_ERR_BAD_NAME;
+    char merged[CFI_MAX_SPEC + 1] = {};
+    if (file != nullptr && file_type != nullptr && text_of(folder, &directory) && text_of(name, &base))
+        code = CFI_merge_filespec(directory.c_str(), base.c_str(), *file_type, merged);
+    if (file != nullptr) {
+        file->length = code == 0 ? static_cast<int>(std::strlen(merged)) : 0;
+        std::memcpy(file->text, merged, static_cast<std::size_t>(file->length));
+    }
+    if (status != nullptr) *status = code;
+}
+
 int fm1510(const char* spec, int value) { return hx::recorded<int>(HX_CALL_SITE(__func__), spec, value); }
 
 int FUNAME(char* out, int kind, int use) {

@@ -59,6 +59,18 @@ int CFI_modify_file_protection(const char* spec, int owner, int mode, int flags)
 
 // File status: *status 0 when the file exists, 1 when it does not.
 int fm1500(const char* spec, int file_type, int* status);
+// The file manager's fixed-length texts: a length and its characters (not
+// terminated; at most CFI_MAX_SPEC).
+struct FM_fixed_text_s {
+    int length;
+    char text[CFI_MAX_SPEC];
+};
+using FSPEC = FM_fixed_text_s;
+using FNAME = FM_fixed_text_s;
+// The file specification of `name` (of `*file_type`) in `folder`, as
+// CFI_merge_filespec makes it, into `file`; *status 0, or the error (then
+// `file` is empty). A length outside 0..CFI_MAX_SPEC is CFI_ERR_BAD_NAME.
+void fm1860(const FSPEC* folder, const int* file_type, const FNAME* name, FSPEC* file, int* status);
 // Hands a file to the host's file manager (the value says what to do with it).
 int fm1510(const char* spec, int value);
 // A name for a temporary file of the kind and use given, into `out`

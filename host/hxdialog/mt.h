@@ -109,6 +109,8 @@ struct QJUI_value_cb_s {
     const char* text;     // text values; owned by the toolkit, valid until the next change
     tag_t object;         // selection: the object filtered, picked or released
     int object_type;
+    int pointer_x;        // a click in a drawing area: the pointer, in pixels from the top left
+    int pointer_y;
 };
 
 // An item callback: return 1 to accept (an OK callback closes the dialog), 0 otherwise.
@@ -341,6 +343,8 @@ void mtFreeListQuery(MT_list_query_s* query);
 // Selects or deselects the row at `position` of a list as the program's
 // choice (no list callback is called). 0, or 1 for a bad dialog, item or position.
 int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position);
+// The same with the choice spelt out: select (true) or deselect the row.
+int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position, logical select);
 int mtDeselectFromListItem(DLG_cb_data_s* dialog, int item, int position);
 
 // Selection items: replaces the objects selected in a selection item.

@@ -437,7 +437,9 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
         else
             fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, v);
         return;
-    case MT_DRAWING_AREA_ITEM:  // a click in a drawing area activates it
+    case MT_DRAWING_AREA_ITEM:  // a click in a drawing area activates it, at its pixel
+        v.pointer_x = a.at ? a.x : 0;
+        v.pointer_y = a.at ? a.y : 0;
         fire(d, index, {MT_REASON_ACTIVATE}, v);
         return;
     case MT_PAGE_BEGIN_ITEM: {  // the page's tab: shows the page

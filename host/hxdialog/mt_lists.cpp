@@ -198,6 +198,12 @@ int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
     return change_row(dialog, item, position, true);
 }
 
+int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position, logical select) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position, select);
+    if (call.programmed()) return call.result<int>();
+    return change_row(dialog, item, position, select != 0);
+}
+
 int mtDeselectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position);
     if (call.programmed()) return call.result<int>();

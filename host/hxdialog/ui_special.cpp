@@ -13,6 +13,8 @@ namespace {
 struct SpecialState {
     int depth = 0;
     int baseline = 0;
+    int extra_depth = 0;
+    int extra_baseline = 0;
 };
 
 SpecialState& special_state() {
@@ -29,9 +31,15 @@ const hx::BalanceRegistrar balance_special{{
         if (special_state().depth != special_state().baseline)
             problems.push_back("special mode begun " + std::to_string(special_state().depth) + " deep, " +
                                std::to_string(special_state().baseline) + " before the command");
+        if (special_state().extra_depth != special_state().extra_baseline)
+            problems.push_back("extra-special mode begun " + std::to_string(special_state().extra_depth) + " deep, " +
+                               std::to_string(special_state().extra_baseline) + " before the command");
         return problems;
     },
-    [] { special_state().baseline = special_state().depth; },
+    [] {
+        special_state().baseline = special_state().depth;
+        special_state().extra_baseline = special_state().extra_depth;
+    },
 }};
 
 }  // namespace
@@ -51,6 +59,23 @@ int qjUIendSpecial() {
     if (call.programmed()) return call.result<int>();
     if (special_state().depth == 0) return 1;
     --special_state().depth;
+    return 0;
+}
+
+int QJUI_begin_extra_special() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    ++special_state().extra_depth;
+    return 0;
+}
+
+const hx::GivesBack QJUI_end_extra_special_gives_back{"QJUI_end_extra_special"};
+
+int QJUI_end_extra_special() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    if (special_state().extra_depth == 0) return 1;
+    --special_state().extra_depth;
     return 0;
 }
 

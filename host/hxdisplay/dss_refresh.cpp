@@ -18,6 +18,10 @@ void DSS_clear_attention_display() {
 int DSS_update_ws_immediate() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 int DSS_REGEN_regenerate_display(int code) { return hx::recorded<int>(HX_CALL_SITE(__func__), code); }
 
+int DSS_REGEN_regenerate_display(int code, const tag_t* views) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), code, views);
+}
+
 int DSS_REGEN_regen_object(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }
 int gt_line_end(const double from[3], const double to[3]) { return hx::recorded<int>(HX_CALL_SITE(__func__), from, to); }
 int b614(tag_t face, double u, double v) { return hx::recorded<int>(HX_CALL_SITE(__func__), face, u, v); }

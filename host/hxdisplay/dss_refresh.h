@@ -8,6 +8,8 @@ void DSS_REFRSH_refresh_display();
 void DSS_clear_attention_display();
 // Regenerates the display; `code` chooses what is regenerated (5: the work part).
 int DSS_REGEN_regenerate_display(int code);
+// The same with the host's view list (null: every view).
+int DSS_REGEN_regenerate_display(int code, const tag_t* views);
 // Redraws one object of the model from its current data and display
 // settings. 0; the stand-in journals it.
 int DSS_REGEN_regen_object(tag_t object);

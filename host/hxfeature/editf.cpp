@@ -81,3 +81,5 @@ namespace hx::editf {
 bool monitoring_marks() { return state().monitoring; }
 bool update_mode_set() { return state().update_mode; }
 }  // namespace hx::editf
+
+void UI_MODL_browse_feature(int* response) { hx::recorded<void>(HX_CALL_SITE(__func__), response); }

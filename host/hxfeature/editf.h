@@ -22,6 +22,8 @@ void UI_EDITF_do_updates();
 // Finishes an update the host left pending before a command starts
 // (recorded: event "call" with the name).
 void UI_EDITF_check_update_pending();
+// The host's feature browser (recorded); *response gets its answer.
+void UI_MODL_browse_feature(int* response);
 // Sets the edit mark of an Edit Feature command: a visible undo mark with
 // the name. Its id, or 0 when none was set.
 int UI_EDITF_set_edit_mark(const char* name);

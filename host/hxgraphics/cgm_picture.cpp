@@ -201,7 +201,7 @@ int VISED_decode_cgm(VISED_sheet_s* sheet, const char* file) {
 
 namespace hx::picture {
 
-bool write(const std::string& path, const Picture& p) {
+std::vector<std::string> lines_of(const Picture& p) {
     std::vector<std::string> lines;
     lines.reserve(p.primitives() + 3);
     lines.emplace_back(kMagic);
@@ -217,13 +217,12 @@ bool write(const std::string& path, const Picture& p) {
         lines.push_back("arc " + number(a.centre_x) + " " + number(a.centre_y) + " " + number(a.start_dx) + " " +
                         number(a.start_dy) + " " + number(a.end_dx) + " " + number(a.end_dy) + " " + number(a.radius));
     lines.push_back("end " + std::to_string(p.primitives()));
-    return hx::files::write_lines(path, lines);
+    return lines;
 }
 
-int read(const char* file, Picture* out) {
-    std::string path;
-    std::vector<std::string> lines;
-    if (hx::files::resolve(file, &path) != 0 || !hx::files::read_lines(path, &lines)) return VISED_ERR_NO_PICTURE_FILE;
+bool write(const std::string& path, const Picture& p) { return hx::files::write_lines(path, lines_of(p)); }
+
+int parse(const std::vector<std::string>& lines, Picture* out) {
     if (lines.size() < 3 || lines.front() != kMagic) return VISED_ERR_BAD_PICTURE;
     Picture p;
     const char* rest = nullptr;
@@ -245,6 +244,13 @@ int read(const char* file, Picture* out) {
     return 0;
 }
 
+int read(const char* file, Picture* out) {
+    std::string path;
+    std::vector<std::string> lines;
+    if (hx::files::resolve(file, &path) != 0 || !hx::files::read_lines(path, &lines)) return VISED_ERR_NO_PICTURE_FILE;
+    return parse(lines, out);
+}
+
 int decode(const char* file, VISED_cgm_t** out) {
     if (out == nullptr) return VISED_ERR_BAD_ARGUMENT;
     Picture p;
@@ -255,6 +261,8 @@ int decode(const char* file, VISED_cgm_t** out) {
     *out = built;
     return 0;
 }
+
+VISED_cgm_t* blocks_of(const Picture& picture) { return build(picture); }
 
 void free_decoded(VISED_cgm_t* picture) {
     if (picture == nullptr) return;

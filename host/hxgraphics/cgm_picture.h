@@ -110,11 +110,17 @@ struct Picture {
 
 // Writes the picture to the resolved path (false when it cannot).
 bool write(const std::string& path, const Picture& picture);
+// The lines of a picture file, and a picture read back from them: 0 or
+// VISED_ERR_BAD_PICTURE (`out` unchanged then).
+std::vector<std::string> lines_of(const Picture& picture);
+int parse(const std::vector<std::string>& lines, Picture* out);
 // Reads a file by its host name: 0, VISED_ERR_NO_PICTURE_FILE or
 // VISED_ERR_BAD_PICTURE (`out` unchanged then).
 int read(const char* file, Picture* out);
 // Reads a file into host blocks: all of it, or nothing and a code.
 int decode(const char* file, VISED_cgm_t** out);
+// The host blocks of a picture; null when an allocation fails (nothing left).
+VISED_cgm_t* blocks_of(const Picture& picture);
 // Gives back every block of a decoded picture.
 void free_decoded(VISED_cgm_t* picture);
 // A decoded picture as values.

@@ -292,3 +292,5 @@ std::vector<tag_t> users(tag_t exp) {
 }
 
 }  // namespace hx::exp_refs
+
+void INFO_EXP_list_exps_by_feature() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

@@ -103,3 +103,6 @@ void add_mating(tag_t component, const std::string& name, std::vector<tag_t> fir
 // the features, the sketches, the mating constraints' components.
 std::vector<tag_t> users(tag_t exp);
 }  // namespace hx::exp_refs
+
+// The host's listing of the expressions of picked features (recorded).
+void INFO_EXP_list_exps_by_feature();

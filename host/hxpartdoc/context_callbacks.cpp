@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,50 @@ int CALLBACK_call_list(int reason, void* call_data) {
     return 0;
 }
 
+namespace {
+
+int pre_work_part_change_reason() {
+    static const int reason = hx::register_callback_reason("before the work part changes");
+    return reason;
+}
+
+std::map<int, std::unique_ptr<CALLBACK_registered_fn_s>>& registered_records() {
+    static std::map<int, std::unique_ptr<CALLBACK_registered_fn_s>> records;
+    return records;
+}
+
+const hx::StateRegistrar reset_registered_records{"host callback records", [] { registered_records().clear(); }};
+
+}  // namespace
+
+CALLBACK_registered_fn_s* CONTEXT_add_pre_chg_wk_pt_cb(CALLBACK_function_t function, void* client_data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), function, client_data);
+    if (call.programmed()) return call.result<CALLBACK_registered_fn_s*>();
+    if (function == nullptr) return nullptr;
+    auto& c = command_callbacks();
+    const int handle = c.next_id++;
+    c.functions.push_back({handle, pre_work_part_change_reason(), function, client_data});
+    auto& record = registered_records()[handle];
+    record = std::make_unique<CALLBACK_registered_fn_s>(CALLBACK_registered_fn_s{handle});
+    return record.get();
+}
+
+int CALLBACK_remove_function(CALLBACK_registered_fn_s* registered) {
+    hx::HostCall call(HX_CALL_SITE(__func__), registered);
+    if (call.programmed()) return call.result<int>();
+    auto& records = registered_records();
+    auto found = std::find_if(records.begin(), records.end(),
+                              [registered](const auto& r) { return r.second.get() == registered; });
+    if (registered == nullptr || found == records.end()) return CALLBACK_ERR_BAD_HANDLE;
+    const int handle = found->first;
+    records.erase(found);
+    auto& functions = command_callbacks().functions;
+    auto it = std::find_if(functions.begin(), functions.end(),
+                           [handle](const ReasonFunction& f) { return f.handle == handle; });
+    if (it != functions.end()) functions.erase(it);
+    return 0;
+}
+
 int QJUI_UNDO_ask_post_user_undo_reason() {
     static const int reason = hx::register_callback_reason("post user undo");
     hx::HostCall call(HX_CALL_SITE(__func__));
@@ -188,6 +233,20 @@ namespace hx {
 
 void run_root_part_callbacks() {
     for (auto [fn, data] : root_part_callbacks()) fn(data);
+}
+
+void run_pre_work_part_change_callbacks(tag_t new_work_part) {
+    const hx::FaultsResumed library_code;
+    const int reason = pre_work_part_change_reason();
+    std::vector<int> handles;
+    for (const auto& f : command_callbacks().functions)
+        if (f.reason == reason) handles.push_back(f.handle);
+    for (int handle : handles) {
+        const auto& functions = command_callbacks().functions;
+        auto it = std::find_if(functions.begin(), functions.end(),
+                               [handle](const ReasonFunction& f) { return f.handle == handle; });
+        if (it != functions.end()) it->function(&new_work_part, it->client_data);
+    }
 }
 
 void run_undo_misc_callbacks() {

@@ -39,10 +39,25 @@ int CALLBACK_call_list(int reason, void* call_data);
 // The reason the host calls after the user's Undo, with a pointer to the mark undone to.
 int QJUI_UNDO_ask_post_user_undo_reason();
 
+// A registration the host hands out as a record (the host's own block,
+// valid until it is removed); its functions go into the same lists.
+struct CALLBACK_registered_fn_s {
+    int handle;
+};
+// The function runs just before the work part changes, with a pointer to
+// the part that becomes the work part as its call data. Null for a null
+// function.
+CALLBACK_registered_fn_s* CONTEXT_add_pre_chg_wk_pt_cb(CALLBACK_function_t function, void* client_data);
+// 0, or CALLBACK_ERR_BAD_HANDLE for a record the host did not hand out (or
+// removed before); the record is gone afterwards.
+int CALLBACK_remove_function(CALLBACK_registered_fn_s* registered);
+
 namespace hx {
 // Runs the registered callbacks, as a change of root part or an undo would.
 void run_root_part_callbacks();
 void run_undo_misc_callbacks();
+// Runs the functions registered to hear of a coming change of work part.
+void run_pre_work_part_change_callbacks(tag_t new_work_part);
 // A reason of the host's callback lists (a service names its own).
 int register_callback_reason(const char* name);
 }  // namespace hx

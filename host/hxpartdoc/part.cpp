@@ -156,6 +156,7 @@ std::vector<Occurrence> occurrences_of(tag_t child) {
 }
 
 void set_work_part(tag_t part, tag_t occurrence) {
+    if (context().work_part != part) hx::run_pre_work_part_change_callbacks(part);
     Context c = context();
     const bool changed = c.work_part != part;
     c.work_part = part;

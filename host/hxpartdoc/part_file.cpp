@@ -4,6 +4,7 @@
 //   reference-set NAME
 //   folder NAME
 //   component NAME FILE REFERENCE-SET|- R0 ... R8 T0 T1 T2
+//   vised-...                        (the visual editor's sheets, hxmodel/vised_sheets.h)
 // where FILE is the component part's file name and R, T its child-to-parent
 // rotation rows and translation. Names hold no blanks.
 #include "hxpartdoc/part_file.h"
@@ -20,6 +21,7 @@
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
 #include "hxmath/math_records.h"
+#include "hxmodel/vised_sheets.h"
 #include "hxpartdoc/part_state.h"
 #include "hxpartdoc/part_tree.h"
 #include "standin/gives_back.h"
@@ -45,6 +47,7 @@ struct FileModel {
     int units = PART_UNITS_MM;
     std::vector<std::string> reference_sets, folders;
     std::vector<FileComponent> components;
+    std::vector<std::string> sheet_lines;
 };
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -63,6 +66,10 @@ bool number(const std::string& word, double* value) {
 bool parse(const std::vector<std::string>& lines, FileModel* model) {
     if (lines.empty() || lines[0] != kPartHeader) return false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (hx::vised::is_file_line(lines[i])) {
+            model->sheet_lines.push_back(lines[i]);
+            continue;
+        }
         const std::vector<std::string> w = words_of(lines[i]);
         if (w.empty()) continue;
         if (w[0] == "units" && w.size() == 2 && (w[1] == "mm" || w[1] == "inch")) {
@@ -84,7 +91,7 @@ bool parse(const std::vector<std::string>& lines, FileModel* model) {
             return false;
         }
     }
-    return true;
+    return hx::vised::valid_file_lines(model->sheet_lines);
 }
 
 // Exact: the text reads back to the same double.
@@ -115,6 +122,8 @@ bool lines_of(const PartRecord& p, const char* header, std::vector<std::string>*
         for (double v : i.translation) line += " " + real_text(v);
         lines->push_back(line);
     }
+    if (std::string(header) == kPartHeader)
+        for (std::string& line : hx::vised::file_lines(p.tag)) lines->push_back(std::move(line));
     return true;
 }
 
@@ -186,6 +195,7 @@ tag_t build(const std::string& name, const LoadPlan& plan, LoadState load, std::
         const tag_t child = build(c.file, plan, LoadState::full, built);
         hx::part::add_component(part, child, c.placement, nullptr);
     }
+    hx::vised::load_file_lines(part, model.sheet_lines);
     return part;
 }
 

@@ -13,6 +13,8 @@ struct DLOG_measurement_data_t {
 
 // Runs the dialog of measurement `kind` in `mode`; answers the dialog's answer.
 int DLOG_measure(DLOG_measurement_data_t* data, int kind, int mode);
+// The host's Measure Distance command (recorded).
+void MEASURE_distance_create_ui();
 
 template <>
 struct hx::ArgText<DLOG_measurement_data_t*> {

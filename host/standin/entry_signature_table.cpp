@@ -285,6 +285,17 @@ const hx::entry::EntryRows library_entries{{
     {"AUTOMTIV_register_gs_buttons", menu},
     {"BDES_PREF_dialog", &signature_of<void(int, void*, MB_callback_info_t*)>},
     {"bcb_Info_Analysis", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    // The Information menu and the visual editor.
+    {"bcbCreate_Visual_Editor", &signature_of<void(int)>},
+    {"bcb_Info_Expression_by_Sketch", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Expression_all_geometric", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Expression_by_Mating", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Expression_by_Refs", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Distance", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Expression_all_exps", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Exp_all_exps_in_assy", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Exp_all_exps_in_sess", &signature_of<void(int, void*, MB_callback_info_t*)>},
+    {"bcb_Info_Feature_Browse", &signature_of<void(int, void*, MB_callback_info_t*)>},
 }};
 
 }  // namespace

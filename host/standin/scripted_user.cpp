@@ -39,6 +39,7 @@ std::string SetAction::describe() const {
 }
 
 std::string PressAction::describe() const {
+    if (at) return "press " + item.describe() + " at " + std::to_string(x) + " " + std::to_string(y);
     return "press " + item.describe() + (button >= 0 ? " " + std::to_string(button) : "");
 }
 

@@ -70,6 +70,8 @@ struct SetAction : Action {
 struct PressAction : Action {
     ItemRef item;
     int button = -1;  // button of a button row
+    bool at = false;  // a click at a pixel of a drawing area
+    int x = 0, y = 0;
     std::string describe() const override;
 };
 // Chooses entries by label (or "@n", its position): in an option menu, radio box or list of

@@ -65,11 +65,19 @@ const KeywordRegistrar set_kw{{
 }};
 
 const KeywordRegistrar press_kw{{
-    "press", "press ITEM|OK|Apply|Back|Cancel [BUTTON]", 1, 2,
+    "press", "press ITEM|OK|Apply|Back|Cancel [BUTTON | at X Y]", 1, 4,
     [](Replay&, const Line& line) {
         auto a = std::make_unique<PressAction>();
         a->item = item_word(line.arg(0));
-        if (line.arg_count() == 2) {
+        if (line.arg_count() == 4 && line.arg(1) == "at") {
+            const long long x = line.integer(2), y = line.integer(3);
+            if (x < 0 || y < 0 || x > 100000 || y > 100000) throw SessionError("pixel " + line.arg(2) + " " + line.arg(3) + " is out of range");
+            a->at = true;
+            a->x = static_cast<int>(x);
+            a->y = static_cast<int>(y);
+        } else if (line.arg_count() == 3 || line.arg_count() == 4) {
+            throw SessionError("press takes a button, or at X Y");
+        } else if (line.arg_count() == 2) {
             long long b = line.integer(1);
             if (b < 0 || b > 1000) throw SessionError("button " + line.arg(1) + " is out of range");
             a->button = static_cast<int>(b);

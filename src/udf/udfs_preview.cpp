@@ -22,7 +22,6 @@ namespace {
 constexpr double kScreenFraction = 0.14836795252225518;
 constexpr double kIconAspect = 0.9174311926605504;
 constexpr double kTiny = 1e-10;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kPictureFileType = CFI_TYPE_PICTURE;
 constexpr int kLibraryFileCode = 1035000;
 constexpr int kFirstFileError = 1020001, kLastFileError = 1020188;
@@ -69,12 +68,9 @@ void draw_polylines(const VISED_cgm_t& picture) {
 
 void draw_arcs(const VISED_cgm_t& picture) {
     for (const VISED_cgm_arc_s* arc = picture.arcs; arc != nullptr; arc = arc->next) {
-        const double start = UI_VISED_ask_line_angle(arc->centre_x, arc->centre_y, arc->centre_x + arc->start_dx,
-                                                     arc->centre_y + arc->start_dy);
-        double end = UI_VISED_ask_line_angle(arc->centre_x, arc->centre_y, arc->centre_x + arc->end_dx,
-                                             arc->centre_y + arc->end_dy);
-        if (end < kTiny) end += kTwoPi;
-        if (!(start < end)) end += kTwoPi;
+        double start = 0, end = 0;
+        brevel::vised::arc_angles(arc->centre_x, arc->centre_y, arc->start_dx, arc->start_dy, arc->end_dx, arc->end_dy,
+                                  &start, &end);
         const double centre[3] = {arc->centre_x, arc->centre_y, 0.0};
         AW2D_circular_arc(centre, &arc->radius, &start, &end, 0);
     }
