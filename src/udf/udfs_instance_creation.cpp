@@ -19,7 +19,6 @@
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/flex.h"
 #include "hxmodel/modl_query.h"
-#include "hxmodel/udfs_zv.h"
 #include "hxnavigator/partnav.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
@@ -27,6 +26,7 @@
 #include "udf/udfs_placement.h"
 #include "udf/udfs_placement_dialog.h"
 #include "udf/udfs_replace_state.h"
+#include "udf/udfs_zv_items.h"
 
 namespace {
 

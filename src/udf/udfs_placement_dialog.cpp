@@ -28,7 +28,6 @@
 #include "hxmodel/modl_query.h"
 #include "hxmodel/modl_redef.h"
 #include "hxmodel/udfs_library.h"
-#include "hxmodel/udfs_zv.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxprefs/pman.h"
@@ -38,6 +37,7 @@
 #include "udf/udfs_placement.h"
 #include "udf/udfs_placement_dialog.h"
 #include "udf/udfs_replace_state.h"
+#include "udf/udfs_zv_items.h"
 
 namespace {
 
@@ -314,8 +314,7 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     }
     p.items_built = true;
     if (p.rule_instance != nullptr && p.rule_items > 0) {
-        UDFS_zv_set_item(p.rule_instance, &items[next], 1);
-        next += p.rule_items;
+        next = UDFS_zv_set_item(p.rule_instance, p.rule_items, items.data(), next);
     }
     if (p.has_parameters()) items[next++].kind = MT_FRAME_END_ITEM;
     at.resolve_label = next;
@@ -546,7 +545,7 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
     p.rule_instance = UDFS_ask_root_zv_instance_of_part(definition);
     p.expression_items = CMCP_exp_ask_num_item(expressions, expression_count);
     p.reference_items = CMCP_ref_ask_num_item(p.references.entries);
-    if (p.rule_instance != nullptr) UDFS_zv_ask_num_item(p.rule_instance, &p.rule_items, &p.rule_parameters);
+    if (p.rule_instance != nullptr) p.rule_items = UDFS_zv_ask_num_item(p.rule_instance, &p.rule_parameters);
     p.items.resize(UDFS_inst_item_count(p.expression_items, p.reference_items, p.rule_items, false));
     brevel::SelectionScope scope(1);
     p.map = OM_create_tag_map();
