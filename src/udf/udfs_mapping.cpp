@@ -53,7 +53,11 @@ void UDFS_mapping(UDFS_reference_data_s* udfs_data) {
     std::map<tag_t, bool> flipped;
     for (int i = 0; d.previous_results != nullptr && i < d.previous_count; ++i) {
         const UDFS_reference_result_s& previous = d.previous_results[i];
-        OM_replace_in_tag_map(implied, previous.left_object, previous.right_object);
+        // A previous result the map does not imply stands all the same.
+        if (OM_lookup_in_tag_map(implied, previous.left_object) != NULL_TAG)
+            OM_replace_in_tag_map(implied, previous.left_object, previous.right_object);
+        else
+            OM_insert_into_tag_map(implied, previous.left_object, previous.right_object);
         flipped[previous.left_object] = previous.flip != 0;
     }
     int count = 0;
