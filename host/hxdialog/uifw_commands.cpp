@@ -245,7 +245,13 @@ int call_rule_placement_entry(const std::string& name, void* address, Norvik::UI
         {.kind = ArgumentKind::text_out, .text_out = &text},
         {.kind = ArgumentKind::block, .block = &loaded},
     };
-    const int answer = hx::entry::call(name, address, arguments);
+    int answer = 0;
+    try {
+        answer = hx::entry::call(name, address, arguments);
+    } catch (...) {
+        SM_free(text);  // a text written before the entry raised is still the component's
+        throw;
+    }
     hx::journal().add_event("udf-zv.rule-text", std::vector<std::string>{text != nullptr ? text : "none"});
     SM_free(text);
     if (loaded != NULL_TAG && loaded != CONTEXT_ask_work_part()) PART_unload(loaded, 1, 1, nullptr);

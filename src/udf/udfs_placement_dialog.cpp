@@ -82,11 +82,18 @@ struct ExpressionData {
     ExpressionData(Norvik::FSET_exp** expressions, int count) {
         data.num_exps = count;
         if (count <= 0) return;
-        data.exps = host_array<tag_t>(count);
-        data.values = host_array<char*>(count);
-        for (int i = 0; i < count; ++i) data.exps[i] = EXP_ask_exp_of_object(expressions[i]->exp);
-        if (!UDFS_REPLACE_is_insert_in_replace()) return;
-        for (int i = 0; i < count; ++i) data.values[i] = UDFS_REPLACE_find_maching_exp_value(expressions[i]);
+        // A constructor that raises runs no destructor: what it took goes here.
+        try {
+            data.exps = host_array<tag_t>(count);
+            data.values = host_array<char*>(count);
+            for (int i = 0; i < count; ++i) data.exps[i] = EXP_ask_exp_of_object(expressions[i]->exp);
+            if (!UDFS_REPLACE_is_insert_in_replace()) return;
+            for (int i = 0; i < count; ++i) data.values[i] = UDFS_REPLACE_find_maching_exp_value(expressions[i]);
+        } catch (...) {
+            free_values();
+            SM_free(data.exps);
+            throw;
+        }
     }
     ExpressionData(const ExpressionData&) = delete;
     ExpressionData& operator=(const ExpressionData&) = delete;
