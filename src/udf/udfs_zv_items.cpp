@@ -89,6 +89,7 @@ struct Slot {
     char low_text[64] = {};
     char high_text[64] = {};
     int label_item = -1;  // a label line's item
+    int list_index = -1;  // the element of the parameter list the slot is for
     bool changed = false;
 };
 
@@ -283,7 +284,16 @@ Slot* changed_slot(void* data) {
     return &engine.slots[static_cast<std::size_t>(i)];
 }
 
-void write_parameter(Instance* instance, const Slot& slot);
+// Where parameters are written back: the work part's instance manager and
+// the instance's name, asked once per write-back.
+struct Writer {
+    Norvik::IM::InstanceManager* manager;
+    const char* instance_name;
+};
+Writer writer_of(Instance* instance) {
+    return {IM_ask_instance_manager(CONTEXT_ask_work_part()), KBL_ask_name_of_instance(instance)};
+}
+void write_parameter(const Writer& writer, Instance* instance, const Slot& slot);
 
 // After a change: the labels that depend on the values follow them, the
 // model is left as it was.
@@ -295,18 +305,21 @@ void live_update(DLG_cb_data_s* dialog) {
     Instance* instance = engine.instance;
     brevel::QuietWorkPart work(KBL_ask_part_of_instance(instance));
     if (rule_named(instance, "input_parameters") == nullptr) return;
-    for (int i = 0; i < engine.slot_count; ++i) write_parameter(instance, engine.slots[static_cast<std::size_t>(i)]);
+    const Writer writer = writer_of(instance);
+    for (int i = 0; i < engine.slot_count; ++i) write_parameter(writer, instance, engine.slots[static_cast<std::size_t>(i)]);
     KBL_evaluate_rule(instance, DFK_ask_token("input_parameters"));
     RuleValue list;
     udfs_zv::ask(instance, "input_parameters", &list);
     auto* values = list.list();
-    int slot = 0;
-    for (int i = 0; values != nullptr && i < values->count() && slot < engine.slot_count; ++i) {
-        const Element e = read_element(instance, values->element(i));
-        if (e.what == Element::ignored || (e.what == Element::parameter && !e.shown)) continue;
-        Slot& s = engine.slots[static_cast<std::size_t>(slot++)];
-        if (e.what != Element::label_line || s.label_item < 0) continue;
-        copy_text(s.text, e.text.c_str());
+    // The list keeps its order as it is recomputed: each label line is
+    // read again at its own place.
+    for (int i = 0; values != nullptr && i < engine.slot_count; ++i) {
+        Slot& s = engine.slots[static_cast<std::size_t>(i)];
+        if (s.label_item < 0) continue;
+        auto* text = udfs_zv::as<Norvik::IM::StringInstanceValue>(values->element(s.list_index),
+                                                                     Norvik::IM::StringInstanceValueClassId);
+        if (text == nullptr) continue;
+        copy_text(s.text, text->value());
         mtChangeItemLabel(dialog, s.label_item, s.text);
     }
 }
@@ -612,12 +625,11 @@ bool rule_texts(Instance* instance, const Slot& slot, std::string* type, std::st
     }
 }
 
-void write_parameter(Instance* instance, const Slot& slot) {
+void write_parameter(const Writer& writer, Instance* instance, const Slot& slot) {
     if (slot.name == nullptr || !slot.has_items) return;
     std::string type, value;
     if (!rule_texts(instance, slot, &type, &value)) return;
-    KBL_create_dynamic_rule(IM_ask_instance_manager(CONTEXT_ask_work_part()), KBL_ask_name_of_instance(instance),
-                            slot.name, type.c_str(), value.c_str());
+    KBL_create_dynamic_rule(writer.manager, writer.instance_name, slot.name, type.c_str(), value.c_str());
 }
 
 }  // namespace
@@ -661,11 +673,13 @@ int UDFS_zv_set_item(Norvik::IM::Instance* instance, int item_count, MT_item_s* 
     if (!has_list) return first_index;
     engine.instance = root;
     int at = first_index;
-    for (const Element& e : elements) {
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const Element& e = elements[k];
         if (e.what == Element::ignored || (e.what == Element::parameter && !e.shown)) continue;
         const int index = engine.slot_count++;
         Slot& s = engine.slots[static_cast<std::size_t>(index)];
         s.kind = e.kind;
+        s.list_index = static_cast<int>(k);
         if (e.what == Element::label_line) copy_text(s.text, e.text.c_str());
         if (e.what == Element::parameter) {
             s.name = SM_string_copy(e.name.c_str());
@@ -686,11 +700,12 @@ bool UDFS_zv_apply(Norvik::IM::Instance* instance) {
     if (instance == nullptr || engine.slot_count == 0) return engine.changed != 0;
     brevel::QuietWorkPart work(KBL_ask_part_of_instance(instance));
     Instance* root = udfs_zv::root_instance(instance);
+    const Writer writer = writer_of(root);
     bool erase = false;
     for (int i = 0; i < engine.slot_count; ++i) {
         const Slot& s = engine.slots[static_cast<std::size_t>(i)];
         if (s.name == nullptr || !s.changed) continue;
-        write_parameter(root, s);
+        write_parameter(writer, root, s);
         erase = erase || s.kind == Kind::point || s.kind == Kind::vector;
     }
     if (erase) DSS_TEMP_erase_temp_display(0);
