@@ -208,6 +208,23 @@ TEST_F(ZvItemsTest, AFileWithoutExtensionsOffersEveryFileAndTakesTheChosenName) 
     EXPECT_EQ(written("drawing")->value, "\"new.prt\"");
 }
 
+TEST_F(ZvItemsTest, APointFromItsSubDialogIsMarkedAndWrittenBack) {
+    dynamic("at", "point", "Point(0,0,0)");
+    parameters({name_element("at")});
+    const int end = build();
+    ASSERT_EQ(end, 3);
+    EXPECT_STREQ(items[2].bitmap, "topointdialog");
+    hx::user().press(2).type({"1", "2.5", "-3"}).press("OK");
+    ASSERT_EQ(mtDialog("", "Parameters", end, items.data()), MT_OK_RESPONSE);
+    EXPECT_TRUE(journal().contains("UI_POINT_construct", "\"Select point\""));
+    EXPECT_TRUE(journal().contains("DSS_TEMP_display_markers"));
+    EXPECT_TRUE(UDFS_zv_apply(f.instance));
+    ASSERT_NE(written("at"), nullptr);
+    EXPECT_EQ(written("at")->type, "point");
+    EXPECT_EQ(written("at")->value, "Point(1,2.5,-3)");
+    EXPECT_TRUE(journal().contains("DSS_TEMP_erase_temp_display"));
+}
+
 TEST_F(ZvItemsTest, TheRootInstanceGivesTheParameters) {
     Norvik::IM::Instance* inner = hx::knowledge::make_instance("inner", NULL_TAG);
     hx::knowledge::set_value_rule(inner, "w", number_element(3));
