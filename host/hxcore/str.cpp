@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "hxcore/sm.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -85,4 +86,12 @@ int STR_ncompare_i(const char* a, const char* b, int n) {
         if (ca != cb || ca == 0) return ca - cb;
     }
     return 0;
+}
+
+char* QJ_STRING_lower_case(const char* text) {
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
+    if (text == nullptr) return nullptr;
+    char* copy = SM_string_copy(text);
+    for (char* c = copy; c != nullptr && *c != '\0'; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return copy;
 }

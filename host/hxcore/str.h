@@ -28,3 +28,6 @@ int percent_g(double value, char* text, int size);
 // case, as STR_compare_i compares whole texts: <0, 0 or >0; a null text
 // sorts before any other.
 int STR_ncompare_i(const char* a, const char* b, int n);
+// A lower-case copy of the text (ASCII letters), in a block of the host
+// allocator the caller frees with SM_free; null for a null text.
+char* QJ_STRING_lower_case(const char* text);

@@ -69,7 +69,11 @@ enum class CommandForm {
     // (feature, the feature's five enlarge expressions, mode, int* reselect)
     // answering the answer: the enlarge drag, mode 1 editing the feature's
     // face as it is.
-    feature_expressions_mode_reselect
+    feature_expressions_mode_reselect,
+    // (component, the entry's name, library and application, char** text,
+    // tag_t* part) answering the answer: the rule-language placement, which
+    // answers a placement rule text and the definition part it loaded.
+    component_rule_placement
 };
 
 // Binds command class `class_name` to the library export `entry` for

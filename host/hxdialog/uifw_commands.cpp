@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/part_file.h"
 #include "hxdialog/uifw.h"
 #include "hxmodel/ssextend.h"
 #include "hxmodelgeom/overcrown.h"
@@ -77,6 +80,8 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_hole", "UI_FEAT_hole", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_boss", "UI_FEAT_boss", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
+    {"UICOMP_udf_zv", "UDFS_bui_create_inst_frec_zv_uifw", CommandForm::component_rule_placement, nullptr,
+     CommandForm::component},
     {"UICOMP_blend", "BLEND_create_blend_menu", CommandForm::component, "BLEND_edit_blend_menu",
      CommandForm::component_feature_response},
     {"Norvik::ModlFeatureUI::Thicken", "THICKEN_SHEET_ui_create", CommandForm::component, "THICKEN_SHEET_edit",
@@ -151,6 +156,14 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_cable") return std::make_unique<Norvik::UICOMP_cable>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_udf") return std::make_unique<Norvik::UICOMP_udf>();
+    if (class_name == "UICOMP_udf_zv") {
+        auto component = std::make_unique<Norvik::UICOMP_udf_zv>();
+        const hx::udf::RuleRequest& request = hx::udf::rule_request();
+        component->name = request.name;
+        component->library = request.library;
+        component->application = request.application;
+        return component;
+    }
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();
     if (class_name == "UICOMP_lscale") return std::make_unique<Norvik::UICOMP_lscale>();
@@ -208,9 +221,44 @@ std::vector<hx::entry::Argument> form_arguments(CommandForm form, Norvik::UIFW_C
         case CommandForm::component_feature_response:
         case CommandForm::component_feature_response_status: return {c, f, r};
         case CommandForm::feature_component: return {f, c};
-        case CommandForm::feature_expressions_mode_reselect: return {};
+        case CommandForm::feature_expressions_mode_reselect:
+        case CommandForm::component_rule_placement: return {};
     }
     return {};
+}
+
+// The rule-language placement's arguments: the entry the component asks
+// for, the text and the part it answers in. The component keeps the text
+// (event `udf-zv.rule-text` {text}, "none" when none came) and gives the
+// loaded part back once it has created the feature from the text.
+int call_rule_placement_entry(const std::string& name, void* address, Norvik::UIFW_Component* component) {
+    using hx::entry::ArgumentKind;
+    auto* zv = dynamic_cast<Norvik::UICOMP_udf_zv*>(component);
+    if (zv == nullptr) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "no rule-language component");
+    char* text = nullptr;
+    tag_t loaded = NULL_TAG;
+    const auto text_argument = [](const std::string& t) {
+        return hx::entry::Argument{.kind = ArgumentKind::text, .text = t.c_str()};
+    };
+    const std::vector<hx::entry::Argument> arguments = {
+        {.kind = ArgumentKind::component, .component = component},
+        text_argument(zv->name),
+        text_argument(zv->library),
+        text_argument(zv->application),
+        {.kind = ArgumentKind::text_out, .text_out = &text},
+        {.kind = ArgumentKind::block, .block = &loaded},
+    };
+    int answer = 0;
+    try {
+        answer = hx::entry::call(name, address, arguments);
+    } catch (...) {
+        SM_free(text);  // a text written before the entry raised is still the component's
+        throw;
+    }
+    hx::journal().add_event("udf-zv.rule-text", std::vector<std::string>{text != nullptr ? text : "none"});
+    SM_free(text);
+    if (loaded != NULL_TAG && loaded != CONTEXT_ask_work_part()) PART_unload(loaded, 1, 1, nullptr);
+    return answer;
 }
 
 // The enlarge drag's arguments: the feature, its five enlarge expressions
@@ -236,6 +284,7 @@ int call_enlarge_entry(const std::string& name, void* address, Norvik::UIFW_Comp
 // Through the entry's declared type; the answer as the form gives it.
 int call_entry(const std::string& name, void* address, CommandForm form, Norvik::UIFW_Component* component) {
     if (form == CommandForm::feature_expressions_mode_reselect) return call_enlarge_entry(name, address, component);
+    if (form == CommandForm::component_rule_placement) return call_rule_placement_entry(name, address, component);
     int response = 0;
     const int returned = hx::entry::call(name, address, form_arguments(form, component, &response));
     switch (form) {
@@ -244,7 +293,8 @@ int call_entry(const std::string& name, void* address, CommandForm form, Norvik:
         case CommandForm::component_response:
         case CommandForm::component_feature_response: return response;
         case CommandForm::component_feature_response_status: return returned != 0 ? returned : response;
-        case CommandForm::feature_expressions_mode_reselect: return returned;
+        case CommandForm::feature_expressions_mode_reselect:
+        case CommandForm::component_rule_placement: return returned;
     }
     return response;
 }

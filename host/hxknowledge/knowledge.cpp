@@ -37,7 +37,6 @@ public:
     KLINK_t link = nullptr;
     tag_t part = NULL_TAG;       // of an instance without link: the work part when made
     std::map<int, Rule> rules;  // by token
-    std::vector<hx::knowledge::Parameter> parameters;
 };
 
 class InstanceManager {
@@ -520,6 +519,16 @@ Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* 
     return nullptr;
 }
 
+const char* KBL_ask_name_of_instance(Norvik::IM::Instance* instance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
+    return known(instance) ? instance->name.c_str() : nullptr;
+}
+
+tag_t KBL_ask_part_of_instance(Norvik::IM::Instance* instance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
+    return known(instance) ? part_of(*instance) : NULL_TAG;
+}
+
 int KBL_create_dynamic_rule(Norvik::IM::InstanceManager* manager, const char* instance_name, const char* rule_name,
                             const char* type, const char* value) {
     hx::HostCall call(HX_CALL_SITE(__func__), manager, instance_name, rule_name, type, value);
@@ -635,21 +644,22 @@ const DynamicTexts* dynamic_texts(Norvik::IM::Instance* instance, const std::str
 }
 
 void add_parameter(Norvik::IM::Instance* instance, const std::string& name, double value) {
-    instance->parameters.push_back({name, value});
+    set_value_rule(instance, name, number_element(value));
+    Rule& list = instance->rules[token_of("input_parameters")];
+    if (!list.is_list || list.recompute) {
+        list = Rule{};
+        list.is_list = true;
+        list.type = "List";
+    }
+    list.elements.push_back(name_element(name));
 }
 
-const std::vector<Parameter>& parameters(Norvik::IM::Instance* instance) { return instance->parameters; }
-
-void set_parameter_value(Norvik::IM::Instance* instance, std::size_t index, double value) {
-    if (!known(instance) || index >= instance->parameters.size()) return;
-    double& cell = instance->parameters[index].value;
-    const double old = cell;
-    if (old == value) return;
-    cell = value;
-    if (!hx::undo::restoring())
-        hx::undo::log_change("rule parameter " + instance->parameters[index].name, [instance, index, old] {
-            if (known(instance) && index < instance->parameters.size()) instance->parameters[index].value = old;
-        });
+std::optional<double> parameter_value(Norvik::IM::Instance* instance, const std::string& name) {
+    const Element* value = rule_value(instance, name);
+    if (value == nullptr) return std::nullopt;
+    if (value->kind == Element::number) return value->number_value;
+    if (value->kind == Element::integer) return value->integer_value;
+    return std::nullopt;
 }
 
 bool is_instance(const Norvik::IM::Instance* instance) { return known(instance); }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,12 @@ Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part);
 // The instance of the manager's part named by the name chain (the stand-in's
 // instances are not nested: the chain is the instance's name); null for none.
 Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* manager, const char* name_chain);
+// The instance's name, by which its part's instance manager finds it (the
+// host's text, valid while the instance lives), and its part: the part of
+// the object it is linked to, else the part it was made in. Null and
+// NULL_TAG for what is no instance.
+const char* KBL_ask_name_of_instance(Norvik::IM::Instance* instance);
+tag_t KBL_ask_part_of_instance(Norvik::IM::Instance* instance);
 // Gives the instance named `instance_name` of the manager's part the rule
 // `rule_name` of type `type` (case-insensitive: "integer", "number",
 // "boolean", "string", "name", "point", "vector") whose value is `value`:
@@ -285,12 +292,6 @@ inline Element name_element(std::string t) {
 // Makes a list rule's elements from the instance's rules as they are now.
 using Recompute = std::function<std::vector<Element>(Norvik::IM::Instance*)>;
 
-// An editable parameter of an instance's rules.
-struct Parameter {
-    std::string name;
-    double value = 0.0;
-};
-
 // A new instance named `name`, linked to `object` (NULL_TAG: no link).
 Norvik::IM::Instance* make_instance(const std::string& name, tag_t object);
 // Links `object` to no instance: a link without instance.
@@ -313,10 +314,12 @@ struct DynamicTexts {
     std::string value;
 };
 const DynamicTexts* dynamic_texts(Norvik::IM::Instance* instance, const std::string& rule);
+// An editable parameter: a number rule `name` of that value, named at the
+// end of the instance's "input_parameters" list (made when missing).
 void add_parameter(Norvik::IM::Instance* instance, const std::string& name, double value);
-const std::vector<Parameter>& parameters(Norvik::IM::Instance* instance);
-// Set the parameter's value (undoable): for the host's own dialog code.
-void set_parameter_value(Norvik::IM::Instance* instance, std::size_t index, double value);
+// The number (or integer) the parameter's rule holds now; none for a rule
+// the instance lacks or one of another value.
+std::optional<double> parameter_value(Norvik::IM::Instance* instance, const std::string& name);
 // True for an instance the knowledge service holds.
 bool is_instance(const Norvik::IM::Instance* instance);
 // The instance of that name, null for none.

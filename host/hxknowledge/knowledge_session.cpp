@@ -105,14 +105,12 @@ const hx::session::ExpectationRegistrar rule_parameter_kind{{
     [](Replay& replay, const Line& line) -> std::string {
         Norvik::IM::Instance* instance = instance_named(replay, line.arg(0));
         const double expected = line.real(2);
-        for (const auto& parameter : hx::knowledge::parameters(instance)) {
-            if (parameter.name != line.arg(1)) continue;
-            if (std::fabs(parameter.value - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))) return "";
-            return "value " + std::to_string(parameter.value);
-        }
-        throw SessionError("\"" + line.arg(0) + "\" has no parameter \"" + line.arg(1) + "\"");
+        const std::optional<double> value = hx::knowledge::parameter_value(instance, line.arg(1));
+        if (!value) throw SessionError("\"" + line.arg(0) + "\" has no parameter \"" + line.arg(1) + "\"");
+        if (std::fabs(*value - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))) return "";
+        return "value " + std::to_string(*value);
     },
-    {"UDFS_zv_apply"},
+    {"KBL_create_dynamic_rule"},
     [](const Line& line) { line.real(2); },
 }};
 

@@ -220,14 +220,21 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
     if (!found.empty()) {
         auto* entries = static_cast<CMCP_parent_select_c*>(SM_alloc(sizeof(CMCP_parent_select_c) * found.size()));
         if (entries == nullptr) return OM_ERR_NO_MEMORY;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            CMCP_parent_select_c& e = entries[i];
-            e = CMCP_parent_select_c{};
-            e.rule_option = 1;
-            e.reference = found[i];
-            name_of(found[i], e.name);
-            triple_of(found[i], &e.triples, &e.triple_count, &e.scope);
-            e.map_on_apply = map_on_apply ? 1 : 0;
+        for (std::size_t i = 0; i < found.size(); ++i) entries[i] = CMCP_parent_select_c{};
+        // A host call that raises while the entries are filled takes nothing with it.
+        try {
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                CMCP_parent_select_c& e = entries[i];
+                e.rule_option = 1;
+                e.reference = found[i];
+                name_of(found[i], e.name);
+                triple_of(found[i], &e.triples, &e.triple_count, &e.scope);
+                e.map_on_apply = map_on_apply ? 1 : 0;
+            }
+        } catch (...) {
+            for (std::size_t i = 0; i < found.size(); ++i) SM_free(entries[i].triples);
+            SM_free(entries);
+            throw;
         }
         *parents = entries;
         *parent_count = static_cast<int>(found.size());

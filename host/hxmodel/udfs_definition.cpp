@@ -562,6 +562,15 @@ FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
 
 namespace hx::udf {
 
+RuleRequest& rule_request() {
+    static RuleRequest request;
+    return request;
+}
+
+namespace {
+const hx::StateRegistrar reset_rule_request{"rule-language placement request", [] { rule_request() = RuleRequest{}; }};
+}  // namespace
+
 bool copy_rules() { return udfs_state().copy_rules; }
 UDFS_rpo_menu_fn rpo_menu() { return udfs_state().rpo_menu; }
 

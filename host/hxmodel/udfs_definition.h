@@ -22,6 +22,16 @@ namespace Norvik {
 // hands it to the library's placement entry, whose expression items read
 // their values through it.
 class UICOMP_udf : public UIFW_Component {};
+// The rule-language component that places a library entry through rules
+// ("UICOMP_udf_zv"): the host makes it with the entry it asks for and
+// hands it to the library's rule-language placement entry, which answers
+// the placement rule text the component creates the feature from.
+class UICOMP_udf_zv : public UIFW_Component {
+public:
+    std::string name;
+    std::string library;
+    std::string application;
+};
 
 // The expression object a definition's restriction records point at.
 using EXP_generic = EXP_expression;
@@ -211,4 +221,12 @@ std::string definition_name(tag_t definition);
 tag_t find_definition(tag_t part, const std::string& name);
 // Whether the feature is a live placed instance.
 bool is_instance(tag_t feature);
+// What the next rule-language component "UICOMP_udf_zv" asks the library
+// to place (empty texts until a session or test sets it; until reset).
+struct RuleRequest {
+    std::string name;
+    std::string library;
+    std::string application;
+};
+RuleRequest& rule_request();
 }  // namespace hx::udf

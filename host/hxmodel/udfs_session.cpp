@@ -8,6 +8,8 @@
 //                                          the library (UDFS_save_udfs_in_library)
 //   udf-entry parts "Bracket 2" lib/b.prt  an entry for an existing part file
 //                                          (UDFS_update_library)
+//   udf-rule-request holes parts           what the next rule-language component
+//                                          "UICOMP_udf_zv" asks the library for
 //   udf-place b1 bracket                   the host places the definition: a
 //                                          copy of each of its features and the
 //                                          instance grouping them
@@ -150,6 +152,15 @@ const KeywordRegistrar entry_kw{{
                                              line.arg(2).c_str(), nullptr, extra.url.c_str());
             status != 0)
             refused(line.arg(1), status);
+    },
+}};
+
+// The entry the next start of the rule-language component asks for: its
+// name, its library and, for the library "application", the application.
+const KeywordRegistrar rule_request_kw{{
+    "udf-rule-request", "udf-rule-request NAME LIBRARY [APPLICATION]", 2, 3,
+    [](Replay&, const Line& line) {
+        hx::udf::rule_request() = {line.arg(0), line.arg(1), line.arg_count() > 2 ? line.arg(2) : std::string()};
     },
 }};
 

@@ -274,6 +274,8 @@ const hx::entry::EntryRows library_entries{{
     {"UI_TAPER_command", component<Norvik::UICOMP_taper>},
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
     {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
+    {"UDFS_bui_create_inst_frec_zv_uifw",
+     &signature_of<int(Norvik::UICOMP_udf_zv*, char*, char*, char*, char**, tag_t*)>},
     {"UI_WEIGHT_create_main_dialog", menu},
     {"UI_GEXP_create_geometry_expressions", menu},
     {"EXP_debug_menu", menu_int},

@@ -27,6 +27,7 @@ const char* kind_name(ArgumentKind kind) {
         case ArgumentKind::block: return "a record";
         case ArgumentKind::feature: return "a feature";
         case ArgumentKind::component: return "a command's component";
+        case ArgumentKind::text_out: return "a text to answer in";
         case ArgumentKind::null: return "none";
     }
     return "an argument";

@@ -30,6 +30,7 @@ enum class ArgumentKind {
     block,      // a record the host allocated
     feature,    // a feature's record
     component,  // the component object of a block-style command
+    text_out,   // a text the entry answers in (a host block the host frees)
     null,       // no object
 };
 
@@ -43,6 +44,7 @@ struct Argument {
     void* block = nullptr;
     Norvik::FEATURE_RECORD* feature = nullptr;
     Norvik::UIFW_Component* component = nullptr;
+    char** text_out = nullptr;
 };
 
 // A call the entry's declared type does not allow.
@@ -194,6 +196,18 @@ struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !is_component_v<R> &
     R* get() const { return record; }
     void finish() const {}
     R* record;
+};
+
+// A text the entry answers in: the host's pointer, null until the entry
+// writes a host block into it.
+template <>
+struct Parameter<char**> {
+    static constexpr const char* what = "a text to answer in";
+    static bool accepts(ArgumentKind k) { return k == ArgumentKind::text_out || k == ArgumentKind::null; }
+    explicit Parameter(const Argument& a) : out(a.text_out) {}
+    char** get() const { return out; }
+    void finish() const {}
+    char** out;
 };
 
 // An untyped pointer (a button's client data): a block the host allocated,

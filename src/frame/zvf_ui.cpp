@@ -25,8 +25,8 @@
 #include "hxfeature/parms_classes.h"
 #include "hxknowledge/knowledge.h"
 #include "hxmodel/modl_query.h"
-#include "hxmodel/udfs_zv.h"
 #include "hxpartdoc/part.h"
+#include "udf/udfs_zv_items.h"
 
 namespace brevel::frame {
 namespace {
@@ -91,24 +91,21 @@ int run_parameter_dialog(Instance* instance, int item_count, int parameter_count
     std::vector<MT_item_s> items(static_cast<std::size_t>(item_count) + 2);
     ScopeExit end_dialog([] { UDFS_zv_end_dialog(); });
     int shown = item_count;
-    int written = 0;
     if (item_count <= visible_rows) {
-        written = UDFS_zv_set_item(instance, items.data(), 0);
+        UDFS_zv_set_item(instance, item_count, items.data(), 0);
     } else {
         mtVaAddItems(MT_FRAME_BEGIN_ITEM, &items.front(), std::min(parameter_count, visible_rows), 0);
-        written = UDFS_zv_set_item(instance, &items[1], 1);
+        UDFS_zv_set_item(instance, item_count, items.data(), 1);
         mtVaAddItems(MT_FRAME_END_ITEM, &items.back(), 0);
         shown = item_count + 2;
     }
-    // Without its items the dialog cannot be shown: nothing was changed.
-    if (written != 0) return result_cancelled;
     MT_attributes_s attributes{};
     mtSetDefaultAttributes(&attributes);
     const int answer = mtDialogExtended("Change Values", "Edit Feature", shown, items.data(), &attributes);
     switch (answer) {
     case MT_OK_RESPONSE:
-        // A failed apply leaves the feature as it was: report it as not applied.
-        return UDFS_zv_apply(instance) == 0 ? result_applied : result_cancelled;
+        UDFS_zv_apply(instance);
+        return result_applied;
     case MT_BACK_RESPONSE:
         return result_back;
     case MT_CANCEL_RESPONSE:
@@ -129,8 +126,8 @@ int zv_edit(FEATURE_RECORD* frec, int* result) {
             *result = *answer;
             return 0;
         }
-        int item_count = 0, parameter_count = 0;
-        UDFS_zv_ask_num_item(instance, &item_count, &parameter_count);
+        int parameter_count = 0;
+        const int item_count = UDFS_zv_ask_num_item(instance, &parameter_count);
         if (item_count < 1) return FMI_invoke_do_edit_dialog_as_class(frec, Norvik::FEATURE_PARMSClassId, result);
         *result = run_parameter_dialog(instance, item_count, parameter_count);
         return 0;

@@ -468,8 +468,7 @@ void CMCP_ref_apply() {
     const tag_t match = e.highlighted_match;
     const tag_t reference = e.highlighted_reference;
     e.highlighted_match = e.highlighted_reference = NULL_TAG;
-    CMCP_unhighlight_object(match);
-    CMCP_unhighlight_object(reference);
+    brevel::end_all([match] { CMCP_unhighlight_object(match); }, [reference] { CMCP_unhighlight_object(reference); });
     // The other entries were completed first: a failed copy stops only its own.
     if (failed_intent != NULL_TAG)
         ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "Cannot clone selection intent %d",

@@ -280,8 +280,8 @@ void put_out_highlights() {
     const tag_t match = e.highlighted_match;
     const tag_t reference = e.highlighted_reference;
     e.highlighted_match = e.highlighted_reference = e.current_object = NULL_TAG;
-    CMCP_unhighlight_object(match);
-    CMCP_unhighlight_object(reference);
+    // Both go out even when the host fails on the first.
+    brevel::end_all([match] { CMCP_unhighlight_object(match); }, [reference] { CMCP_unhighlight_object(reference); });
 }
 
 void light_match(tag_t match, bool into_list) {

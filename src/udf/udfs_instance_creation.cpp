@@ -19,7 +19,6 @@
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/flex.h"
 #include "hxmodel/modl_query.h"
-#include "hxmodel/udfs_zv.h"
 #include "hxnavigator/partnav.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
@@ -27,6 +26,7 @@
 #include "udf/udfs_placement.h"
 #include "udf/udfs_placement_dialog.h"
 #include "udf/udfs_replace_state.h"
+#include "udf/udfs_zv_items.h"
 
 namespace {
 
@@ -73,12 +73,24 @@ private:
 // options and the warnings-to-diagnostics option.
 class CopySettings {
 public:
-    explicit CopySettings(int edu_before)
-        : frozen_(PARTNAV_is_update_frozen()), edu_before_(edu_before) {
-        UDFS_set_copy_rule(false);
-        rule_switch_off_ = true;
-        diagnostics_before_ = Norvik::FEATURE_RECORD::GetConvertWarningsToPersistentDiagnosticsOption();
-        diagnostics_kept_ = true;
+    // A constructor that raises runs no destructor: what it set so far is
+    // put back here before the error goes on.
+    CopySettings() {
+        try {
+            edu_before_ = UPDATE_disable_edu_options(kCopyEduOptions);
+            edu_set_ = true;
+            frozen_ = PARTNAV_is_update_frozen();
+            UDFS_set_copy_rule(false);
+            rule_switch_off_ = true;
+            diagnostics_before_ = Norvik::FEATURE_RECORD::GetConvertWarningsToPersistentDiagnosticsOption();
+            diagnostics_kept_ = true;
+        } catch (...) {
+            try {
+                end();
+            } catch (...) {  // the first error is the one that goes on
+            }
+            throw;
+        }
     }
     CopySettings(const CopySettings&) = delete;
     CopySettings& operator=(const CopySettings&) = delete;
@@ -92,7 +104,7 @@ public:
         end_.run([this] {
             brevel::end_all([this] { if (froze_) PARTNAV_unfreeze_update(); },
                             [this] { if (rule_switch_off_) UDFS_set_copy_rule(true); },
-                            [this] { UPDATE_disable_edu_options(edu_before_); },
+                            [this] { if (edu_set_) UPDATE_disable_edu_options(edu_before_); },
                             [this] {
                                 if (diagnostics_kept_)
                                     Norvik::FEATURE_RECORD::SetConvertWarningsToPersistentDiagnosticsOption(
@@ -102,9 +114,10 @@ public:
     }
 
 private:
-    bool frozen_;
+    bool frozen_ = false;
     bool froze_ = false;
-    int edu_before_;
+    int edu_before_ = 0;
+    bool edu_set_ = false;
     bool rule_switch_off_ = false;
     bool diagnostics_before_ = false;
     bool diagnostics_kept_ = false;
@@ -183,7 +196,7 @@ UDFS_inst_creation_result UDFS_inst_create_instance(const UDFS_inst_creation_inp
     });
     try {
         DeferredUpdate bracket;
-        CopySettings settings(UPDATE_disable_edu_options(kCopyEduOptions));
+        CopySettings settings;
         UDFS_write_create_udf_record_if_asked(in.definition, in.preview_file, in.map, in.expression_data);
         map_copy = static_cast<Norvik::OM_tag_map*>(UDFS_inst_copy_map_or_set(in.map));
         set_copy = static_cast<Norvik::OM::Set*>(UDFS_inst_copy_map_or_set(in.unmapped));

@@ -213,6 +213,40 @@ void UDFS_inst_info_dialog(const char* title, int code) {
     mtInformationDialog(title, lines, 1, 1, nullptr);
 }
 
+int UDFS_inst_load_definition_part(const char* part_file, bool link_warnings_off, int* mark, tag_t* loaded,
+                                   bool* units_differ) {
+    *loaded = NULL_TAG;
+    *units_differ = false;
+    const tag_t work = CONTEXT_ask_work_part();
+    PART_load_status_t status{};
+    {
+        LoadSettings settings;
+        settings.set_for_loading();
+        *mark = CMERR_set_undo_mark(UDFS_CREATE_MARK);
+        brevel::LaterGuard<LinkWarningsOff> warnings_off;
+        if (link_warnings_off) warnings_off.emplace();
+        *loaded = PART_load(part_file, 0, &status);
+    }
+    brevel::ScopeExit free_status([&status] { PART_free_load_status(&status); });
+    if (status.failed || *loaded == NULL_TAG) {
+        UDFS_inst_info_dialog("ERROR", first_load_code(status));
+        return kPlaced;
+    }
+    if (PART_ask_units(work) != PART_ask_units(*loaded)) {
+        *units_differ = true;
+        CMERR_print_error(kUnitsDiffer);
+        return kPlaced;
+    }
+    UNIT_copy_custom_units_from_part(work, *loaded);
+    if (PART_ask_cm_part_of_part(*loaded) == NULL_TAG) {
+        CMERR_print_error(kNoModelingData);
+        return kPlaced;
+    }
+    return 0;
+}
+
+Norvik::FEATURE_RECORD* UDFS_inst_find_definition(tag_t part, const char* name) { return find_definition(part, name); }
+
 int UDFS_create_inst_frec(const char* name, const char* part_file, const char* preview_file, const char* web_page) {
     const tag_t work = CONTEXT_ask_work_part();
     const tag_t root = CONTEXT_ask_root_part();
@@ -227,32 +261,13 @@ int UDFS_create_inst_frec(const char* name, const char* part_file, const char* p
             UNDO_QJ_delete_mark(mark, UDFS_CREATE_MARK);
     });
     tag_t loaded = NULL_TAG;
-    PART_load_status_t status{};
-    {
-        LoadSettings settings;
-        settings.set_for_loading();
-        mark = CMERR_set_undo_mark(UDFS_CREATE_MARK);
-        LinkWarningsOff warnings_off;
-        loaded = PART_load(part_file, 0, &status);
-    }
-    brevel::ScopeExit free_status([&status] { PART_free_load_status(&status); });
+    bool units_differ = false;
+    const int failure = UDFS_inst_load_definition_part(part_file, true, &mark, &loaded, &units_differ);
     // Unless it is the work part, the definition part goes at the end.
     brevel::ScopeExit unload([&loaded, work] {
         if (loaded != NULL_TAG && loaded != work) PART_unload(loaded, 1, 1, nullptr);
     });
-    if (status.failed || loaded == NULL_TAG) {
-        UDFS_inst_info_dialog("ERROR", first_load_code(status));
-        return kPlaced;
-    }
-    if (PART_ask_units(work) != PART_ask_units(loaded)) {
-        CMERR_print_error(kUnitsDiffer);
-        return kPlaced;
-    }
-    UNIT_copy_custom_units_from_part(work, loaded);
-    if (PART_ask_cm_part_of_part(loaded) == NULL_TAG) {
-        CMERR_print_error(kNoModelingData);
-        return kPlaced;
-    }
+    if (failure != 0) return failure;
     Norvik::FEATURE_RECORD* definition = find_definition(loaded, name);
     if (definition != nullptr) {
         make_current(root, work);

@@ -46,6 +46,17 @@ BREVEL_API int UDFS_create_inst_frec(const char* name, const char* part_file, co
 BREVEL_API void UDFS_inst_info_dialog(const char* title, int code);
 }
 
+// Loads a definition part as placement does: the load settings of
+// placement, the undo mark "Create User Defined Feature" in *mark, the
+// inter-part link warnings off while it loads when asked; then its units
+// and its modeling data checked. 0 when it can be placed from; otherwise
+// the failure is reported and the placement's result (-2) answered, with
+// *units_differ for parts of other units. *loaded is the part loaded, if any.
+int UDFS_inst_load_definition_part(const char* part_file, bool link_warnings_off, int* mark, tag_t* loaded,
+                                   bool* units_differ);
+// The first named definition feature of the part called `name`, ignoring case.
+Norvik::FEATURE_RECORD* UDFS_inst_find_definition(tag_t part, const char* name);
+
 // Deforms `component` with the deformable-part definition.
 BREVEL_API int UDFS_create_flex_inst_frec(tag_t definition_feature, tag_t component, const char* preview_file,
                                           const char* web_page, double matrix[], bool important_mark);

@@ -28,7 +28,6 @@
 #include "hxmodel/modl_query.h"
 #include "hxmodel/modl_redef.h"
 #include "hxmodel/udfs_library.h"
-#include "hxmodel/udfs_zv.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxprefs/pman.h"
@@ -38,12 +37,15 @@
 #include "udf/udfs_placement.h"
 #include "udf/udfs_placement_dialog.h"
 #include "udf/udfs_replace_state.h"
+#include "udf/udfs_zv_items.h"
+#include "udf/udfs_zv_placement.h"
 
 namespace {
 
 constexpr int kSelectionIntent = 113;
 constexpr const char kCue[] = "Define user defined feature references and expressions";
 constexpr const char* kLayerOptions[] = {"##29Work", "##41Original", "As Specified"};
+constexpr const char* kRuleLayerOptions[] = {"##30Work", "##42Original", "As Specified"};
 
 // Item positions fixed by the layout.
 enum FixedItem { PREVIEW, APPLY, OK_ENTRY, CANCEL_ENTRY, PANIC_ENTRY, BACK_ENTRY, ACCELERATOR_ENTRY, STARTUP_ENTRY,
@@ -64,6 +66,11 @@ UDFS_placement_dialog_state& ordinary_state() {
     return state;
 }
 
+UDFS_placement_dialog_state& rule_language_state() {
+    static UDFS_placement_dialog_state state;
+    return state;
+}
+
 UDFS_placement_previous_pairs& previous_pairs() {
     static UDFS_placement_previous_pairs pairs;
     return pairs;
@@ -75,11 +82,18 @@ struct ExpressionData {
     ExpressionData(Norvik::FSET_exp** expressions, int count) {
         data.num_exps = count;
         if (count <= 0) return;
-        data.exps = host_array<tag_t>(count);
-        data.values = host_array<char*>(count);
-        for (int i = 0; i < count; ++i) data.exps[i] = EXP_ask_exp_of_object(expressions[i]->exp);
-        if (!UDFS_REPLACE_is_insert_in_replace()) return;
-        for (int i = 0; i < count; ++i) data.values[i] = UDFS_REPLACE_find_maching_exp_value(expressions[i]);
+        // A constructor that raises runs no destructor: what it took goes here.
+        try {
+            data.exps = host_array<tag_t>(count);
+            data.values = host_array<char*>(count);
+            for (int i = 0; i < count; ++i) data.exps[i] = EXP_ask_exp_of_object(expressions[i]->exp);
+            if (!UDFS_REPLACE_is_insert_in_replace()) return;
+            for (int i = 0; i < count; ++i) data.values[i] = UDFS_REPLACE_find_maching_exp_value(expressions[i]);
+        } catch (...) {
+            free_values();
+            SM_free(data.exps);
+            throw;
+        }
     }
     ExpressionData(const ExpressionData&) = delete;
     ExpressionData& operator=(const ExpressionData&) = delete;
@@ -257,7 +271,15 @@ void set_entry(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
 // ---- one placement ---------------------------------------------------------------
 
 struct Placement {
-    UDFS_placement_dialog_state& state = ordinary_state();
+    explicit Placement(bool rule_language_driver)
+        : state(rule_language_driver ? rule_language_state() : ordinary_state()), rule_language(rule_language_driver) {}
+    UDFS_placement_dialog_state& state;
+    const bool rule_language;  // the rule-language driver: a placement rule text instead of an instance
+    char** rule_text = nullptr;
+    tag_t* reference_tags = nullptr;
+    std::vector<UDFS_zv_mapping_pair> mapping_pairs;
+    int mapping_error = 0;
+    void* component = nullptr;  // the block component the expression items are handed
     Norvik::FEATURE_RECORD* definition;
     Norvik::FEATURE_RECORD** features;
     int feature_count;
@@ -306,7 +328,7 @@ PassItems build_items(Placement& p, ExpressionData& values) {
         items[next++].integer_option = UDFS_inst_group_rows(p.expression_items + p.rule_parameters);
     }
     try {
-        next = CMCP_exp_set_item(reinterpret_cast<Norvik::UICOMP_adopt*>(UDFS_ask_placement_component()), false,
+        next = CMCP_exp_set_item(static_cast<Norvik::UICOMP_adopt*>(p.component), p.rule_language,
                                  p.expressions, p.expression_count, &values.data, items.data(), next);
     } catch (const Norvik::Error::Exception&) {
         CMCP_exp_end_dialog();
@@ -314,8 +336,7 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     }
     p.items_built = true;
     if (p.rule_instance != nullptr && p.rule_items > 0) {
-        UDFS_zv_set_item(p.rule_instance, &items[next], 1);
-        next += p.rule_items;
+        next = UDFS_zv_set_item(p.rule_instance, p.rule_items, items.data(), next);
     }
     if (p.has_parameters()) items[next++].kind = MT_FRAME_END_ITEM;
     at.resolve_label = next;
@@ -340,7 +361,7 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     options.label = "Layer Options";
     options.value = UDFS_inst_layer_option_value();
     options.choice_count = 3;
-    options.choices = kLayerOptions;
+    options.choices = p.rule_language ? kRuleLayerOptions : kLayerOptions;
     options.hidden = p.replace_deform;
     add_callback(options, MT_REASON_ACTIVATE, UDFS_inst_layer_option_cb, &p.state);
     add_callback(options, 12, UDFS_inst_layer_option_cb, &p.state);
@@ -405,90 +426,6 @@ int show_dialog(Placement& p, bool show_definition, tag_t definition_part, const
     }
 }
 
-// Filter of the mapping dialog: no object newer than the definition and
-// none among the features' own inputs.
-struct MappingFilterData {
-    Norvik::FEATURE_RECORD* definition;
-    Norvik::OM::Set* features;
-};
-
-int mapping_filter_cb(tag_t* candidate, void*, QJUI_selection_s*, UI_UTIL_mapping_filter_data_t* filter,
-                      void* data) {
-    if ((filter != nullptr && filter->found) || candidate == nullptr || *candidate == NULL_TAG) return 1;
-    auto* d = static_cast<MappingFilterData*>(data);
-    if (!MODL_check_eid_time_stamp(d->definition, *candidate, 0)) return 0;
-    return CMCP_ref_is_part_of_all_input_set(d->features, *candidate) ? 0 : 1;
-}
-
-void delete_sets(Norvik::OM::Set** sets, int count) {
-    for (int i = 0; sets != nullptr && i < count; ++i)
-        if (sets[i] != nullptr) OM_delete_object(sets[i]);
-    SM_free(sets);
-}
-
-// What the references leave unmapped goes through the mapping dialog.
-void map_remaining(Placement& p, const char* view_title, const char* view_subtitle, tag_t definition_part) {
-    Norvik::OM::Set* to_map = OM_create_set();
-    brevel::ScopeExit delete_to_map([to_map] { OM_delete_object(to_map); });
-    FEATURE_MAPPING_get_mapset_for_insert_udf(p.definition, p.map, to_map);
-    if (OM_sizeof_set(to_map) == 0) return;
-    Norvik::OM::Set* feature_set = nullptr;
-    int set_count = 0;
-    Norvik::OM::Set** before = nullptr;
-    Norvik::OM::Set** after = nullptr;
-    brevel::ScopeExit delete_all([&] {
-        brevel::end_all([&] { if (feature_set) OM_delete_object(feature_set); }, [&] { delete_sets(before, set_count); },
-                        [&] { delete_sets(after, set_count); });
-    });
-    FSET_get_frecs_of_fsets(p.feature_count, p.features, &feature_set);
-    CMCP_ask_output_of_ui_parents_of_frecs(p.references.kept, p.references.entries, p.map, &set_count, &before, &after);
-    UI_UTIL_mapping_data_t data{};
-    UI_UTIL_mapping_init_data(&data);
-    data.left_part = definition_part;
-    data.right_part = CONTEXT_ask_work_part();
-    data.n_left_sets = set_count;
-    data.left_sets = before;
-    data.right_sets = after;
-    data.required_set = to_map;
-    data.part_name = view_title;
-    data.part_title = view_subtitle;
-    MappingFilterData filter{p.definition, feature_set};
-    data.ext_functions[0] = reinterpret_cast<void*>(&mapping_filter_cb);
-    data.ext_appl_data[0] = &filter;
-    Norvik::OM_tag_map* implied = OM_create_tag_map();
-    brevel::ScopeExit delete_implied([implied] { OM_delete_object(implied); });
-    MODL_REDEF_imply_mapping(p.map, implied, to_map, false, nullptr, nullptr);
-    int pair_count = 0;
-    tag_t* sources = nullptr;
-    tag_t* targets = nullptr;
-    OM_flatten_tag_map(implied, &pair_count, &sources, &targets);
-    brevel::ScopeExit free_pairs([sources, targets] {
-        SM_free(sources);
-        SM_free(targets);
-    });
-    auto* results = host_array<UI_UTIL_mapping_results_s>(pair_count);
-    brevel::ScopeExit free_results([&results] { SM_free(results); });
-    for (int i = 0; i < pair_count; ++i) {
-        UI_UTIL_mapping_init_mapping_result(&results[i]);
-        results[i].left_object = sources[i];
-        results[i].right_object = targets[i];
-    }
-    int status = 2, response = MT_OK_RESPONSE;
-    if (OM_sizeof_set(to_map) != 0) status = UI_UTIL_mapping_dialog(&data, &pair_count, &results, &response);
-    if (status == 0 || response != MT_OK_RESPONSE) return;
-    CMCP_process_map(pair_count, results, nullptr, p.map, UDFS_ask_process_map_flag());
-    int before_count = 0, after_count = 0;
-    CMCP_wireframe_data_s* wire_before = nullptr;
-    CMCP_wireframe_data_s* wire_after = nullptr;
-    brevel::ScopeExit free_wireframes([&] {
-        brevel::end_all([&] { CMCP_free_wireframe_data(before_count, wire_before); },
-                        [&] { CMCP_free_wireframe_data(after_count, wire_after); });
-    });
-    CMCP_get_wireframe_data(p.references.kept, p.references.entries, nullptr, &before_count, &wire_before);
-    CMCP_get_wireframe_data(p.references.kept, p.references.entries, p.map, &after_count, &wire_after);
-    CMCP_process_automap(before_count, wire_before, after_count, wire_after, p.map);
-}
-
 // The mapping step at OK or Apply, under its own mark.
 void mapping_step(Placement& p, ExpressionData& values, const char* view_title, const char* view_subtitle,
                   tag_t definition_part) {
@@ -499,8 +436,13 @@ void mapping_step(Placement& p, ExpressionData& values, const char* view_title, 
     CMCP_ref_apply();
     int mapping_mark = 0;
     CMERR_set_temp_undo_mark(&mapping_mark, nullptr);
+    const UDFS_inst_mapping_input input{p.definition, p.features, p.feature_count, p.references.entries,
+                                        p.references.kept, p.map, view_title, view_subtitle, definition_part,
+                                        p.rule_language ? &p.mapping_pairs : nullptr, &p.mapping_error};
+    p.mapping_pairs.clear();
+    p.mapping_error = 0;
     try {
-        map_remaining(p, view_title, view_subtitle, definition_part);
+        UDFS_inst_map_remaining(input);
     } catch (const Norvik::Error::Exception&) {
         brevel::end_all([mapping_mark] { UNDO_QJ_undo_to_mark(mapping_mark, nullptr); });
     }
@@ -521,32 +463,48 @@ void renew_map(Placement& p) {
     p.copy_data.map = p.map;
 }
 
-}  // namespace
+// The text of a rule-language pass in place of the instance; the error
+// code of a text that cannot be made, which fails the pass.
+int make_rule_text(Placement& p, const ExpressionData& values) {
+    if (p.mapping_error != 0) return p.mapping_error;
+    const UDFS_zv_text_input input{p.expressions,
+                                   &values.data,
+                                   p.map,
+                                   p.unmapped,
+                                   p.references.rule_curves.data(),
+                                   static_cast<int>(p.references.rule_curves.size()),
+                                   p.reference_tags,
+                                   p.references.kept,
+                                   &p.mapping_pairs};
+    return UDFS_zv_make_placement_text(input, p.rule_text);
+}
 
-int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
-                          const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
-                          Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
-                          int expression_count, tag_t* reference_tags, char** reference_names, int reference_count,
-                          const char* preview_file, const char* web_page, bool* created) {
+// The dialog loop the ordinary and the rule-language driver share.
+int run_placement(Placement& p, bool show_definition, tag_t definition_part, const char* view_title,
+                  const char* view_subtitle, Norvik::FEATURE_RECORD* definition, Norvik::FEATURE_RECORD** features,
+                  int feature_count, Norvik::FSET_exp** expressions, int expression_count, tag_t* reference_tags,
+                  char** reference_names, int reference_count, const char* preview_file, const char* web_page,
+                  bool* created) {
     if (created != nullptr) *created = false;
-    Placement p{};
+    const bool ordinary = !p.rule_language;
     std::memcpy(p.prompt, kCue, sizeof kCue);
     p.definition = definition;
     p.features = features;
     p.feature_count = feature_count;
     p.expressions = expressions;
     p.expression_count = expression_count;
+    p.reference_tags = reference_tags;
     p.state.web_page = web_page;
     p.state.preview = nullptr;
     p.state.deform = false;
-    p.replace_deform = FLEX_replace_is_insert_in_replace_deform_mode();
+    p.replace_deform = ordinary && FLEX_replace_is_insert_in_replace_deform_mode();
     ExpressionData values(expressions, expression_count);
     prepare_entries(p.references, definition, features, feature_count, reference_tags, reference_names,
                     reference_count);
     p.rule_instance = UDFS_ask_root_zv_instance_of_part(definition);
     p.expression_items = CMCP_exp_ask_num_item(expressions, expression_count);
     p.reference_items = CMCP_ref_ask_num_item(p.references.entries);
-    if (p.rule_instance != nullptr) UDFS_zv_ask_num_item(p.rule_instance, &p.rule_items, &p.rule_parameters);
+    if (p.rule_instance != nullptr) p.rule_items = UDFS_zv_ask_num_item(p.rule_instance, &p.rule_parameters);
     p.items.resize(UDFS_inst_item_count(p.expression_items, p.reference_items, p.rule_items, false));
     brevel::SelectionScope scope(1);
     p.map = OM_create_tag_map();
@@ -560,14 +518,17 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
     CMCP_init_cmcp_appl_data(&p.sc_data, nullptr, &p.copy_data, &p.reference_data);
     p.state.reference_data = &p.reference_data;
     const tag_t work_part = CONTEXT_ask_work_part();
-    const bool piece_parts = p.references.kept > 0 && show_definition && PART_ask_enforce_piece_part(work_part);
+    const bool piece_parts =
+        ordinary && p.references.kept > 0 && show_definition && PART_ask_enforce_piece_part(work_part);
     brevel::ScopeExit leave([&] {
         brevel::end_all([&] { end_items(p); }, [&] { undo_pass(p); },
                         [&] {
                             if (piece_parts && !PART_ask_enforce_piece_part(work_part))
                                 PART_set_enforce_piece_part(work_part);
                         },
-                        [&] { CMCP_clean_unsed_scs(p.references.kept, p.references.entries, p.map); },
+                        [&] {
+                            if (ordinary) CMCP_clean_unsed_scs(p.references.kept, p.references.entries, p.map);
+                        },
                         [&] { p.state.reference_data = nullptr; });
     });
     if (p.state.layer == -99) p.state.layer = acom.work_layer;
@@ -581,7 +542,7 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
         if (p.mark == 0) CMERR_set_temp_undo_mark(&p.mark, nullptr);
         UI_UTIL_mapping_init_dir_data(&p.reference_data.direction);
         if (piece_parts) PART_clear_enforce_piece_part(work_part);
-        UDFS_copyDefExpUpfront(expressions, expression_count);
+        if (ordinary) UDFS_copyDefExpUpfront(expressions, expression_count);
         if (p.replace_deform) UDFS_editCopiedDefExpForUpdateDeform(&values.data);
         PassItems at;
         try {
@@ -602,7 +563,7 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
         }
         if (result == MT_CANCEL_RESPONSE || result == MT_BACK_RESPONSE) {
             end_items(p);
-            UDFS_cleanupDefDataVector(false);
+            if (ordinary) UDFS_cleanupDefDataVector(false);
             undo_pass(p);
             return result;
         }
@@ -611,28 +572,40 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
             continue;
         }
         mapping_step(p, values, view_title, view_subtitle, definition_part);
-        const UDFS_inst_creation_input input{definition,
-                                             features,
-                                             feature_count,
-                                             expressions,
-                                             &values.data,
-                                             p.map,
-                                             p.unmapped,
-                                             p.references.rule_curves.data(),
-                                             static_cast<int>(p.references.rule_curves.size()),
-                                             p.rule_instance,
-                                             p.rule_items,
-                                             preview_file};
-        const UDFS_inst_creation_result made = UDFS_inst_create_instance(input);
-        if (!made.created()) {
-            end_items(p);
-            UDFS_cleanupDefDataVector(false);
-            undo_pass(p);
-            if (p.replace_deform && made.code != 0) return result;
-            continue;
+        if (p.rule_language) {
+            // A text that cannot be made fails the pass: nothing written, the
+            // pass undone, and the loop ends at the next pass.
+            if (const int code = make_rule_text(p, values); code != 0) {
+                end_items(p);
+                undo_pass(p);
+                CMERR_print_error(code);
+                p.error = code;
+                continue;
+            }
+        } else {
+            const UDFS_inst_creation_input input{definition,
+                                                 features,
+                                                 feature_count,
+                                                 expressions,
+                                                 &values.data,
+                                                 p.map,
+                                                 p.unmapped,
+                                                 p.references.rule_curves.data(),
+                                                 static_cast<int>(p.references.rule_curves.size()),
+                                                 p.rule_instance,
+                                                 p.rule_items,
+                                                 preview_file};
+            const UDFS_inst_creation_result made = UDFS_inst_create_instance(input);
+            if (!made.created()) {
+                end_items(p);
+                UDFS_cleanupDefDataVector(false);
+                undo_pass(p);
+                if (p.replace_deform && made.code != 0) return result;
+                continue;
+            }
         }
         end_items(p);
-        UDFS_cleanupDefDataVector(true);
+        if (ordinary) UDFS_cleanupDefDataVector(true);
         // Forgotten before it goes: a failing delete must not undo what was made.
         const int made_mark = std::exchange(p.mark, 0);
         UNDO_QJ_delete_mark(made_mark, nullptr);
@@ -640,4 +613,32 @@ int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const cha
         if (result == MT_OK_RESPONSE) return MT_OK_RESPONSE;
         renew_map(p);
     }
+}
+
+}  // namespace
+
+int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
+                          const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
+                          Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
+                          int expression_count, tag_t* reference_tags, char** reference_names, int reference_count,
+                          const char* preview_file, const char* web_page, bool* created) {
+    Placement p(false);
+    p.component = UDFS_ask_placement_component();
+    return run_placement(p, show_definition, definition_part, view_title, view_subtitle, definition, features,
+                         feature_count, expressions, expression_count, reference_tags, reference_names,
+                         reference_count, preview_file, web_page, created);
+}
+
+int UDFS_zv_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
+                             const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
+                             Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
+                             int expression_count, tag_t* reference_tags, char** reference_names,
+                             int reference_count, const char* preview_file, const char* web_page, bool* created,
+                             char** rule_text) {
+    Placement p(true);
+    p.component = UDFS_zv_ask_component();
+    p.rule_text = rule_text;
+    return run_placement(p, show_definition, definition_part, view_title, view_subtitle, definition, features,
+                         feature_count, expressions, expression_count, reference_tags, reference_names,
+                         reference_count, preview_file, web_page, created);
 }

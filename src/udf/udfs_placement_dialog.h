@@ -15,6 +15,7 @@
 #include "hxknowledge/knowledge.h"
 #include "hxmodel/udfs_definition.h"
 #include "udf/cmcp_ref_items.h"
+#include "udf/udfs_zv_rule_text.h"
 
 struct VISED_cgm_t;
 
@@ -103,3 +104,48 @@ struct UDFS_inst_problem {
 };
 std::vector<UDFS_inst_problem> UDFS_inst_collect_problems(Norvik::FEATURE_RECORD** features, int count,
                                                          Norvik::OM_tag_map* map);
+
+// What the mapping step maps: the objects the references leave unmapped
+// go through the mapping dialog and its pairs into the map. With
+// `rule_pairs` the rule texts of the pairs are kept there too; a pair whose
+// object has none sets *rule_pairs_error.
+struct UDFS_inst_mapping_input {
+    Norvik::FEATURE_RECORD* definition;
+    Norvik::FEATURE_RECORD** features;
+    int feature_count;
+    CMCP_parent_select_c* entries;
+    int kept;
+    Norvik::OM_tag_map* map;
+    const char* view_title;
+    const char* view_subtitle;
+    tag_t definition_part;
+    std::vector<UDFS_zv_mapping_pair>* rule_pairs;
+    int* rule_pairs_error;
+};
+void UDFS_inst_map_remaining(const UDFS_inst_mapping_input& input);
+
+// What the placement rule text is made of at OK or Apply of a
+// rule-language placement.
+struct UDFS_zv_text_input {
+    Norvik::FSET_exp** expressions;
+    const UDFS_exp_data_t* expression_data;  // tags at opening, values taken at OK or Apply
+    Norvik::OM_tag_map* map;
+    Norvik::OM::Set* unmapped;
+    const tag_t* rule_curves;
+    int rule_curve_count;
+    const tag_t* reference_tags;  // the definition's references
+    int kept;                     // the reference entries kept
+    const std::vector<UDFS_zv_mapping_pair>* mapping_pairs;
+};
+// Makes the placement rule text into *rule_text (a host string the caller
+// frees); 0, or the error code of a text that cannot be made (nothing written).
+int UDFS_zv_make_placement_text(const UDFS_zv_text_input& input, char** rule_text);
+
+// The rule-language driver: the placement dialog whose OK or Apply writes
+// the placement rule text instead of making the instance.
+int UDFS_zv_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
+                             const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
+                             Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
+                             int expression_count, tag_t* reference_tags, char** reference_names,
+                             int reference_count, const char* preview_file, const char* web_page, bool* created,
+                             char** rule_text);

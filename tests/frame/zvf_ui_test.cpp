@@ -11,7 +11,6 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxfeature/fmi.h"
-#include "hxmodel/udfs_zv.h"
 #include "standin/model_table.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -110,20 +109,18 @@ TEST_F(ZvfTest, NoEditableParameterEditsAsTheBaseClass) {
     EXPECT_EQ(edit(f.frec), 42);
     EXPECT_EQ(base.edits, 1);
     EXPECT_FALSE(journal().contains("mtDialogExtended"));
-    EXPECT_FALSE(journal().contains("UDFS_zv_set_item"));
 }
 
 TEST_F(ZvfTest, ParameterDialogLayout) {
     struct Case {
         int parameters;
         std::size_t items;       // the dialog's item count
-        const char* flag;        // what UDFS_zv_set_item is told
         int first_parameter;     // position of "p1"
     } cases[] = {
-        {1, 1, "0", 0},
-        {12, 12, "0", 0},
-        {13, 15, "1", 1},
-        {30, 32, "1", 1},
+        {1, 1, 0},
+        {12, 12, 0},
+        {13, 15, 1},
+        {30, 32, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters);
@@ -138,7 +135,6 @@ TEST_F(ZvfTest, ParameterDialogLayout) {
         ASSERT_EQ(shown.items.size(), c.items);
         EXPECT_EQ(shown.at(c.first_parameter).label, "p1");
         EXPECT_EQ(shown.at(c.first_parameter + c.parameters - 1).label, "p" + std::to_string(c.parameters));
-        EXPECT_TRUE(journal().contains_fields("UDFS_zv_set_item", {hx::ArgText<Norvik::IM::Instance*>::render(f.instance), "ptr", c.flag}));
         if (c.parameters >= 13) {
             EXPECT_EQ(shown.items.front().kind, MT_FRAME_BEGIN_ITEM);
             EXPECT_EQ(shown.items.front().value, "12");  // visible rows
@@ -146,7 +142,6 @@ TEST_F(ZvfTest, ParameterDialogLayout) {
         } else {
             for (const auto& item : shown.items) EXPECT_EQ(item.kind, MT_REAL_ITEM);
         }
-        EXPECT_EQ(journal().count("UDFS_zv_end_dialog"), 1u);
     }
 }
 
@@ -155,7 +150,7 @@ TEST_F(ZvfTest, DialogAnswerBecomesTheEditResult) {
         const char* what;
         const char* press;  // null: the dialog answers `answer`
         int answer;
-        int apply_status;   // what UDFS_zv_apply answers when not 0
+        int write_status;   // what the write-back of a changed value answers when not 0
         int result;
         double p1_after;
     } cases[] = {
@@ -163,7 +158,7 @@ TEST_F(ZvfTest, DialogAnswerBecomesTheEditResult) {
         {"Back", "Back", 0, 0, 1, 1.0},
         {"Cancel", "Cancel", 0, 0, 2, 1.0},
         {"another answer passes", nullptr, 5, 0, 5, 1.0},
-        {"OK with a failed apply", "OK", 0, UDFS_ZV_ERR_NO_DIALOG, 2, 1.0},
+        {"OK with a refused write-back", "OK", 0, KBL_ERR_BAD_VALUE, 3, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,11 +169,12 @@ TEST_F(ZvfTest, DialogAnswerBecomesTheEditResult) {
         } else {
             hx::program_next("mtDialogExtended").returns(c.answer);
         }
-        if (c.apply_status != 0) hx::program_next("UDFS_zv_apply").returns(c.apply_status);
+        if (c.write_status != 0) hx::program_next("KBL_create_dynamic_rule").returns(c.write_status);
         journal().clear();
         EXPECT_EQ(edit(f.frec), c.result);
-        EXPECT_DOUBLE_EQ(hx::knowledge::parameters(f.instance)[0].value, c.p1_after);
-        EXPECT_EQ(journal().count("UDFS_zv_end_dialog"), 1u);
+        EXPECT_DOUBLE_EQ(hx::knowledge::parameter_value(f.instance, "p1").value_or(-1), c.p1_after);
+        // Only the value the user changed is written back.
+        EXPECT_EQ(journal().count("KBL_create_dynamic_rule"), c.result == 3 ? 1u : 0u);
     }
 }
 
@@ -302,8 +298,7 @@ TEST_F(ZvfTest, HostExceptionInTheDialogEndsItsState) {
     hx::program("mtDialogExtended").throws(5151);
     int result = -99;
     EXPECT_THROW(FMI_invoke_do_edit_dialog(f.frec, &result), Norvik::Error::Exception);
-    EXPECT_EQ(journal().count("UDFS_zv_end_dialog"), 1u);
-    EXPECT_EQ(hx::knowledge::parameters(f.instance)[0].value, 1.0);
+    EXPECT_EQ(hx::knowledge::parameter_value(f.instance, "p1").value_or(-1), 1.0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The stand-in's knowledge language and the parameter dialog state of
-// rule-language features: what the library relies on of values, links and
-// the dialog's items.
+// The stand-in's knowledge language: what the library relies on of values,
+// links, instances and dynamic rules.
 #include "hxknowledge/knowledge.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 
 #include "hxcore/sm.h"
 
-#include "hxmodel/udfs_zv.h"
 #include "hxundo/undo.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
@@ -69,30 +67,21 @@ TEST_F(KnowledgeTest, RuleValuesAreNewObjectsTheCallerDeletes) {
     }
 }
 
-TEST_F(KnowledgeTest, DialogItemsApplyUndoablyAndEndFreesThem) {
+TEST_F(KnowledgeTest, ParametersAreNumberRulesListedInTheInputParameters) {
     RuleFeature f(part, "bracket");
     f.parameters(2);
-    int items = 0, parameters = 0;
-    EXPECT_EQ(UDFS_zv_ask_num_item(f.instance, &items, &parameters), 0);
-    EXPECT_EQ(items, 2);
-    EXPECT_EQ(parameters, 2);
-    EXPECT_EQ(UDFS_zv_apply(f.instance), UDFS_ZV_ERR_NO_DIALOG);
-
-    MT_item_s written[2];
-    ASSERT_EQ(UDFS_zv_set_item(f.instance, written, 0), 0);
-    EXPECT_EQ(written[1].kind, MT_REAL_ITEM);
-    EXPECT_STREQ(written[1].label, "p2");
-    *static_cast<double*>(written[1].value) = 7.5;
-    ASSERT_EQ(UDFS_zv_set_item(f.instance, written, 0), 0);  // written again: the first values are freed
-    *static_cast<double*>(written[1].value) = 7.5;
-
-    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "apply");
-    EXPECT_EQ(UDFS_zv_apply(f.instance), 0);
-    EXPECT_DOUBLE_EQ(hx::knowledge::parameters(f.instance)[1].value, 7.5);
-    UNDO_QJ_undo_to_mark(mark, nullptr);
-    UNDO_QJ_delete_to_mark(mark, nullptr);
-    EXPECT_DOUBLE_EQ(hx::knowledge::parameters(f.instance)[1].value, 2.0);
-    EXPECT_EQ(UDFS_zv_end_dialog(), 0);
+    Norvik::IM::InstanceValue* value = nullptr;
+    ASSERT_EQ(KBL_ask_value_of_rule(f.instance, DFK_ask_token("input_parameters"), &value), 0);
+    auto* list = static_cast<Norvik::IM::ListInstanceValue*>(value);
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_TRUE(OM_check_ptr_class(list->element(1), Norvik::IM::NameInstanceValueClassId));
+    EXPECT_STREQ(static_cast<Norvik::IM::NameInstanceValue*>(list->element(1))->name(), "p2");
+    OM_delete_object(value);
+    EXPECT_EQ(hx::knowledge::parameter_value(f.instance, "p2").value_or(-1), 2.0);
+    EXPECT_FALSE(hx::knowledge::parameter_value(f.instance, "p3").has_value());
+    EXPECT_STREQ(KBL_ask_name_of_instance(f.instance), "bracket");
+    EXPECT_EQ(KBL_ask_part_of_instance(f.instance), part.tag());
+    EXPECT_EQ(KBL_ask_part_of_instance(nullptr), NULL_TAG);
 }
 
 // A dialog's live labels: "input_parameters" lists the parameter d and a

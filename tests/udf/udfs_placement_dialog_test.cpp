@@ -291,6 +291,21 @@ TEST_F(CreationTest, AFailedCopyMakesNothingAndPutsTheSettingsBack) {
     }
 }
 
+// A host error while the copy's settings are being made puts back those
+// already made: the edu options above all.
+TEST_F(CreationTest, AHostErrorWhileTheSettingsAreMadePutsBackThoseMade) {
+    for (const char* raising : {"PARTNAV_is_update_frozen", "UDFS_set_copy_rule"}) {
+        SCOPED_TRACE(raising);
+        hx::program(raising).throws(670011);
+        const UDFS_inst_creation_result made = create();
+        hx::clear_program(raising);
+        EXPECT_FALSE(made.created());
+        EXPECT_EQ(made.code, 670011);
+        EXPECT_EQ(UPDATE_disable_edu_options(0), 0) << "the edu options are as before";
+        expect_settings_put_back();
+    }
+}
+
 // A definition of two features with one reference, placed through the
 // dialog: the scripted user answers it.
 class PlacementDialogTest : public HostTest {
