@@ -500,10 +500,22 @@ int set_constraints(const char* function, unsigned builder, int n_flags, const i
     if (!all_constraint_types(n_types, types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     int flagged = 0;
     for (int i = 0; i < n_flags; ++i) flagged += flags[i];
-    if (flagged != n_collectors) return JA_BUILDER_ERR_BAD_ARGUMENT;  // the flags count each boundary's collectors
+    // The flags count each boundary's collectors, which follow one another;
+    // or, a collector slot per boundary (flags 0 or 1, NULL_TAG where the
+    // flag is 0), as a command with one collector per side hands them.
+    std::vector<tag_t> kept(collectors, collectors + n_collectors);
+    if (flagged != n_collectors) {
+        if (n_collectors != n_flags) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        kept.clear();
+        for (int i = 0; i < n_flags; ++i) {
+            if (flags[i] != 0 && flags[i] != 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
+            if (flags[i] == 1) kept.push_back(collectors[i]);
+            else if (collectors[i] != NULL_TAG) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        }
+    }
     edit(builder, [&](MeshRow& r) {
         r.flags.assign(flags, flags + n_flags);
-        r.collectors.assign(collectors, collectors + n_collectors);
+        r.collectors = kept;
         r.types.assign(types, types + n_types);
     }, "builder face constraints");
     return 0;

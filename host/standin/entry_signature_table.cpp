@@ -211,6 +211,8 @@ const hx::entry::EntryRows library_entries{{
     {"CPM_UI_create", menu},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
+    // The earlier release's Duvuda Vodurod menu entry.
+    {"SS_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

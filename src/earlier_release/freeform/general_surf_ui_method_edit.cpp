@@ -17,7 +17,6 @@ int GENERAL_SURF_edit_dialog(FEATURE_RECORD_p_t frec, int* status) {
     const gensurf_parms::Parms parms = gensurf_parms::read(frec);
     if (status == nullptr || !parms.valid) return GENSURF_ERR_NOT_GENERAL_SURFACE;
     if (!parms.sections.empty() && parms.sections.front().section != NULL_TAG) {
-        if (SS_UI_create_dialog == nullptr) return FMI_ERR_NO_METHOD;  // Duvuda Vodurod's dialog is not in the library
         SS_UI_edit(frec, status);
         return 0;
     }

@@ -25,6 +25,7 @@
 #include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
 #include "hxeval/evc.h"
+#include "hxeval/evcrv.h"
 #include "hxfeature/bref_frecs.h"
 #include "hxfeature/cmerr.h"
 #include "hxentity/entity_query.h"
@@ -278,10 +279,6 @@ int load_feature(SS_UI_data_t* data) {
 
 // The command from its mark to its end.
 void run_command(FEATURE_RECORD_p_t frec, int* status) {
-    if (SS_UI_create_dialog == nullptr) {
-        CMERR_print_error(FMI_ERR_NO_METHOD);
-        return;
-    }
     FFU_list_init_schema();
     SS_UI_data_t data{};
     data.frec = frec;
@@ -290,7 +287,7 @@ void run_command(FEATURE_RECORD_p_t frec, int* status) {
         data.undo_mark = UNDO_QJ_set_mark(UNDO_QJ_user_invisible, kMarkName);
     } else {
         int mark_status = 0;
-        data.undo_mark = UNDO_QJ_set_mark(0, kMarkName, &mark_status);
+        data.undo_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kMarkName, &mark_status);
         if (data.undo_mark == 0) {
             CMERR_print_error(mark_status);
         } else {
@@ -388,7 +385,7 @@ int SS_UI_init_client_data(SS_UI_data_t* data) {
     data->preview_failed = data->quiet = false;
     data->dpal.user_data = data;
     if (DPAL_init) DPAL_init(&data->dpal);
-    if (DPAL_register_change_notify_cb && SS_UI_dpal_cb) DPAL_register_change_notify_cb(&data->dpal, SS_UI_dpal_cb);
+    if (DPAL_register_change_notify_cb) DPAL_register_change_notify_cb(&data->dpal, SS_UI_dpal_cb);
     // A feature that loads with an error still gets its builder: the dialog
     // opens with the strings that loaded and the error is reported.
     const int load_error = data->edit ? load_feature(data) : 0;
@@ -487,7 +484,7 @@ void SS_UI_clean_profile_data(SS_UI_profile_t* profile) {
         if (*label != 0) DSS_TEMP_delete_by_label(views, static_cast<int>(*label), true);
         *label = 0;
     }
-    if (profile->curve) EVC_free(profile->curve);
+    if (profile->curve) evcrvf(profile->curve);
     profile->curve = nullptr;
     profile->complete = false;
     profile->forward = true;

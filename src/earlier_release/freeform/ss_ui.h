@@ -7,6 +7,7 @@
 // for editing, the strings handed to the builder and Apply.
 #pragma once
 
+#include "frame/brevel_export.h"
 #include "earlier_release/surfaces/dpal_client.h"
 #include "hxcore/types.h"
 #include "hxfeature/cmp_profile.h"
@@ -111,14 +112,13 @@ int SS_UI_transition_code(int index);           // the index
 int SS_UI_transition_index(int code);           // 0 to 2 kept, else 3
 
 // The command. SS_UI_create is the menu entry.
-extern "C" void SS_UI_create();
+extern "C" BREVEL_API void SS_UI_create();
 void SS_UI_edit(FEATURE_RECORD_p_t frec, int* status);
 
-// The dialog (its items, strings and points) is its own module; until it
-// joins the library the address is null and the command opens nothing.
-void SS_UI_create_dialog(SS_UI_data_t* data, int* status) __attribute__((weak));
-// The alignment points' change notification (the dialog's strings module).
-void SS_UI_dpal_cb(void* user_data, DPAL_point_change_reason_t reason, int index) __attribute__((weak));
+// The dialog (ss_ui_dlg.cpp): builds the items, runs the loop, writes the status.
+void SS_UI_create_dialog(SS_UI_data_t* data, int* status);
+// The alignment points' change notification (ss_ui_dlg_strings.cpp).
+void SS_UI_dpal_cb(void* user_data, DPAL_point_change_reason_t reason, int index);
 
 int SS_UI_init_client_data(SS_UI_data_t* data);
 void SS_UI_clean_client_data(SS_UI_data_t* data);

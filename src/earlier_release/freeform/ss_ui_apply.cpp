@@ -172,7 +172,7 @@ int commit(SS_UI_data_t* data, tag_t* feature) {
     const bool creating = data->frec == nullptr;
     const char* name = creating ? "Duvuda Vodurod Create" : "Duvuda Vodurod Edit";
     int mark = 0;
-    if (int status = JAX_SESSION_set_undo_mark(1, name, &mark); status != 0) return status;
+    if (int status = JAX_SESSION_set_undo_mark(UNDO_QJ_invisible, name, &mark); status != 0) return status;
     int result = 0;
     unsigned made = 0;
     try {
@@ -405,7 +405,7 @@ void SS_UI_apply(SS_UI_data_t* data, bool preview, int* error) {
     const bool creating = data->frec == nullptr;
     if (!creating) {
         int mark = 0;
-        if (int status = JAX_SESSION_set_undo_mark(0, "Duvuda Vodurod Edit Frec", &mark); status != 0) {
+        if (int status = JAX_SESSION_set_undo_mark(UNDO_QJ_visible, "Duvuda Vodurod Edit Frec", &mark); status != 0) {
             *error = status;
             return;
         }

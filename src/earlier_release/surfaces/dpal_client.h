@@ -28,5 +28,8 @@ int DPAL_write_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, d
     __attribute__((weak));
 void DPAL_unload(DPAL_client_s* client) __attribute__((weak));
 void DPAL_blank(DPAL_client_s* client, bool hide) __attribute__((weak));
+void DPAL_reverse_nth_section(DPAL_client_s* client, int n) __attribute__((weak));
+void DPAL_swap_sections(DPAL_client_s* client, int a, int b) __attribute__((weak));
+void DPAL_delete_nth_section(DPAL_client_s* client, int n) __attribute__((weak));
 void DPAL_activate(DPAL_client_s* client) __attribute__((weak));
 void DPAL_deactivate(DPAL_client_s* client) __attribute__((weak));
