@@ -227,7 +227,9 @@ int load_strings(SS_UI_data_t* data, const std::vector<gensurf_parms::Profile>& 
     int result = 0;
     for (const gensurf_parms::Profile& p : profiles) {
         SC_section* section = nullptr;
-        if (p.section != NULL_TAG) {
+        // A section object that is no live section counts as none: the
+        // string is made again from its references.
+        if (p.section != NULL_TAG && SC_section_c != 0 && OM_check_tag_class(p.section, SC_section_c)) {
             section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(p.section));
         } else if (int status = section_of_older_profile(data, &p, &section); status != 0) {
             result = status;
@@ -303,7 +305,12 @@ void run_command(FEATURE_RECORD_p_t frec, int* status) {
         // A loading error is reported, and the dialog opens with what loaded.
         if (int error = SS_UI_init_client_data(&data); error != 0) CMERR_print_error(error);
         brevel::HelpContext help(kHelpContext);
-        SS_UI_create_dialog(&data, status);
+        int result = 0;
+        SS_UI_create_dialog(&data, &result);
+        if (status) *status = result;
+        // An edit's hidden mark has done its work once OK kept the change:
+        // left, it would sit unseen in the undo history.
+        if (data.edit && result == -2 && data.undo_mark != 0) UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
         help.end();
     } catch (Norvik::Error::Exception& e) {
         CMERR_print_error(e.askCode());
@@ -405,15 +412,17 @@ int SS_UI_init_client_data(SS_UI_data_t* data) {
     return load_error;
 }
 
-void SS_UI_clean_client_data(SS_UI_data_t* data) {
-    const auto let_go = [](FFU_list_s* list) {
+void SS_UI_release_sections(SS_UI_data_t* data) {
+    for (FFU_list_s* list : {data->sections, data->guides})
         for (int i = 1; i <= list_count(list); ++i)
-            if (SS_UI_profile_t* p = list_at(list, i)) p->section = nullptr;  // the feature's
-    };
-    if (data->edit) {
-        let_go(data->sections);
-        let_go(data->guides);
-    }
+            if (SS_UI_profile_t* p = list_at(list, i)) p->section = nullptr;
+}
+
+void SS_UI_clean_client_data(SS_UI_data_t* data) {
+    // The listed strings' sections are the feature's once it exists: the one
+    // edited, and equally the one a creation's Apply or preview made (logging
+    // them for deletion would take the feature's strings away).
+    if (data->edit || data->frec != nullptr) SS_UI_release_sections(data);
     SS_UI_profile_t* current = data->current;
     const bool listed = in_list(data->sections, current) || in_list(data->guides, current);
     if (data->sections) OM_delete_object(data->sections);

@@ -123,6 +123,8 @@ void SS_UI_dpal_cb(void* user_data, DPAL_point_change_reason_t reason, int index
 int SS_UI_init_client_data(SS_UI_data_t* data);
 void SS_UI_clean_client_data(SS_UI_data_t* data);
 void SS_UI_reset_client_data(SS_UI_data_t* data);
+// The listed strings let go of their sections, which the feature keeps.
+void SS_UI_release_sections(SS_UI_data_t* data);
 // The process-wide values and collector settings; the first use sets their
 // defaults. `reset_statics` gives the next start a first use again (tests).
 SS_UI_values_t* SS_UI_values();

@@ -619,6 +619,7 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SS_UI_apply(data, false, &error);
     SS_UI_report_result(error, data);
     if (error != 0 && error != -2 && error != -3) return 0;
+    SS_UI_release_sections(data);
     if (data->sections) FFU_list_remove_all(data->sections);
     if (data->guides) FFU_list_remove_all(data->guides);
     end_with_feature(data, true);
