@@ -301,24 +301,46 @@ void run_command(FEATURE_RECORD_p_t frec, int* status) {
     SS_UI_values_t& v = *data.values;
     v.shown_step = v.specify_points = 0;
     v.start_section_face = v.end_section_face = v.start_guide_face = v.end_guide_face = 0;
+    // Takes the model back to the command's mark and ends it.
+    const auto roll_back = [&data] {
+        UI_SC_disable_collectors(nullptr);
+        if (data.undo_mark == 0) return;
+        UNDO_QJ_undo_to_mark(data.undo_mark, kMarkName);
+        UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
+        data.undo_mark = 0;
+    };
     try {
-        // A loading error is reported, and the dialog opens with what loaded.
-        if (int error = SS_UI_init_client_data(&data); error != 0) CMERR_print_error(error);
+        // A loading error is reported, and the dialog opens with what loaded;
+        // work data that could not be set up (no builder or no builder
+        // profile) opens nothing.
+        if (int error = SS_UI_init_client_data(&data); error != 0) {
+            CMERR_print_error(error);
+            if (data.builder_profile == nullptr) {
+                SS_UI_clean_client_data(&data);
+                roll_back();
+                if (status) *status = error;
+                return;
+            }
+        }
         brevel::HelpContext help(kHelpContext);
         int result = 0;
         SS_UI_create_dialog(&data, &result);
         if (status) *status = result;
-        // An edit's hidden mark has done its work once OK kept the change:
-        // left, it would sit unseen in the undo history.
-        if (data.edit && result == -2 && data.undo_mark != 0) UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
+        if (result == -2) {
+            // An edit's hidden mark has done its work once OK kept the
+            // change: left, it would sit unseen in the undo history.
+            if (data.edit && data.undo_mark != 0) UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
+        } else {
+            // Cancel and Back have cleaned and rolled back already; a dialog
+            // the host could not show ends the same way.
+            SS_UI_clean_client_data(&data);
+            roll_back();
+        }
         help.end();
     } catch (Norvik::Error::Exception& e) {
         CMERR_print_error(e.askCode());
         SS_UI_clean_client_data(&data);
-        if (data.undo_mark != 0) {
-            UNDO_QJ_undo_to_mark(data.undo_mark, kMarkName);
-            UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
-        }
+        roll_back();
         if (status) *status = -3;
     }
 }

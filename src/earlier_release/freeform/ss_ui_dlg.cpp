@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/rebuild_options.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -275,7 +276,12 @@ bool by_points(const SS_UI_data_t* data) { return data->values->alignment == kBy
 int section_count(SS_UI_data_t* data) { return SS_UI_list_count(data->sections); }
 int guide_count(SS_UI_data_t* data) { return SS_UI_list_count(data->guides); }
 
-bool by_points_possible(SS_UI_data_t* data) { return section_count(data) >= 2 && guide_count(data) <= 1; }
+// By Points needs two sections, at most one guide, and the alignment point
+// editor, which joins the library with its own module: until then the
+// entry is not offered (its points could never be given).
+bool by_points_possible(SS_UI_data_t* data) {
+    return section_count(data) >= 2 && guide_count(data) <= 1 && DPAL_load_default != nullptr;
+}
 
 // Whether the side's string exists (the end sides need two of their kind).
 bool side_has_string(SS_UI_data_t* data, int side) {
@@ -816,6 +822,12 @@ void SS_UI_create_dialog(SS_UI_data_t* data, int* status) {
     }
     r.extra_tolerance[0] = r.extra_tolerance[1] = r.tolerance[0];
     int result = 0;
+    // The frame lives on this stack: nothing may point into it after it goes.
+    brevel::ScopeExit forget_frame([data] {
+        data->dialog = nullptr;
+        data->selection = nullptr;
+        if (data->sc_data) data->sc_data->selection = nullptr;
+    });
     do {
         DialogFrame frame;
         data->selection = &frame.selection;
