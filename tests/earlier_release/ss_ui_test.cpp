@@ -257,11 +257,15 @@ TEST_F(SsUiDialogTest, BuilderWarningKeepsTheDialogWithItsStatusText) {
     pick_sections({g1});
     hx::user().inspect([] { hx::program_next("JAX_FEATURE_BUILDER_commit_feature").returns(-3); });
     hx::user().press("Apply");
-    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().title, "Duvuda Vodurod"); });
+    hx::user().inspect([this] {
+        EXPECT_EQ(hx::dialog::current().title, "Duvuda Vodurod");
+        EXPECT_TRUE(journal().contains("status", "Created Surface Does Not Match A Selected String"));
+        EXPECT_EQ(features(), 1);  // made, not rolled back
+        EXPECT_EQ(hx::dialog::current().at(6).entries.size(), 2u);  // the strings are still there
+    });
     hx::user().press("Cancel");
     SS_UI_create();
-    EXPECT_TRUE(journal().contains("status", "Created Surface Does Not Match A Selected String"));
-    EXPECT_EQ(features(), 1);
+    EXPECT_EQ(features(), 0);  // Cancel takes the whole command back
 }
 
 // Switch Strings exchanges the lists, the side continuities and collectors.

@@ -285,40 +285,42 @@ void run_command(FEATURE_RECORD_p_t frec, int* status) {
     SS_UI_data_t data{};
     data.frec = frec;
     data.edit = frec != nullptr ? 1 : 0;
+    data.values = SS_UI_values();
     if (data.edit) {
         data.undo_mark = UNDO_QJ_set_mark(UNDO_QJ_user_invisible, kMarkName);
     } else {
         int mark_status = 0;
         data.undo_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kMarkName, &mark_status);
-        if (data.undo_mark == 0) {
-            CMERR_print_error(mark_status);
-        } else {
-            logical flag = true;
-            UNDO_QJ_set_mark_importance(data.undo_mark, kMarkName, &flag);
-        }
+        if (data.undo_mark == 0) CMERR_print_error(mark_status);
     }
-    data.values = SS_UI_values();
-    SS_UI_values_t& v = *data.values;
-    v.shown_step = v.specify_points = 0;
-    v.start_section_face = v.end_section_face = v.start_guide_face = v.end_guide_face = 0;
-    // Takes the model back to the command's mark and ends it.
-    const auto roll_back = [&data] {
+    // Whatever way the run ends short of OK, the work data goes and the
+    // model goes back to the command's mark.
+    bool kept = false;
+    brevel::ScopeExit end_command([&data, &kept] {
+        if (kept) return;
+        SS_UI_clean_client_data(&data);
         UI_SC_disable_collectors(nullptr);
         if (data.undo_mark == 0) return;
         UNDO_QJ_undo_to_mark(data.undo_mark, kMarkName);
         UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
         data.undo_mark = 0;
-    };
+    });
     try {
+        if (!data.edit && data.undo_mark != 0) {
+            logical flag = true;
+            UNDO_QJ_set_mark_importance(data.undo_mark, kMarkName, &flag);
+        }
+        SS_UI_values_t& v = *data.values;
+        v.shown_step = v.specify_points = 0;
+        v.start_section_face = v.end_section_face = v.start_guide_face = v.end_guide_face = 0;
         // A loading error is reported, and the dialog opens with what loaded;
         // work data that could not be set up (no builder or no builder
         // profile) opens nothing.
         if (int error = SS_UI_init_client_data(&data); error != 0) {
             CMERR_print_error(error);
             if (data.builder_profile == nullptr) {
-                SS_UI_clean_client_data(&data);
-                roll_back();
                 if (status) *status = error;
+                end_command.end();
                 return;
             }
         }
@@ -329,18 +331,16 @@ void run_command(FEATURE_RECORD_p_t frec, int* status) {
         if (result == -2) {
             // An edit's hidden mark has done its work once OK kept the
             // change: left, it would sit unseen in the undo history.
+            kept = true;
             if (data.edit && data.undo_mark != 0) UNDO_QJ_delete_mark(data.undo_mark, kMarkName);
-        } else {
-            // Cancel and Back have cleaned and rolled back already; a dialog
-            // the host could not show ends the same way.
-            SS_UI_clean_client_data(&data);
-            roll_back();
         }
+        // Cancel and Back have cleaned and rolled back already; a dialog the
+        // host could not show ends the same way.
+        end_command.end();
         help.end();
     } catch (Norvik::Error::Exception& e) {
         CMERR_print_error(e.askCode());
-        SS_UI_clean_client_data(&data);
-        roll_back();
+        end_command.end();
         if (status) *status = -3;
     }
 }

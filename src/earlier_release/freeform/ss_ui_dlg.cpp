@@ -610,7 +610,9 @@ int ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     int error = 0;
     SS_UI_apply(data, false, &error);
     SS_UI_report_result(error, data);
-    if (error != 0 && error != -2 && error != -3) return 0;
+    // Any code but 0 keeps the dialog open: with -2 and -3 the builder made
+    // the surface (kept) and the report says what it warned of.
+    if (error != 0) return 0;
     end_with_feature(data, !data->edit);
     return 1;
 }
@@ -624,7 +626,7 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     int error = 0;
     SS_UI_apply(data, false, &error);
     SS_UI_report_result(error, data);
-    if (error != 0 && error != -2 && error != -3) return 0;
+    if (error != 0) return 0;
     SS_UI_release_sections(data);
     if (data->sections) FFU_list_remove_all(data->sections);
     if (data->guides) FFU_list_remove_all(data->guides);
@@ -672,6 +674,7 @@ bool SS_UI_strings_complete(SS_UI_data_t* data) {
 
 void SS_UI_refresh_navigation(SS_UI_data_t* data) {
     if (data->dialog == nullptr) return;
+    mtStatusArea("");
     const bool complete = SS_UI_strings_complete(data);
     mtChangeNavButtonSensitivity(data->dialog, 0, complete);
     mtChangeNavButtonSensitivity(data->dialog, 1, complete);
