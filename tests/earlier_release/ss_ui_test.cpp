@@ -17,6 +17,7 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/ffu_list.h"
 #include "hxpartdoc/part.h"
@@ -297,6 +298,34 @@ TEST_F(SsUiDialogTest, RemoveStringDropsTheChosenRow) {
     });
     hx::user().press("Cancel");
     SS_UI_create();
+}
+
+// A feature kept before strings were sections: each profile becomes a
+// section; one whose edge is gone and has no curve snapshot is skipped with
+// its error, and the dialog opens with the others.
+TEST_F(SsUiDialogTest, OlderProfileWithDeadEdgeIsSkippedAndTheDialogOpens) {
+    const tag_t sheet = hx::entity::create_body(part.tag(), true, {hx::entity::FaceSpec{}}, {{0, -1}});
+    const tag_t eref = CMP_ask_eref_of_edge(hx::entity::find(sheet)->edges.front());
+    ASSERT_TRUE(hx::entity::delete_body(sheet));
+    FEATURE_RECORD_p_t older = hx::feature::record(part.feature(Norvik::GENERAL_SURF_parmsClassId, "Older"));
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(older);
+    using G = Norvik::GENERAL_SURF_parms;
+    const int counts[3] = {1, 1, 1}, directions[3] = {1, 1, 1};
+    const tag_t refs[3] = {eref, s1, s2};
+    const double tolerances[3] = {0.01, 0.5, 0.01};
+    OM_set_ints(parms, G::section_countsAttId, 3, counts);
+    OM_set_ints(parms, G::section_directionsAttId, 3, directions);
+    OM_set_tags(parms, G::section_refsAttId, 3, refs);
+    OM_set_reals(parms, G::tolerancesAttId, 3, tolerances);
+    hx::user().inspect([] {
+        EXPECT_EQ(hx::dialog::current().at(6).entries, (std::vector<std::string>{"Section 1 ", "Section 2 "}));
+    });
+    hx::user().press("Cancel");
+    int status = 0;
+    SS_UI_edit(older, &status);
+    EXPECT_EQ(status, -3);
+    EXPECT_TRUE(journal().contains("error.print", std::to_string(SS_UI_ERR_NO_SNAPSHOT)));
+    EXPECT_TRUE(journal().contains("SC_create_section"));
 }
 
 // The general-surface edit: a first section string kept as a section object
