@@ -110,10 +110,17 @@ void first_use_defaults(ModuleState& s) {
     s.initialised = true;
 }
 
-// Frees a string the list drops.
-void delete_profile_member(void* element) {
+// Frees a string the list drops. The host calls it back from the list's
+// removals and deletion: a host error must not leave it, and the string is
+// freed whatever its clean-up met.
+void delete_profile_member(void* element) noexcept {
     auto* profile = static_cast<SS_UI_profile_t*>(element);
-    SS_UI_clean_profile_data(profile);
+    try {
+        SS_UI_clean_profile_data(profile);
+    } catch (...) {
+        brevel::log_dropped_host_error();
+        if (profile && profile->curve) evcrvf(profile->curve);
+    }
     SM_free(profile);
 }
 
@@ -269,8 +276,8 @@ int load_feature(SS_UI_data_t* data) {
     int n_brefs = 0;
     tag_t* brefs = nullptr;
     if (FREC_ask_brefs(data->frec, &n_brefs, &brefs) == 0 && brefs != nullptr) {
+        brevel::ScopeExit free_brefs([brefs] { SM_free(brefs); });
         if (n_brefs > 0) data->feature_body = BREF_ask_qjeid_of_bref(brefs[0]);
-        SM_free(brefs);
     }
     if (data->feature_body != NULL_TAG) {
         gt314(data->feature_body);

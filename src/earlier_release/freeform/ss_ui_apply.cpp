@@ -64,9 +64,8 @@ tag_t first_body_of(FEATURE_RECORD_p_t frec) {
     int n = 0;
     tag_t* brefs = nullptr;
     if (frec == nullptr || FREC_ask_brefs(frec, &n, &brefs) != 0 || brefs == nullptr) return NULL_TAG;
-    const tag_t body = n > 0 ? BREF_ask_qjeid_of_bref(brefs[0]) : NULL_TAG;
-    SM_free(brefs);
-    return body;
+    brevel::ScopeExit free_brefs([brefs] { SM_free(brefs); });
+    return n > 0 ? BREF_ask_qjeid_of_bref(brefs[0]) : NULL_TAG;
 }
 
 // Face data moves from body `from` (or the feature's faces) to `to` (or the

@@ -23,6 +23,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
 #include "hxmessages/messages.h"
+#include "hxfeature/cmerr.h"
 #include "hxmodel/ffu_list.h"
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
@@ -170,18 +171,24 @@ QF_CURVE_struct_s* curve_of(SS_UI_data_t* data, SS_UI_profile_t* p) {
 
 // A complete new string goes into its list (at the insert position, else
 // last) and is drawn.
-void list_new_string(SS_UI_data_t* data, bool sections, SS_UI_profile_t* p) {
+// A string the list refused is dropped (reported), so that no string is
+// left in neither the list nor `current`.
+bool list_new_string(SS_UI_data_t* data, bool sections, SS_UI_profile_t* p) {
     FFU_list_s* list = list_of(data, sections);
     p->complete = true;
-    if (data->insert_position > 0) {
-        FFU_list_insert_at(list, data->insert_position, p);
-        data->insert_position = 0;
-        SS_UI_refresh_list(data, sections);
-        return;
+    const int position = data->insert_position;
+    const int status = position > 0 ? FFU_list_insert_at(list, position, p) : FFU_list_append(list, p);
+    data->insert_position = 0;
+    if (status != 0) {
+        data->current = nullptr;
+        SS_UI_clean_profile_data(p);
+        SM_free(p);
+        CMERR_print_error(status);
+        return false;
     }
-    FFU_list_append(list, p);
-    p->index = SS_UI_list_count(list);
+    if (position == 0) p->index = SS_UI_list_count(list);
     SS_UI_refresh_list(data, sections);
+    return true;
 }
 
 void complete_in_step(SS_UI_data_t* data, bool sections) {
