@@ -152,6 +152,32 @@ TEST_F(SsUiTest, GZeroSideCollectorIsLoggedForDeletionNotSent) {
     SS_UI_clean_client_data(&data);
 }
 
+// A G1 side whose string is a sheet's boundary edge takes that edge's face
+// as its constraint when it has none; a G1 side of plain curves has no face
+// to take and is refused.
+TEST_F(SsUiTest, ContinuitySideTakesItsStringsImplicitFaces) {
+    SS_UI_data_t data{};
+    two_sections(data);
+    data.values->end_section_continuity = 1;
+    EXPECT_FALSE(SS_UI_check_inputs(&data, false));
+    EXPECT_TRUE(journal().contains("status", "No constraint face for last Section."));
+
+    const tag_t sheet = hx::entity::create_body(part.tag(), true, {hx::entity::FaceSpec{}}, {{0, -1}});
+    const tag_t face = hx::entity::find(sheet)->faces.front();
+    const double tolerances[3] = {0.01, 0.01, 0.5};
+    auto* p = SS_UI_list_at(data.sections, 2);
+    p->section = hx::collectors::new_section(part.tag(), tolerances, {hx::entity::find(sheet)->edges.front()});
+    EXPECT_TRUE(SS_UI_check_inputs(&data, false));
+    ASSERT_NE(data.end_section_collector, NULL_TAG);
+    EXPECT_EQ(data.active_collector, data.end_section_collector);
+    int n = 0;
+    tag_t* members = nullptr;
+    ASSERT_EQ(SC_collector_ask_members(data.end_section_collector, &n, &members), 0);
+    EXPECT_EQ(std::vector<tag_t>(members, members + n), std::vector<tag_t>{face});
+    SM_free(members);
+    SS_UI_clean_client_data(&data);
+}
+
 // The builder's -2 and -3 are a surface made with a warning: the feature is
 // kept and the code goes to the report; any other code rolls back.
 TEST_F(SsUiTest, BuilderWarningsKeepTheFeatureOtherCodesRollBack) {

@@ -695,6 +695,21 @@ bool SS_UI_check_inputs(SS_UI_data_t* data, bool in_dialog) {
         error_dialog("Intersection tolerance is invalid.");
         return false;
     }
+    // A constrained side without faces takes its string's implicit ones.
+    for (int side = 0; side < SS_UI_SIDES; ++side) {
+        if (*SS_UI_side_continuity(data, side) == 0 || !side_has_string(data, side)) continue;
+        tag_t* collector = SS_UI_side_collector(data, side);
+        int n_members = 0;
+        tag_t* members = nullptr;
+        if (*collector != NULL_TAG && SC_collector_ask_members(*collector, &n_members, &members) == 0) SM_free(members);
+        if (n_members > 0) continue;
+        FFU_list_s* list = side < 2 ? data->sections : data->guides;
+        SS_UI_profile_t* p = SS_UI_list_at(list, side % 2 == 0 ? 1 : SS_UI_list_count(list));
+        const std::vector<tag_t> faces = SS_UI_implicit_faces(p);
+        if (faces.empty() || SS_UI_add_faces_to_side(data, side, faces) != 0) continue;
+        data->active_collector = *collector;
+        data->face_rule_type = 1;
+    }
     static constexpr const char* kNoFace[SS_UI_SIDES] = {
         "No constraint face for first Section.", "No constraint face for last Section.",
         "No constraint face for first Guide.", "No constraint face for last Guide."};

@@ -4,6 +4,8 @@
 // of strings and their lists (ss_ui_dlg_strings.cpp).
 #pragma once
 
+#include <vector>
+
 #include "earlier_release/freeform/ss_ui.h"
 
 // The dialog's items by position.
@@ -84,6 +86,11 @@ void SS_UI_switch_strings(SS_UI_data_t* data);
 void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment);
 // A side's "Constraint Face" toggle (side order as SS_UI_side_continuity).
 void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on);
+// The implicit constraints of a string: the one face of each of its sheet
+// boundary edges, each once.
+std::vector<tag_t> SS_UI_implicit_faces(const SS_UI_profile_t* profile);
+// Adds face rules of the faces to the side's collector, or makes one.
+int SS_UI_add_faces_to_side(SS_UI_data_t* data, int side, const std::vector<tag_t>& faces);
 // The chosen row (from 0) of the section or guide list, -1 for none.
 int SS_UI_chosen_row(SS_UI_data_t* data, bool sections);
 // The members of a string's section.

@@ -3,6 +3,7 @@
 // row and drawing, the list buttons, Switch Strings, the sides' "Constraint
 // Face" toggles and the alignment points that follow the sections (see
 // ss_ui_dlg.h).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -563,6 +564,56 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
     }
     UI_SC_enable_collectors(data->sc_data);
     mtPromptArea("Select constraint faces and continuity level");
+}
+
+std::vector<tag_t> SS_UI_implicit_faces(const SS_UI_profile_t* profile) {
+    std::vector<tag_t> faces;
+    for (tag_t member : members_of(profile)) {
+        tag_t edge = member;
+        if (Norvik::EDGE_REFERENCEClassId != 0 && OM_check_tag_class(member, Norvik::EDGE_REFERENCEClassId))
+            edge = EREF_ask_qj_eid_of_eref(member);
+        int type = 0, subtype = 0;
+        if (edge == NULL_TAG || RM_ask_entity_type_and_subtype(edge, &type, &subtype) != 0 ||
+            type != ENTITY_TYPE_SOLID || subtype != ENTITY_SUBTYPE_EDGE)
+            continue;
+        const tag_t kernel = ES_solid_ask_keldon_tag(edge);
+        if (kernel == NULL_TAG || !JQ_ENTITY_is(kernel)) continue;
+        int count = 0;
+        tag_t* kernel_faces = nullptr;
+        if (JQ_EDGE_ask_faces(kernel, &count, &kernel_faces) != 0) continue;
+        brevel::ScopeExit free_faces([kernel_faces] { JQ_MEMORY_free(kernel_faces); });
+        if (count != 1) continue;  // a sheet's boundary edge bounds one face
+        const tag_t face = qxlook(kernel_faces[0]);
+        if (face != NULL_TAG && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    }
+    return faces;
+}
+
+int SS_UI_add_faces_to_side(SS_UI_data_t* data, int side, const std::vector<tag_t>& faces) {
+    std::vector<SC_rule_s> rules;
+    tag_t* collector = SS_UI_side_collector(data, side);
+    if (*collector != NULL_TAG) {
+        int n = 0;
+        SC_rule_s* kept = nullptr;
+        if (int status = SC_collector_ask_rules(*collector, &n, &kept); status != 0) return status;
+        brevel::ScopeExit free_kept([kept] { SM_free(kept); });
+        rules.assign(kept, kept + n);
+    }
+    for (tag_t face : faces) {
+        SC_rule_s rule{};
+        rule.type = SC_RULE_FACES;
+        rule.seed = face;
+        rules.push_back(rule);
+    }
+    if (*collector != NULL_TAG) {
+        logical changed = false;
+        return SC_collector_set_rules(*collector, static_cast<int>(rules.size()), rules.data(), &changed);
+    }
+    SC_collector* made =
+        SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), static_cast<int>(rules.size()), rules.data());
+    if (made == nullptr) return SC_ERR_BAD_RULE;
+    *collector = OM_ask_object_tag(made);
+    return 0;
 }
 
 void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment) {
