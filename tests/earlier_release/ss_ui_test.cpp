@@ -295,6 +295,29 @@ TEST_F(SsUiDialogTest, BuilderWarningKeepsTheDialogWithItsStatusText) {
     EXPECT_EQ(features(), 0);  // Cancel takes the whole command back
 }
 
+// A side's "Constraint Face" toggle sends picks to that side's collector;
+// the feature keeps it with the side's continuity.
+TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
+    const tag_t sheet = part.sheet(1);
+    const tag_t face = hx::entity::find(sheet)->faces.front();
+    pick_sections({s1, s2});
+    hx::user().choose(10, {"G1"}).set(11, "1").select({face}).set(11, "0").press("OK");
+    SS_UI_create();
+    ASSERT_EQ(features(), 1);
+    tag_t kept[4] = {};
+    OM_ask_tags(FREC_ask_parms_of_frec(surfaces().front()), Norvik::GENERAL_SURF_parms::constraint_collectorsAttId,
+                kept);
+    ASSERT_NE(kept[0], NULL_TAG);
+    int n = 0;
+    tag_t* members = nullptr;
+    ASSERT_EQ(SC_collector_ask_members(kept[0], &n, &members), 0);
+    EXPECT_EQ(std::vector<tag_t>(members, members + n), std::vector<tag_t>{face});
+    SM_free(members);
+    int types[4] = {};
+    OM_ask_ints(FREC_ask_parms_of_frec(surfaces().front()), Norvik::GENERAL_SURF_parms::ctypesAttId, types);
+    EXPECT_EQ(types[0], 1);
+}
+
 // Switch Strings exchanges the lists, the side continuities and collectors.
 TEST_F(SsUiDialogTest, SwitchStringsExchangesListsContinuitiesAndCollectors) {
     const tag_t g2 = line({10, 0, 0}, {10, 10, 0});

@@ -539,9 +539,61 @@ void SS_UI_switch_strings(SS_UI_data_t* data) {
     SS_UI_update_preview(data);
 }
 
+// The side whose "Constraint Face" toggle is on, tested in the order start
+// guide, end guide, start section, end section; -1 for none.
+int face_side(SS_UI_data_t* data) {
+    for (int side : {2, 3, 0, 1})
+        if (*face_toggle(data, side) != 0) return side;
+    return -1;
+}
+
+bool side_string_exists(SS_UI_data_t* data, int side) {
+    const int n = SS_UI_list_count(side < 2 ? data->sections : data->guides);
+    return side % 2 == 0 ? n >= 1 : n >= 2;
+}
+
+// A face picked or released while a side's toggle is on: the selection's
+// faces become the rules of the side's collector.
+int face_select_cb(DLG_cb_data_s*, void* client, SEL_pick_data_s* pick) {
+    SS_UI_data_t* data = work(client);
+    const int side = face_side(data);
+    if (side < 0 || pick == nullptr || data->selection == nullptr) return 0;
+    SEL_list_p list = SEL_ask_list(data->selection);
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    const int count = list ? list->count : 0;
+    tag_t* collector = SS_UI_side_collector(data, side);
+    if (pick->reason == SEL_REASON_SELECT && count > 0) {
+        if (data->active_collector != NULL_TAG) {
+            UI_SC_replace_rules_from_selection_list(list, data->active_collector, 0, 0, 0);
+        } else {
+            data->active_collector = UI_SC_create_collector_from_selection_list(list, CONTEXT_ask_work_part(), 0, 0, 0);
+            *collector = data->active_collector;
+        }
+    } else if (pick->reason == SEL_REASON_DESELECT && data->active_collector != NULL_TAG) {
+        if (count > 0) {
+            UI_SC_replace_rules_from_selection_list(list, data->active_collector, 0, 0, 0);
+        } else {
+            if (auto* c = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(data->active_collector)))
+                FFU_ja_log_object_to_delete(c);
+            *collector = NULL_TAG;
+            data->active_collector = NULL_TAG;
+        }
+    }
+    for (int s = 0; s < SS_UI_SIDES; ++s)
+        if (*SS_UI_side_collector(data, s) != NULL_TAG && *SS_UI_side_continuity(data, s) > 0 &&
+            (s < 2 || side_string_exists(data, s))) {
+            SS_UI_update_preview(data);
+            break;
+        }
+    return 0;
+}
+
 void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
     *face_toggle(data, side) = on ? 1 : 0;
     if (!on) {
+        // Back to the strings: the selection picks through the section
+        // collector again.
+        if (data->selection) SEL_set_defaults(data->selection, 0, 0, nullptr, nullptr, data);
         data->active_collector = NULL_TAG;
         data->quiet = true;
         SS_UI_start_step(data, data->step);
@@ -554,13 +606,22 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
             show_int(data, kFaceItems[other], 0);
         }
     UI_SC_disable_collectors(data->selection);
-    if (data->selection) SEL_clear_list(data->selection);
+    if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
+    // Faces only: the selection's picks go to the side's collector.
+    if (data->selection) SEL_set_defaults(data->selection, 0, 0, SEL_candidate_filter_t{}, &face_select_cb, data);
     data->sc_data->face_rule = data->face_rule_type;
-    data->active_collector = *SS_UI_side_collector(data, side);
+    data->active_collector = *SS_UI_side_collector(data, face_side(data));
     if (data->active_collector != NULL_TAG) {
         int type = data->face_rule_type;
         if (UI_SC_collector_ask_suggested_type(data->active_collector, &type, nullptr) == 0)
             data->sc_data->face_rule = type;
+        // The collector's faces are shown selected, so that a pick adds to
+        // them rather than replacing them.
+        int n = 0;
+        tag_t* members = nullptr;
+        if (SC_collector_ask_members(data->active_collector, &n, &members) == 0 && data->dialog)
+            mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
+        SM_free(members);
     }
     UI_SC_enable_collectors(data->sc_data);
     mtPromptArea("Select constraint faces and continuity level");
