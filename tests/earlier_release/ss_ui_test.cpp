@@ -407,7 +407,11 @@ TEST_F(SsUiDialogTest, EditDispatchesByTheFirstSectionString) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal().clear();
-        if (c.opens) hx::user().press("Cancel");
+        if (c.opens) {
+            // No Apply when editing.
+            hx::user().inspect([] { EXPECT_FALSE(hx::dialog::current().has_apply); });
+            hx::user().press("Cancel");
+        }
         int status = 99;
         EXPECT_EQ(GENERAL_SURF_edit_dialog(c.frec, c.with_status ? &status : nullptr), c.answer);
         EXPECT_EQ(status, c.status);

@@ -26,6 +26,7 @@
 #include "hxpartdoc/ao.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/edited_list.h"
+#include "hxsteps/sc_section_query.h"
 #include "hxundo/ja_session.h"
 #include "hxundo/undo.h"
 
@@ -290,10 +291,11 @@ int SS_UI_get_start_curves_and_direction(int n, SC_section** sections, unsigned*
     };
     for (int i = 0; i < n; ++i) {
         const tag_t section = sections[i] ? OM_ask_object_tag(sections[i]) : NULL_TAG;
-        const UI_SC_data_s* sc = SS_UI_sc_data();
+        double distance = 0, angle = 0;
+        if (sections[i]) SC_section_ask_tolerances(sections[i], &distance, nullptr, &angle);
         const int status = CMP_get_cvrs_and_direction_from_section_builder(
-            section, 0, sc->distance_tolerance, sc->angle_tolerance, nullptr, &starts[i], &dirs[i], nullptr, nullptr,
-            &numbers[i], &lists[i], nullptr, nullptr, nullptr);
+            section, 0, distance, angle, nullptr, &starts[i], &dirs[i], nullptr, nullptr, &numbers[i], &lists[i],
+            nullptr, nullptr, nullptr);
         if (status != 0) {
             free_lists();
             return status;

@@ -260,6 +260,15 @@ void build_items(SS_UI_data_t* data, DialogFrame& f) {
         case 10: mtVaAddItems(row.kind, &item, label, row.bitmap, 0); break;
         case 20: mtVaAddItems(row.kind, &item, &f.selection, label, 0); break;
         case 21: mtVaAddItems(row.kind, &item, f.navigation, 0); break;
+        case 18:
+            // No Apply when editing: what follows an Apply (a new surface in
+            // the same dialog) is a creation's. The edit's item keeps its
+            // place as a separator.
+            if (data->edit)
+                mtVaAddItems(6, &item, 0);
+            else
+                mtVaAddItems(row.kind, &item, row.callback, static_cast<void*>(data), 0);
+            break;
         default: mtVaAddItems(row.kind, &item, row.callback, static_cast<void*>(data), 0); break;
         }
         if (row.kind == 7 && row.bitmap) item.bitmap = row.bitmap;
