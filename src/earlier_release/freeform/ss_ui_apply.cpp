@@ -286,9 +286,12 @@ int SS_UI_get_start_curves_and_direction(int n, SC_section** sections, unsigned*
     std::vector<int> dirs(static_cast<std::size_t>(n)), numbers(static_cast<std::size_t>(n));
     std::vector<tag_t*> lists(static_cast<std::size_t>(n), nullptr);
     std::vector<char> points(static_cast<std::size_t>(n), 0);
-    const auto free_lists = [&] {
+    // The host's curve arrays are freed on every way out unless handed over.
+    bool handed = false;
+    brevel::ScopeExit free_lists([&lists, &handed] {
+        if (handed) return;
         for (tag_t* l : lists) SM_free(l);
-    };
+    });
     for (int i = 0; i < n; ++i) {
         const tag_t section = sections[i] ? OM_ask_object_tag(sections[i]) : NULL_TAG;
         double distance = 0, angle = 0;
@@ -296,10 +299,7 @@ int SS_UI_get_start_curves_and_direction(int n, SC_section** sections, unsigned*
         const int status = CMP_get_cvrs_and_direction_from_section_builder(
             section, 0, distance, angle, nullptr, &starts[i], &dirs[i], nullptr, nullptr, &numbers[i], &lists[i],
             nullptr, nullptr, nullptr);
-        if (status != 0) {
-            free_lists();
-            return status;
-        }
+        if (status != 0) return status;
         int type = 0, subtype = 0;
         if (numbers[i] == 1 && RM_ask_entity_type_and_subtype(lists[i][0], &type, &subtype) == 0 &&
             type == kPointEntityType) {
@@ -330,9 +330,7 @@ int SS_UI_get_start_curves_and_direction(int n, SC_section** sections, unsigned*
     hand(numbers, counts);
     if (curves) {
         hand(lists, curves);
-        if (*curves == nullptr) free_lists();
-    } else {
-        free_lists();
+        handed = *curves != nullptr;
     }
     return 0;
 }
