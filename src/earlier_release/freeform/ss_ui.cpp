@@ -119,7 +119,6 @@ void delete_profile_member(void* element) noexcept {
         SS_UI_clean_profile_data(profile);
     } catch (...) {
         brevel::log_dropped_host_error();
-        if (profile && profile->curve) evcrvf(profile->curve);
     }
     SM_free(profile);
 }
@@ -457,11 +456,11 @@ void SS_UI_clean_client_data(SS_UI_data_t* data) {
     if (data->sections) OM_delete_object(data->sections);
     if (data->guides) OM_delete_object(data->guides);
     data->sections = data->guides = nullptr;
-    if (current && !listed) {
-        SS_UI_clean_profile_data(current);
-        SM_free(current);
-    }
     data->current = nullptr;
+    if (current && !listed) {
+        brevel::ScopeExit free_current([current] { SM_free(current); });
+        SS_UI_clean_profile_data(current);
+    }
     if (data->builder_profile_loaded && data->builder_profile) JAX_MESH_PROFILE_STRING_dispose(data->builder_profile);
     data->builder_profile = nullptr;
     data->builder_profile_loaded = false;
@@ -514,16 +513,20 @@ void SS_UI_construct_profile_data(SS_UI_data_t* data, SS_UI_profile_t** profile)
 
 void SS_UI_clean_profile_data(SS_UI_profile_t* profile) {
     if (profile == nullptr) return;
-    if (profile->section) FFU_ja_log_object_to_delete(profile->section);
+    // What only gives back goes first: a host error of the calls after it
+    // leaves nothing of the string's own.
+    if (profile->curve) evcrvf(profile->curve);
+    profile->curve = nullptr;
+    SC_section* section = profile->section;
     profile->section = nullptr;
+    if (section) FFU_ja_log_object_to_delete(section);
     DSS_TEMP_view_spec_s views{};
     DSS_TEMP_get_view_spec_from_opt(-3, &views);
     for (unsigned* label : {&profile->name_label, &profile->cone_label}) {
-        if (*label != 0) DSS_TEMP_delete_by_label(views, static_cast<int>(*label), true);
+        const unsigned shown = *label;
         *label = 0;
+        if (shown != 0) DSS_TEMP_delete_by_label(views, static_cast<int>(shown), true);
     }
-    if (profile->curve) evcrvf(profile->curve);
-    profile->curve = nullptr;
     profile->complete = false;
     profile->forward = true;
     profile->index = -1;

@@ -1,6 +1,7 @@
 // Duvuda Vodurod's Apply: the strings handed to the mesh-surface builder,
 // the create and edit commits under their undo marks, the body shown as the
 // result and the face data moved onto it (see ss_ui.h).
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -253,10 +254,13 @@ void SS_UI_ask_sections(FFU_list_s* list, int* count, SC_section*** sections) {
     *sections = nullptr;
     const int n = list ? FFU_list_count(list) : 0;
     if (n <= 0) return;
+    // Gathered first, so that a host error leaves no block behind.
+    std::vector<SC_section*> gathered(static_cast<std::size_t>(n), nullptr);
+    for (int i = 1; i <= n; ++i)
+        if (auto* p = static_cast<SS_UI_profile_t*>(FFU_list_at(list, i))) gathered[i - 1] = p->section;
     *sections = static_cast<SC_section**>(SM_calloc(static_cast<std::size_t>(n), sizeof(SC_section*)));
     if (*sections == nullptr) return;
-    for (int i = 1; i <= n; ++i)
-        if (auto* p = static_cast<SS_UI_profile_t*>(FFU_list_at(list, i))) (*sections)[i - 1] = p->section;
+    std::copy(gathered.begin(), gathered.end(), *sections);
     *count = n;
 }
 

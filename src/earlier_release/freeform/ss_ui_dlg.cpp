@@ -462,9 +462,9 @@ int value_typed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
             std::vector<tag_t> tags;
             for (FFU_list_s* list : {data->sections, data->guides}) {
                 SS_UI_ask_sections(list, &n, &sections);
+                brevel::ScopeExit free_sections([sections] { SM_free(sections); });
                 for (int i = 0; i < n; ++i)
                     if (sections[i]) tags.push_back(OM_ask_object_tag(sections[i]));
-                SM_free(sections);
             }
             const double g = r.tolerance[k];
             UI_SC_process_tol_change(data->sc_data, static_cast<int>(tags.size()), tags.data(), 0, nullptr,

@@ -66,11 +66,12 @@ bool is_point(tag_t object) {
 void new_current(SS_UI_data_t* data) { SS_UI_construct_profile_data(data, &data->current); }
 
 void drop_unlisted_current(SS_UI_data_t* data) {
-    if (data->current && !listed(data, data->current)) {
-        SS_UI_clean_profile_data(data->current);
-        SM_free(data->current);
-    }
+    SS_UI_profile_t* current = data->current;
+    const bool keep = current == nullptr || listed(data, current);
     data->current = nullptr;
+    if (keep) return;
+    brevel::ScopeExit free_current([current] { SM_free(current); });
+    SS_UI_clean_profile_data(current);
 }
 
 void deselect_lists(SS_UI_data_t* data) {
@@ -182,8 +183,10 @@ bool list_new_string(SS_UI_data_t* data, bool sections, SS_UI_profile_t* p) {
     data->insert_position = 0;
     if (status != 0) {
         data->current = nullptr;
-        SS_UI_clean_profile_data(p);
-        SM_free(p);
+        {
+            brevel::ScopeExit free_string([p] { SM_free(p); });
+            SS_UI_clean_profile_data(p);
+        }
         CMERR_print_error(status);
         return false;
     }
@@ -619,9 +622,10 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
         // them rather than replacing them.
         int n = 0;
         tag_t* members = nullptr;
-        if (SC_collector_ask_members(data->active_collector, &n, &members) == 0 && data->dialog)
-            mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
-        SM_free(members);
+        if (SC_collector_ask_members(data->active_collector, &n, &members) == 0) {
+            brevel::ScopeExit free_members([members] { SM_free(members); });
+            if (data->dialog) mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
+        }
     }
     UI_SC_enable_collectors(data->sc_data);
     mtPromptArea("Select constraint faces and continuity level");
