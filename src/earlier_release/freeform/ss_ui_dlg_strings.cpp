@@ -31,6 +31,7 @@
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/sc_section_query.h"
 #include "styled_surfaces/general_surf_ui_method.h"
+#include "surfaces_from_curves/ui_message_box.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ constexpr int kPointEntityType = 2;
 constexpr int kAllViews = -3;
 
 SS_UI_data_t* work(void* client) { return static_cast<SS_UI_data_t*>(client); }
+
+// The command's messages: error dialogs titled as the dialog, one button.
+void error_dialog(const char* text) {
+    const char* lines[] = {text};
+    UI_show_message_box(QJUI_MESSAGE_BOX_ERROR, "Duvuda Vodurod", lines, 1);
+}
 
 FFU_list_s* list_of(SS_UI_data_t* data, bool sections) { return sections ? data->sections : data->guides; }
 
@@ -452,7 +459,7 @@ void SS_UI_choose_row(SS_UI_data_t* data, bool sections, int row) {
     if (data->current && SS_UI_member_count(data->current) == 0) {
         if (listed(data, data->current)) {
             if (chosen && chosen->complete)
-                mtStatusArea(sections ? "Deselected section must be replaced with new profile."
+                error_dialog(sections ? "Deselected section must be replaced with new profile."
                                       : "Deselected guide must be replaced with new profile.");
             return;
         }
@@ -705,7 +712,7 @@ void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment) {
         data->quiet = true;
         SS_UI_start_step(data, data->step);
         data->quiet = false;
-        if (alignment == 2) mtStatusArea("At least two sections are required for By Points alignment option.");
+        if (alignment == 2) error_dialog("At least two sections are required for By Points alignment option.");
     }
     SS_UI_update_preview(data);
 }
@@ -729,7 +736,7 @@ void SS_UI_specify_points(SS_UI_data_t* data, bool on) {
                 data->builder_profile_loaded = true;
                 SS_UI_reset_section_cmp(data);
                 if (SS_UI_load_profile_to_builder(data->sections, data->builder, data->builder_profile, 0) != 0) {
-                    mtStatusArea("Some Section is invalid.");
+                    error_dialog("Some Section is invalid.");
                     return;
                 }
                 data->builder_profile_loaded = true;
@@ -740,10 +747,10 @@ void SS_UI_specify_points(SS_UI_data_t* data, bool on) {
                 if (n < 2) {
                     data->values->specify_points = 0;
                     show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
-                    mtStatusArea("At least two sections are required for By Points alignment option.");
+                    error_dialog("At least two sections are required for By Points alignment option.");
                     on = false;
                 } else if (DPAL_load_default(&data->dpal, data->builder_profile, n, sections) != 0) {
-                    mtStatusArea("Some Section is invalid.");
+                    error_dialog("Some Section is invalid.");
                 } else {
                     data->points_valid = true;
                 }
