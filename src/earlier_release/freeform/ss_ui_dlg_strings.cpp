@@ -175,7 +175,14 @@ QF_CURVE_struct_s* curve_of(SS_UI_data_t* data, SS_UI_profile_t* p) {
     brevel::ScopeExit free_profile([profile] { CMP_delete_profile(profile); });
     double tol[2] = {data->g0_tolerance, data->g1_tolerance};
     int error = 0;
-    return SS_UI_convert_profile_to_curve(data->frec, profile, tol, &error);
+    QF_CURVE_struct_s* curve = SS_UI_convert_profile_to_curve(data->frec, profile, tol, &error);
+    // The curve is the caller's only once the profile is gone.
+    brevel::ScopeExit free_curve([curve] {
+        if (curve) evcrvf(curve);
+    });
+    free_profile.end();
+    free_curve.release();
+    return curve;
 }
 
 // A complete new string goes into its list (at the insert position, else
@@ -392,6 +399,7 @@ void SS_UI_display_string(SS_UI_data_t* data, SS_UI_profile_t* p, bool is_sectio
     if (p->cone_label != 0) DSS_TEMP_delete_by_label(views, static_cast<int>(p->cone_label), true);
     p->cone_label = 0;
     if (p->curve) evcrvf(p->curve);
+    p->curve = nullptr;
     p->curve = curve_of(data, p);
     double range[2] = {0, 0}, at[6] = {};
     if (p->curve == nullptr || evcrvp(p->curve, range) != 0 || evcrve(p->curve, range[0], 1, at) != 0) return;
