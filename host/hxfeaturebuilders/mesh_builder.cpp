@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/om_attribute.h"
 #include "hxfeature/frec.h"
+#include "hxmodelgeom/freeform_parms.h"
 #include "hxmodel/skin_parms.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/exp_eval.h"
@@ -64,6 +65,7 @@ struct ProfileRow {
     int point_code = 0;
     bool kind_profile = false;  // built as the builder's profile of its kind
     unsigned long built = 0;    // when, so the newest of a kind stands
+    std::vector<tag_t> sections;  // the sections it was built from, in order
 };
 
 struct MeshState {
@@ -110,7 +112,7 @@ CMP_profile_s* new_profile(unsigned builder, int slot, const Strings& strings) {
     }
     const tag_t id = hx::model::new_tag();
     mesh().id_of[p] = id;
-    mesh().profiles.put(id, ProfileRow{builder, slot, 0, 0}, "builder profile made");
+    mesh().profiles.put(id, ProfileRow{builder, slot, 0, 0, false, 0, {}}, "builder profile made");
     return p;
 }
 
@@ -160,10 +162,14 @@ CMP_profile_s* slot_profile(unsigned builder, const MeshRow& row, int slot) {
     return made;
 }
 
-// Through curves and through curve mesh keep their boundary constraints,
-// as does any skin given constraint faces.
+// Feature type 8 is the general (studio) surface; through curves and
+// through curve mesh keep their boundary constraints, as does any skin
+// given constraint faces.
+constexpr int kGeneralSurfaceType = 8;
+
 const char* feature_class(unsigned builder) {
     const MeshRow* row = row_of(builder);
+    if (row && row->feature_type == kGeneralSurfaceType) return "Norvik::GENERAL_SURF_parms";
     const bool constrained = row && (row->feature_type == 2 || row->feature_type == 3 || !row->collectors.empty());
     return constrained ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
 }
@@ -225,6 +231,53 @@ void write_skin_parameters(unsigned builder, const MeshRow& row, tag_t feature) 
     write_constraint_attributes(row, feature);
 }
 
+// The sections the slot's standing profile was built from (none for a
+// profile made in the slot or a free slot).
+std::vector<tag_t> slot_sections(unsigned builder, const MeshRow& row, int slot) {
+    const ProfileRow* r = mesh().profiles.find(id_of(slot_profile(builder, row, slot)));
+    return r ? r->sections : std::vector<tag_t>{};
+}
+
+// A general surface keeps its strings as the sections they were built from
+// (each string its curves as references, section object the section), its
+// boundary constraints, tolerances and options.
+void write_general_surface(unsigned builder, const MeshRow& row, tag_t feature) {
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::GENERAL_SURF_parmsClassId)) return;
+    using P = Norvik::GENERAL_SURF_parms;
+    const auto strings = [&](int slot, const Norvik::OM::AttributeId& counts_att,
+                             const Norvik::OM::AttributeId& directions_att, const Norvik::OM::AttributeId* objects_att,
+                             const Norvik::OM::AttributeId& refs_att) {
+        const std::vector<tag_t> sections = slot_sections(builder, row, slot);
+        std::vector<int> counts, directions;
+        std::vector<tag_t> refs;
+        for (tag_t section : sections) {
+            std::vector<tag_t> curves;
+            hx::collectors::section_entities(section, &curves);
+            counts.push_back(static_cast<int>(curves.size()));
+            directions.push_back(1);
+            refs.insert(refs.end(), curves.begin(), curves.end());
+        }
+        OM_set_ints(parms, counts_att, static_cast<int>(counts.size()), counts.data());
+        OM_set_ints(parms, directions_att, static_cast<int>(directions.size()), directions.data());
+        if (objects_att) OM_set_tags(parms, *objects_att, static_cast<int>(sections.size()), sections.data());
+        OM_set_tags(parms, refs_att, static_cast<int>(refs.size()), refs.data());
+    };
+    strings(0, P::section_countsAttId, P::section_directionsAttId, &P::section_objectsAttId, P::section_refsAttId);
+    strings(1, P::guide_countsAttId, P::guide_directionsAttId, &P::guide_objectsAttId, P::guide_refsAttId);
+    std::vector<int> types = row.types;
+    types.resize(4, 0);
+    OM_set_ints(parms, P::ctypesAttId, 4, types.data());
+    std::vector<tag_t> collectors;
+    for (int c : collector_per_boundary(row)) collectors.push_back(static_cast<tag_t>(c));
+    collectors.resize(4, NULL_TAG);
+    OM_set_tags(parms, P::constraint_collectorsAttId, 4, collectors.data());
+    OM_set_reals(parms, P::tolerancesAttId, 3, row.values.data());
+    const int options[3] = {row.alignment, row.direction, row.transition};
+    OM_set_ints(parms, P::optionsAttId, 3, options);
+}
+
 void committed(unsigned builder, tag_t feature) {
     const MeshRow* row = row_of(builder);
     SkinRecord record;
@@ -239,6 +292,10 @@ void committed(unsigned builder, tag_t feature) {
     record.alignment_method = row->alignment;
     record.transition_control = row->transition;
     mesh().skins.put(feature, record, "skin feature committed");
+    if (row->feature_type == kGeneralSurfaceType) {
+        write_general_surface(builder, *row, feature);
+        return;
+    }
     write_skin_parameters(builder, *row, feature);
 }
 
@@ -364,6 +421,7 @@ int build_from_sections(const char* function, unsigned builder, logical option1,
         r.point_code = point_code;
         r.kind_profile = kind_profile;
         r.built = built;
+        r.sections.insert(r.sections.end(), sections, sections + count);
     }, "builder profile built");
     if (kind_profile && !row->rebuilt) edit(builder, [](MeshRow& r) { r.rebuilt = true; }, "builder strings built anew");
     return 0;
@@ -442,10 +500,22 @@ int set_constraints(const char* function, unsigned builder, int n_flags, const i
     if (!all_constraint_types(n_types, types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     int flagged = 0;
     for (int i = 0; i < n_flags; ++i) flagged += flags[i];
-    if (flagged != n_collectors) return JA_BUILDER_ERR_BAD_ARGUMENT;  // the flags count each boundary's collectors
+    // The flags count each boundary's collectors, which follow one another;
+    // or, a collector slot per boundary (flags 0 or 1, NULL_TAG where the
+    // flag is 0), as a command with one collector per side hands them.
+    std::vector<tag_t> kept(collectors, collectors + n_collectors);
+    if (flagged != n_collectors) {
+        if (n_collectors != n_flags) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        kept.clear();
+        for (int i = 0; i < n_flags; ++i) {
+            if (flags[i] != 0 && flags[i] != 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
+            if (flags[i] == 1) kept.push_back(collectors[i]);
+            else if (collectors[i] != NULL_TAG) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        }
+    }
     edit(builder, [&](MeshRow& r) {
         r.flags.assign(flags, flags + n_flags);
-        r.collectors.assign(collectors, collectors + n_collectors);
+        r.collectors = kept;
         r.types.assign(types, types + n_types);
     }, "builder face constraints");
     return 0;

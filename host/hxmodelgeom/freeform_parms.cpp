@@ -34,7 +34,8 @@ OM::AttributeId GENERAL_SURF_parms::tolerancesAttId{0, -1, -1}, GENERAL_SURF_par
     GENERAL_SURF_parms::guide_countsAttId{0, -1, -1}, GENERAL_SURF_parms::guide_directionsAttId{0, -1, -1},
     GENERAL_SURF_parms::guide_refsAttId{0, -1, -1}, GENERAL_SURF_parms::side_face_countsAttId{0, -1, -1},
     GENERAL_SURF_parms::side_face_refsAttId{0, -1, -1}, GENERAL_SURF_parms::side_body_countsAttId{0, -1, -1},
-    GENERAL_SURF_parms::side_body_refsAttId{0, -1, -1};
+    GENERAL_SURF_parms::side_body_refsAttId{0, -1, -1}, GENERAL_SURF_parms::constraint_collectorsAttId{0, -1, -1},
+    GENERAL_SURF_parms::optionsAttId{0, -1, -1}, GENERAL_SURF_parms::guide_objectsAttId{0, -1, -1};
 
 OM::Object* GENERAL_SURF_parms::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) GENERAL_SURF_parms(memoryType, context) : nullptr;
@@ -96,6 +97,16 @@ const ClassAttributeStruct general_surf_attributes[] = {
      OM_ATT_VARIABLE, OM_TYPE_INT, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
     {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::side_body_refsAttId, "side_body_refs", nullptr, nullptr, nullptr, {},
      {0, -1, -1}, 0x80005511, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, side_body_refs)),
+     OM_ATT_VARIABLE, OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::constraint_collectorsAttId, "constraint_collectors", nullptr,
+     nullptr, nullptr, {}, {0, -1, -1}, 0x80005512, 0,
+     static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, constraint_collectors)), OM_ATT_VARIABLE, OM_TYPE_TAG,
+     OM_ARRAY_VARIABLE, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::optionsAttId, "options", nullptr, nullptr, nullptr, {},
+     {0, -1, -1}, 0x80005513, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, options)),
+     OM_ATT_VARIABLE, OM_TYPE_INT, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::guide_objectsAttId, "guide_objects", nullptr, nullptr, nullptr,
+     {}, {0, -1, -1}, 0x80005514, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, guide_objects)),
      OM_ATT_VARIABLE, OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
 };
 const ClassAttributeStruct stycorner_attributes[] = {

@@ -74,6 +74,12 @@ public:
     static OM::AttributeId section_countsAttId, section_directionsAttId, section_objectsAttId, section_refsAttId;
     static OM::AttributeId guide_countsAttId, guide_directionsAttId, guide_refsAttId;
     static OM::AttributeId side_face_countsAttId, side_face_refsAttId, side_body_countsAttId, side_body_refsAttId;
+    // What a mesh-surface builder of feature type 8 commits besides: per
+    // side its face collector (NULL_TAG for none), and the stored alignment
+    // code, the constraint direction and the stored transition code; and
+    // the section object of each guide profile (0 for none).
+    OM::VariableArray constraint_collectors, options, guide_objects;
+    static OM::AttributeId constraint_collectorsAttId, optionsAttId, guide_objectsAttId;
 
 protected:
     GENERAL_SURF_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}

@@ -215,3 +215,12 @@ int CURVE_UI_get_body_attrs(FEATURE_RECORD_p_t frec, CURVE_UI_frec_display_data_
     display->frec = frec;
     return 0;
 }
+
+const hx::AnswersOnFailure STUDIO_SURFACE_construction_type_fails{"STUDIO_SURFACE_construction_type", -1};
+int STUDIO_SURFACE_construction_type(int num_sections, int num_guides) {
+    hx::HostCall call(HX_CALL_SITE(__func__), num_sections, num_guides);
+    if (call.programmed()) return call.result<int>();
+    if (num_sections < 0 || num_guides < 0) return -1;
+    if (num_guides == 0) return 0;
+    return num_sections == 1 ? 1 : 2;
+}

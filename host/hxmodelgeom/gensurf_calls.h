@@ -53,6 +53,11 @@ int MODL_refit_ui_cp_rb_data(const REBUILD_data_s* from, REBUILD_data_s* to);
 // or no live feature.
 int CURVE_UI_init_body_attrs(CURVE_UI_frec_display_data_s* display);
 int CURVE_UI_get_body_attrs(FEATURE_RECORD_p_t frec, CURVE_UI_frec_display_data_s* display);
+// How the studio surface is built from its string counts: 1 one section
+// swept along guides (every guide must then be smooth), 2 sections and
+// guides meshed, 0 sections alone; programmable. Answers a value, never an
+// error: -1 for negative counts.
+int STUDIO_SURFACE_construction_type(int num_sections, int num_guides);
 
 namespace hx::gensurf {
 // Without journaling: the curves the developed-curve feature made (the

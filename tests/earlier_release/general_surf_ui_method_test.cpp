@@ -509,22 +509,16 @@ TEST_F(GensurfSidesTest, CreatedFeatureLoadsBackAndUndoRemovesIt) {
 
 namespace {
 
-// The edit dialog of a general surface: a first section string kept as a
-// section object goes to Duvuda Vodurod, any other to the N x N dialog;
-// neither is in the library yet, so both answer "no method" and open
-// nothing. Not a general surface, or no status: an error.
+// The edit dialog of a general surface: a first section string kept as no
+// section object goes to the N x N dialog, which is not in the library yet:
+// "no method", nothing opened. Not a general surface, or no status: an
+// error. (Duvuda Vodurod's own edit: ss_ui_test.cpp.)
 TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
     two_sections();
     BuilderRecord builder;
     ASSERT_EQ(GENSURF_load_uidata_to_gendata(&data, &builder.record), 0);
     FEATURE_RECORD_p_t plain = nullptr;
     ASSERT_EQ(GENERAL_SURF_create_frec(&builder.record, false, &plain), 0);
-    FEATURE_RECORD_p_t sectioned = nullptr;
-    ASSERT_EQ(GENERAL_SURF_create_frec(&builder.record, false, &sectioned), 0);
-    const tag_t section_object = line({9, 9, 0}, {9, 10, 0});
-    const tag_t objects[2] = {section_object, NULL_TAG};
-    OM_replace_tag_elems(FREC_ask_parms_of_frec(sectioned), Norvik::GENERAL_SURF_parms::section_objectsAttId, 2,
-                         objects);
     FEATURE_RECORD_p_t other = hx::feature::record(part.feature(Norvik::FEATURE_PARMSClassId, "Other"));
 
     GENERAL_SURF_init_ui_method();
@@ -535,7 +529,6 @@ TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
         int answer;
     };
     const Case cases[] = {
-        {"section object", sectioned, true, FMI_ERR_NO_METHOD},
         {"older profiles", plain, true, FMI_ERR_NO_METHOD},
         {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE},
         {"no status", plain, false, GENSURF_ERR_NOT_GENERAL_SURFACE},

@@ -5,6 +5,7 @@
 
 #include "earlier_release/freeform/general_surf_ui_method.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
+#include "earlier_release/freeform/ss_ui.h"
 #include "hxfeature/fmi.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 
@@ -16,7 +17,6 @@ int GENERAL_SURF_edit_dialog(FEATURE_RECORD_p_t frec, int* status) {
     const gensurf_parms::Parms parms = gensurf_parms::read(frec);
     if (status == nullptr || !parms.valid) return GENSURF_ERR_NOT_GENERAL_SURFACE;
     if (!parms.sections.empty() && parms.sections.front().section != NULL_TAG) {
-        if (SS_UI_edit == nullptr) return FMI_ERR_NO_METHOD;
         SS_UI_edit(frec, status);
         return 0;
     }

@@ -11,7 +11,6 @@
 // for a feature without general-surface parameters or a null status.
 int GENERAL_SURF_edit_dialog(FEATURE_RECORD_p_t frec, int* status);
 
-// Declared weak: the dialogs join the library with their own modules; until
-// then the addresses are null and the edit answers "no method".
-void SS_UI_edit(FEATURE_RECORD_p_t frec, int* status) __attribute__((weak));
+// Declared weak: the N x N dialog joins the library with its own module;
+// until then the address is null and the edit answers "no method".
 void UI_SURF_NXN__edit_ui(FEATURE_RECORD_p_t frec, int* error, int* status) __attribute__((weak));

@@ -84,8 +84,10 @@ Parms read(FEATURE_RECORD_p_t frec) {
     copy_into(ints_of(own, P::simple_leadAttId), parms.simple_lead);
     parms.sections = profiles_of(ints_of(own, P::section_countsAttId), ints_of(own, P::section_directionsAttId),
                                  tags_of(own, P::section_objectsAttId), tags_of(own, P::section_refsAttId));
-    parms.guides = profiles_of(ints_of(own, P::guide_countsAttId), ints_of(own, P::guide_directionsAttId), {},
-                               tags_of(own, P::guide_refsAttId));
+    parms.guides = profiles_of(ints_of(own, P::guide_countsAttId), ints_of(own, P::guide_directionsAttId),
+                               tags_of(own, P::guide_objectsAttId), tags_of(own, P::guide_refsAttId));
+    copy_into(tags_of(own, P::constraint_collectorsAttId), parms.collectors);
+    copy_into(ints_of(own, P::optionsAttId), parms.options);
     split_sides(ints_of(own, P::side_face_countsAttId), tags_of(own, P::side_face_refsAttId), parms.side_faces);
     split_sides(ints_of(own, P::side_body_countsAttId), tags_of(own, P::side_body_refsAttId), parms.side_bodies);
     return parms;

@@ -15,7 +15,7 @@ namespace gensurf_parms {
 struct Profile {
     std::vector<tag_t> references;
     int direction = 1;
-    tag_t section = NULL_TAG;  // the section object of a Duvuda Vodurod profile
+    tag_t section = NULL_TAG;  // the section object of a Duvuda Vodurod string
 };
 
 struct Parms {
@@ -26,6 +26,11 @@ struct Parms {
     std::array<int, 2> simple_lead{1, 0};
     std::vector<Profile> sections, guides;
     std::vector<tag_t> side_faces[4], side_bodies[4];
+    // What a surface made through the mesh builder keeps besides: each
+    // side's face collector, and the stored alignment code, the constraint
+    // direction and the stored transition code.
+    std::array<tag_t, 4> collectors{};
+    std::array<int, 3> options{};
 };
 
 // Reads the feature's parameters; `valid` false for a feature without
