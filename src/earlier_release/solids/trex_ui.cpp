@@ -47,6 +47,7 @@ const char* const kExtendMethods[] = {"Natural Curvature", "Natural Tangent", "M
 const char* const kRegions[] = {"Keep", "Remove"};
 
 bool g_first_use = true;
+int g_limit_shown = 0;  // the limit option the dialog works with
 int g_nav[4] = {1, 1, 1, 1};  // the record item (kind 21): an integer set to 1
 
 void copy_text(char* to, const char* from) {
@@ -135,6 +136,7 @@ int initialise(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature) {
         if (TREX__append_set(ui, false) == nullptr || TREX__append_set(ui, true) == nullptr) return ERROR_INTERNAL_CODE;
     }
     reset_sets(ui);
+    g_limit_shown = ui->appl.to_option;
     return 0;
 }
 
@@ -324,8 +326,11 @@ namespace {
 int limit_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     TREX_ui_data_s* ui = record_of(client);
     MT_update_dialog_data(dialog);
-    const int before = ui->appl.to_option;
+    // The toolkit writes the bound option before it calls: the option the
+    // dialog last worked with is its own.
+    const int before = g_limit_shown;
     const int option = value->integer;
+    g_limit_shown = option;
     if (option < TREX_TO_DISTANCE || option > TREX_TO_UNTIL_SELECTED) return 0;
     ui->appl.to_option = static_cast<TREX_to_option_e>(option);
     ui->data_changed = true;
@@ -351,7 +356,7 @@ int limit_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
 int mode_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     TREX_ui_data_s* ui = record_of(client);
     MT_update_dialog_data(dialog);
-    TREX__copy_working_list(ui);
+    // Every pick is copied into its set already: the list of the mode left is kept.
     ui->selection_mode = value->integer != 0 ? 1 : 0;
     TREX__swap_working_list(ui);
     TREX__refresh(ui);
@@ -361,7 +366,10 @@ int mode_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
 int value_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     TREX_ui_data_s* ui = record_of(client);
     const char* typed = value->text != nullptr ? value->text : "";
-    if (std::strncmp(typed, ui->limit_text, TREX_TEXT_SIZE - 1) != 0) {
+    // The toolkit may have written the bound text already: the remembered
+    // text tells a new one too.
+    if (std::strncmp(typed, ui->limit_text, TREX_TEXT_SIZE - 1) != 0 ||
+        std::strncmp(typed, remembered_text(ui, ui->appl.to_option), TREX_TEXT_SIZE - 1) != 0) {
         copy_text(ui->limit_text, typed);
         ui->data_changed = true;
         if (ui->appl.to_option == TREX_TO_DISTANCE) copy_text(ui->distance_text, ui->limit_text);
@@ -442,12 +450,11 @@ int options_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 
 int tolerance_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     TREX_ui_data_s* ui = record_of(client);
-    const char* typed = value->text != nullptr ? value->text : "";
-    if (std::strncmp(typed, ui->tolerance_text, TREX_TEXT_SIZE - 1) != 0) {
-        copy_text(ui->tolerance_text, typed);
-        ui->data_changed = true;
-        TREX__check_validity(ui);
-    }
+    // The toolkit writes the bound text before it calls: every change of
+    // the field counts as a new text.
+    copy_text(ui->tolerance_text, value->text);
+    ui->data_changed = true;
+    TREX__check_validity(ui);
     return 1;
 }
 
