@@ -38,8 +38,6 @@ namespace {
 constexpr const char* kTitle = "Trim and Extend";
 constexpr const char* kMarkName = "Trim and Extend";
 constexpr const char* kFirstCue = "Select target edges to extend";
-constexpr int kButtonsCreate = 20;  // with Apply
-constexpr int kButtonsEdit = 19;
 constexpr int kApplyCode = 19;
 
 const char* const kLimits[] = {"Distance", "Percentage", "Until Selected"};
@@ -142,13 +140,56 @@ int initialise(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature) {
 
 // The preview, the snapshots, every list and handle and the application
 // data go; the update list is cleared and the display refreshed.
+// The options carry over to the next run: the host's free initialises
+// the record again.
+void free_appl_keeping_options(TREX_appl_data_s* appl) {
+    const TREX_appl_data_s kept = *appl;
+    TREX_free_appl_data(appl);
+    *appl = TREX_appl_data_s{};
+    appl->extend_method = kept.extend_method;
+    appl->to_option = kept.to_option;
+    appl->region = kept.region;
+    appl->make_corner = kept.make_corner;
+    appl->keep_original_edges = kept.keep_original_edges;
+    appl->tolerance = kept.tolerance;
+}
+
 void clean_up(TREX_ui_data_s* ui) {
     TREX__delete_preview(ui);
+    TREX__light_working_list(ui, false);
     TREX__free_snapshots(ui);
     TREX__free_set_lists(ui);
-    TREX_free_appl_data(&ui->appl);
+    free_appl_keeping_options(&ui->appl);
     UPDATE_do_delete_no_update();
     DSS_REFRSH_refresh_display();
+}
+
+// Whatever a run that ended early left: nothing of it may outlive the
+// blocks its memory mark frees.
+void end_run(TREX_ui_data_s* ui, bool creating) {
+    try {
+        ui->dialog = nullptr;
+        if (ui->preview != nullptr || ui->appl.n_target_sets != 0 || ui->appl.n_tool_sets != 0 || ui->snapshots != nullptr)
+            clean_up(ui);
+        TREX__light_working_list(ui, false);
+    } catch (...) {
+        brevel::log_dropped_host_error();
+        ui->preview = nullptr;
+        ui->snapshots = nullptr;
+        ui->n_snapshots = 0;
+        ui->appl.n_target_sets = ui->appl.n_tool_sets = 0;
+        ui->appl.target_sets = ui->appl.tool_sets = nullptr;
+        ui->appl.feature = nullptr;
+    }
+    try {
+        if (creating) {
+            unlock_undo_button();
+            if (ui->first_mark != 0) CMERR_undo_and_delete_mark(&ui->first_mark, kMarkName);
+        }
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+    ui->first_mark = 0;
 }
 
 TREX_ui_data_s* record_of(void* client) { return static_cast<TREX_ui_data_s*>(client); }
@@ -581,13 +622,15 @@ int dialog_loop(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature, const char*
         MT_item_s items[TREX_ITEM_COUNT];
         build_items(ui, items);
         MT_attributes_s attributes{};
-        MT_init_attributes(&attributes, feature != nullptr ? kButtonsEdit : kButtonsCreate);
+        MT_init_attributes(&attributes, 0);
         attributes.edit_flag = 1;
-        attributes.default_action_item = 2;
+        // The toolkit offers Apply by the Apply entry, the last item, which
+        // only a create run has.
+        const int item_count = feature != nullptr ? TREX_ITEM_COUNT - 1 : TREX_ITEM_COUNT;
         mtStatusAreaImmediate("Use MB2 to progress to the next step");
         {
             brevel::SelectionScope scope(1);
-            exit_code = mtDialogExtended(kFirstCue, title, TREX_ITEM_COUNT, items, &attributes);
+            exit_code = mtDialogExtended(kFirstCue, title, item_count, items, &attributes);
         }
         after_run(ui);
         if (exit_code == kApplyCode || exit_code == MT_OK_RESPONSE) {
@@ -601,7 +644,7 @@ int dialog_loop(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature, const char*
             }
             if (const int code = initialise(ui, nullptr); code != 0) {
                 CMERR_print_error(code);
-                return exit_code;
+                return exit_code;  // the run's end frees what the new start made
             }
             SEL_clear_list(&ui->selection);
             continue;
@@ -622,23 +665,16 @@ int TREX__run_dialog(Norvik::FEATURE_RECORD* feature, const char* title, int* re
     try {
         if (const int code = initialise(ui, feature); code != 0) {
             CMERR_print_error(code);
-            clean_up(ui);
             *result = code;
-            return 0;
+        } else {
+            if (feature != nullptr) TREX__load_feature_lists(ui);
+            exit_code = dialog_loop(ui, feature, title, result);
         }
-        if (feature != nullptr) TREX__load_feature_lists(ui);
-        exit_code = dialog_loop(ui, feature, title, result);
     } catch (const Norvik::Error::Exception& e) {
         ERROR_note(__FILE__, __LINE__, "Trim and Extend: error %d", e.askCode());
-        ui->dialog = nullptr;
-        clean_up(ui);
         *result = e.askCode();
     }
-    if (feature == nullptr) {
-        unlock_undo_button();
-        if (ui->first_mark != 0) CMERR_undo_and_delete_mark(&ui->first_mark, kMarkName);
-    }
-    ui->first_mark = 0;
+    end_run(ui, feature == nullptr);
     return exit_code;
 }
 

@@ -12,12 +12,10 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
-#include "hxdialog/git_selection_cue.h"
 #include "hxdialog/manip.h"
 #include "hxdialog/mt.h"
 #include "hxmessages/messages.h"
 #include "hxdialog/sel.h"
-#include "hxdialog/sel_cand_list.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_pick_gesture.h"
 #include "hxeval/cae_util.h"
@@ -529,19 +527,24 @@ int TREX__build_collectors(TREX_ui_data_s* ui) {
                     continue;
                 objects.push_back(object);
             }
-            std::vector<SC_rule_s> rules;
-            for (tag_t object : objects) {
-                const int c = es0017(object);
-                rules.push_back(SC_rule_s{c == kClassFace ? SC_RULE_FACES : SC_RULE_SINGLE, object, NULL_TAG, 0, 0.0, 0, nullptr});
-            }
-            if (rules.empty()) continue;
+            // The picks as rules, a single rule for each plain pick.
+            SEL_list_p copy = nullptr;
+            if (SEL_initialize_selection_list(&copy) != 0 || copy == nullptr) return ERROR_INTERNAL_CODE;
+            for (tag_t object : objects) SEL_add_tag_to_list(copy, object);
+            int n_rules = 0;
+            SC_rule_s* rules = nullptr;
+            const int asked = UI_SC_ask_rules_from_selection_list_1(copy, true, &n_rules, &rules);
+            SEL_free_list(copy);
+            brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
+            if (asked != 0) return asked;
+            if (n_rules == 0) continue;
             if (set->collector != NULL_TAG) {
                 logical changed = false;
-                if (const int code = SC_collector_set_rules(set->collector, static_cast<int>(rules.size()), rules.data(), &changed);
+                if (const int code = SC_collector_set_rules(set->collector, n_rules, rules, &changed);
                     code != 0)
                     return code;
             } else {
-                SC_collector* made = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), static_cast<int>(rules.size()), rules.data());
+                SC_collector* made = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), n_rules, rules);
                 if (made == nullptr) return SC_ERR_BAD_RULE;
                 set->collector = OM_ask_object_tag(made);
             }
@@ -688,11 +691,7 @@ int TREX__dialog_init_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) 
                 handle->client_gesture_mask = kGestureMask;
             }
         // The chain starts at the first tool set's handle.
-        if (ui->appl.n_tool_sets > 0) {
-            MANIP_init_selection(&ui->appl.tool_sets[0]->vector);
-            SEL_register_cand_list_cb(&ui->selection, nullptr, ui);
-            GIT_register_selection_cue_cb(&ui->selection, nullptr, ui);
-        }
+        if (ui->appl.n_tool_sets > 0) MANIP_init_selection(&ui->appl.tool_sets[0]->vector);
     }
     TREX__build_sc_data(ui);
     UI_SC_enable_collectors(&ui->sc_data);
