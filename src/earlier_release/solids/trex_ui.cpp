@@ -169,6 +169,8 @@ void clean_up(TREX_ui_data_s* ui) {
 void end_run(TREX_ui_data_s* ui, bool creating) {
     try {
         ui->dialog = nullptr;
+        UI_SC_disable_collectors(&ui->selection);
+        TREX__undisplay_snapshots(ui);
         if (ui->preview != nullptr || ui->appl.n_target_sets != 0 || ui->appl.n_tool_sets != 0 || ui->snapshots != nullptr)
             clean_up(ui);
         TREX__light_working_list(ui, false);
@@ -602,7 +604,8 @@ int commit(TREX_ui_data_s* ui) {
         for (TREX_sets_s kind : {TREX__target_sets(ui), TREX__tool_sets(ui)})
             for (int i = 0; i < kind.count; ++i) kind.sets[i]->collector = NULL_TAG;
     }
-    if (mark != 0) UNDO_QJ_delete_to_mark(mark, kMarkName);
+    // The changes stay; a mark the host cannot fold goes by itself.
+    if (mark != 0 && UNDO_QJ_delete_to_mark(mark, kMarkName) != 0) UNDO_QJ_delete_mark(mark, kMarkName);
     if (!ui->editing) unlock_undo_button();
     return 0;
 }
@@ -661,6 +664,8 @@ int TREX__run_dialog(Norvik::FEATURE_RECORD* feature, const char* title, int* re
     *result = 0;
     SM_set_mark();
     brevel::ScopeExit release_blocks([] { SM_free_to_mark(); });
+    // Whatever way the run ends, even past an error of another kind.
+    brevel::ScopeExit end([ui, creating = feature == nullptr] { end_run(ui, creating); });
     int exit_code = 0;
     try {
         if (const int code = initialise(ui, feature); code != 0) {
@@ -674,7 +679,7 @@ int TREX__run_dialog(Norvik::FEATURE_RECORD* feature, const char* title, int* re
         ERROR_note(__FILE__, __LINE__, "Trim and Extend: error %d", e.askCode());
         *result = e.askCode();
     }
-    end_run(ui, feature == nullptr);
+    end.end();
     return exit_code;
 }
 

@@ -53,20 +53,17 @@ std::vector<tag_t>& lit() {
     return objects;
 }
 
-void light_one(tag_t object, bool on) {
+int light_one(tag_t object, bool on) {
     SEL_selected_object_s record{};
-    SEL_initialize_selected_object(&record, object, 0, 0);
-    if (on)
-        SEL_highlight_single(&record);
-    else
-        SEL_unhighlight_single(&record);
+    record.object = object;
+    return on ? SEL_highlight_single(&record) : SEL_unhighlight_single(&record);
 }
 
+// An object the host could not put out stays counted as lit.
 void unlight(tag_t object) {
     auto at = std::find(lit().begin(), lit().end(), object);
     if (at == lit().end()) return;
-    lit().erase(at);
-    light_one(object, false);
+    if (light_one(object, false) == 0) lit().erase(std::find(lit().begin(), lit().end(), object));
 }
 
 const TREX_snapshot_entry_s* entry_of_curve(const TREX_ui_data_s* ui, tag_t curve) {
@@ -399,10 +396,8 @@ void TREX__light_working_list(TREX_ui_data_s* ui, bool on) {
     for (tag_t object : std::vector<tag_t>(lit()))
         if (std::find(shown.begin(), shown.end(), object) == shown.end()) unlight(object);
     for (tag_t object : shown)
-        if (std::find(lit().begin(), lit().end(), object) == lit().end()) {
-            light_one(object, true);
+        if (std::find(lit().begin(), lit().end(), object) == lit().end() && light_one(object, true) == 0)
             lit().push_back(object);
-        }
 }
 
 TREX_sets_s TREX__target_sets(TREX_ui_data_s* ui) { return {ui->appl.n_target_sets, ui->appl.target_sets}; }
@@ -416,14 +411,17 @@ TREX_data_set_s* TREX__current_set(TREX_ui_data_s* ui) {
 TREX_data_set_s* TREX__append_set(TREX_ui_data_s* ui, bool tool) {
     int& count = tool ? ui->appl.n_tool_sets : ui->appl.n_target_sets;
     TREX_data_set_s**& sets = tool ? ui->appl.tool_sets : ui->appl.target_sets;
-    auto* set = static_cast<TREX_data_set_s*>(SM_alloc(sizeof(TREX_data_set_s)));
+    auto* set = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
     if (set == nullptr) return nullptr;
+    if (TREX_init_data_set(set) != 0) {
+        SM_free(set);
+        return nullptr;
+    }
     auto** grown = static_cast<TREX_data_set_s**>(SM_alloc(sizeof(TREX_data_set_s*) * static_cast<std::size_t>(count + 1)));
     if (grown == nullptr) {
         SM_free(set);
         return nullptr;
     }
-    TREX_init_data_set(set);
     for (int i = 0; i < count; ++i) grown[i] = sets[i];
     grown[count] = set;
     SM_free(sets);
