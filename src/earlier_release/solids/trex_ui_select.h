@@ -25,6 +25,12 @@ int TREX__set_kind(TREX_ui_data_s* ui, const TREX_data_set_s* set);
 // The body a set's picks lie on (kernel body creating, top body reference
 // editing); NULL_TAG for none.
 tag_t TREX__body_of_list(TREX_ui_data_s* ui, const SEL_list_s* list);
+// The snapshot entry whose curve this is; null for none.
+const TREX_snapshot_entry_s* TREX__snapshot_of_curve(const TREX_ui_data_s* ui, tag_t curve);
+// The first face of an edge (host tags); NULL_TAG for none.
+tag_t TREX__first_face_of_edge(tag_t edge);
+// Whether a set of these lies on the body.
+bool TREX__body_in_sets(TREX_ui_data_s* ui, tag_t body, TREX_sets_s sets);
 // Whether every target set has a tool set on the same body.
 bool TREX__targets_have_tools_on_body(TREX_ui_data_s* ui);
 
