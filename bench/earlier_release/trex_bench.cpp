@@ -13,6 +13,7 @@
 #include "earlier_release/solids/trex_ui.h"
 #include "earlier_release/solids/trex_ui_select.h"
 #include "hxcore/sm.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxpartdoc/part.h"
@@ -48,6 +49,8 @@ TREX_ui_data_s* prepare(int edges) {
     const auto& all = hx::entity::find(sheet)->edges;
     fill(TREX__append_set(ui, false), std::vector<tag_t>(all.begin(), all.begin() + edges));
     fill(TREX__append_set(ui, true), {hx::entity::find(tool)->faces[0]});
+    // The working list holds the current set's picks, the first target set's.
+    SEL_replace_list(&ui->selection, &ui->appl.target_sets[0]->selection_list);
     MANIP_init_defaults_for_vector(&ui->appl.tool_sets[0]->vector, nullptr, &ui->selection, true,
                                    TREX__reverse_vector_cb);
     ui->appl.tool_sets[0]->vector.client = ui;
@@ -72,7 +75,7 @@ void BM_TrexPreviewUpdate(benchmark::State& state) {
         TREX__check_validity(ui);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["host_calls_per_event"] = brevel::bench::host_calls() - calls;
-        if (!ui->ok_allowed) state.SkipWithError("the data do not allow OK");
+        if (!ui->ok_allowed || ui->preview == nullptr) state.SkipWithError("no preview was made");
         finish(ui);
     }
     state.SetComplexityN(state.range(0));

@@ -115,6 +115,21 @@ tag_t body_of_object(const TREX_ui_data_s* ui, tag_t object) {
     return body;
 }
 
+// A list of the objects in one block each (SEL_free_list); null when no
+// memory is left.
+SEL_list_p list_of(const std::vector<tag_t>& objects) {
+    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
+    if (list == nullptr) return nullptr;
+    list->count = static_cast<int>(objects.size());
+    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(objects.size() + 1, sizeof(SEL_selected_object_s)));
+    if (list->objects == nullptr) {
+        SM_free(list);
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) list->objects[i].object = objects[i];
+    return list;
+}
+
 void free_list_objects(SEL_list_s* list) {
     SM_free(list->objects);
     *list = SEL_list_s{0, nullptr};
@@ -403,15 +418,14 @@ int TREX__build_collectors(TREX_ui_data_s* ui) {
                     if (e->edge != NULL_TAG) objects.push_back(e->edge);
                     continue;
                 }
-                if (es0017(object) == kClassEdge && ASSO_lookup_into_eid_ref_map(object) != NULL_TAG &&
-                    ES_solid_ask_keldon_tag(object) == NULL_TAG)
+                if (es0017(object) == kClassEdge && ES_solid_ask_keldon_tag(object) == NULL_TAG &&
+                    ASSO_lookup_into_eid_ref_map(object) != NULL_TAG)
                     continue;
                 objects.push_back(object);
             }
             // The picks as rules, a single rule for each plain pick.
-            SEL_list_p copy = nullptr;
-            if (SEL_initialize_selection_list(&copy) != 0 || copy == nullptr) return ERROR_INTERNAL_CODE;
-            for (tag_t object : objects) SEL_add_tag_to_list(copy, object);
+            SEL_list_p copy = list_of(objects);
+            if (copy == nullptr) return ERROR_INTERNAL_CODE;
             int n_rules = 0;
             SC_rule_s* rules = nullptr;
             const int asked = UI_SC_ask_rules_from_selection_list_1(copy, true, &n_rules, &rules);
