@@ -15,12 +15,15 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodel/trex.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
 #include "hxundo/undo.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -237,6 +240,44 @@ TEST_F(TrexUiTest, CancelUndoesToTheFirstPicksMarkAndBeforeAnyPickLeavesNone) {
     hx::user().press("Cancel");
     EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
     EXPECT_EQ(hx::journal().count("mark.set"), 0u);
+}
+
+// Editing: a target edge the feature keeps a curve snapshot of is shown
+// as that curve; OK gives the collector its edge back.
+TEST_F(TrexUiTest, AnEditShowsTheTargetEdgesSnapshotAndOkKeepsTheEdge) {
+    pick(edge(sheet, 1));
+    hx::user().press("More Options").set("Tolerance", "0.03").press("OK");
+    ASSERT_EQ(run(), MT_OK_RESPONSE);
+    int count = 0;
+    Norvik::FEATURE_RECORD** features = nullptr;
+    FREC_ask_frecs_of_part(part, &count, &features);
+    ASSERT_EQ(count, 1);
+    Norvik::FEATURE_RECORD* feature = features[0];
+    SM_free(features);
+    const tag_t eref = ASSO_lookup_into_eid_ref_map(edge(sheet, 1));  // the reference the feature labels
+    ASSERT_NE(eref, NULL_TAG);
+    int error = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(eref, feature, false, -1, &error);
+    ASSERT_NE(curve, NULL_TAG);
+
+    std::vector<tag_t> shown;
+    hx::user().inspect([&] { shown = hx::dialog::current().at(18).objects; }).press("OK");
+    int exit_code = 0;
+    EXPECT_EQ(TREX_ui_edit(feature, &exit_code), 0);
+    EXPECT_EQ(exit_code, MT_OK_RESPONSE);
+    EXPECT_THAT(shown, ::testing::ElementsAre(curve));
+
+    EXPECT_TRUE(hx::journal().contains("CMP_display_snapshot", "1"));
+    TREX_appl_data_s read{};
+    TREX_init_appl_data(&read);
+    ASSERT_EQ(TREX_read_parms(feature, &read), 0);
+    int n = 0;
+    tag_t* edges = nullptr;
+    ASSERT_EQ(SC_collector_ask_members(read.target_sets[0]->collector, &n, &edges), 0);
+    EXPECT_EQ(n, 1);
+    if (n == 1) EXPECT_EQ(edges[0], edge(sheet, 1));
+    SM_free(edges);
+    TREX_free_appl_data(&read);
 }
 
 // Until Selected with Make Corner: one arrow per face set at the centre of
