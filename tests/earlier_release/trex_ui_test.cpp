@@ -164,6 +164,24 @@ TEST_F(TrexRecordTest, TheFilterKeepsTheWorkingListOnOneBodyAndOneKind) {
     SEL_clear_list(&ui->selection);
 }
 
+// A create run's preview deletes the collectors it built: the sets keep no
+// tag of them, so the commit builds new ones.
+TEST_F(TrexRecordTest, APreviewOfANewFeatureLeavesTheSetsNoDeletedCollector) {
+    fill(TREX__append_set(ui, false), {edge(sheet, 1), edge(sheet, 2)});
+    TREX__append_set(ui, true);
+    SEL_replace_list(&ui->selection, &ui->appl.target_sets[0]->selection_list);
+    ui->preview_enabled = 1;
+    ui->data_changed = true;
+    TREX__check_validity(ui);
+    ASSERT_TRUE(ui->ok_allowed);
+    EXPECT_NE(ui->preview, nullptr) << "the preview was made";
+    EXPECT_EQ(ui->appl.target_sets[0]->collector, NULL_TAG);
+    EXPECT_EQ(TREX__build_collectors(ui), 0);
+    EXPECT_NE(ui->appl.target_sets[0]->collector, NULL_TAG);
+    TREX__delete_preview(ui);
+    SEL_clear_list(&ui->selection);
+}
+
 TEST_F(TrexRecordTest, AToleranceAtTheLimitIsAcceptedAndJustBelowIsTooSmall) {
     // The system length tolerance plus the kernel precision in part units.
     const double least = EQ_ask_length_tolerance() + JQ_SESSION_ask_precision() * qxsfac.kernel_to_part;
