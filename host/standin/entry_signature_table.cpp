@@ -265,6 +265,7 @@ const hx::entry::EntryRows library_entries{{
     {"THD_edit_symbolic", component_feature_response_int<Norvik::UICOMP_thread>},
     {"THICKEN_SHEET_edit", feature_component<Norvik::UICOMP_thicken_sheet>},
     {"THICKEN_SHEET_ui_create", component<Norvik::UICOMP_thicken_sheet>},
+    {"TREX_ui_create", menu},
     {"UI_FEAT_boss", component<Norvik::UICOMP_boss>},
     {"UI_FEAT_hole", component<Norvik::UICOMP_hole>},
     {"UI_HOLLOW_create_menu", component<UICOMP_hollow_s>},

@@ -278,22 +278,39 @@ void TREX_PREVIEW::display_or_hide_preview(bool show) {
 }
 
 void TREX_PREVIEW::delete_preview() {
-    JAX_UI_VISUAL_set_translucency(translucency);
+    // Each step runs whatever the one before answered, so that no preview
+    // body outlives a host error; the first error is passed on at the end.
+    std::exception_ptr first_error;
+    auto step = [&first_error](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+            if (!first_error) first_error = std::current_exception();
+        }
+    };
+    step([this] { JAX_UI_VISUAL_set_translucency(translucency); });
     if (preview_body != NULL_TAG) {
-        ASSO_blank_or_unblank_preview_body(preview_body, 1);
-        ASSO_delete_preview_body(preview_body);
-        trace("TREX_preview: Deleted preview body\n");
+        step([this] { ASSO_blank_or_unblank_preview_body(preview_body, 1); });
+        step([this] {
+            ASSO_delete_preview_body(preview_body);
+            trace("TREX_preview: Deleted preview body\n");
+        });
     }
     // The host keeps the kernel body a deleted preview body showed: it goes
     // here too, so no preview geometry outlives the preview.
-    if (const tag_t kernel_body = kernel_body_shown(); kernel_body != NULL_TAG && JQ_ENTITY_is(kernel_body)) {
-        JQ_ENTITY_delete(1, &kernel_body);
-        if (preview_body == NULL_TAG) trace("TREX_preview: Deleted target keldon body\n");
-    }
-    OM_set_tag(this, preview_bodyAttId, NULL_TAG);
-    OM_set_int(this, preview_body_jqAttId, 0);
-    apply_to_targets(false);
-    mtClearStatusArea();
+    step([this] {
+        if (tag_t kernel_body = kernel_body_shown(); kernel_body != NULL_TAG && JQ_ENTITY_is(kernel_body)) {
+            JQ_ENTITY_delete(1, &kernel_body);
+            if (preview_body == NULL_TAG) trace("TREX_preview: Deleted target keldon body\n");
+        }
+    });
+    step([this] {
+        OM_set_tag(this, preview_bodyAttId, NULL_TAG);
+        OM_set_int(this, preview_body_jqAttId, 0);
+    });
+    step([this] { apply_to_targets(false); });
+    step([] { mtClearStatusArea(); });
+    if (first_error) std::rethrow_exception(first_error);
 }
 
 // Step 4: the expression field in use is evaluated into its record.

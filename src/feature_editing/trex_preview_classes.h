@@ -15,6 +15,7 @@
 #include "frame/persistent_class.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/trex.h"
+#include "hxsteps/sc_collector.h"
 
 // One expression field of the host dialog: its text and the value it was
 // last evaluated to.
@@ -23,13 +24,48 @@ struct TREX_exp_item_s {
     double value;
 };
 
-// The host dialog's record, as far as the preview reads and writes it.
+namespace Norvik {
+class TREX_PREVIEW;
+}
+
+// A target edge of an edited feature shown as its curve snapshot.
+struct TREX_snapshot_entry_s {
+    tag_t eref;      // the edge reference
+    tag_t edge;      // its edge (NULL_TAG when the kernel edge is gone)
+    SC_rule_s* rule; // the rule the edge was picked with; null for a single pick
+    tag_t curve;     // the snapshot curve; NULL_TAG when the host made none
+};
+
+// The dialog's record. The preview reads and writes the first five fields;
+// the earlier release's Trim and Extend dialog keeps the rest.
 struct TREX_ui_data_s {
     bool data_changed;                        // the dialog data changed since the last preview
     TREX_appl_data_s appl;                    // the operation's data; its feature the record it works on
     TREX_exp_item_s** expression_items[2];    // the two expression fields (address of each record)
     std::int32_t current_expression;          // 0 or 1: the field in use
     std::int32_t preview_in_progress;         // set while a preview computes
+
+    int selection_mode;                       // 0 targets, 1 tools
+    int current_set;                          // the set the working list belongs to (always 0)
+    QJUI_selection_s selection;               // its list is the working list
+    bool ok_allowed;                          // the validity check's answer
+    int preview_enabled;                      // "Enable Preview"
+    int options_hidden;                       // Keep Original Edges and Tolerance hidden
+    char limit_text[TREX_TEXT_SIZE];          // the limit value field
+    char distance_text[TREX_TEXT_SIZE];       // last distance typed
+    char percentage_text[TREX_TEXT_SIZE];     // last percentage typed
+    char tolerance_text[TREX_TEXT_SIZE];      // "Tolerance"
+    int n_snapshots;
+    TREX_snapshot_entry_s* snapshots;         // host block
+    UI_SC_data_s sc_data;                     // collector settings of the working list
+    int sc_methods[4];                        // target face, target edge, tool face, tool edge rule methods
+    int first_mark;                           // the "Trim and Extend" mark of a create run's first pick
+    int handles_pending;                      // vector handles still to be set up
+    Norvik::TREX_PREVIEW* preview;            // null when none
+    bool editing;                             // a feature is edited
+    DLG_cb_data_s* dialog;                    // the running dialog; null between runs
+    TREX_exp_item_s limit_items[2];           // distance and percentage as the preview evaluates them
+    TREX_exp_item_s* limit_item_addresses[2];
 };
 
 namespace Norvik {

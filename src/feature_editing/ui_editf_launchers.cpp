@@ -3,6 +3,7 @@
 // (or, for the edge sweep, its own dialog with the feature's distance).
 #include <iterator>
 
+#include "brevel_release.h"
 #include "feature_editing/ui_editf_commands.h"
 #include "frame/scope_guards.h"
 #include "frame/trng_ui.h"
@@ -16,12 +17,19 @@
 #include "hxmodel/trex.h"
 #include "hxpartdoc/exp.h"
 
+#ifdef BREVEL_EARLIER_RELEASE
+#include "earlier_release/solids/trex_ui.h"
+#include "hxcore/error.h"
+#endif
+
 namespace {
 
+#ifndef BREVEL_EARLIER_RELEASE
 int edit_trim_extend(Norvik::FEATURE_RECORD* feature, int* response) {
     *response = UIFW_edit_command("Norvik::ModlFeatureUI::TrimExtend", feature, nullptr);
     return 0;
 }
+#endif
 
 int edit_draft_body(Norvik::FEATURE_RECORD* feature, int* response) {
     *response = UIFW_edit_command("Norvik::ModlFeatureUI::DraftBody", feature, nullptr);
@@ -59,7 +67,17 @@ int edit_sweep_to_target(Norvik::FEATURE_RECORD* feature, int* response) {
 
 }  // namespace
 
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release edits trim and extend in its own dialog, which
+// previews through the library's preview classes.
+void TREX_init_ui_method() {
+    if (Norvik::TREX_PREVIEWClassId == 0 || Norvik::TREX_PREVIEW_targetClassId == 0)
+        ERROR_note(__FILE__, __LINE__, "TREX_PREVIEW classes not registered");
+    FMI_set_do_edit_dialog(Norvik::TREX_feature_parmsClassId, TREX_ui_edit);
+}
+#else
 void TREX_init_ui_method() { FMI_set_do_edit_dialog(Norvik::TREX_feature_parmsClassId, edit_trim_extend); }
+#endif
 
 void TRNG_init_ui_method() { FMI_set_do_edit_dialog(Norvik::TRNG_parmsClassId, edit_sweep_to_target); }
 

@@ -149,6 +149,16 @@ TEST_F(TrexPreviewTest, APreviewIsMadeOnAFakeFeatureRecordAndShown) {
     EXPECT_TRUE(hx::preview::bodies().empty()) << "destroying the preview deletes its body";
 }
 
+// A host error while the display setting is put back leaves no preview
+// body behind; the error is passed on to the delete.
+TEST_F(TrexPreviewTest, DeletingThePreviewPastAHostErrorStillDeletesItsBody) {
+    ASSERT_TRUE(preview->do_preview());
+    ASSERT_EQ(hx::preview::bodies().size(), 1u);
+    hx::program_next("JAX_UI_VISUAL_set_translucency").throws(4711);
+    EXPECT_ANY_THROW(preview->delete_preview());
+    EXPECT_TRUE(hx::preview::bodies().empty());
+}
+
 TEST_F(TrexPreviewTest, UnchangedDataOnlyShowsThePreviewAgain) {
     ui.data_changed = false;
     EXPECT_FALSE(preview->do_preview()) << "no preview yet";
