@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "frame/scope_guards.h"
 #include "handles/handle_client.h"
@@ -14,6 +15,8 @@
 #include "hxdialog/mt_selection_lists.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxentity/entity_display.h"
+#include "hxeval/bsurf.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
@@ -276,12 +279,9 @@ int STYCORNER_UI_init_client_data(STYCORNER_UI_data_t* data) {
     auto* corner = static_cast<STYCORNER_data_t*>(SM_alloc(sizeof(STYCORNER_data_t)));
     if (corner == nullptr) return STYCORNER_ERR_NO_MEMORY;
     std::memset(corner, 0, sizeof *corner);
-    if (const int code = STYCORNER_init_api_data(corner, 0); code != 0) {
-        SM_free(corner);
-        return code;
-    }
+    data->corner = corner;  // from here on the clean-up frees it
+    if (const int code = STYCORNER_init_api_data(corner, 0); code != 0) return code;
     for (logical& flag : corner->changed) flag = true;
-    data->corner = corner;
     data->preview_surface = nullptr;
     data->preview_descriptor = nullptr;
     data->preview_face = data->preview_body = data->preview_animation = NULL_TAG;
@@ -336,14 +336,11 @@ void STYCORNER_blank_feature_body(STYCORNER_data_t* corner, int blank) {
     if (body != NULL_TAG) ES_write_blank_status(body, blank != 0 ? 1 : 0);
 }
 
-void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data) {
-    mtStatusArea("");
-    STYCORNER_UI_delete_animation(data);
-    STYCORNER_data_t* c = data->corner;
-    if (c == nullptr) return;
-    data->corner = nullptr;
-    brevel::ScopeExit free_record([c] { SM_free(c); });
-    // The curves are the command's; the host frees the rest.
+namespace {
+
+// What the corner record holds goes: its curves (the command's), then the
+// rest (the host's); an edited feature's body shows again.
+void release_corner(STYCORNER_UI_data_t* data, STYCORNER_data_t* c) {
     drop_boundary_curves(c);
     for (STYCORNER_ISOCURVE_s& iso : c->iso) {
         QF_CURVE_free(iso.curve);
@@ -351,13 +348,37 @@ void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data) {
     }
     FEATURE_RECORD_p_t feature = c->feature;
     const int mode = c->mode;
-    STYCORNER_init_api_data(c, 1);
+    // When the host refuses to release what the record holds, it goes here.
+    const auto release_here = [c] {
+        SM_free(std::exchange(c->base_faces, nullptr));
+        ev4350(std::exchange(c->surface, nullptr));
+        if (c->rebuild != nullptr) REBUILD_init_api_data(REBUILD_FREE, &c->rebuild);
+    };
+    int released = 0;
+    try {
+        released = STYCORNER_init_api_data(c, 1);
+    } catch (...) {
+        brevel::end_all(release_here);
+        throw;
+    }
+    if (released != 0) release_here();
     if (mode != STYCORNER_UI_CREATE && feature != nullptr) {
         c->feature = feature;
         c->mode = mode;
-        STYCORNER_blank_feature_body(c, 0);
         data->feature = nullptr;
+        STYCORNER_blank_feature_body(c, 0);
     }
+}
+
+}  // namespace
+
+void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data) {
+    STYCORNER_data_t* c = std::exchange(data->corner, nullptr);
+    brevel::ScopeExit free_record([c] { SM_free(c); });
+    brevel::end_all([] { mtStatusArea(""); }, [data] { STYCORNER_UI_delete_animation(data); },
+                    [data, c] {
+                        if (c != nullptr) release_corner(data, c);
+                    });
 }
 
 int STYCORNER_UI_run_command(FEATURE_RECORD_p_t feature) {
@@ -371,20 +392,24 @@ int STYCORNER_UI_run_command(FEATURE_RECORD_p_t feature) {
     data.settings = STYCORNER_UI_settings();
     if (data.mode == STYCORNER_UI_CREATE) reset_shape_controls(*data.settings);
     data.dialog = nullptr;
-    if (const int code = STYCORNER_UI_init_client_data(&data); code != 0) {
-        // Nothing of the command stays: what the record holds goes, and its
-        // mark is taken back.
-        brevel::end_all([&data] { STYCORNER_UI_clean_client_data(&data); }, [&data] { undo_mark(&data); });
-        return code;
-    }
     try {
+        if (const int code = STYCORNER_UI_init_client_data(&data); code != 0) {
+            // Nothing of the command stays: what the record holds goes, and
+            // its mark is taken back.
+            brevel::end_all([&data] { STYCORNER_UI_clean_client_data(&data); }, [&data] { undo_mark(&data); });
+            return code;
+        }
         brevel::HelpContext help("DSN_styled_corner");
         STYCORNER__create_dialog(&data, &result);
         help.end();
         if (data.corner != nullptr) STYCORNER_UI_clean_client_data(&data);
     } catch (Norvik::Error::Exception& error) {
         error.addLocation("stycorner_ui", __LINE__);
-        CMERR_print_error(error.askCode());
+        try {
+            CMERR_print_error(error.askCode());
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         try {
             brevel::end_all([&data] { MT_steps_delete_selection_lists(STYCORNER_UI_list_id(&data)); },
                             [&data] { STYCORNER_UI_clean_client_data(&data); }, [&data] { undo_mark(&data); });
@@ -392,6 +417,14 @@ int STYCORNER_UI_run_command(FEATURE_RECORD_p_t feature) {
             brevel::log_dropped_host_error();
         }
         result = MT_CANCEL_RESPONSE;
+    } catch (...) {
+        // Not the host's: it goes on up, with nothing of the command left.
+        try {
+            brevel::end_all([&data] { STYCORNER_UI_clean_client_data(&data); }, [&data] { undo_mark(&data); });
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
     }
     return result;
 }
