@@ -156,7 +156,9 @@ int read_feature(STYCORNER_UI_data_t* data) {
     if (const int code = STYCORNER_populate_parm(data->feature, c); code != 0) {
         const bool all_present = c->input_blends[0].face != NULL_TAG && c->input_blends[1].face != NULL_TAG &&
                                  c->input_blends[2].face != NULL_TAG;
-        if (c->mode == 0 && !all_present) show_missing_blend(c);
+        // The mode the feature was read for: the record's own comes back
+        // with the feature's stored values.
+        if (data->mode == STYCORNER_UI_EDIT && !all_present) show_missing_blend(c);
         return code;
     }
     c->mode = data->mode;

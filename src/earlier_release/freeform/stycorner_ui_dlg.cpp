@@ -201,10 +201,12 @@ void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result) {
     } while (response == 0);
     if (response == -5) {
         data->applied = false;
-    } else if (response == MT_BACK_RESPONSE || response == MT_CANCEL_RESPONSE) {
-        STYCORNER_UI_cancel(data);
     } else if (response != MT_OK_RESPONSE) {
-        ERROR_assertion_failed("stycorner_ui_dlg", __LINE__, "FALSE");
+        // An answer that is not the dialog's ends the command as Cancel does,
+        // so that nothing of it stays behind.
+        if (response != MT_BACK_RESPONSE && response != MT_CANCEL_RESPONSE)
+            ERROR_assertion_failed("stycorner_ui_dlg", __LINE__, "FALSE");
+        STYCORNER_UI_cancel(data);
     }
     *result = response;
 }
