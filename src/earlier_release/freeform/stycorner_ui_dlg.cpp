@@ -44,7 +44,18 @@ struct Selected {
     ~Selected() { SM_free(objects); }
 };
 
+void enter_step(STYCORNER_UI_data_t* data, int step);
+
+// The step change, then the steps' filter menu and the dialog's menu.
 void set_step(STYCORNER_UI_data_t* data, int step) {
+    enter_step(data, step);
+    if (DLG_cb_data_s* dialog = data->dialog) {
+        MT_steps_change_filter_sens(dialog, step, -1, false);
+        MT_control_menu(dialog);
+    }
+}
+
+void enter_step(STYCORNER_UI_data_t* data, int step) {
     if (data->selection != nullptr) UI_SC_disable_collectors(data->selection);
     data->base_face_collector.face_rule = 0;
     data->current_step = step;

@@ -9,6 +9,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_object.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_selection_lists.h"
 #include "hxentity/entity_display.h"
@@ -181,7 +182,10 @@ void restart_steps(STYCORNER_UI_data_t* data) {
     STYCORNER_UI_end_animation(data);
     data->preview_active = false;
     mtPromptArea("Select a single face for input blend1");
-    if (DLG_cb_data_s* dialog = data->dialog) MT_control_menu(dialog);
+    if (DLG_cb_data_s* dialog = data->dialog) {
+        MT_steps_change_filter_sens(dialog, data->current_step, -1, false);
+        MT_control_menu(dialog);
+    }
 }
 
 }  // namespace
@@ -248,9 +252,11 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
             return 0;
         }
         take_over(data, look, true);
+        const tag_t face = face_of(data->feature);
         STYCORNER_UI_delete_animation(data);
         STYCORNER_UI_clean_client_data(data);
         UPDATE_do_update();
+        if (face != NULL_TAG) DSS_regenerate_object(face);
         return 1;
     }
     c->mode = data->mode;
@@ -265,7 +271,16 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
     STYCORNER_UI_clean_client_data(data);
     if (const int mark = data->undo_mark; mark != 0) {
         data->undo_mark = 0;
-        UNDO_QJ_delete_to_mark(mark, nullptr);
+        // The edit is done: its mark goes, by itself when the host will not
+        // delete down to it.
+        int deleted = 1;
+        try {
+            deleted = UNDO_QJ_delete_to_mark(mark, nullptr);
+        } catch (...) {
+            brevel::end_all([mark] { UNDO_QJ_delete_mark(mark, nullptr); });
+            throw;
+        }
+        if (deleted != 0) UNDO_QJ_delete_mark(mark, nullptr);
     }
     return 1;
 }
@@ -283,9 +298,11 @@ void STYCORNER_UI_apply(STYCORNER_UI_data_t* data) {
         return;
     }
     take_over(data, look, true);
+    const tag_t face = face_of(data->feature);
     STYCORNER_UI_delete_animation(data);
     STYCORNER_UI_clean_client_data(data);
     data->feature = nullptr;
+    if (face != NULL_TAG) DSS_regenerate_object(face);
     UPDATE_do_delete_no_update();
     UPDATE_do_update();
     data->undo_mark = set_apply_mark();
