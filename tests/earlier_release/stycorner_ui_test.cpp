@@ -134,6 +134,36 @@ TEST_F(StyCornerUiTest, FirstOkWithAHandleSelectedOnlyDeselects) {
     EXPECT_EQ(data.corner, nullptr);
 }
 
+TEST_F(StyCornerUiTest, ResetReturnsToTheTrianglePatch) {
+    STYCORNER_UI_data_t data{};
+    data.mode = STYCORNER_UI_CREATE;
+    data.settings = STYCORNER_UI_settings();
+    ASSERT_EQ(STYCORNER_UI_init_client_data(&data), 0);
+    STYCORNER_data_t* c = data.corner;
+    data.settings->trim_curve_option[1] = 2;
+    data.settings->bottom_continuity = 0;
+    data.settings->more_options = 1;
+    c->trim_curves[1].option = 2;
+    c->continuities[STYCORNER_BOUNDARY_BOTTOM] = 2;
+    c->attachment_method = 0;
+    c->shapes[STYCORNER_SHAPE_ISO_V].mode = 0;
+    c->shapes[STYCORNER_SHAPE_ISO_V].depth = 0.9;
+    STYCORNER_UI_reset_dialog_data(&data);
+    EXPECT_EQ(data.settings->trim_curve_option[1], 0);
+    EXPECT_EQ(c->trim_curves[1].option, 0);
+    EXPECT_EQ(data.settings->bottom_continuity, 1);
+    EXPECT_EQ(c->continuities[STYCORNER_BOUNDARY_BOTTOM], 1);
+    EXPECT_EQ(data.settings->more_options, 0);
+    EXPECT_EQ(data.settings->attachment_method, 0);  // the corner's, shown again
+    const STYCORNER_SHAPE_s& v = c->shapes[STYCORNER_SHAPE_ISO_V];
+    EXPECT_EQ(v.mode, 3);
+    EXPECT_EQ(v.depth, 0.5);
+    EXPECT_EQ(v.set_flags[0] + v.set_flags[1], 2);
+    EXPECT_TRUE(c->topology_changed);
+    STYCORNER_UI_clean_client_data(&data);
+    data.settings->attachment_method = 1;
+}
+
 TEST_F(StyCornerUiTest, FailedStartTakesItsMarkBackAndOpensNoDialog) {
     hx::program_next("STYCORNER_init_api_data").returns(STYCORNER_ERR_NO_MEMORY);
     EXPECT_EQ(STYCORNER_UI_run_command(nullptr), STYCORNER_ERR_NO_MEMORY);

@@ -317,19 +317,28 @@ void STYCORNER_UI_reset_dialog_data(STYCORNER_UI_data_t* data) {
     STYCORNER_UI_settings_s& s = *data->settings;
     s.trim_curve_option[0] = s.trim_curve_option[1] = 0;
     s.interior_curve_option = 0;
-    reset_shape_controls(s);
-    if (STYCORNER_data_t* c = data->corner) {
-        c->trim_curves[0].option = c->trim_curves[1].option = 0;
-        c->interior_curve_option = 0;
-        c->curve_control = 0;
-        for (STYCORNER_SHAPE_s& shape : c->shapes) {
-            const double tolerance = shape.distance_tolerance;
-            reset_shape(shape);
-            shape.set_flags[0] = shape.set_flags[1] = 1;
-            shape.distance_tolerance = tolerance;
-        }
-        for (logical& flag : c->changed) flag = true;
+    s.more_options = s.show_symbols = s.all = 0;
+    s.top_continuity = s.bottom_continuity = s.trim_continuity[0] = s.trim_continuity[1] = 1;
+    s.curve_control = 0;
+    STYCORNER_data_t* c = data->corner;
+    if (c == nullptr) return;
+    c->trim_curves[0].option = c->trim_curves[1].option = 0;
+    drop_boundary_curves(c);
+    for (STYCORNER_ISOCURVE_s& iso : c->iso) {
+        QF_CURVE_free(iso.curve);
+        iso.curve = nullptr;
     }
+    c->interior_curve_option = 0;
+    c->more_options = 0;
+    for (int& continuity : c->continuities) continuity = 1;
+    c->curve_control = 0;
+    for (STYCORNER_SHAPE_s& shape : c->shapes) {
+        reset_shape(shape);
+        shape.set_flags[0] = shape.set_flags[1] = 1;
+        shape.distance_tolerance = TOLER_ask_distance_tol();
+    }
+    s.attachment_method = c->attachment_method;
+    c->topology_changed = true;
 }
 
 void STYCORNER_blank_feature_body(STYCORNER_data_t* corner, int blank) {

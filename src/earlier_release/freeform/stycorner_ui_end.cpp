@@ -171,9 +171,12 @@ void disable_collectors(STYCORNER_UI_data_t* data) {
     if (data->selection != nullptr) UI_SC_disable_collectors(data->selection);
 }
 
-void restart_steps(STYCORNER_UI_data_t* data) {
+// Back at the first blend; after Apply with every step emptied, after a
+// failed OK with the steps' selections kept.
+void restart_steps(STYCORNER_UI_data_t* data, bool clear_selections) {
     if (DLG_cb_data_s* dialog = data->dialog) {
-        for (int step = 0; step < STYCORNER_STEP_COUNT; ++step) MT_steps_clear_selected_array(dialog, step);
+        if (clear_selections)
+            for (int step = 0; step < STYCORNER_STEP_COUNT; ++step) MT_steps_clear_selected_array(dialog, step);
         MT_set_active_step(dialog, 1, STYCORNER_STEP_BLEND1);
     }
     disable_collectors(data);
@@ -248,7 +251,7 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
         if (code != 0) {
             CMERR_print_error(code);
             STYCORNER_UI_delete_animation(data);
-            restart_steps(data);
+            restart_steps(data, false);
             return 0;
         }
         take_over(data, look, true);
@@ -308,7 +311,7 @@ void STYCORNER_UI_apply(STYCORNER_UI_data_t* data) {
     data->undo_mark = set_apply_mark();
     if (const int code = STYCORNER_UI_init_client_data(data); code != 0) CMERR_print_error(code);
     data->base_face_collector.selection = data->selection;
-    restart_steps(data);
+    restart_steps(data, true);
     STYCORNER_UI_show_rebuild_status(data->corner);
 }
 
