@@ -116,7 +116,7 @@ int take_base_faces(STYCORNER_UI_data_t* data, const Selected& picked) {
 int selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     STYCORNER_UI_data_t* data = data_of(client);
     const int step = data->current_step;
-    if (step > STYCORNER_STEP_BASE_FACES) return 1;
+    if (step > STYCORNER_STEP_BASE_FACES || data->corner == nullptr) return 1;
     Selected picked;
     MT_steps_ask_selected_array(dialog, step, &picked.objects, &picked.count);
     if (step == STYCORNER_STEP_BASE_FACES)

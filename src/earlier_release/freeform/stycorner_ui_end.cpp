@@ -234,6 +234,7 @@ void STYCORNER_UI_show_rebuild_status(const STYCORNER_data_t* corner) {
 }
 
 int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
+    if (data->corner == nullptr) return 0;  // a restart that failed: only Cancel is left
     if (data->handle_step_selected || data->handle_picked) {
         // The first OK only lets go of the handle.
         data->handle_step_selected = data->handle_picked = false;
@@ -289,6 +290,7 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
 }
 
 void STYCORNER_UI_apply(STYCORNER_UI_data_t* data) {
+    if (data->corner == nullptr) return;
     data->preview_active = false;
     data->applied = true;
     const FaceLook look = look_of(data->preview_face);
