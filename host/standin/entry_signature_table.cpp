@@ -226,6 +226,8 @@ const hx::entry::EntryRows library_entries{{
     {"PREG_UI_dialog", menu},
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
+    // The earlier release's Styled Corner menu entry.
+    {"STYCORNER_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

@@ -7,6 +7,7 @@
 
 #include "frame/number_text.h"
 #include "handles/handle_classes.h"
+#include "handles/handle_client.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -102,6 +103,10 @@ void DYNVEC_reset_data(DYNVEC_data_t* d) {
     d->length_range[0] = d->length_range[1] = u;
     d->update_type = DYNVEC_UPDATE_NONE;
 }
+
+// The class is registered with the library's other persistent classes when
+// the library loads; a command start only asks for it.
+Norvik::OM::ClassId DYNVEC_init_schema() { return Norvik::DYNVECClassId; }
 
 namespace Norvik {
 

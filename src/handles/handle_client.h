@@ -43,6 +43,9 @@ BREVEL_API void DYNCS_config_for_wcs_like_tool(DYNCS_create_data_t* data);
 BREVEL_API void* DYNCS_get_client_data_by_object(tag_t tag);
 
 // ---- vector handle -----------------------------------------------------------------
+// The vector handle's class, set up once (the library registers it when it
+// loads): its class identifier, 0 when the object manager does not know it.
+BREVEL_API Norvik::OM::ClassId DYNVEC_init_schema();
 BREVEL_API Norvik::DYNVEC* DYNVEC_create_system(DYNVEC_data_t* data, void* client_data);
 BREVEL_API void DYNVEC_delete_system(Norvik::DYNVEC* handle);
 BREVEL_API int DYNVEC_update_system(Norvik::DYNVEC* handle, tag_t tag, DYNVEC_data_t* data);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "brevel_release.h"
+#ifdef BREVEL_EARLIER_RELEASE
+#include "earlier_release/freeform/stycorner_ui.h"
+#endif
 #include "frame/feature_launch_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
@@ -27,6 +30,7 @@ constexpr double kLabelTextSize = 0.125;
 constexpr int kAllViews = -3;
 constexpr int kTextPlacement = 4;
 
+#ifndef BREVEL_EARLIER_RELEASE
 // Whether the styled corner is attached to its walls (attachment 3 or 4). A
 // parameter array too short to hold the attachment is no attached corner.
 bool corner_is_attached(Norvik::FEATURE_RECORD* frec) {
@@ -41,6 +45,7 @@ bool corner_is_attached(Norvik::FEATURE_RECORD* frec) {
     const int attachment = values[kCornerAttachmentIndex];
     return attachment == 3 || attachment == 4;
 }
+#endif
 
 // The number of parameter sets the general surface holds; 0 for a record
 // that is no general surface.
@@ -73,6 +78,10 @@ int GENSURF_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     return brevel::frame::launch_row_of("GENERAL_SURF_init_ui_method", frec, response);
 }
 
+// The earlier release edits styled corners with its own command.
+#ifdef BREVEL_EARLIER_RELEASE
+int STYCORNER_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) { return STYCORNER_UI_do_edit(frec, response); }
+#else
 int STYCORNER_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     if (frec != nullptr && CM_ask_redef_frec() == nullptr && corner_is_attached(frec)) {
         const char* lines[] = {"Please use Edit with Rollback when editing attached features"};
@@ -81,6 +90,7 @@ int STYCORNER_UI_edit(Norvik::FEATURE_RECORD* frec, int* response) {
     }
     return brevel::frame::launch_row_of("STYCORNER_init_ui_method", frec, response);
 }
+#endif
 
 // The earlier release previews the general surface in its own dialogs,
 // whose data layer gives this entry its body.

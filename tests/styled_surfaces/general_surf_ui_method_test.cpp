@@ -18,6 +18,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxmodelgeom/stycorner.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "styled_surfaces/stysweep_ui.h"
@@ -41,6 +42,20 @@ protected:
     bool started(const char* command) { return journal().contains_fields("command.edit", {command}); }
 };
 
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release edits a styled corner with its own command: no host
+// command starts, and the status holds what reading the feature answered.
+TEST_F(FreeformEditHookTest, EarlierReleaseEditsCornerWithItsOwnCommand) {
+    STYCORNER_init_ui_method();
+    FEATURE_RECORD* frec = corner({0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
+    hx::user().answer(1);  // the corner's values are not there to read
+    int response = 99;
+    EXPECT_EQ(FMI_invoke_do_edit_dialog(frec, &response), 0);
+    EXPECT_FALSE(started("Norvik::ModlSurfaceUI::StyledCorner"));
+    EXPECT_EQ(response, STYCORNER_ERR_NOT_A_CORNER);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Corner", "Invalid parameters"}));
+}
+#else
 TEST_F(FreeformEditHookTest, AttachedCornerIsRefusedOutsideRollbackOnly) {
     STYCORNER_init_ui_method();
     struct Case {
@@ -76,6 +91,7 @@ TEST_F(FreeformEditHookTest, CornerWithoutAttachmentEntryStartsTheCommand) {
     EXPECT_TRUE(started("Norvik::ModlSurfaceUI::StyledCorner"));
     EXPECT_EQ(response, -2);
 }
+#endif
 
 #ifndef BREVEL_EARLIER_RELEASE
 // The earlier release registers its own general-surface edit dialog.

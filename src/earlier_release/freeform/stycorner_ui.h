@@ -1,0 +1,149 @@
+// Styled Corner: the command that closes the corner where three blend faces
+// meet. The command record every callback gets as client data, the settings
+// the dialog's items are bound to (kept from one command to the next), the
+// entries, the endings and the two message tables.
+#pragma once
+
+#include "frame/brevel_export.h"
+#include "hxcore/types.h"
+#include "hxdialog/mt.h"
+#include "hxfeature/frec.h"
+#include "hxmodelgeom/stycorner.h"
+#include "hxsteps/sc_collector.h"
+#include "surfaces_from_curves/ui_message_box.h"
+
+struct BSURF_DATA;
+struct QJUI_selection_s;
+
+inline constexpr int STYCORNER_UI_RECORD_KIND = 44;
+inline constexpr int STYCORNER_UI_TEXT_SIZE = 1025;
+inline constexpr int STYCORNER_UI_CREATE_DIALOG = 5637;  // the host keeps the step selections under these
+inline constexpr int STYCORNER_UI_EDIT_DIALOG = 5638;
+inline constexpr int STYCORNER_UI_HANDLE_SLOTS = 19;
+inline constexpr int STYCORNER_UI_CURVE_COUNT = 10;
+
+// Command modes.
+inline constexpr int STYCORNER_UI_CREATE = 1;
+inline constexpr int STYCORNER_UI_EDIT = 0;
+inline constexpr int STYCORNER_UI_EDIT_ROLLBACK = -1;  // the host is redefining the feature
+
+// Selection steps.
+enum STYCORNER_UI_step_t {
+    STYCORNER_STEP_BLEND1,
+    STYCORNER_STEP_BLEND2,
+    STYCORNER_STEP_BLEND3,
+    STYCORNER_STEP_BASE_FACES,
+    STYCORNER_STEP_PREVIEW,
+    STYCORNER_STEP_COUNT,
+};
+
+// Construction curves of the preview, in this order.
+enum STYCORNER_UI_curve_t {
+    STYCORNER_CURVE_TRIM_1,
+    STYCORNER_CURVE_TRIM_2,
+    STYCORNER_CURVE_BOTTOM,
+    STYCORNER_CURVE_TOP,
+    STYCORNER_CURVE_TOP_TANGENT_1,
+    STYCORNER_CURVE_TOP_TANGENT_2,
+    STYCORNER_CURVE_BOTTOM_TANGENT_1,
+    STYCORNER_CURVE_BOTTOM_TANGENT_2,
+    STYCORNER_CURVE_ISO_U,
+    STYCORNER_CURVE_ISO_V,
+};
+
+// The dialog's values, kept while the host process runs.
+struct STYCORNER_UI_settings_s {
+    int trim_curve_option[2];  // 0 Tangent Continuous, 1 Line Projection, 2 Isoparametric
+    int interior_curve_option; // 0 None, 1 Iso Curve U, 2 Iso Curve V, 3 Iso Curve U & V
+    int curve_control;         // 0 top base curve, 1 bottom bridge curve, 2 iso U, 3 iso V
+    int depth_and_skew;        // shape toggles
+    int tangent_magnitude;
+    int template_curve;
+    char depth_text[STYCORNER_UI_TEXT_SIZE];  // percent
+    char skew_text[STYCORNER_UI_TEXT_SIZE];
+    char tangent_magnitude_text[2][STYCORNER_UI_TEXT_SIZE];
+    int more_options;
+    int show_symbols;
+    int all;
+    int top_continuity;        // 0 G0, 1 G1, 2 G2
+    int bottom_continuity;
+    int trim_continuity[2];
+    int attachment_method;     // 0 No Trim, 1 Trim all Blends
+    char g0_text[STYCORNER_UI_TEXT_SIZE];
+    char g1_text[STYCORNER_UI_TEXT_SIZE];
+    int base_face_rule;
+};
+
+struct STYCORNER_UI_data_t {
+    int kind;  // 44
+    STYCORNER_UI_settings_s* settings;
+    QJUI_selection_s* selection;
+    DLG_cb_data_s* dialog;
+    FEATURE_RECORD_p_t feature;
+    UI_SC_data_s base_face_collector;
+    int mode;
+    int current_step;
+    bool preview_hidden;
+    bool trim_switched_on;
+    bool handle_picked;
+    bool topology_changed;
+    int corner_state;  // the corner's number of sides after the last update
+    int all_continuities;
+    bool twist_detected;
+    int undo_mark;
+    STYCORNER_data_t* corner;
+    BSURF_DATA* preview_surface;
+    void* preview_descriptor;
+    bool display_deferred;
+    tag_t preview_face;
+    tag_t preview_body;
+    tag_t preview_animation;
+    tag_t construction_curves[STYCORNER_UI_CURVE_COUNT];
+    tag_t trimmed_blends[3];
+    tag_t blend_edges[2][3];
+    int edge_pair_count;
+    bool trim_flags[3];
+    tag_t handle_slots[STYCORNER_UI_HANDLE_SLOTS];
+    double view_orientation[9];
+    bool handle_step_selected;
+    bool preview_active;
+    bool applied;
+    bool vertices_stale;
+    char value_field_text[133];
+    char value_field_label[134];
+    MT_item_s value_field_item;
+    DLG_cb_data_s* value_field;
+};
+
+// Entries.
+extern "C" BREVEL_API void STYCORNER_UI_create();
+BREVEL_API int STYCORNER_UI_do_edit(FEATURE_RECORD_p_t feature, int* status);
+BREVEL_API int STYCORNER_UI_run_command(FEATURE_RECORD_p_t feature);
+
+// The records.
+BREVEL_API STYCORNER_UI_settings_s* STYCORNER_UI_settings();
+BREVEL_API int STYCORNER_UI_init_client_data(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_reset_dialog_data(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_blank_feature_body(STYCORNER_data_t* corner, int blank);
+BREVEL_API int STYCORNER_UI_list_id(const STYCORNER_UI_data_t* data);
+BREVEL_API bool STYCORNER_UI_inputs_known(const STYCORNER_UI_data_t* data);
+
+// Messages: the feature-creation table and the boundary-constraint warning.
+// `lines` of the warning: at most one per boundary.
+BREVEL_API const char* STYCORNER_UI_message_text(int code);
+BREVEL_API int STYCORNER_UI_warning_lines(const STYCORNER_data_t* corner, const char* lines[4]);
+BREVEL_API void STYCORNER_UI_raise_message(int code, int box_type);
+BREVEL_API void STYCORNER_UI_raise_warning(const STYCORNER_data_t* corner, int box_type);
+BREVEL_API void STYCORNER_UI_show_rebuild_status(const STYCORNER_data_t* corner);
+
+// The endings (the dialog's OK and Apply callbacks, and its Cancel).
+BREVEL_API int STYCORNER_UI_ok(STYCORNER_UI_data_t* data);  // 1 when the dialog may close
+BREVEL_API void STYCORNER_UI_apply(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_cancel(STYCORNER_UI_data_t* data);
+
+// The dialog (its builder and loop) and the construction preview.
+BREVEL_API void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result);
+BREVEL_API int STYCORNER_UI_update(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_end_animation(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_delete_animation(STYCORNER_UI_data_t* data);
