@@ -221,6 +221,8 @@ const hx::entry::EntryRows library_entries{{
     {"EPE_ui_main", menu},
     // The earlier release's Pole Smoothing menu entry.
     {"PREG_UI_dialog", menu},
+    // The earlier release's Refit Face menu entry.
+    {"REFIT_UI_dialog", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},
