@@ -115,10 +115,19 @@ void read_feature(REFIT_UI_data_t* d) {
     brevel::ScopeExit free_record([&record] {
         if (record != nullptr) MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &record);
     });
-    if (error != 0 || record == nullptr || record->core == nullptr) return;
-    const REFIT_CORE_data_t& core = *static_cast<const REFIT_CORE_data_t*>(record->core);
+    if (error != 0 || record == nullptr) return;
     d->preview.version = record->version;
-    d->preview.face = core.face;
+    // The record names the kernel face; the command works on the host's.
+    d->preview.face = record->face != NULL_TAG ? qxlook(record->face) : NULL_TAG;
+    // The feature's surface becomes the base; the record no longer frees it.
+    d->base = record->surface;
+    record->surface = nullptr;
+    if (record->core == nullptr) {
+        REFIT_UI_load_degrees(d, REFIT_DIRECTION_UV);
+        return;
+    }
+    const REFIT_CORE_data_t& core = *static_cast<const REFIT_CORE_data_t*>(record->core);
+    if (d->preview.face == NULL_TAG) d->preview.face = core.face;
     s.control = core.control;
     s.direction = core.direction;
     s.u_degree = core.u_degree, s.u_patches = core.u_patches;
@@ -142,9 +151,6 @@ void read_feature(REFIT_UI_data_t* d) {
     double second = 0.0;
     if (texts[1][0] != '\0' && EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), texts[1], &second) == 0)
         module().second_tolerance = second;
-    // The feature's surface becomes the base; the record no longer frees it.
-    d->base = record->surface;
-    record->surface = nullptr;
 }
 
 // The transformation and components of an axis or the view direction: false
