@@ -278,6 +278,18 @@ void REFIT_UI_load_degrees(REFIT_UI_data_t* d, int direction) {
     }
 }
 
+bool REFIT_UI_apply_direction(REFIT_UI_data_t* d) {
+    REFIT_UI_settings_t& s = *d->settings;
+    if (s.direction != REFIT_DIRECTION_U && s.direction != REFIT_DIRECTION_V) return false;
+    const bool u = s.direction == REFIT_DIRECTION_U;
+    const int degree = u ? s.u_degree : s.v_degree;
+    const int patches = u ? s.u_patches : s.v_patches;
+    REFIT_UI_load_degrees(d, REFIT_DIRECTION_UV);
+    (u ? s.u_degree : s.v_degree) = degree;
+    (u ? s.u_patches : s.v_patches) = patches;
+    return true;
+}
+
 void REFIT_UI_set_fit_direction(REFIT_UI_data_t* d, int previous) {
     REFIT_UI_settings_t& s = *d->settings;
     d->previous_fit_direction = previous;

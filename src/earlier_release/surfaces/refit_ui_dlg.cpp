@@ -272,24 +272,10 @@ int control_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     return 1;
 }
 
-// For U (V) the V (U) values go back to the face's own, the user's U (V)
-// values stay.
 int direction_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     REFIT_UI_data_t* d = data_of(client);
-    REFIT_UI_settings_t& s = *d->settings;
-    s.direction = value->integer;
-    if (s.direction == REFIT_DIRECTION_U || s.direction == REFIT_DIRECTION_V) {
-        const bool u = s.direction == REFIT_DIRECTION_U;
-        const int degree = u ? s.u_degree : s.v_degree;
-        const int patches = u ? s.u_patches : s.v_patches;
-        REFIT_UI_load_degrees(d, REFIT_DIRECTION_UV);
-        (u ? s.u_degree : s.v_degree) = degree;
-        (u ? s.u_patches : s.v_patches) = patches;
-        set_item(d->dialog, u ? U_DEGREE : V_DEGREE, degree);
-        set_item(d->dialog, u ? U_PATCHES : V_PATCHES, patches);
-        set_item(d->dialog, u ? V_DEGREE : U_DEGREE, u ? s.v_degree : s.u_degree);
-        set_item(d->dialog, u ? V_PATCHES : U_PATCHES, u ? s.v_patches : s.u_patches);
-    }
+    d->settings->direction = value->integer;
+    if (REFIT_UI_apply_direction(d)) write_degrees(d);
     refresh(d);
     recompute(d);
     return 1;

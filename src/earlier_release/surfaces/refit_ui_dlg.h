@@ -127,6 +127,10 @@ void REFIT_UI_load_settings(REFIT_UI_data_t* data);
 bool REFIT_UI_load_face(REFIT_UI_data_t* data, tag_t face);
 // Reads the degree and patch values of `direction` (UV: all four) from the base.
 void REFIT_UI_load_degrees(REFIT_UI_data_t* data, int direction);
+// The refit direction's rule: for U (V) the V (U) degree and patches go
+// back to the face's own while the user's U (V) values stay. True when the
+// values were reloaded (U or V).
+bool REFIT_UI_apply_direction(REFIT_UI_data_t* data);
 // Applies the fit direction just chosen; `previous` is the one before.
 void REFIT_UI_set_fit_direction(REFIT_UI_data_t* data, int previous);
 // The vector constructor the dialog closed for: a vector defines the fit
