@@ -397,6 +397,8 @@ int REFIT_UI_do_animation(REFIT_UI_data_t* d) {
         if (core.host_refit_result != d->host_refit_result) free_surface(core.host_refit_result);
         return error != 0 ? error : MODIFYSRF_ERR_BAD_SURFACE;
     }
+    // The outputs become the command's however the install ends.
+    brevel::ScopeExit keep_outputs([d, &core] { take_outputs(d, core); });
     const bool targets_handed = core.targets != nullptr && core.targets->n_targets > 0;
     if (targets_handed && core.data_points == nullptr)
         mtStatusArea("Target objects are not used due to the maximum checking distance constraint.");
@@ -406,7 +408,6 @@ int REFIT_UI_do_animation(REFIT_UI_data_t* d) {
         mtStatusArea("");
     brevel::modifysrf::update_animation(d->preview, result);
     if (d->base == nullptr && core.base != nullptr) d->base = FFU_copy_a_BSURF_DATA(core.base);
-    take_outputs(d, core);
     return 0;
 }
 
@@ -502,9 +503,8 @@ int REFIT_execution(REFIT_UI_data_t* d) {
     commit.texts = &core.texts;
     commit.create_frec = &create_frec;
     commit.edit_frec = &edit_frec;
-    const int code = brevel::modifysrf::commit(commit);
-    take_outputs(d, core);
-    return code;
+    brevel::ScopeExit keep_outputs([d, &core] { take_outputs(d, core); });
+    return brevel::modifysrf::commit(commit);
 }
 
 void REFIT_UI_release(REFIT_UI_data_t* d) {

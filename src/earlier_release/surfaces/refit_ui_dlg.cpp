@@ -152,8 +152,11 @@ void new_dialog_mark(REFIT_UI_data_t* d) {
     }
     logical was_important = false;
     if (const int code = UNDO_QJ_set_mark_importance(d->dialog_mark, kDialogMark, &was_important); code != 0) {
+        // A mark that cannot be the user's step is not left behind.
         CMERR_print_error(code);
+        const int mark = d->dialog_mark;
         d->dialog_mark = 0;
+        UNDO_QJ_delete_mark(mark, kDialogMark);
     }
 }
 

@@ -27,6 +27,20 @@ void REFIT_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status) {
         brevel::end_all([&] { REFIT_UI_end_animation(&data); }, [&] { REFIT_UI_release(&data); },
                         [&] { SEL_clear_list(data.selection); }, [] { DSS_TEMP_erase_temp_display(0); });
     };
+    // A command ended by an exception takes back what it did since its mark.
+    const auto roll_back = [&data, &clean] {
+        try {
+            clean();
+            const int mark = data.dialog_mark;
+            data.dialog_mark = 0;
+            if (mark != 0) {
+                UNDO_QJ_undo_to_mark(mark, kDialogMark);
+                UNDO_QJ_delete_mark(mark, kDialogMark);
+            }
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+    };
     try {
         REFIT_UI_set_dialog_mark(&data);
         const int mark = data.dialog_mark;
@@ -42,22 +56,10 @@ void REFIT_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status) {
     } catch (Norvik::Error::Exception& error) {
         error.addLocation("refit_ui_dlg", __LINE__);
         CMERR_print_error(error.askCode());
-        try {
-            clean();
-            if (data.dialog_mark != 0) {
-                UNDO_QJ_undo_to_mark(data.dialog_mark, kDialogMark);
-                UNDO_QJ_delete_mark(data.dialog_mark, kDialogMark);
-            }
-        } catch (...) {
-            brevel::log_dropped_host_error();
-        }
+        roll_back();
         *status = MT_CANCEL_RESPONSE;
     } catch (...) {
-        try {
-            clean();
-        } catch (...) {
-            brevel::log_dropped_host_error();
-        }
+        roll_back();
         throw;
     }
 }
