@@ -21,6 +21,7 @@
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/edited_list.h"
+#include "hxundo/undo_log.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -319,6 +320,40 @@ TEST_F(RefitFaceDialogTest, AnEdgeOfTheRefitFaceIsNoTarget) {
     ASSERT_NE(other, NULL_TAG);
     hx::user().select({face}, "Selection Steps").select({own, other}, "Selection Steps");
     hx::user().inspect([&] { EXPECT_TRUE(journal().contains_fields("select.refused", {std::to_string(own)})); });
+    hx::user().press("Cancel");
+    REFIT_UI_dialog();
+    EXPECT_EQ(hx::user().pending(), 0u);
+}
+
+TEST_F(RefitFaceDialogTest, DegreesAndPatchesOutOfRangeAreBroughtBackIntoIt) {
+    const tag_t face = face_of_new_sheet(part, grid(5, 5, 3, 3));
+    hx::user().select({face}, "Selection Steps");
+    hx::user().set(7, "30").set(8, "0").set(10, "0").set(11, "1000");
+    hx::user().inspect([&] {
+        EXPECT_EQ(shown(7), "24");
+        EXPECT_EQ(shown(8), "1");
+        EXPECT_EQ(shown(10), "1");
+        EXPECT_EQ(shown(11), "1000");  // no upper limit but the item's own
+    });
+    hx::user().press("Cancel");
+    REFIT_UI_dialog();
+    EXPECT_EQ(hx::user().pending(), 0u);
+}
+
+TEST_F(RefitFaceDialogTest, ApplyCommitsAndEmptiesTheCommandForTheNextFace) {
+    const tag_t face = face_of_new_sheet(part, grid(5, 5, 3, 3));
+    hx::program("cdUIaskoutput_editff_assoc").out(0, 1);
+    hx::user().select({face}, "Selection Steps").set("Selection Steps", "2").press("Apply");
+    hx::user().inspect([&] {
+        EXPECT_EQ(journal().count("REFITSRF_create_frec"), 1u);
+        EXPECT_EQ(shown(1), "0");
+        EXPECT_TRUE(hx::edited::list(0).empty());
+        EXPECT_TRUE(hx::anim::objects().empty());
+        // The start's mark stays as the applied refit's step; a new one follows.
+        std::vector<std::string> names;
+        for (const auto& mark : hx::undo::marks()) names.push_back(mark.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Refit", "Refit"}));
+    });
     hx::user().press("Cancel");
     REFIT_UI_dialog();
     EXPECT_EQ(hx::user().pending(), 0u);
