@@ -223,7 +223,6 @@ void REFIT_UI_load_settings(REFIT_UI_data_t* d) {
     std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", text);
     if (d->feature == nullptr) return;
     read_feature(d);
-    s.preview = 1;
     d->step = d->active_step = REFIT_STEP_PREVIEW;
     d->targets_collected = d->targets.count > 0;
 }

@@ -12,7 +12,6 @@
 #include "hxdialog/mt_step_selection.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
-#include "hxdialog/sel_std_types.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmerr.h"
@@ -162,6 +161,27 @@ void new_dialog_mark(REFIT_UI_data_t* d) {
 
 // ---------------------------------------------------------------- step filters
 
+// Host entity types and subtype-table entries a step's filter enables.
+constexpr int kFaceEntry = 72;
+constexpr int kEdgeEntry = 73;
+constexpr int kCurveTypes[] = {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
+constexpr int kAnyTypes[] = {kFacetBodyType, ENTITY_TYPE_POINT, ENTITY_TYPE_LINE,
+                             ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
+constexpr int kFacetTypes[] = {kFacetBodyType};
+constexpr int kPointTypes[] = {ENTITY_TYPE_POINT};
+constexpr int kFaceEntries[] = {kFaceEntry};
+constexpr int kFaceAndEdgeEntries[] = {kFaceEntry, kEdgeEntry};
+
+template <std::size_t N>
+void enable_types(QJUI_selection_s* selection, const int (&types)[N]) {
+    SEL_enable_rm_types(selection, static_cast<int>(N), types);
+}
+template <std::size_t N>
+void enable_entries(QJUI_selection_s* selection, const int (&entries)[N]) {
+    SEL_enable_rm_subtypes(selection, static_cast<int>(N), entries);
+}
+
+// Every target filter starts alike: plain picks, no snap toolbar, nothing enabled.
 QJUI_selection_s* target_selection(REFIT_UI_data_t* d) {
     QJUI_selection_s* selection = d->selection;
     GIT_set_gesture_mask(selection, kGestureMask);
@@ -174,31 +194,29 @@ QJUI_selection_s* target_selection(REFIT_UI_data_t* d) {
 int face_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     QJUI_selection_s* selection = data_of(client)->selection;
     SEL_disable_all_types(&selection->type_filter);
-    hx::selection::enable_kinds(selection, {}, {72});
+    enable_entries(selection, kFaceEntries);
     return 0;
 }
 int any_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    hx::selection::enable_kinds(target_selection(data_of(client)),
-                                {kFacetBodyType, ENTITY_TYPE_POINT, ENTITY_TYPE_LINE, ENTITY_TYPE_ARC,
-                                 ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE},
-                                {72, 73});
+    QJUI_selection_s* selection = target_selection(data_of(client));
+    enable_types(selection, kAnyTypes);
+    enable_entries(selection, kFaceAndEdgeEntries);
     return 0;
 }
 int facet_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    hx::selection::enable_kinds(target_selection(data_of(client)), {kFacetBodyType}, {});
+    enable_types(target_selection(data_of(client)), kFacetTypes);
     return 0;
 }
 int point_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    hx::selection::enable_kinds(target_selection(data_of(client)), {ENTITY_TYPE_POINT}, {});
+    enable_types(target_selection(data_of(client)), kPointTypes);
     return 0;
 }
 int curve_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    hx::selection::enable_kinds(target_selection(data_of(client)),
-                                {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE}, {});
+    enable_types(target_selection(data_of(client)), kCurveTypes);
     return 0;
 }
 int target_face_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    hx::selection::enable_kinds(target_selection(data_of(client)), {}, {72});
+    enable_entries(target_selection(data_of(client)), kFaceEntries);
     return 0;
 }
 int none_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
@@ -420,12 +438,11 @@ int start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         }
         MT_set_default_action(dialog, MT_CANCEL_RESPONSE, MT_CANCEL_RESPONSE);
     }
-    if (d->settings->preview && !editing(d)) {
+    if (d->settings->preview) {
         // Reopened after the vector constructor.
         recompute(d);
     } else if (editing(d)) {
         set_step(d, REFIT_STEP_PREVIEW);
-        d->settings->preview = 0;
         preview_on(d);
     } else {
         take_over_preselection(d);
