@@ -180,6 +180,43 @@ TEST_F(RefitFaceTest, AFailedRefitKeepsThePreviousResultsAndReportsItsCode) {
     EXPECT_EQ(data.host_refit_result, kept);
 }
 
+TEST_F(RefitFaceTest, EachFitDirectionDefinesItsTransformationAndComponents) {
+    struct Case {
+        int fit;
+        const char* index;  // the WCS axis asked, or null
+        int defined;
+        double components[3];
+    } cases[] = {
+        {REFIT_FIT_X, "1", 1, {1, 0, 0}},
+        {REFIT_FIT_Y, "3", 1, {0, 1, 0}},
+        {REFIT_FIT_Z, "5", 1, {0, 0, 1}},
+        {REFIT_FIT_NONE, nullptr, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        journal().clear();
+        settings.fit_direction = c.fit;
+        REFIT_UI_set_fit_direction(&data, REFIT_FIT_Y);
+        EXPECT_EQ(data.previous_fit_direction, REFIT_FIT_Y);
+        EXPECT_EQ(data.fit_direction_defined, c.defined);
+        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(data.fit_direction_components[k], c.components[k]);
+        if (c.index) EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index));
+    }
+    // A direction the host cannot give keeps the one in force.
+    hx::program_next("PREGSRF_compute_trans_mat_from_WCS_index").returns(MODIFYSRF_ERR_BAD_DIRECTION);
+    settings.fit_direction = REFIT_FIT_X;
+    REFIT_UI_set_fit_direction(&data, REFIT_FIT_NONE);
+    EXPECT_EQ(settings.fit_direction, REFIT_FIT_NONE);
+    EXPECT_EQ(data.fit_direction_defined, 0);
+}
+
+TEST_F(RefitFaceTest, AMarkWhoseImportanceCannotBeRaisedIsNotLeftBehind) {
+    hx::program_next("UNDO_QJ_set_mark_importance").returns(1);
+    REFIT_UI_set_dialog_mark(&data);
+    EXPECT_EQ(data.dialog_mark, 0);
+    EXPECT_TRUE(hx::undo::marks().empty());
+}
+
 TEST_F(RefitFaceTest, TheCheckingDistanceStartsByThePartsUnits) {
     struct Case {
         int units;
