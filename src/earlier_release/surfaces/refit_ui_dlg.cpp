@@ -24,9 +24,6 @@
 namespace {
 
 constexpr const char* kDialogMark = "Refit";
-constexpr int kGestureMask = 52;
-constexpr int kSnapGestureBit = 1 << 23;
-constexpr int kFacetBodyType = 139;
 constexpr int kFeatureType = 205;
 constexpr int kSingleOrRectangle[] = {GIT_GESTURE_SELECT, GIT_GESTURE_RECT_SELECT};
 
@@ -157,73 +154,6 @@ void new_dialog_mark(REFIT_UI_data_t* d) {
         d->dialog_mark = 0;
         UNDO_QJ_delete_mark(mark, kDialogMark);
     }
-}
-
-// ---------------------------------------------------------------- step filters
-
-// Host entity types and subtype-table entries a step's filter enables.
-constexpr int kFaceEntry = 72;
-constexpr int kEdgeEntry = 73;
-constexpr int kCurveTypes[] = {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
-constexpr int kAnyTypes[] = {kFacetBodyType, ENTITY_TYPE_POINT, ENTITY_TYPE_LINE,
-                             ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
-constexpr int kFacetTypes[] = {kFacetBodyType};
-constexpr int kPointTypes[] = {ENTITY_TYPE_POINT};
-constexpr int kFaceEntries[] = {kFaceEntry};
-constexpr int kFaceAndEdgeEntries[] = {kFaceEntry, kEdgeEntry};
-
-template <std::size_t N>
-void enable_types(QJUI_selection_s* selection, const int (&types)[N]) {
-    SEL_enable_rm_types(selection, static_cast<int>(N), types);
-}
-template <std::size_t N>
-void enable_entries(QJUI_selection_s* selection, const int (&entries)[N]) {
-    SEL_enable_rm_subtypes(selection, static_cast<int>(N), entries);
-}
-
-// Every target filter starts alike: plain picks, no snap toolbar, nothing enabled.
-QJUI_selection_s* target_selection(REFIT_UI_data_t* d) {
-    QJUI_selection_s* selection = d->selection;
-    GIT_set_gesture_mask(selection, kGestureMask);
-    GIT_remove_gesture_bits(selection, kSnapGestureBit);
-    GIT_set_snap_toolbar(selection, 0);
-    SEL_disable_all_types(&selection->type_filter);
-    return selection;
-}
-
-int face_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    QJUI_selection_s* selection = data_of(client)->selection;
-    SEL_disable_all_types(&selection->type_filter);
-    enable_entries(selection, kFaceEntries);
-    return 0;
-}
-int any_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    QJUI_selection_s* selection = target_selection(data_of(client));
-    enable_types(selection, kAnyTypes);
-    enable_entries(selection, kFaceAndEdgeEntries);
-    return 0;
-}
-int facet_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_types(target_selection(data_of(client)), kFacetTypes);
-    return 0;
-}
-int point_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_types(target_selection(data_of(client)), kPointTypes);
-    return 0;
-}
-int curve_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_types(target_selection(data_of(client)), kCurveTypes);
-    return 0;
-}
-int target_face_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_entries(target_selection(data_of(client)), kFaceEntries);
-    return 0;
-}
-int none_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    QJUI_selection_s* selection = data_of(client)->selection;
-    GIT_set_snap_toolbar(selection, 0);
-    SEL_disable_all_types(&selection->type_filter);
-    return 0;
 }
 
 // ---------------------------------------------------------------- steps callbacks
@@ -419,7 +349,7 @@ void take_over_preselection(REFIT_UI_data_t* d) {
             refresh(d);
         }
     }
-    face_filter_cb(d->dialog, d, nullptr);
+    REFIT_UI_select_faces_only(d);
 }
 
 int start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
@@ -601,28 +531,11 @@ bool is_entry(int kind) {
 
 // What the dialog's items point at, alive while it runs.
 struct DialogParts {
-    MT_step_s steps[3];
-    MT_callback_t face_filters[1] = {&face_filter_cb};
-    MT_callback_t target_filters[5] = {&any_filter_cb, &facet_filter_cb, &point_filter_cb, &curve_filter_cb,
-                                       &target_face_filter_cb};
-    MT_callback_t none_filters[1] = {&none_filter_cb};
+    MT_step_s steps[REFIT_STEP_COUNT];
     MT_spin_options_s degree_spin{REFIT_MIN_DEGREE, REFIT_MAX_DEGREE, 1};
     MT_spin_options_s patch_spin{1, REFIT_MAX_PATCHES, 1};
     MT_scale_options_s scale{};
 };
-
-const char* const kFaceFilter[] = {"Face"};
-const char* const kTargetFilters[] = {"Any", "Facet body", "Point", "Curve", "Face"};
-const char* const kNoFilter[] = {"None"};
-
-void make_steps(DialogParts& parts) {
-    parts.steps[0] = {"Refit Face", "Select face", "Face", kGestureMask, 1, 0, {}};
-    parts.steps[1] = {"Fitting Target", "Select target", "Any", kGestureMask, 1, 0, {}};
-    parts.steps[2] = {"Preview", "Preview", "None", kGestureMask, 1, 0, {}};
-    MT_init_step_filter_definition(&parts.steps[0].filter, kFaceFilter, 1, nullptr, parts.face_filters);
-    MT_init_step_filter_definition(&parts.steps[1].filter, kTargetFilters, 5, nullptr, parts.target_filters);
-    MT_init_step_filter_definition(&parts.steps[2].filter, kNoFilter, 1, nullptr, parts.none_filters);
-}
 
 void make_item(MT_item_s& item, const ItemRow& row, REFIT_UI_data_t* d, DialogParts& parts) {
     MT_initialize_item(&item);
@@ -641,7 +554,7 @@ void make_item(MT_item_s& item, const ItemRow& row, REFIT_UI_data_t* d, DialogPa
     if (row.kind == MT_STEPS_ITEM) {
         item.bitmap = "refit_ui_ss.zbm";
         item.steps = parts.steps;
-        item.step_count = 3;
+        item.step_count = REFIT_STEP_COUNT;
         item.application_data = d;
         item.callbacks[item.callback_count++] = {MT_REASON_STEP_CHANGED, &step_changed_cb, d};
         item.callbacks[item.callback_count++] = {MT_REASON_SELECTION_CHANGED, &object_selected_cb, d};
@@ -675,7 +588,7 @@ void end_preview_and_release(REFIT_UI_data_t* d) {
 
 void REFIT_UI_create_dialog(REFIT_UI_data_t* d, int* result) {
     DialogParts parts;
-    make_steps(parts);
+    REFIT_UI_make_steps(parts.steps);
     MT_init_scale_options_extended(&parts.scale, 0.0, 100.0, 0, 1, 1, 0, true, true, nullptr, nullptr);
     int response = 0;
     while (response == 0) {

@@ -15,6 +15,7 @@
 #include "hxmodel/modifysrf_cores.h"
 
 struct DLG_cb_data_s;
+struct MT_step_s;
 struct QJUI_selection_s;
 
 enum REFIT_control_t : int {
@@ -32,7 +33,7 @@ enum REFIT_fit_direction_t : int {
     REFIT_FIT_VIEW = 4,
     REFIT_FIT_VECTOR = 5,
 };
-enum REFIT_step_t : int { REFIT_STEP_FACE = 0, REFIT_STEP_TARGETS = 1, REFIT_STEP_PREVIEW = 2 };
+enum REFIT_step_t : int { REFIT_STEP_FACE = 0, REFIT_STEP_TARGETS = 1, REFIT_STEP_PREVIEW = 2, REFIT_STEP_COUNT = 3 };
 
 inline constexpr int REFIT_MIN_DEGREE = 1;
 inline constexpr int REFIT_MAX_DEGREE = 24;
@@ -110,6 +111,10 @@ int MODIFYSRF_6_edit(FEATURE_RECORD_p_t feature, int* status);
 void REFIT_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status);
 void REFIT_UI_create_dialog(REFIT_UI_data_t* data, int* result);
 REFIT_UI_settings_t* REFIT_UI_ask_settings();
+// The three selection steps with their filters, and the face step's
+// selection set-up (only faces can be picked).
+void REFIT_UI_make_steps(MT_step_s steps[REFIT_STEP_COUNT]);
+void REFIT_UI_select_faces_only(REFIT_UI_data_t* data);
 // Sets the dialog mark "Refit" (the start of the command, or the last Apply).
 void REFIT_UI_set_dialog_mark(REFIT_UI_data_t* data);
 // The second tolerance, which no item shows.
