@@ -26,6 +26,7 @@
 #include "hxdialog/mt_state.h"
 #include "hxdialog/mt_wizard_page.h"
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_pick_gesture.h"
 #include "hxentity/entity.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_section_input.h"
@@ -544,6 +545,15 @@ bool filter_accepts(Dialog& d, int index, tag_t object) {
     return true;
 }
 
+// The selection record of the dialog's first selection item, through which
+// the picks of its steps item are made; null without one.
+const QJUI_selection_s* steps_pick_record(const Dialog& d) {
+    for (const ItemState& item : d.items)
+        if (item.item->kind == MT_SELECTION_ITEM && item.item->value != nullptr)
+            return static_cast<const QJUI_selection_s*>(item.item->value);
+    return nullptr;
+}
+
 void apply_select(Dialog& d, const hx::SelectAction& a) {
     int index = -1;
     if (!a.item.empty()) {
@@ -584,6 +594,11 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
         QJUI_value_cb_s v = value_of(d, index, MT_REASON_SELECTION_CHANGED);
         v.object = object;
         v.integer = a.deselect ? 0 : 1;
+        // A step's object is picked through the dialog's selection record.
+        std::optional<hx::selection::PickGestureScope> gesture;
+        if (s.item->kind == MT_STEPS_ITEM)
+            if (const QJUI_selection_s* record = steps_pick_record(d))
+                gesture.emplace(record, a.deselect ? GIT_GESTURE_DESELECT : GIT_GESTURE_SELECT);
         fire(d, index, {MT_REASON_SELECTION_CHANGED}, v);
         if (d.end_code) return;
         if (!a.deselect && s.item->kind == MT_SELECTION_ITEM &&

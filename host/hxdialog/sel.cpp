@@ -468,6 +468,12 @@ int pick_gesture(const QJUI_selection_s* selection) {
     return current_pick().selection == selection ? current_pick().gesture : -1;
 }
 
+PickGestureScope::PickGestureScope(const QJUI_selection_s* selection, int gesture)
+    : selection_(current_pick().selection), gesture_(current_pick().gesture) {
+    current_pick() = {selection, gesture};
+}
+PickGestureScope::~PickGestureScope() { current_pick() = {selection_, gesture_}; }
+
 bool pick(QJUI_selection_s* selection, tag_t object, DLG_cb_data_s* dialog) {
     if (!hold(selection, &object)) return false;
     tell_pick(selection, plain_pick(SEL_REASON_SELECT, object), dialog);

@@ -469,9 +469,11 @@ BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
         return nullptr;
     }
     const bool has_base = core->base != nullptr && BSURF_check(core->base) == hx::geom::GEOM_OK;
-    BSURF_DATA* result = hx::tool::queued(__func__) > 0 ? hx::tool::take_surface(__func__)
-                         : has_base                     ? BSURF_copy(core->base)
-                                                        : flat_patch(nullptr);
+    // A queued answer may give the surface and the two deviations.
+    std::optional<hx::tool::ToolAnswer> queued = hx::tool::take(__func__);
+    BSURF_DATA* result = queued && queued->surface ? queued->surface
+                         : has_base               ? BSURF_copy(core->base)
+                                                  : flat_patch(nullptr);
     // The host's base and refit results go back through the core record,
     // with the degrees and patch counts the refit used.
     BSURF_DATA* base_result = result && has_base ? BSURF_copy(core->base) : nullptr;
@@ -489,6 +491,10 @@ BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
     core->u_patches = result->n_poles_u - result->order_u + 1;
     core->v_degree = result->order_v - 1;
     core->v_patches = result->n_poles_v - result->order_v + 1;
+    if (queued && queued->reals.size() >= 2) {
+        core->max_deviation = queued->reals[0];
+        core->average_deviation = queued->reals[1];
+    }
     set_error(error, 0);
     return result;
 }

@@ -97,7 +97,8 @@ struct REFIT_CORE_data_t;
 // refit result (a copy of the surface) as new blocks the tool takes over
 // (ev4350; the pointers they replace are not freed), and the degrees and
 // patch counts of the result. The surface is a queued one, else a copy of
-// the core's base, else a flat unit patch at the origin.
+// the core's base, else a flat unit patch at the origin; a queued answer's
+// two reals are the largest and the average deviation it writes back.
 BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error);
 
 // Replaces the geometry of a face by `surface`; `status` 0 on success, else

@@ -228,6 +228,8 @@ const hx::entry::EntryRows library_entries{{
     {"SS_UI_create", menu},
     // The earlier release's Styled Corner menu entry.
     {"STYCORNER_UI_create", menu},
+    // The earlier release's Refit Face menu entry.
+    {"REFIT_UI_dialog", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

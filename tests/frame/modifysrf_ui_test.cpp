@@ -75,11 +75,10 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {6, 0, "Norvik::ModlSurfaceUI::RefitFace", -2},
         {7, 0, "Norvik::ModlSurfaceUI::PoleSmoothing", -2},
 #else
-        // The earlier release's own Snip Surface and Refit Face dialogs are
-        // not in the library yet: no method serves their edit. (Its Pole
-        // Smoothing dialog has tests of its own.)
+        // The earlier release's own Snip Surface dialog is not in the
+        // library yet: no method serves its edit. (Its Refit Face and Pole
+        // Smoothing dialogs have tests of their own.)
         {5, 0, nullptr, 99, FMI_ERR_NO_METHOD},
-        {6, 0, nullptr, 99, FMI_ERR_NO_METHOD},
 #endif
         // The library's free-form re-edit: this feature holds no face it can
         // edit, so it says so and goes Back.
