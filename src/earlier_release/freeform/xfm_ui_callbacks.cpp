@@ -18,9 +18,6 @@ namespace {
 constexpr int kFeatureType = 205;
 constexpr int kCurveType = 9;
 constexpr int kTranslate = 0;
-// Direction options whose frame is a plane, and those that are a line.
-bool is_plane_direction(int d) { return d == 6 || d == 7 || d == 8 || d == 10; }
-bool is_line_direction(int d) { return (d >= 3 && d <= 5) || d == 9; }
 
 XFM_DATA_s* session(void* client_data) { return static_cast<XFM_DATA_s*>(client_data); }
 
@@ -67,9 +64,9 @@ void XFM_project_snap_pt_to_tranf_dir(XFM_DATA_s* data, const double in[3], doub
     if (data->settings->move_type != kTranslate) return;
     const TRASNF_DESCRIPTOR_s& d = *data->descriptor;
     const int direction = data->settings->direction;
-    if (is_plane_direction(direction)) {
+    if (xfm::is_plane_direction(direction)) {
         h635(in, d.matrix + 6, d.origin, d.matrix + 6, out);
-    } else if (is_line_direction(direction)) {
+    } else if (xfm::is_line_direction(direction)) {
         h430(in, d.handle_point, d.direction, out);
     } else {
         std::copy_n(in, 3, out);

@@ -7,6 +7,7 @@
 
 #include "earlier_release/freeform/xfm_ui_dlg.h"
 #include "earlier_release/freeform/xfm_ui_engine.h"
+#include "earlier_release/freeform/xfm_ui_options.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -40,12 +41,6 @@ bool& take_over_due() {
     return due;
 }
 
-void set_int(DLG_cb_data_s* dialog, int item, int integer) {
-    QJUI_value_cb_s value{};
-    value.item_index = item;
-    value.integer = integer;
-    mtSetItemValue(dialog, item, &value);
-}
 
 void set_real(DLG_cb_data_s* dialog, int item, double real) {
     QJUI_value_cb_s value{};
@@ -222,25 +217,25 @@ void XFM_reset_take_over() { take_over_due() = true; }
 
 void XFM_restore_dialog_data(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     XFM_SETTINGS_s& s = *data->settings;
-    set_int(dialog, XFM_ITEM_MOVE_TYPE, s.move_type);
+    xfm::set_int_item(dialog, XFM_ITEM_MOVE_TYPE, s.move_type);
     for (int* advanced : {&s.change_degree, &s.falloff, &s.prop_move, &s.keep_continuity, &s.lock_region,
                           &s.insert_knot, &s.edit_points})
         *advanced = 0;
-    for (int item = XFM_ITEM_CHANGE_DEGREE; item <= XFM_ITEM_MOVE_POINTS; ++item) set_int(dialog, item, 0);
+    for (int item = XFM_ITEM_CHANGE_DEGREE; item <= XFM_ITEM_MOVE_POINTS; ++item) xfm::set_int_item(dialog, item, 0);
     // An arbitrary direction or plane was made for the run that chose it.
     if (s.direction == XFM_DIRECTION_ARBITRARY || s.direction == XFM_DIRECTION_ARBITRARY_PLANE)
         s.direction = XFM_DIRECTION_VIEW_PLANE;
-    set_int(dialog, XFM_ITEM_DIRECTION, s.direction);
-    set_int(dialog, XFM_ITEM_PIVOT, s.pivot);
-    set_int(dialog, XFM_ITEM_MICRO, s.micro);
-    set_int(dialog, XFM_ITEM_RATE, s.micro_rate);
+    xfm::set_int_item(dialog, XFM_ITEM_DIRECTION, s.direction);
+    xfm::set_int_item(dialog, XFM_ITEM_PIVOT, s.pivot);
+    xfm::set_int_item(dialog, XFM_ITEM_MICRO, s.micro);
+    xfm::set_int_item(dialog, XFM_ITEM_RATE, s.micro_rate);
     mtChangeItemSensitivity(dialog, XFM_ITEM_RATE, true);
     data->micro_on = s.micro != 0;
     XFM_engine().tell_micro(data);
 
     set_real(dialog, XFM_ITEM_STEP, s.step);
     const int degree_fields[] = {s.u_degree, s.v_degree, s.u_patches, s.v_patches};
-    for (int k = 0; k < 4; ++k) set_int(dialog, XFM_ITEM_U_DEGREE + k, degree_fields[k]);
+    for (int k = 0; k < 4; ++k) xfm::set_int_item(dialog, XFM_ITEM_U_DEGREE + k, degree_fields[k]);
     set_real(dialog, XFM_ITEM_KNOT_POS, s.knot_pos);
     set_real(dialog, XFM_ITEM_FALLOFF_SCALE, s.falloff_value);
     set_real(dialog, XFM_ITEM_LOCK_START_U, s.lock_start_u);
@@ -251,11 +246,11 @@ void XFM_restore_dialog_data(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     for (int* cleared : {&s.lock_flex_u1, &s.lock_flex_u2, &s.lock_flex_v1, &s.lock_flex_v2, &s.fair_before_u,
                          &s.fair_after_u, &s.fair_all_u, &s.fair_before_v, &s.fair_after_v, &s.fair_all_v, &s.kc_all})
         *cleared = 0;
-    for (int item = XFM_ITEM_LOCK_FLEX_FIRST; item <= XFM_ITEM_LOCK_FLEX_LAST; ++item) set_int(dialog, item, 0);
-    for (int item = XFM_ITEM_FAIR_FIRST; item <= XFM_ITEM_FAIR_LAST; ++item) set_int(dialog, item, 0);
+    for (int item = XFM_ITEM_LOCK_FLEX_FIRST; item <= XFM_ITEM_LOCK_FLEX_LAST; ++item) xfm::set_int_item(dialog, item, 0);
+    for (int item = XFM_ITEM_FAIR_FIRST; item <= XFM_ITEM_FAIR_LAST; ++item) xfm::set_int_item(dialog, item, 0);
     for (int* side : {&s.kc_umin, &s.kc_umax, &s.kc_vmin, &s.kc_vmax}) *side = 2;
-    for (int item = XFM_ITEM_KC_FIRST; item <= XFM_ITEM_KC_LAST; ++item) set_int(dialog, item, 2);
-    set_int(dialog, XFM_ITEM_KC_ALL, 0);
+    for (int item = XFM_ITEM_KC_FIRST; item <= XFM_ITEM_KC_LAST; ++item) xfm::set_int_item(dialog, item, 2);
+    xfm::set_int_item(dialog, XFM_ITEM_KC_ALL, 0);
 
     if (data->prop_data != nullptr) data->prop_data->falloff_value[0] = data->prop_data->falloff_value[1] = s.prop_value;
 
@@ -274,7 +269,7 @@ int XFM_post_constructor_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value
     const bool stepping =
         (s.move_type == XFM_MOVE_TRANSLATE || s.move_type == XFM_MOVE_TRANSLATE_NORMAL) && data->step_mode == 1;
     GIT_set_gesture_mask(data->selection, stepping ? XFM_GESTURES_STEPPING : XFM_GESTURES_EDITING);
-    if (data->feature_record != nullptr) set_int(dialog, XFM_ITEM_SAVE_METHOD, data->feature_save_relative);
+    if (data->feature_record != nullptr) xfm::set_int_item(dialog, XFM_ITEM_SAVE_METHOD, data->feature_save_relative);
     set_step_sensitivity(dialog, s);
     if (data->feature_record == nullptr && take_over_due()) {
         take_over_due() = false;
@@ -289,13 +284,13 @@ void XFM_process_adv_dlg_items_in_global_sel_list(XFM_DATA_s* data) {
     DLG_cb_data_s* dialog = data->dialog;
     if (s.change_degree) {
         s.change_degree = 0;
-        set_int(dialog, XFM_ITEM_CHANGE_DEGREE, 0);
+        xfm::set_int_item(dialog, XFM_ITEM_CHANGE_DEGREE, 0);
         XFM_hide_all_panels(dialog);
     }
     for (auto [item, on] : {std::pair{XFM_ITEM_INSERT_KNOT, &s.insert_knot}, std::pair{XFM_ITEM_LOCK_REGION, &s.lock_region}}) {
         if (*on == 0) continue;
         *on = 0;
-        set_int(dialog, item, 0);
+        xfm::set_int_item(dialog, item, 0);
         XFM_hide_all_panels(dialog);
         mtChangeNavButtonSensitivity(dialog, 0, true);
         mtChangeNavButtonSensitivity(dialog, 1, true);

@@ -38,3 +38,20 @@ int XFM_option_item_action(DLG_cb_data_s* dialog, XFM_DATA_s* data, int item, QJ
     default: return xfm::not_built("item callback of an option family");
     }
 }
+
+namespace xfm {
+
+void set_int_item(DLG_cb_data_s* dialog, int item, int integer) {
+    if (dialog == nullptr) return;
+    QJUI_value_cb_s value{};
+    value.item_index = item;
+    value.integer = integer;
+    mtSetItemValue(dialog, item, &value);
+}
+
+void set_step_group_sensitivity(DLG_cb_data_s* dialog, bool sensitive) {
+    if (dialog == nullptr) return;
+    for (int item = XFM_ITEM_STEP_GROUP; item <= XFM_ITEM_STEP_PLUS; ++item) mtChangeItemSensitivity(dialog, item, sensitive);
+}
+
+}  // namespace xfm

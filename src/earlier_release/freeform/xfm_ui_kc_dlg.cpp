@@ -31,16 +31,9 @@ std::int32_t* descriptor_side(TRASNF_DESCRIPTOR_s& d, int side) {
 }
 int kind_of_side(int side) { return side < 2 ? 1 : 2; }
 
-void set_int(DLG_cb_data_s* dialog, int item, int integer) {
-    if (dialog == nullptr) return;
-    QJUI_value_cb_s value{};
-    value.item_index = item;
-    value.integer = integer;
-    mtSetItemValue(dialog, item, &value);
-}
 
 void all_off(XFM_DATA_s* data) {
-    set_int(data->dialog, XFM_ITEM_KC_ALL, 0);
+    xfm::set_int_item(data->dialog, XFM_ITEM_KC_ALL, 0);
     data->settings->kc_all = 0;
 }
 
@@ -157,7 +150,7 @@ void XFM_kc_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         for (int k = 0; k < 5; ++k) {
             mtChangeItemSensitivity(dialog, kExcluded[k], false);
             *switches[k] = 0;
-            set_int(dialog, kExcluded[k], 0);
+            xfm::set_int_item(dialog, kExcluded[k], 0);
         }
         return;
     }
@@ -206,7 +199,7 @@ void XFM_kc_side_act_cb(XFM_DATA_s* data, int side) {
     if (side_refused(data, side)) {
         // The item and its setting go back to the value in force.
         *setting_of_side(s, side) = *descriptor_side(d, side);
-        set_int(data->dialog, kSideItems[side], *descriptor_side(d, side));
+        xfm::set_int_item(data->dialog, kSideItems[side], *descriptor_side(d, side));
         if (s.kc_all) all_off(data);
         return;
     }
@@ -221,7 +214,7 @@ void XFM_kc_side_act_cb(XFM_DATA_s* data, int side) {
             all_off(data);
             return;
         }
-        set_int(data->dialog, kSideItems[other], value);
+        xfm::set_int_item(data->dialog, kSideItems[other], value);
         *descriptor_side(d, other) = value;
     }
 }
@@ -241,7 +234,7 @@ void XFM_kc_all_act_cb(XFM_DATA_s* data) {
     TRASNF_DESCRIPTOR_s& d = *data->descriptor;
     const int value = d.kc_u_min;
     for (int side = 0; side < 4; ++side) {
-        set_int(data->dialog, kSideItems[side], value);
+        xfm::set_int_item(data->dialog, kSideItems[side], value);
         *setting_of_side(s, side) = value;
         *descriptor_side(d, side) = value;
     }

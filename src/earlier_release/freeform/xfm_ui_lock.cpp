@@ -26,13 +26,6 @@ constexpr int kLockFirst = 51, kLockLast = 65;
 constexpr int kExcluded[] = {XFM_ITEM_CHANGE_DEGREE, XFM_ITEM_INSERT_KNOT, XFM_ITEM_FALLOFF, XFM_ITEM_PROP_MOVE,
                              XFM_ITEM_KEEP_CONTINUITY, XFM_ITEM_MOVE_POINTS};
 
-void set_int(DLG_cb_data_s* dialog, int item, int integer) {
-    if (dialog == nullptr) return;
-    QJUI_value_cb_s value{};
-    value.item_index = item;
-    value.integer = integer;
-    mtSetItemValue(dialog, item, &value);
-}
 
 bool is_bca(XFM_geometry_t* g) {
     const char* name = g != nullptr ? OM_ask_class_name(g->askClassId()) : nullptr;
@@ -204,12 +197,12 @@ void XFM_lock_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     xfm_ask_lock_flex_modal(data->lock_flex);
     for (int k = 0; k < 4; ++k) {
         *flex_setting(s, k) = data->lock_flex[k];
-        set_int(dialog, XFM_ITEM_LOCK_FLEX_FIRST + k, data->lock_flex[k]);
+        xfm::set_int_item(dialog, XFM_ITEM_LOCK_FLEX_FIRST + k, data->lock_flex[k]);
     }
     int* switches[] = {&s.change_degree, &s.insert_knot, &s.falloff, &s.prop_move, &s.keep_continuity, &s.edit_points};
     for (int k = 0; k < 6; ++k) {
         *switches[k] = 0;
-        set_int(dialog, kExcluded[k], 0);
+        xfm::set_int_item(dialog, kExcluded[k], 0);
         mtChangeItemSensitivity(dialog, kExcluded[k], false);
     }
     for (int item : kLockUItems) mtChangeItemSensitivity(dialog, item, true);
@@ -317,7 +310,7 @@ void XFM_lock_flex_cb(XFM_DATA_s* data, int boundary) {
     int typed = *flex_setting(s, boundary);
     auto show = [&](int flex) {
         *flex_setting(s, boundary) = flex;
-        set_int(data->dialog, XFM_ITEM_LOCK_FLEX_FIRST + boundary, flex);
+        xfm::set_int_item(data->dialog, XFM_ITEM_LOCK_FLEX_FIRST + boundary, flex);
     };
     if (typed < 0) {
         typed = 0;

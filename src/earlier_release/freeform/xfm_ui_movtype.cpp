@@ -40,19 +40,7 @@ MovementState& state() {
 
 XFM_SETTINGS_s& settings(XFM_DATA_s* data) { return *data->settings; }
 
-bool is_plane(int direction) {
-    return direction == XFM_DIR_XZ_PLANE || direction == XFM_DIR_XY_PLANE || direction == XFM_DIR_YZ_PLANE ||
-           direction == XFM_DIR_ARBITRARY_PLANE;
-}
-bool is_straight(int direction) {
-    return (direction >= XFM_DIR_X && direction <= XFM_DIR_Z) || direction == XFM_DIR_ARBITRARY;
-}
 
-void step_group(DLG_cb_data_s* dialog, bool sensitive) {
-    if (dialog == nullptr) return;
-    for (int item = XFM_ITEM_STEP_GROUP; item <= XFM_ITEM_STEP_PLUS; ++item)
-        mtChangeItemSensitivity(dialog, item, sensitive);
-}
 
 void clear_handle_flags(XFM_DATA_s* data) { data->keep_tangent_on = data->keep_curvature_on = data->keep_g3_on = 0; }
 
@@ -246,7 +234,7 @@ void XFM_reset_handle_modes(XFM_DATA_s* data) {
     clear_handle_flags(data);
     const int direction = settings(data).direction;
     const bool normal = settings(data).move_type == XFM_MOVE_TYPE_NORMAL;
-    if (direction == XFM_DIR_PLANE_OF_CURVE || is_plane(direction)) d.mode = 1;
+    if (direction == XFM_DIR_PLANE_OF_CURVE || xfm::is_plane_direction(direction)) d.mode = 1;
     else if (!normal) d.mode = 0;
     if (!normal) set_objs_dependent(data, false);
     DISP_OBJ_make_display_current();
@@ -350,8 +338,8 @@ void XFM_direction_change_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int direct
     s.direction = direction;
     data->step_mode = 0;
     state().direction_changed = true;
-    if (!is_straight(direction)) step_group(dialog, false);
-    else if (!s.insert_knot && !s.lock_region) step_group(dialog, true);
+    if (!xfm::is_line_direction(direction)) xfm::set_step_group_sensitivity(dialog, false);
+    else if (!s.insert_knot && !s.lock_region) xfm::set_step_group_sensitivity(dialog, true);
     if (s.move_type == XFM_MOVE_TYPE_TRANSLATE || s.prop_move) {
         XFM_mov_drag_on_options_fun(data);
     } else if (s.move_type == XFM_MOVE_TYPE_ROTATE) {

@@ -34,27 +34,8 @@ const XFM_movtype_layout_s kLayouts[] = {
 
 XFM_SETTINGS_s& settings(XFM_DATA_s* data) { return *data->settings; }
 
-void set_int(DLG_cb_data_s* dialog, int item, int integer) {
-    if (dialog == nullptr) return;
-    QJUI_value_cb_s value{};
-    value.item_index = item;
-    value.integer = integer;
-    mtSetItemValue(dialog, item, &value);
-}
 
-bool is_plane(int direction) {
-    return direction == XFM_DIR_XZ_PLANE || direction == XFM_DIR_XY_PLANE || direction == XFM_DIR_YZ_PLANE ||
-           direction == XFM_DIR_ARBITRARY_PLANE;
-}
-bool is_straight(int direction) {
-    return (direction >= XFM_DIR_X && direction <= XFM_DIR_Z) || direction == XFM_DIR_ARBITRARY;
-}
 
-void step_group(DLG_cb_data_s* dialog, bool sensitive) {
-    if (dialog == nullptr) return;
-    for (int item = XFM_ITEM_STEP_GROUP; item <= XFM_ITEM_STEP_PLUS; ++item)
-        mtChangeItemSensitivity(dialog, item, sensitive);
-}
 
 // The Micro Positioning group, the Step group and the save method go below
 // the shown group, or to the top row when no group shows.
@@ -72,7 +53,7 @@ void attach_rows(DLG_cb_data_s* dialog, bool group_shown) {
 void switch_falloff_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (!settings(data).falloff) return;
     settings(data).falloff = 0;
-    set_int(dialog, XFM_ITEM_FALLOFF, 0);
+    xfm::set_int_item(dialog, XFM_ITEM_FALLOFF, 0);
     data->falloff_on = 0;
     if (data->descriptor->mode != 17) DSS_TEMP_erase_temp_display(0);
 }
@@ -80,7 +61,7 @@ void switch_falloff_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
 void switch_proportional_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (!settings(data).prop_move) return;
     settings(data).prop_move = 0;
-    set_int(dialog, XFM_ITEM_PROP_MOVE, 0);
+    xfm::set_int_item(dialog, XFM_ITEM_PROP_MOVE, 0);
     data->prop_on = 0;
     XFM_DLG_set_proportional(data->edit_list, 0);
 }
@@ -88,14 +69,14 @@ void switch_proportional_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
 void switch_keep_continuity_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (!settings(data).keep_continuity) return;
     settings(data).keep_continuity = 0;
-    set_int(dialog, XFM_ITEM_KEEP_CONTINUITY, 0);
+    xfm::set_int_item(dialog, XFM_ITEM_KEEP_CONTINUITY, 0);
     for (int item : kKeepContinuityPanel) mtChangeItemVisibility(dialog, item, false);
 }
 
 void switch_lock_region_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (!settings(data).lock_region) return;
     settings(data).lock_region = 0;
-    set_int(dialog, XFM_ITEM_LOCK_REGION, 0);
+    xfm::set_int_item(dialog, XFM_ITEM_LOCK_REGION, 0);
     unselect_all_handles(data);
     XFM_lc_delete_lock_zone(data);
     lc_post_process(data);
@@ -146,8 +127,8 @@ void XFM_update_dlg_item(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     mtChangeItemVisibility(dialog, kPivotGroup, false);
     mtChangeItemVisibility(dialog, kMicroGroup, true);
     mtChangeItemVisibility(dialog, XFM_ITEM_STEP_GROUP, true);
-    const bool straight = is_straight(s.direction) || s.move_type == XFM_MOVE_TYPE_NORMAL;
-    if (!s.insert_knot && !s.lock_region) step_group(dialog, straight);
+    const bool straight = xfm::is_line_direction(s.direction) || s.move_type == XFM_MOVE_TYPE_NORMAL;
+    if (!s.insert_knot && !s.lock_region) xfm::set_step_group_sensitivity(dialog, straight);
     XFM_hide_all_panels(dialog);
 
     const XFM_movtype_layout_s& row = XFM_movtype_layout(s.move_type);
@@ -162,14 +143,14 @@ void XFM_update_dlg_item(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         s.direction = XFM_DIR_VIEW_PLANE;
     if (row.planes_become_view_plane &&
         (s.direction == XFM_DIR_SCALE_UNIFORMLY || s.direction == XFM_DIR_PLANE_OF_CURVE ||
-         (is_plane(s.direction) && s.direction != XFM_DIR_ARBITRARY_PLANE)))
+         (xfm::is_plane_direction(s.direction) && s.direction != XFM_DIR_ARBITRARY_PLANE)))
         s.direction = XFM_DIR_VIEW_PLANE;
     if (row.direction_group) {
         mtChangeItemVisibility(dialog, kDirectionGroup, true);
         MT_change_item_label(dialog, kDirectionGroup, row.direction_label);
         for (int k = 0; k < XFM_DIRECTION_COUNT; ++k)
             MT_change_vis_within_item(dialog, XFM_ITEM_DIRECTION, k, row.directions[k]);
-        set_int(dialog, XFM_ITEM_DIRECTION, s.direction);
+        xfm::set_int_item(dialog, XFM_ITEM_DIRECTION, s.direction);
     }
     if (row.pivot_group) {
         mtChangeItemVisibility(dialog, kPivotGroup, true);

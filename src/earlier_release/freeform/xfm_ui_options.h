@@ -150,6 +150,27 @@ void lock_flexibility_fun(XFM_DATA_s* data, int boundary);
 void XFM_apply_lock_region(XFM_DATA_s* data);
 void XFM_set_curve_pole_flag(XFM_s* object, bool flag);
 
+// ---- Helpers the option families share -------------------------------------
+
+namespace xfm {
+
+// Direction options whose frame is a plane (the WCS planes and an arbitrary
+// plane), and those that are a line (the WCS axes and an arbitrary direction).
+inline bool is_plane_direction(int direction) {
+    return direction == XFM_DIR_XZ_PLANE || direction == XFM_DIR_XY_PLANE || direction == XFM_DIR_YZ_PLANE ||
+           direction == XFM_DIR_ARBITRARY_PLANE;
+}
+inline bool is_line_direction(int direction) {
+    return (direction >= XFM_DIR_X && direction <= XFM_DIR_Z) || direction == XFM_DIR_ARBITRARY;
+}
+
+// An integer item's value written into the dialog (nothing without one).
+void set_int_item(DLG_cb_data_s* dialog, int item, int integer);
+// The step-move group (its label, field and buttons) made sensitive or not.
+void set_step_group_sensitivity(DLG_cb_data_s* dialog, bool sensitive);
+
+}  // namespace xfm
+
 // ---- The dialog's items ------------------------------------------------------
 
 // The item callback of the option families (the engine's item action).
