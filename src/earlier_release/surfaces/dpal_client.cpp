@@ -129,7 +129,7 @@ void destroy_handle(DPAL_handle_s* h) {
 
 void destroy_set(DPAL_point_set_s* s) {
     delete_object(&s->polyline);
-    SM_free(s->points);
+    delete[] s->points;
     delete s;
 }
 
@@ -150,9 +150,10 @@ void redraw_set(DPAL_point_set_s* s) {
 void copy_set_points(DPAL__data_s* d, std::size_t k) {
     DPAL_point_set_s* s = d->sets[k];
     if (s->count != d->nsections) {
-        SM_free(s->points);
+        delete[] s->points;
+        s->points = nullptr;
         s->count = d->nsections;
-        s->points = static_cast<PNT3_s*>(SM_alloc(sizeof(PNT3_s) * static_cast<std::size_t>(std::max(1, s->count))));
+        s->points = new PNT3_s[static_cast<std::size_t>(std::max(1, s->count))];
     }
     for (int i = 0; i < d->nsections; ++i) {
         DPAL_handle_s* h = d->handles[static_cast<std::size_t>(i)][k];
@@ -260,7 +261,8 @@ void notify(DPAL__data_s* d, DPAL_point_change_reason_t reason, int index) {
 void DPAL_init(DPAL_client_s* client) {
     if (client == nullptr) return;
     void* block = SM_alloc(sizeof(DPAL__data_s));
-    client->dpal_data = new (block) DPAL__data_s();
+    client->dpal_data = block == nullptr ? nullptr : new (block) DPAL__data_s();  // null: no memory
+    if (client->dpal_data == nullptr) return;
     client->dpal_data->user_data = client->user_data;
 }
 
@@ -488,8 +490,13 @@ void DPAL__ask_alignment_data(DPAL_client_s* client, int* nsections, int* nsets,
     const std::size_t m = d->handles.front().size();
     if (m == 0) return;
     auto** rows = static_cast<PNT3_s**>(SM_alloc(sizeof(PNT3_s*) * static_cast<std::size_t>(d->nsections)));
+    if (rows == nullptr) return;  // no memory: no array
     for (std::size_t i = 0; i < d->handles.size(); ++i) {
         rows[i] = static_cast<PNT3_s*>(SM_alloc(sizeof(PNT3_s) * m));
+        if (rows[i] == nullptr) {
+            DPAL__free_alignment_data(static_cast<int>(i), 0, rows);
+            return;
+        }
         for (std::size_t k = 0; k < m; ++k) rows[i][k] = d->handles[i][k]->position;
     }
     *nsections = d->nsections;
@@ -508,7 +515,12 @@ int DPAL_write_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, d
     int n = 0, m = 0;
     PNT3_s** rows = nullptr;
     DPAL__ask_alignment_data(client, &n, &m, &rows);
-    if (n < 2 || m == 0) {
+    if (rows == nullptr) {
+        const DPAL__data_s* d = client->dpal_data;
+        const bool has_sets = loaded(d) && !d->handles.front().empty();
+        return has_sets ? CMP_ERR_NO_MEMORY : DPAL_WRITE_NOTHING_TO_WRITE;
+    }
+    if (n < 2) {
         DPAL__free_alignment_data(n, m, rows);
         return DPAL_WRITE_NOTHING_TO_WRITE;
     }
