@@ -271,3 +271,43 @@ TEST_F(DpalClientTest, WritesNotifiesAndLeavesNothingOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Delete" takes the current handle's set from every section (set 1 hands
+// the seam of closed sections to the next set); "Delete All" every set;
+// the user hears of each with the set's former position.
+TEST_F(DpalClientTest, DeletingTheCurrentSetOrAllSets) {
+    std::vector<std::pair<int, int>> heard;
+    DPAL_delete(&client);
+    client.user_data = &heard;
+    DPAL_init(&client);
+    DPAL_register_change_notify_cb(&client, record_change);
+    std::vector<SC_section*> sections{section_of({square(0)}), section_of({square(5)})};
+    std::vector<PNT3_s> a{{1, 0, 0}, {1, 1, 0}}, b{{6, 0, 0}, {6, 1, 0}};
+    PNT3_s* rows[] = {a.data(), b.data()};
+    ASSERT_EQ(DPAL__load(&client, 2, sections.data(), 2, rows, true), 0);
+    ASSERT_EQ(d().sets.size(), 3u);
+
+    DPAL_delete_current_set(&client);  // no current handle: nothing
+    EXPECT_EQ(d().sets.size(), 3u);
+    client.dpal_data->current_handle = d().handles[1][0]->object;
+    client.dpal_data->current_section = 1;
+    DPAL_delete_current_set(&client);
+    expect_invariants();
+    ASSERT_EQ(d().sets.size(), 2u);
+    EXPECT_EQ(d().current_handle, NULL_TAG);
+    EXPECT_EQ(d().current_section, -1);
+    EXPECT_EQ(distance(d().sets[0]->points[1], {6, 0, 0}), 0.0);
+    EXPECT_NEAR(d().handles[1][0]->parameter, 0, 1e-12);  // the seam moved to the next set
+    EXPECT_NEAR(d().handles[1][1]->parameter, 0.25, 1e-9);
+
+    DPAL_delete_all_sets(&client);
+    expect_invariants();
+    EXPECT_TRUE(d().sets.empty());
+    EXPECT_TRUE(DPAL_is_loaded(&client));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{
+                         {DPAL_POINTS_LOADED, -1}, {DPAL_POINT_SET_DELETED, 0}, {DPAL_ALL_POINT_SETS_DELETED, -1}}));
+}
+
+}  // namespace

@@ -481,6 +481,51 @@ void DPAL__update_section(DPAL_client_s* client, int index, SC_section* section,
     reparameterise(d, was_closed ? index : -1);
 }
 
+namespace {
+
+// Position k (from 0) goes from every handle list and from the set list.
+void remove_set(DPAL__data_s* d, std::size_t k) {
+    for (auto& list : d->handles) {
+        destroy_handle(list[k]);
+        list.erase(list.begin() + static_cast<long>(k));
+    }
+    destroy_set(d->sets[k]);
+    d->sets.erase(d->sets.begin() + static_cast<long>(k));
+}
+
+}  // namespace
+
+void DPAL__delete_current_set(DPAL__data_s* d) {
+    if (d == nullptr || d->current_handle == NULL_TAG || d->current_section < 0 || d->current_section >= d->nsections)
+        return;
+    const auto& list = d->handles[static_cast<std::size_t>(d->current_section)];
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [d](const DPAL_handle_s* h) { return h->object == d->current_handle; });
+    if (found == list.end()) return;
+    const auto e = static_cast<std::size_t>(found - list.begin());
+    clear_current(d);
+    remove_set(d, e);
+    flush_display();
+    if (e == 0) reparameterise(d, -1);  // the next set becomes the seam of closed sections
+    notify(d, DPAL_POINT_SET_DELETED, static_cast<int>(e));
+}
+
+void DPAL__delete_all_sets(DPAL__data_s* d) {
+    if (d == nullptr || !loaded(d)) return;
+    clear_current(d);
+    for (std::size_t k = d->handles.front().size(); k-- > 0;) remove_set(d, k);
+    flush_display();
+    notify(d, DPAL_ALL_POINT_SETS_DELETED, -1);
+}
+
+void DPAL_delete_current_set(DPAL_client_s* client) {
+    if (has_record(client)) DPAL__delete_current_set(client->dpal_data);
+}
+
+void DPAL_delete_all_sets(DPAL_client_s* client) {
+    if (has_record(client)) DPAL__delete_all_sets(client->dpal_data);
+}
+
 void DPAL__ask_alignment_data(DPAL_client_s* client, int* nsections, int* nsets, PNT3_s*** points) {
     *nsections = 0;
     *nsets = 0;

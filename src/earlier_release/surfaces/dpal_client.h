@@ -103,6 +103,14 @@ void DPAL_reverse_nth_section(DPAL_client_s* client, int n);
 void DPAL_swap_sections(DPAL_client_s* client, int a, int b);
 void DPAL_delete_nth_section(DPAL_client_s* client, int n);
 
+// The set of the current handle, or every set, deleted (the popup's
+// "Delete" and "Delete All"); the user hears DPAL_POINT_SET_DELETED with
+// the set's former position, or DPAL_ALL_POINT_SETS_DELETED.
+void DPAL_delete_current_set(DPAL_client_s* client);
+void DPAL_delete_all_sets(DPAL_client_s* client);
+void DPAL__delete_current_set(DPAL__data_s* data);
+void DPAL__delete_all_sets(DPAL__data_s* data);
+
 // Loads N sections with M points each (points[i][k]: set k on section i,
 // work-part coordinates); with the start set, all-closed sections get a
 // first set at their starts. A section of other than one curve or a point
