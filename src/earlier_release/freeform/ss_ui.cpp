@@ -419,8 +419,9 @@ int SS_UI_init_client_data(SS_UI_data_t* data) {
     data->feature_body = data->display_body = NULL_TAG;
     data->preview_failed = data->quiet = false;
     data->dpal.user_data = data;
-    if (DPAL_init) DPAL_init(&data->dpal);
-    if (DPAL_register_change_notify_cb) DPAL_register_change_notify_cb(&data->dpal, SS_UI_dpal_cb);
+    DPAL_init(&data->dpal);
+    if (data->dpal.dpal_data == nullptr) return OM_ERR_NO_MEMORY;
+    DPAL_register_change_notify_cb(&data->dpal, SS_UI_dpal_cb);
     // A feature that loads with an error still gets its builder: the dialog
     // opens with the strings that loaded and the error is reported.
     const int load_error = data->edit ? load_feature(data) : 0;
@@ -466,7 +467,7 @@ void SS_UI_clean_client_data(SS_UI_data_t* data) {
     data->builder_profile_loaded = false;
     data->active_collector = data->start_guide_collector = data->end_guide_collector = NULL_TAG;
     data->start_section_collector = data->end_section_collector = NULL_TAG;
-    if (DPAL_delete) DPAL_delete(&data->dpal);
+    if (data->dpal.dpal_data != nullptr) DPAL_delete(&data->dpal);
     if (data->display_body != NULL_TAG && data->display_body != data->feature_body)
         UPDATE_log_entity_to_delete(data->display_body);
     // The feature body hidden at the load comes back with the command's end.

@@ -378,7 +378,7 @@ int button_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     case SS_UI_ITEM_REMOVE: SS_UI_remove_string(data); break;
     case SS_UI_ITEM_SWITCH: SS_UI_switch_strings(data); break;
     case SS_UI_ITEM_RESET:
-        if (DPAL_unload) DPAL_unload(&data->dpal);
+        DPAL_unload(&data->dpal);
         data->builder_profile_loaded = true;  // renewed below
         SS_UI_reset_section_cmp(data);
         SS_UI_specify_points(data, true);
@@ -520,7 +520,7 @@ int sensitivity_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
         const bool offered = strings && by_points_possible(data) && !any_side_above_g0(data);
         mtChangeSensWithinItem(dialog, SS_UI_ITEM_ALIGNMENT, kByPoints, offered);
         if (!offered && points) {
-            if (DPAL_unload) DPAL_unload(&data->dpal);
+            DPAL_unload(&data->dpal);
             data->points_valid = false;
             set_alignment(data, 0);
         }

@@ -143,7 +143,7 @@ bool SS_UI_check_inputs(SS_UI_data_t* data, bool in_dialog) {
     }
     data->builder_profile_loaded = false;
     if (by_points(data)) {
-        if (!data->points_valid || DPAL_write_alignment_points == nullptr) {
+        if (!data->points_valid) {
             data->values->specify_points = 0;
             show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
             error_dialog("Change Alignment Type or re-specify Alignment Points.");

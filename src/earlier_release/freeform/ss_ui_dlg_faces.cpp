@@ -246,8 +246,8 @@ void SS_UI_specify_points(SS_UI_data_t* data, bool on) {
                 DPAL_activate(&data->dpal);
                 data->dpal_active = true;
             }
-            if (DPAL_is_loaded && DPAL_is_loaded(&data->dpal)) {
-                if (DPAL_blank) DPAL_blank(&data->dpal, false);
+            if (DPAL_is_loaded(&data->dpal)) {
+                DPAL_blank(&data->dpal, false);
             } else {
                 data->builder_profile_loaded = true;
                 SS_UI_reset_section_cmp(data);

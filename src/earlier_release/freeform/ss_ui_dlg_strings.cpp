@@ -202,7 +202,7 @@ void complete_in_step(SS_UI_data_t* data, bool sections) {
                 (t - range[0]) / (range[1] - range[0] > 0 ? range[1] - range[0] : 1) > 0.5) {
                 SC_section_reverse(again->section);
                 again->forward = !again->forward;
-                if (sections && DPAL_reverse_nth_section && DPAL_is_loaded && DPAL_is_loaded(&data->dpal))
+                if (sections && DPAL_is_loaded(&data->dpal))
                     DPAL_reverse_nth_section(&data->dpal, FFU_list_index_of(data->sections, again) - 1);
                 SS_UI_display_string(data, again, sections);
             }
@@ -465,7 +465,7 @@ void SS_UI_move_string(SS_UI_data_t* data, bool up) {
     const int other = up ? row - 1 : row + 1;
     if (other < 0 || other >= SS_UI_list_count(list)) return;
     FFU_list_exchange(list, row + 1, other + 1);
-    if (sections && DPAL_swap_sections && DPAL_is_loaded && DPAL_is_loaded(&data->dpal))
+    if (sections && DPAL_is_loaded(&data->dpal))
         DPAL_swap_sections(&data->dpal, row, other);
     SS_UI_refresh_list(data, sections);
     if (data->dialog) mtSelectFromListItem(data->dialog, sections ? SS_UI_ITEM_SECTION_LIST : SS_UI_ITEM_GUIDE_LIST, other);
@@ -478,7 +478,7 @@ void SS_UI_remove_string(SS_UI_data_t* data) {
     const int row = sections ? SS_UI_chosen_row(data, true) : guide;
     if (row < 0) return;
     FFU_list_s* list = list_of(data, sections);
-    if (sections && DPAL_delete_nth_section && DPAL_is_loaded && DPAL_is_loaded(&data->dpal))
+    if (sections && DPAL_is_loaded(&data->dpal))
         DPAL_delete_nth_section(&data->dpal, row);
     SS_UI_profile_t* p = SS_UI_list_at(list, row + 1);
     if (p && p->section) UI_SC_section_hide(p->section, true);
