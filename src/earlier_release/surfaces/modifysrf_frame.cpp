@@ -301,4 +301,24 @@ int commit(const Commit& c) {
     }
 }
 
+void attach_and_wire_item(MT_item_s& item, int kind, int attach_side, int attach_item, MT_callback_t callback,
+                          bool dragged, void* client_data) {
+    if (attach_side != 0) {
+        item.attachment_count = 1;
+        item.attachments[0][0] = attach_side;
+        item.attachments[0][1] = attach_item;
+        item.attachments[0][2] = 0;
+    }
+    if (callback == nullptr) return;
+    const bool entry = kind == MT_OPEN_CB_ITEM || kind == MT_APPLY_CB_ITEM || kind == MT_SENSITIVITY_CB_ITEM ||
+                       kind == MT_VISIBILITY_CB_ITEM;
+    if (entry) {
+        item.callback = callback;
+        item.client_data = client_data;
+        return;
+    }
+    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, callback, client_data};
+    if (dragged) item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, callback, client_data};
+}
+
 }  // namespace brevel::modifysrf

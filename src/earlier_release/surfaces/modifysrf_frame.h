@@ -9,6 +9,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxdialog/mt.h"
 #include "hxeval/bsurf.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/modifysrf.h"
@@ -67,6 +68,12 @@ void display_uv_labels(tag_t face, const BSURF_DATA* surface);
 // Erases temporary display, marks the largest deviation at `point` with its
 // value and draws the U/V labels of `surface`.
 void display_deviation(tag_t face, double deviation, const double point[3], const BSURF_DATA* surface);
+
+// The end of an item row that every tool's dialog builds alike: the
+// attachment to another item (side 0: none), then the callback — an entry
+// item's own, or the value-changed reason and, for a slider, the dragged one.
+void attach_and_wire_item(MT_item_s& item, int kind, int attach_side, int attach_item, MT_callback_t callback,
+                          bool dragged, void* client_data);
 
 // One commit of a tool (Pole Smoothing and Refit Face; Snip keeps its own).
 struct Commit {

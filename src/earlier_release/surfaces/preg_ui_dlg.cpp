@@ -489,10 +489,6 @@ void* bound_value(Bound bound, PREG_UI_data_t* d) {
     return nullptr;
 }
 
-bool is_entry(int kind) {
-    return kind == MT_OPEN_CB_ITEM || kind == MT_APPLY_CB_ITEM || kind == MT_SENSITIVITY_CB_ITEM;
-}
-
 void make_item(MT_item_s& item, const ItemRow& row, PREG_UI_data_t* d, const Scales& scales) {
     MT_initialize_item(&item);
     item.kind = row.kind;
@@ -504,20 +500,7 @@ void make_item(MT_item_s& item, const ItemRow& row, PREG_UI_data_t* d, const Sca
     item.bitmap = row.icon;
     if (row.bound == Bound::factor) item.scale = scales.factor;
     if (row.bound == Bound::percent) item.scale = scales.percent;
-    if (row.attach_side != 0) {
-        item.attachment_count = 1;
-        item.attachments[0][0] = row.attach_side;
-        item.attachments[0][1] = row.attach_item;
-        item.attachments[0][2] = 0;
-    }
-    if (row.callback == nullptr) return;
-    if (is_entry(row.kind)) {
-        item.callback = row.callback;
-        item.client_data = d;
-        return;
-    }
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, d};
-    if (row.dragged) item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, row.callback, d};
+    brevel::modifysrf::attach_and_wire_item(item, row.kind, row.attach_side, row.attach_item, row.callback, row.dragged, d);
 }
 
 }  // namespace

@@ -524,11 +524,6 @@ void* bound_value(Bound bound, REFIT_UI_data_t* d) {
     return nullptr;
 }
 
-bool is_entry(int kind) {
-    return kind == MT_OPEN_CB_ITEM || kind == MT_APPLY_CB_ITEM || kind == MT_SENSITIVITY_CB_ITEM ||
-           kind == MT_VISIBILITY_CB_ITEM;
-}
-
 // What the dialog's items point at, alive while it runs.
 struct DialogParts {
     MT_step_s steps[REFIT_STEP_COUNT];
@@ -564,20 +559,7 @@ void make_item(MT_item_s& item, const ItemRow& row, REFIT_UI_data_t* d, DialogPa
     if (row.bound == Bound::u_degree || row.bound == Bound::v_degree) item.spin = &parts.degree_spin;
     if (row.bound == Bound::u_patches || row.bound == Bound::v_patches) item.spin = &parts.patch_spin;
     if (row.kind == MT_SCALE_ITEM) item.scale = &parts.scale;
-    if (row.attach_side != 0) {
-        item.attachment_count = 1;
-        item.attachments[0][0] = row.attach_side;
-        item.attachments[0][1] = row.attach_item;
-        item.attachments[0][2] = 0;
-    }
-    if (row.callback == nullptr) return;
-    if (is_entry(row.kind)) {
-        item.callback = row.callback;
-        item.client_data = d;
-        return;
-    }
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, d};
-    if (row.dragged) item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, row.callback, d};
+    brevel::modifysrf::attach_and_wire_item(item, row.kind, row.attach_side, row.attach_item, row.callback, row.dragged, d);
 }
 
 void end_preview_and_release(REFIT_UI_data_t* d) {
