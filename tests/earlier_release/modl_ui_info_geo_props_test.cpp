@@ -152,6 +152,33 @@ TEST_F(GeoPropsTest, OutputTypeIsKeptAndSwitchingEmptiesTheObjects) {
     EXPECT_EQ(journal().count("em700p"), 0u);
 }
 
+// The analysis topology's polygon faces and edges (the stand-in's faces
+// and edges answering those kinds) report their own blocks.
+TEST_F(GeoPropsTest, PolygonKindsReportTheirOwnBlocks) {
+    struct Case {
+        int kind;
+        bool edge;
+        const char* heading;
+        const char* value;
+    };
+    const Case cases[] = {{6, false, "Geometric properties for Polygon Face", "U of Closest Point"},
+                          {7, true, "Geometric properties for Polygon Edge", "Arclength Percentage"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        journal().clear();
+        hx::listing::write("");
+        const tag_t object = c.edge ? hx::entity::find(body)->edges.at(0) : face(0);
+        hx::program("es0017").returns(c.kind);
+        hx::user().choose(1, {"Static"});
+        static_run({object}, object, 1);
+        MODL_ui_info_geo_props();
+        EXPECT_NE(hx::listing::value_of(c.heading), nullptr);
+        EXPECT_NE(hx::listing::value_of(c.value), nullptr);
+        EXPECT_EQ(journal().count("DSS_TEMP_display_markers"), c.edge ? 1u : 0u);
+        EXPECT_EQ(journal().count("b611"), 3u);
+    }
+}
+
 TEST_F(GeoPropsTest, UnsupportedKindIsNotedAndSkipped) {
     hx::program("es0017").returns(4);
     hx::user().choose(1, {"Static"});

@@ -33,6 +33,8 @@ namespace {
 
 using geo_props::Curve;
 using geo_props::Face;
+using geo_props::PolygonEdge;
+using geo_props::PolygonFace;
 
 constexpr const char* kSource = "modl_ui_info_an";
 constexpr int kLabelSize = 133;
@@ -114,6 +116,20 @@ void show_curve_block(MODL_UI_geo_props_data_t* d, const Curve& c) {
     set_radius(d, curve_value(0), c.curvature);
     set_real(d, curve_value(1), c.parameter_percentage);
     for (int k = 0; k < 3; ++k) set_real(d, curve_value(2 + k), c.point[k]);
+}
+
+void show_polygon_face_block(MODL_UI_geo_props_data_t* d, const PolygonFace& f) {
+    set_value(d, face_value(0), "infinite");
+    set_value(d, face_value(1), "infinite");
+    set_real(d, face_value(2), f.u);
+    set_real(d, face_value(3), f.v);
+    for (int k = 0; k < 3; ++k) set_real(d, face_value(4 + k), f.closest[k]);
+}
+
+void show_polygon_edge_block(MODL_UI_geo_props_data_t* d, const PolygonEdge& e) {
+    set_value(d, curve_value(0), "infinite");
+    set_real(d, curve_value(1), e.parameter);
+    for (int k = 0; k < 3; ++k) set_real(d, curve_value(2 + k), e.closest[k]);
 }
 
 void set_visibility(MODL_UI_geo_props_data_t* d) {
@@ -221,6 +237,39 @@ void report_curve(MODL_UI_geo_props_data_t* d, tag_t object, const Curve& c) {
     base_ListWin_OutputSep(1);
 }
 
+void report_polygon_face(MODL_UI_geo_props_data_t* d, tag_t object, const PolygonFace& f) {
+    const double units = MODL_ui_get_units_convert(1);
+    ReportDevice device(d);
+    heading("Geometric properties for Polygon Face", object);
+    base_ListWin_RealUnits("U of Closest Point", f.u, 1.0);
+    base_ListWin_RealUnits("V of Closest Point", f.v, 1.0);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("Closest Point on Face", f.closest_work, f.closest, units);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("U First Derivative", f.u_derivative_work, f.u_derivative, units);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("V First Derivative", f.v_derivative_work, f.v_derivative, units);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("Unit Face Normal", f.normal_work, f.normal, 1.0);
+    base_ListWin_OutputSep(0);
+}
+
+void report_polygon_edge(MODL_UI_geo_props_data_t* d, tag_t object, const PolygonEdge& e) {
+    const double units = MODL_ui_get_units_convert(1);
+    ReportDevice device(d);
+    heading("Geometric properties for Polygon Edge", object);
+    base_ListWin_RealUnits("Parameter Percentage", e.parameter, 1.0);
+    base_ListWin_OutputSep(0);
+    base_ListWin_RealUnits("Arclength Percentage", e.converted, 1.0);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("Closest Point on Curve", e.closest_work, e.closest, units);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("Tangent", e.tangent_work, e.tangent, 1.0);
+    base_ListWin_OutputSep(0);
+    base_ListWin_PointUnits("Principal Normal", e.normal_work, e.normal, 1.0);
+    base_ListWin_OutputSep(0);
+}
+
 // An edge is evaluated as the temporary curve the host makes along it,
 // which is logged for deletion afterwards.
 template <typename Use>
@@ -258,6 +307,24 @@ void report_object(MODL_UI_geo_props_data_t* d, tag_t object, const double point
             report_curve(d, object, c);
         });
         return;
+    case KIND_POLYGON_FACE: {
+        PolygonFace f;
+        if (!geo_props::evaluate_polygon_face(object, point, &f)) return;
+        show_point(f.closest, {f.u_derivative, f.v_derivative, f.normal}, false);
+        report_polygon_face(d, object, f);
+        return;
+    }
+    case KIND_POLYGON_EDGE: {
+        PolygonEdge e;
+        if (!geo_props::evaluate_polygon_edge(object, point, &e)) return;
+        double side[3];
+        side[0] = e.normal[1] * e.tangent[2] - e.normal[2] * e.tangent[1];
+        side[1] = e.normal[2] * e.tangent[0] - e.normal[0] * e.tangent[2];
+        side[2] = e.normal[0] * e.tangent[1] - e.normal[1] * e.tangent[0];
+        show_point(e.closest, {e.tangent, side, e.normal}, true);
+        report_polygon_edge(d, object, e);
+        return;
+    }
     default: note_invalid(); return;
     }
 }
@@ -289,6 +356,18 @@ void dynamic_update(MODL_UI_geo_props_data_t* d, tag_t object, const double poin
             if (geo_props::evaluate_curve(curve, point, &c)) show_curve_block(d, c);
         });
         break;
+    case KIND_POLYGON_FACE: {
+        PolygonFace f;
+        d->display_kind = SHOW_POLYGON_FACE;
+        if (geo_props::evaluate_polygon_face(object, point, &f)) show_polygon_face_block(d, f);
+        break;
+    }
+    case KIND_POLYGON_EDGE: {
+        PolygonEdge e;
+        d->display_kind = SHOW_POLYGON_EDGE;
+        if (geo_props::evaluate_polygon_edge(object, point, &e)) show_polygon_edge_block(d, e);
+        break;
+    }
     default: note_invalid(); break;
     }
     set_visibility(d);

@@ -25,11 +25,23 @@ struct Curve {
     double normal_work[3] = {}, normal[3] = {}, binormal_work[3] = {}, binormal[3] = {};
     double torsion = 0, curvature = 0;
 };
+// The polygon faces and edges of the analysis topology.
+struct PolygonFace {
+    double closest[3] = {}, u = 0, v = 0, normal[3] = {}, closest_work[3] = {}, normal_work[3] = {};
+    double u_derivative[3] = {}, v_derivative[3] = {}, u_derivative_work[3] = {}, v_derivative_work[3] = {};
+};
+struct PolygonEdge {
+    double parameter = 0, converted = 0;
+    double closest_work[3] = {}, closest[3] = {}, tangent_work[3] = {}, tangent[3] = {};
+    double normal_work[3] = {}, normal[3] = {};
+};
 
 // The evaluations at a pick point (absolute coordinates): true with the
 // record filled, false after the failure message was shown.
 bool evaluate_face(tag_t face, const double pick[3], Face* out);
 bool evaluate_curve(tag_t curve, const double pick[3], Curve* out);
+bool evaluate_polygon_face(tag_t face, const double pick[3], PolygonFace* out);
+bool evaluate_polygon_edge(tag_t edge, const double pick[3], PolygonEdge* out);
 
 // The radius of a curvature as the labels show it: "%5.3f", or "infinite"
 // within the length tolerance of zero.

@@ -189,4 +189,49 @@ bool evaluate_curve(tag_t object, const double pick[3], Curve* out) {
     return true;
 }
 
+// Directions are mapped as directions: mapping them as points would add
+// the work coordinate system's origin to them.
+bool evaluate_polygon_face(tag_t object, const double pick[3], PolygonFace* out) {
+    const tag_t face = evaluated(object);
+    double at[3];
+    adjust(pick, at);
+    const Norvik::CAEUtilFace util(face);
+    PolygonFace f;
+    double uv[2] = {0, 0}, point[3];
+    if (face == NULL_TAG || util.ClosestPt(at, kUnitTolerance, f.closest, uv) != 0 ||
+        util.EvalXYZPartialsFromUV(uv, 1, kUnitTolerance, point, f.u_derivative, f.v_derivative) != 0) {
+        say(kIncomplete);
+        return false;
+    }
+    f.u = uv[0], f.v = uv[1];
+    cross(f.u_derivative, f.v_derivative, f.normal);
+    unitise(f.normal);
+    map13(f.closest, f.closest_work);
+    map11(f.normal, f.normal_work);
+    map11(f.u_derivative, f.u_derivative_work);
+    map11(f.v_derivative, f.v_derivative_work);
+    *out = f;
+    return true;
+}
+
+bool evaluate_polygon_edge(tag_t object, const double pick[3], PolygonEdge* out) {
+    const tag_t edge = evaluated(object);
+    double at[3];
+    adjust(pick, at);
+    const Norvik::CAEUtilEdge util(edge);
+    PolygonEdge e;
+    double closest[3];
+    if (edge == NULL_TAG || util.ClosestPt(CAE_EDGE_PARAMETER, at, kUnitTolerance, closest, &e.parameter) != 0 ||
+        util.EvalXYZ(CAE_EDGE_PARAMETER, e.parameter, kUnitTolerance, e.closest, e.tangent, e.normal) != 0 ||
+        util.ParamConvert(CAE_EDGE_PARAMETER, e.parameter, CAE_EDGE_LENGTH_FRACTION, &e.converted) != 0) {
+        say(kIncomplete);
+        return false;
+    }
+    map13(e.closest, e.closest_work);
+    map11(e.tangent, e.tangent_work);
+    map11(e.normal, e.normal_work);
+    *out = e;
+    return true;
+}
+
 }  // namespace geo_props
