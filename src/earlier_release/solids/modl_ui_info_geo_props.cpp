@@ -20,13 +20,10 @@
 #include "hxdialog/sel_std_types.h"
 #include "hxdisplay/attention.h"
 #include "hxdisplay/dss_temp.h"
-#include "hxentity/edge_closest.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
-#include "hxmath/math_records.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/modl_units.h"
-#include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 
 namespace {
@@ -270,16 +267,6 @@ void report_polygon_edge(MODL_UI_geo_props_data_t* d, tag_t object, const Polygo
     base_ListWin_OutputSep(0);
 }
 
-// An edge is evaluated as the temporary curve the host makes along it,
-// which is logged for deletion afterwards.
-template <typename Use>
-void with_edge_curve(tag_t edge, Use use) {
-    tag_t curve = NULL_TAG;
-    if (kfp_edge_disp(edge, srfc1.distance_tolerance, &curve) != 0 || curve == NULL_TAG) return;
-    const brevel::ScopeExit log_curve([curve] { UPDATE_log_entity_to_delete(curve); });
-    use(curve);
-}
-
 void note_invalid() { ERROR_note(kSource, __LINE__, "Geometric Properties, invalid object input"); }
 
 // The full report of one object at a point, with the point shown.
@@ -299,14 +286,13 @@ void report_object(MODL_UI_geo_props_data_t* d, tag_t object, const double point
         report_curve(d, object, c);
         return;
     }
-    case KIND_EDGE:
-        with_edge_curve(object, [&](tag_t curve) {
-            Curve c;
-            if (!geo_props::evaluate_curve(curve, point, &c)) return;
-            show_point(c.point, {c.tangent, c.binormal, c.normal}, true);
-            report_curve(d, object, c);
-        });
+    case KIND_EDGE: {
+        Curve c;
+        if (!geo_props::evaluate_edge(object, point, &c)) return;
+        show_point(c.point, {c.tangent, c.binormal, c.normal}, true);
+        report_curve(d, object, c);
         return;
+    }
     case KIND_POLYGON_FACE: {
         PolygonFace f;
         if (!geo_props::evaluate_polygon_face(object, point, &f)) return;
@@ -349,13 +335,12 @@ void dynamic_update(MODL_UI_geo_props_data_t* d, tag_t object, const double poin
         if (geo_props::evaluate_face(object, point, &f)) show_face_block(d, f);
         break;
     }
-    case KIND_EDGE:
+    case KIND_EDGE: {
+        Curve c;
         d->display_kind = SHOW_CURVE;
-        with_edge_curve(object, [&](tag_t curve) {
-            Curve c;
-            if (geo_props::evaluate_curve(curve, point, &c)) show_curve_block(d, c);
-        });
+        if (geo_props::evaluate_edge(object, point, &c)) show_curve_block(d, c);
         break;
+    }
     case KIND_POLYGON_FACE: {
         PolygonFace f;
         d->display_kind = SHOW_POLYGON_FACE;

@@ -40,6 +40,9 @@ struct PolygonEdge {
 // record filled, false after the failure message was shown.
 bool evaluate_face(tag_t face, const double pick[3], Face* out);
 bool evaluate_curve(tag_t curve, const double pick[3], Curve* out);
+// An edge: the temporary curve the host makes along it, evaluated as a
+// curve and logged for deletion; false also when no curve could be made.
+bool evaluate_edge(tag_t edge, const double pick[3], Curve* out);
 bool evaluate_polygon_face(tag_t face, const double pick[3], PolygonFace* out);
 bool evaluate_polygon_edge(tag_t edge, const double pick[3], PolygonEdge* out);
 

@@ -6,6 +6,7 @@
 #include "earlier_release/solids/modl_ui_info_geo_props.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
+#include "hxentity/edge_closest.h"
 #include "hxentity/entity_query.h"
 #include "hxentity/face_eval.h"
 #include "hxeval/cae_util.h"
@@ -13,11 +14,13 @@
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/ev_handles.h"
 #include "hxeval/evcrv.h"
+#include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
 #include "hxmath/wcs_map.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/fillet_sheet.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/update.h"
 
 namespace geo_props {
 namespace {
@@ -187,6 +190,13 @@ bool evaluate_curve(tag_t object, const double pick[3], Curve* out) {
     map11(c.binormal, c.binormal_work);
     *out = c;
     return true;
+}
+
+bool evaluate_edge(tag_t edge, const double pick[3], Curve* out) {
+    tag_t curve = NULL_TAG;
+    if (kfp_edge_disp(edge, srfc1.distance_tolerance, &curve) != 0 || curve == NULL_TAG) return false;
+    const brevel::ScopeExit log_curve([curve] { UPDATE_log_entity_to_delete(curve); });
+    return evaluate_curve(curve, pick, out);
 }
 
 // Directions are mapped as directions: mapping them as points would add
