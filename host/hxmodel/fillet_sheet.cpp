@@ -5,7 +5,6 @@
 #include <deque>
 
 #include "hxentity/entity.h"
-#include "hxentity/entity_query.h"
 #include "hxentity/face_eval.h"
 #include "hxeval/classic_curve.h"
 #include "hxeval/ev_handles.h"
@@ -61,7 +60,10 @@ int em0150(const double point[3], const tag_t* face, const int* flag1, const int
     hx::HostCall call(HX_CALL_SITE(__func__), point, face, flag1, flag2, flag3, parameters, work, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return 1;
-    if (face != nullptr && es0017(*face) == 1) {
+    const hx::entity::Entity* given = face != nullptr ? hx::entity::find(*face) : nullptr;
+    const bool curve = given != nullptr && (given->type == ENTITY_TYPE_LINE || given->type == ENTITY_TYPE_ARC ||
+                                            given->type == ENTITY_TYPE_CONIC || given->type == ENTITY_TYPE_SPLINE);
+    if (curve) {
         double closest[3], unit = 0, interval[2];
         if (point == nullptr || parameters == nullptr || qxclpt_xfrm(*face, point, nullptr, closest, &unit) == 3 ||
             es0330(face, interval) != 0) {
