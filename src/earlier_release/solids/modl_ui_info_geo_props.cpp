@@ -4,6 +4,7 @@
 // objects, then reports every one of them at each reference point.
 #include "earlier_release/solids/modl_ui_info_geo_props.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 #include "hxentity/entity_query.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/modl_units.h"
+#include "hxuihelp/ui_point.h"
 #include "hxundo/undo.h"
 
 namespace {
@@ -409,6 +411,29 @@ int point_gestures_cb(void* client, QJUI_selection_s* selection) {
     return 0;
 }
 
+// The sixteenth 32-bit field of the point constructor's options, cleared
+// before it runs: the dialog's mode.
+static_assert(offsetof(UI_POINT_options_s, mode) == 15 * 4);
+
+// The snap toolbar's point dialog (Static mode): every point the user
+// constructs becomes the reference point, and the collected objects are
+// reported at it, as long as the constructor goes on.
+void point_constructor_cb(QJUI_selection_s*, void* client, void* dialog_data) {
+    MODL_UI_geo_props_data_t* d = data_of(client != nullptr ? client : dialog_data);
+    if (d == nullptr || d->output_type != STATIC) return;
+    brevel::SpecialUiMode special;
+    UI_POINT_options_s options{};
+    UI_POINT_init_options(&options);
+    options.mode = 0;
+    int status = UI_POINT_MORE;
+    while (status == UI_POINT_MORE) {
+        tag_t point = NULL_TAG;
+        status = UI_POINT_construct("Point Constructor", &options, &point);
+        if (point == NULL_TAG || ES_ask_coordinates_of_point(point, d->reference_point) != 0) continue;
+        report_collected(d);
+    }
+}
+
 void set_up_selection(MODL_UI_geo_props_data_t* d) {
     QJUI_selection_s* s = &d->selection;
     if (d->output_type == DYNAMIC) {
@@ -447,6 +472,7 @@ int post_constructor_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     GIT_init_context(&d->selection, d);
     if (d->objects == nullptr) SEL_initialize_selection_list(&d->objects);
     set_up_selection(d);
+    GIT_set_snap_dialog_data(&d->selection, d, point_constructor_cb);
     if (!d->toggles_saved) {
         d->saved_toggles = INFER_PT_ask_tb_toggles();
         d->toggles_saved = true;
