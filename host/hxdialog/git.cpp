@@ -448,7 +448,22 @@ void perform_preselect(const hx::PreselectAction& a) {
 // A motion goes to the motion callback of the newest context whose tool
 // control bar is on; nothing listening refuses it, as a session line that
 // cannot reach the command it is meant for.
+void perform_cursor_over(const hx::CursorAction& a) {
+    QJUI_selection_s* sel = taking_context(a);
+    Context& c = *find(sel);
+    const tag_t named = named_object(a, a.object);
+    set_pick(c, GIT_GESTURE_CURSOR_MOTION, named, a.at, a);
+    const tag_t object = named != NULL_TAG ? named : object_under(c.pick.screen);
+    if (object == NULL_TAG) hx::user().refuse(a, "there is no object under " + a.at.describe());
+    c.pick.object = object;
+    c.objects.clear();
+    offer_snap(sel, c, object);
+    deliver(sel, GIT_GESTURE_CURSOR_MOTION);
+    if (Context* after = find(sel)) after->has_snap = false;
+}
+
 void perform_cursor(const hx::CursorAction& a) {
+    if (a.over) return perform_cursor_over(a);
     QJUI_selection_s* sel = active();
     Context* c = sel ? find(sel) : nullptr;
     if (c == nullptr || !c->tool_bar_on || c->motion_cb == nullptr)
@@ -957,7 +972,15 @@ void preselect(tag_t object) {
     queue(std::move(a));
 }
 
-std::string CursorAction::describe() const { return "cursor " + at.describe(); }
+std::string CursorAction::describe() const {
+    if (!over) return "cursor " + at.describe();
+    return "cursor over " + (object != NULL_TAG ? std::to_string(object) : std::string("-")) + " " + at.describe();
+}
+void cursor_over(tag_t object, GesturePoint at) {
+    auto a = std::make_unique<CursorAction>();
+    a->over = true, a->object = object, a->at = at;
+    queue(std::move(a));
+}
 void cursor(GesturePoint at) {
     auto a = std::make_unique<CursorAction>();
     a->at = at;

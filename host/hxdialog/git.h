@@ -27,6 +27,7 @@ enum GIT_gesture_t : int {
     GIT_GESTURE_BEGIN_DRAG = 16,
     GIT_GESTURE_DRAG = 17,            // a drag position
     GIT_GESTURE_END_DRAG = 21,
+    GIT_GESTURE_CURSOR_MOTION = 29,   // the cursor moves over the graphics window, no button pressed
     GIT_GESTURE_SNAP_DRAG = 30,
     GIT_GESTURE_SNAP_POSITION = 31,
     GIT_GESTURE_SNAP_END_DRAG = 32,

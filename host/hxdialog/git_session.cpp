@@ -9,6 +9,7 @@
 //   snap-point-dialog
 //   preselect OBJECT|- [at X Y | at-model X Y Z]
 //   cursor X Y                      a motion of the cursor, for the tool control bar's motion callback
+//   cursor over OBJECT|- [at ...]    a motion over an object, gesture 29 to the gesture context with its snap
 //   expect popup-entry "PATH" checked|unchecked|unavailable
 #include <exception>
 #include <memory>
@@ -212,12 +213,37 @@ const KeywordRegistrar preselect_kw{{
     },
 }};
 
+// "cursor over OBJECT|- [at X Y | at-model X Y Z]": a named object takes
+// an optional position, "-" needs one.
+void cursor_over_words(const Line& line, CursorAction& a) {
+    const bool placed = line.arg_count() > 2;
+    if (line.arg(1) == "-" && !placed) throw SessionError("cursor over - needs a position");
+    if (placed && point_words(line, 2, a.at) != line.arg_count()) throw SessionError("unexpected words after the position");
+}
+
 const KeywordRegistrar cursor_kw{{
-    "cursor", "cursor X Y", 2, 2,
-    [](Replay&, const Line& line) {
+    "cursor", "cursor X Y | cursor over OBJECT|- [at X Y | at-model X Y Z]", 2, 6,
+    [](Replay& replay, const Line& line) {
         auto a = std::make_unique<CursorAction>();
-        a->at = GesturePoint{line.real(0), line.real(1), 0, false};
+        if (line.arg(0) == "over") {
+            a->over = true;
+            a->object = object_word(replay, line.arg(1), *a);
+            cursor_over_words(line, *a);
+        } else {
+            if (line.arg_count() != 2) throw SessionError("usage: cursor X Y");
+            a->at = GesturePoint{line.real(0), line.real(1), 0, false};
+        }
         queue(std::move(a), line);
+    },
+    [](const Line& line) {
+        if (line.arg(0) != "over") {
+            if (line.arg_count() != 2) throw SessionError("usage: cursor X Y");
+            line.real(0), line.real(1);
+            return;
+        }
+        check_object_word(line.arg(1));
+        CursorAction unused;
+        cursor_over_words(line, unused);
     },
 }};
 

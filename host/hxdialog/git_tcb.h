@@ -24,8 +24,15 @@ namespace hx {
 // Moves the cursor to a position of the work view without pressing.
 struct CursorAction : GestureAction {
     GesturePoint at;
+    // `over`: the cursor moves over `object` (with none, whatever display
+    // object lies under the position): the newest gesture context's gesture
+    // callback sees a cursor motion (gesture 29) with the snap to the object
+    // when its snap-candidate callback lets it; not the tool control bar.
+    bool over = false;
+    tag_t object = NULL_TAG;
     std::string describe() const override;
 };
 void cursor(GesturePoint at);
+void cursor_over(tag_t object, GesturePoint at = {});
 
 }  // namespace hx

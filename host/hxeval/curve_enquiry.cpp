@@ -7,6 +7,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_eval.h"
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
@@ -151,6 +152,21 @@ int em700p(tag_t face, const double point[3], double foot[3]) {
     sub3(point, origin, d);
     const double h = dot3(d, n);
     for (int k = 0; k < 3; ++k) foot[k] = point[k] - h * n[k];
+    return 1;
+}
+
+int em700p(tag_t face, const double point[3], double foot[3], double uv[2], double u_derivative[3],
+           double v_derivative[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, foot, uv, u_derivative, v_derivative);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || foot == nullptr || uv == nullptr || u_derivative == nullptr || v_derivative == nullptr)
+        return 3;
+    double at[2], position[3], frame[12];
+    if (QX_get_near_pt_on_face_srf(face, point, at, position) != 0 || qxeval2(face, at[0], at[1], frame) != 0) return 3;
+    std::copy(position, position + 3, foot);
+    std::copy(at, at + 2, uv);
+    std::copy(frame + 6, frame + 9, u_derivative);
+    std::copy(frame + 9, frame + 12, v_derivative);
     return 1;
 }
 

@@ -39,5 +39,10 @@ void* evsrfu(tag_t face);
 // Projects `point` onto the face's surface: 1 with the foot written, 3 when
 // there is no projection (not a face).
 int em700p(tag_t face, const double point[3], double foot[3]);
+// The same with the face parameters of the foot and the raw derivatives by
+// u and v there (the face's own parameters, as qxeval2 gives them): 1 with
+// all four written, 3 when there is no projection (none written).
+int em700p(tag_t face, const double point[3], double foot[3], double uv[2], double u_derivative[3],
+           double v_derivative[3]);
 // Binds an evaluator curve to an evaluator surface (both by table id).
 int k43167(int surface_id, int curve_id, int mode);

@@ -6,6 +6,8 @@
 
 #include "hxentity/entity.h"
 #include "hxentity/face_eval.h"
+#include "hxeval/classic_curve.h"
+#include "hxeval/ev_handles.h"
 #include "hxmath/math_records.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -58,6 +60,21 @@ int em0150(const double point[3], const tag_t* face, const int* flag1, const int
     hx::HostCall call(HX_CALL_SITE(__func__), point, face, flag1, flag2, flag3, parameters, work, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return 1;
+    const hx::entity::Entity* given = face != nullptr ? hx::entity::find(*face) : nullptr;
+    const bool curve = given != nullptr && (given->type == ENTITY_TYPE_LINE || given->type == ENTITY_TYPE_ARC ||
+                                            given->type == ENTITY_TYPE_CONIC || given->type == ENTITY_TYPE_SPLINE);
+    if (curve) {
+        double closest[3], unit = 0, interval[2];
+        if (point == nullptr || parameters == nullptr || qxclpt_xfrm(*face, point, nullptr, closest, &unit) == 3 ||
+            es0330(face, interval) != 0) {
+            *status = -1;
+            return 0;
+        }
+        parameters[0] = interval[0] + unit * (interval[1] - interval[0]), parameters[1] = 0;
+        if (work != nullptr) std::copy(closest, closest + 3, work);
+        *status = 0;
+        return 0;
+    }
     double uv[2] = {0, 0}, position[3];
     if (point == nullptr || face == nullptr || parameters == nullptr ||
         QX_get_near_pt_on_face_srf(*face, point, uv, position) != 0) {

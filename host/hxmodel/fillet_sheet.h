@@ -35,8 +35,12 @@ struct FILLET_limit_s {
 };
 
 // Locates `point` on the face: its (u, v) in parameters, *status 0, or -1
-// when it cannot (no face). The three flags and the work array are the
-// host's, kept as given.
+// when it cannot (no face). The three flags are the host's, kept as given;
+// for a face the work array is too. Given a curve instead of a face it is
+// the classic closest-point method of the curve: parameters[0] the
+// parameter of the nearest point in the curve's own interval (es0330),
+// parameters[1] 0, and the nearest point in work[0..2] (when work is not
+// null), *status 0; -1 when there is no nearest point.
 int em0150(const double point[3], const tag_t* face, const int* flag1, const int* flag2, const int* flag3,
            double parameters[2], double* work, int* status);
 // The face's value the fillet starts from (its sense: 1, programmable).

@@ -219,6 +219,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_MODL_suppress_exp", menu},
     {"s7003", menu_response},
     {"MODL_ui_info_distance", menu},
+    {"MODL_ui_info_geo_props", menu},
     {"ANALYSIS_ui_display_deviation_checking", menu_response},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
