@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kCornerAttachmentIndex = 9;
+[[maybe_unused]] constexpr int kCornerAttachmentIndex = 9;
 constexpr double kLabelOffset = 0.33;
 constexpr double kLabelTextSize = 0.125;
 constexpr int kAllViews = -3;

@@ -20,6 +20,7 @@
 #include "hxmodelgeom/mirror_crv.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"

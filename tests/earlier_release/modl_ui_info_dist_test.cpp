@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "earlier_release/solids/modl_ui_info_dist.h"
+#include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"

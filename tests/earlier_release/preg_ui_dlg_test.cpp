@@ -18,6 +18,7 @@
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodel/anim_obj.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/modifysrf.h"

@@ -10,6 +10,8 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
+#include "hxmodel/udf.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"

@@ -8,6 +8,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxcore/tag.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdrafting/drafting_query.h"

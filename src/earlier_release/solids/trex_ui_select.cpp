@@ -41,8 +41,6 @@ namespace {
 
 constexpr int kClassCurve = 1, kClassFace = 2, kClassPasses = 4, kClassEdge = 5;
 constexpr int kGestureMask = 180;
-constexpr int kSheetBody = 5601;
-constexpr int kTranslucency = 100, kToolTranslucencyNoCorner = 60;
 
 TREX_ui_data_s* record_of(void* client) { return static_cast<TREX_ui_data_s*>(client); }
 
