@@ -14,6 +14,7 @@
 
 #include "earlier_release/freeform/general_surf_ui_method_edit.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
@@ -369,6 +370,33 @@ TEST_F(GensurfSidesTest, TolerancesBelowTheLengthToleranceAreRefusedUnlessSimple
         BuilderRecord builder;
         GENSURF_data_t& gendata = builder.record;
         EXPECT_EQ(GENSURF_load_uidata_to_gendata(&data, &gendata), c.code);
+    }
+}
+
+// A record whose value texts cannot be had is refused whole: init and
+// reinit answer OM_ERR_NO_MEMORY with no text kept (the fixture's leak check
+// sees what would be left), and succeed once the allocations do.
+TEST_F(GensurfTest, ValueTextsThatCannotBeHadRefuseTheRecord) {
+    const double ranges[8] = {}, tolerances[3] = {0.01, 0.5, 0.01};
+    const int continuity[4] = {};
+    for (int nth = 1; nth <= 12; ++nth) {
+        SCOPED_TRACE(nth);
+        for (const bool reinit : {false, true}) {
+            GENSURF_ui_data_s record;
+            hx::fail_nth_allocation(nth);
+            const int code = reinit ? GENSURF_ui_data_reinit(&record, nullptr, 0, NULL_TAG, ranges, tolerances, continuity, 1, 0)
+                                    : GENSURF_ui_data_init(&record, nullptr, nullptr, nullptr, nullptr, nullptr);
+            hx::disarm_faults();
+            if (code != 0) {
+                EXPECT_EQ(code, OM_ERR_NO_MEMORY);
+                EXPECT_EQ(record.ranges, nullptr);
+                EXPECT_EQ(record.tolerances, nullptr);
+            } else {
+                ASSERT_NE(record.ranges, nullptr);
+                ASSERT_NE(record.tolerances, nullptr);
+            }
+            GENSURF_ui_data_free(&record, true);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/object_class.h"
@@ -40,9 +41,18 @@ GeneralSurfaceModule& module_state() {
     return state;
 }
 
+// Null when a block cannot be had (nothing is left allocated then).
 char** new_texts(int count) {
     auto** texts = static_cast<char**>(SM_calloc(static_cast<std::size_t>(count), sizeof(char*)));
-    for (int i = 0; i < count; ++i) texts[i] = static_cast<char*>(SM_calloc(kTextSize, 1));
+    if (texts == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        texts[i] = static_cast<char*>(SM_calloc(kTextSize, 1));
+        if (texts[i] == nullptr) {
+            for (int j = 0; j < i; ++j) SM_free(texts[j]);
+            SM_free(texts);
+            return nullptr;
+        }
+    }
     return texts;
 }
 
@@ -51,6 +61,17 @@ void free_texts(char**& texts, int count) {
     for (int i = 0; i < count; ++i) SM_free(texts[i]);
     SM_free(texts);
     texts = nullptr;
+}
+
+// The range and tolerance texts of the record; false, with neither kept,
+// when they cannot be had.
+bool make_value_texts(GENSURF_ui_data_s* data) {
+    data->ranges = new_texts(8);
+    data->tolerances = new_texts(3);
+    if (data->ranges != nullptr && data->tolerances != nullptr) return true;
+    free_texts(data->ranges, 8);
+    free_texts(data->tolerances, 3);
+    return false;
 }
 
 void format_into(char** texts, const double* values, int count) {
@@ -116,8 +137,7 @@ int GENSURF_ui_data_init(GENSURF_ui_data_s* data, double ranges_out[8], double t
     start_fresh(data);
     std::fill(std::begin(data->side_continuity), std::end(data->side_continuity), 0);
     const double tolerances[3] = {srfc1.distance_tolerance, srfc1.angle_tolerance, srfc1.distance_tolerance};
-    data->ranges = new_texts(8);
-    data->tolerances = new_texts(3);
+    if (!make_value_texts(data)) return OM_ERR_NO_MEMORY;
     format_into(data->ranges, kDefaultRanges, 8);
     format_into(data->tolerances, tolerances, 3);
     data->simple = 1;
@@ -140,8 +160,7 @@ int GENSURF_ui_data_reinit(GENSURF_ui_data_s* data, FEATURE_RECORD_p_t frec, int
     data->body = body;
     start_fresh(data);
     std::copy(continuity, continuity + 4, data->side_continuity);
-    data->ranges = new_texts(8);
-    data->tolerances = new_texts(3);
+    if (!make_value_texts(data)) return OM_ERR_NO_MEMORY;
     format_into(data->ranges, ranges, 8);
     format_into(data->tolerances, tolerances, 3);
     data->simple = simple;
