@@ -67,7 +67,7 @@ struct FM_fixed_text_s {
 };
 using FSPEC = FM_fixed_text_s;
 using FNAME = FM_fixed_text_s;
-// The file specification of `name` (of `*file_type`) in `folder`, as
+// The full file path of `name` (of `*file_type`) in `folder`, as
 // CFI_merge_filespec makes it, into `file`; *status 0, or the error (then
 // `file` is empty). A length outside 0..CFI_MAX_SPEC is CFI_ERR_BAD_NAME.
 void fm1860(const FSPEC* folder, const int* file_type, const FNAME* name, FSPEC* file, int* status);

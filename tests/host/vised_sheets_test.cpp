@@ -1,5 +1,5 @@
 // The visual editor's sheet groups kept with a part, and the file
-// manager's composition of a file specification from fixed-length texts.
+// manager's composition of a file path from fixed-length texts.
 #include <cstring>
 #include <string>
 
@@ -65,7 +65,7 @@ TEST_F(VisedSheetsTest, BadRecordsAreRefused) {
     EXPECT_EQ(hx::vised::group_of(part), nullptr);
 }
 
-TEST_F(VisedSheetsTest, FileSpecificationsFromFixedLengthTexts) {
+TEST_F(VisedSheetsTest, FilePathsFromFixedLengthTexts) {
     const auto fixed = [](const std::string& text) {
         FM_fixed_text_s t{};
         t.length = static_cast<int>(text.size());
