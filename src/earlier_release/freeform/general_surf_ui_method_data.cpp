@@ -29,7 +29,6 @@ using namespace gensurf_internal;
 
 namespace {
 
-constexpr int kTextSize = 1024;
 constexpr double kDefaultRanges[8] = {0, 2, 0, 2, 0, 2, 0, 2};
 
 // The module's current work data: set while a dialog runs.
@@ -39,28 +38,6 @@ struct GeneralSurfaceModule {
 GeneralSurfaceModule& module_state() {
     static GeneralSurfaceModule state;
     return state;
-}
-
-// Null when a block cannot be had (nothing is left allocated then).
-char** new_texts(int count) {
-    auto** texts = static_cast<char**>(SM_calloc(static_cast<std::size_t>(count), sizeof(char*)));
-    if (texts == nullptr) return nullptr;
-    for (int i = 0; i < count; ++i) {
-        texts[i] = static_cast<char*>(SM_calloc(kTextSize, 1));
-        if (texts[i] == nullptr) {
-            for (int j = 0; j < i; ++j) SM_free(texts[j]);
-            SM_free(texts);
-            return nullptr;
-        }
-    }
-    return texts;
-}
-
-void free_texts(char**& texts, int count) {
-    if (texts == nullptr) return;
-    for (int i = 0; i < count; ++i) SM_free(texts[i]);
-    SM_free(texts);
-    texts = nullptr;
 }
 
 // The range and tolerance texts of the record; false, with neither kept,
@@ -310,3 +287,28 @@ bool GENSURF_ui_filter(tag_t object, QJUI_selection_s* selection, GENSURF_ui_dat
 void GENSURF_set_global_work_ptr(GENSURF_ui_data_s* data) { module_state().work = data; }
 
 GENSURF_ui_data_s* GENSURF_ask_global_work_ptr() { return module_state().work; }
+
+namespace gensurf_internal {
+
+char** new_texts(int count) {
+    auto** texts = static_cast<char**>(SM_calloc(static_cast<std::size_t>(count), sizeof(char*)));
+    if (texts == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        texts[i] = static_cast<char*>(SM_calloc(kValueTextSize, 1));
+        if (texts[i] == nullptr) {
+            for (int j = 0; j < i; ++j) SM_free(texts[j]);
+            SM_free(texts);
+            return nullptr;
+        }
+    }
+    return texts;
+}
+
+void free_texts(char**& texts, int count) {
+    if (texts == nullptr) return;
+    for (int i = 0; i < count; ++i) SM_free(texts[i]);
+    SM_free(texts);
+    texts = nullptr;
+}
+
+}  // namespace gensurf_internal

@@ -8,6 +8,14 @@ namespace gensurf_internal {
 inline constexpr const char* kSource = "brevel/no/ind/general_surf_ui_method";
 inline constexpr int kEditedList = 0;
 
+// Value texts (ranges, tolerances) of the work data and of the dialogs on
+// it: `count` blank texts of kValueTextSize bytes, null when a block cannot
+// be had (nothing is left allocated then); and their release, which nulls
+// the variable.
+inline constexpr int kValueTextSize = 1024;
+char** new_texts(int count);
+void free_texts(char**& texts, int count);
+
 inline bool valid_index(const GENSURF_STRING_s* list, int index) {
     return list != nullptr && index >= 0 && index < list->count;
 }

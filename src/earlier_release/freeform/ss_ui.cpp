@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "earlier_release/freeform/general_surf_ui_method_internal.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -66,26 +67,10 @@ ModuleState& module() {
 
 void format_value(char* text, double value) { std::snprintf(text, SS_UI_TEXT_SIZE, "%.10g", value); }
 
-char** new_texts(int count) {
-    auto** texts = static_cast<char**>(SM_calloc(static_cast<std::size_t>(count), sizeof(char*)));
-    if (texts == nullptr) return nullptr;
-    for (int i = 0; i < count; ++i) {
-        texts[i] = static_cast<char*>(SM_calloc(SS_UI_TEXT_SIZE, 1));
-        if (texts[i] == nullptr) {
-            for (int k = 0; k < i; ++k) SM_free(texts[k]);
-            SM_free(texts);
-            return nullptr;
-        }
-    }
-    return texts;
-}
-
-void free_texts(char**& texts, int count) {
-    if (texts == nullptr) return;
-    for (int i = 0; i < count; ++i) SM_free(texts[i]);
-    SM_free(texts);
-    texts = nullptr;
-}
+// The texts are the general-surface data layer's value texts.
+static_assert(SS_UI_TEXT_SIZE == gensurf_internal::kValueTextSize);
+using gensurf_internal::free_texts;
+using gensurf_internal::new_texts;
 
 void first_use_defaults(ModuleState& s) {
     s.values = SS_UI_values_t{};
