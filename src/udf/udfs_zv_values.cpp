@@ -14,7 +14,9 @@ namespace udfs_zv {
 using namespace Norvik::IM;
 
 RuleValue::~RuleValue() noexcept(false) {
-    if (value != nullptr) OM_delete_object(std::exchange(value, nullptr));
+    end_.run([this] {
+        if (value != nullptr) OM_delete_object(std::exchange(value, nullptr));
+    });
 }
 
 bool ask(Instance* instance, const std::string& rule, RuleValue* out) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxknowledge/knowledge.h"
 
@@ -29,6 +30,10 @@ struct RuleValue {
     Norvik::IM::ListInstanceValue* list() const {
         return as<Norvik::IM::ListInstanceValue>(Norvik::IM::ListInstanceValueClassId);
     }
+
+private:
+    // The delete's host error passes on, but not while another unwinds.
+    brevel::GuardEnd end_;
 };
 
 // The value of the instance's rule of that name into `out` (any value it
