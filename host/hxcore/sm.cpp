@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -34,12 +35,12 @@ struct Block {
 };
 
 struct Heap {
-    std::map<const void*, Block> live;
+    std::unordered_map<const void*, Block> live;
     std::size_t bad_frees = 0;
     long long next_serial = 1;
     std::set<const void*> baseline;  // live blocks when the fixture's command began
     std::size_t baseline_bad_frees = 0;
-    std::map<const void*, std::size_t> freed;  // freed blocks held back, poisoned, oldest first in `freed_order`
+    std::unordered_map<const void*, std::size_t> freed;  // freed blocks held back, poisoned, oldest first in `freed_order`
     std::deque<const void*> freed_order;
     std::size_t freed_bytes = 0;
     std::vector<long long> marks;         // open memory marks: the first serial each one covers
@@ -102,11 +103,13 @@ const hx::BalanceRegistrar leak_check{{
     [] {
         std::vector<std::string> problems;
         const Heap& h = heap();
-        for (auto& [block, info] : h.live) {
-            if (info.host_owned || h.baseline.count(block)) continue;
-            problems.push_back("block #" + std::to_string(info.serial) + " of " + std::to_string(info.size) +
+        std::vector<const Block*> left;
+        for (auto& [block, info] : h.live)
+            if (!info.host_owned && !h.baseline.count(block)) left.push_back(&info);
+        std::sort(left.begin(), left.end(), [](const Block* a, const Block* b) { return a->serial < b->serial; });
+        for (const Block* info : left)
+            problems.push_back("block #" + std::to_string(info->serial) + " of " + std::to_string(info->size) +
                                " bytes is still allocated");
-        }
         if (h.bad_frees > h.baseline_bad_frees)
             problems.push_back(std::to_string(h.bad_frees - h.baseline_bad_frees) +
                                " free(s) of an unknown or already freed block");
@@ -136,7 +139,7 @@ void* take(std::size_t size, bool zero, bool host_owned) {
     return block;
 }
 
-void give_back(std::map<const void*, Block>::iterator it) {
+void give_back(std::unordered_map<const void*, Block>::iterator it) {
     Heap& h = heap();
     const void* block = it->first;
     const std::size_t size = it->second.size;
@@ -226,10 +229,11 @@ void SM_free_to_mark() {
     }
     const long long first = h.marks.back();
     h.marks.pop_back();
-    std::vector<const void*> since;
+    std::vector<std::pair<long long, const void*>> since;  // freed in allocation order
     for (auto& [block, info] : h.live)
-        if (info.serial >= first && !info.host_owned) since.push_back(block);
-    for (const void* block : since) give_back(h.live.find(block));
+        if (info.serial >= first && !info.host_owned) since.emplace_back(info.serial, block);
+    std::sort(since.begin(), since.end());
+    for (const auto& [serial, block] : since) give_back(h.live.find(block));
 }
 
 void SM_delete_mark() {

@@ -20,6 +20,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/tag_list.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct RuleBlockFree {
 using RuleBlock = std::unique_ptr<SC_rule_s, RuleBlockFree>;
 
 struct SelectionState {
-    std::map<const QJUI_selection_s*, std::vector<tag_t>> held;
+    std::map<const QJUI_selection_s*, hx::TagList> held;
     std::map<const QJUI_selection_s*, std::map<tag_t, RuleBlock>> rules;
     // Records of the reason-coded form and their two callbacks.
     std::map<const QJUI_selection_s*, std::pair<SEL_candidate_filter_t, SEL_select_cb_t>> reason_coded;
@@ -47,9 +48,9 @@ SelectionState& selection_state() {
 void drop_rules_not_held(const QJUI_selection_s* selection) {
     auto it = selection_state().rules.find(selection);
     if (it == selection_state().rules.end()) return;
-    const std::vector<tag_t>& objects = selection_state().held[selection];
+    const hx::TagList& objects = selection_state().held[selection];
     for (auto rule = it->second.begin(); rule != it->second.end();) {
-        if (std::find(objects.begin(), objects.end(), rule->first) == objects.end())
+        if (!objects.holds(rule->first))
             rule = it->second.erase(rule);
         else
             ++rule;
@@ -235,8 +236,8 @@ SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
     }
     drop_rules_not_held(selection);
     for (std::size_t i = 0; i < it->second.size(); ++i) {
-        list->objects[i].object = it->second[i];
-        list->objects[i].rule = const_cast<SC_rule_s*>(rule_of(selection, it->second[i]));
+        list->objects[i].object = it->second.list()[i];
+        list->objects[i].rule = const_cast<SC_rule_s*>(rule_of(selection, it->second.list()[i]));
     }
     return list;
 }
@@ -445,20 +446,16 @@ SEL_pick_data_s plain_pick(int reason, tag_t object) {
 }
 
 bool hold(QJUI_selection_s* selection, tag_t* object) {
-    auto& objects = selection_state().held[selection];
-    if (std::find(objects.begin(), objects.end(), *object) != objects.end()) return false;
+    if (selection_state().held[selection].holds(*object)) return false;
     if (!offered(selection, object)) return false;
-    if (std::find(objects.begin(), objects.end(), *object) != objects.end()) return false;
-    objects.push_back(*object);
+    // The filter may have changed the object, or held it itself.
+    if (!selection_state().held[selection].add_once(*object)) return false;
     forget_rule(selection, *object);
     return true;
 }
 
 bool let_go(QJUI_selection_s* selection, tag_t object) {
-    auto& objects = selection_state().held[selection];
-    auto at = std::find(objects.begin(), objects.end(), object);
-    if (at == objects.end()) return false;
-    objects.erase(at);
+    if (!selection_state().held[selection].erase_first(object)) return false;
     drop_rules_not_held(selection);
     return true;
 }
@@ -538,9 +535,7 @@ int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || object == NULL_TAG) return 1;
-    auto& objects = selection_state().held[selection];
-    if (std::find(objects.begin(), objects.end(), object) != objects.end()) return 1;
-    objects.push_back(object);
+    if (!selection_state().held[selection].add_once(object)) return 1;
     forget_rule(selection, object);
     return 0;
 }
@@ -549,9 +544,7 @@ int SEL_add_to_list(QJUI_selection_s* selection, const SEL_selected_object_s* re
     hx::HostCall call(HX_CALL_SITE(__func__), selection, record);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || record == nullptr || record->object == NULL_TAG) return 1;
-    auto& objects = selection_state().held[selection];
-    if (std::find(objects.begin(), objects.end(), record->object) != objects.end()) return 1;
-    objects.push_back(record->object);
+    if (!selection_state().held[selection].add_once(record->object)) return 1;
     if (record->rule != nullptr) selection_state().rules[selection][record->object].reset(record->rule);
     return 0;
 }
@@ -560,10 +553,7 @@ int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
-    auto& objects = selection_state().held[selection];
-    auto at = std::find(objects.begin(), objects.end(), object);
-    if (at == objects.end()) return 1;
-    objects.erase(at);
+    if (!selection_state().held[selection].erase_first(object)) return 1;
     drop_rules_not_held(selection);
     return 0;
 }
