@@ -38,7 +38,6 @@ namespace {
 constexpr const char* kDialogMark = "Snip Surface";
 constexpr int kCreateDialog = 5570;
 constexpr int kEditDialog = 5618;
-constexpr int kClosedByConstructor = 4;  // the result that also refreshes the edited-object list
 
 enum Item {
     SELECTION, STEPS, SENSITIVITY, VISIBILITY, PROJECT_ALONG, PLANE_METHOD, SEPARATOR_OPTIONS, REFIT_CONTROLS,
@@ -676,12 +675,14 @@ void SNIPSRF_UI_create_dialog(SNIPSRF_UI_data_t* d, int* result) {
     {
         brevel::ScopeExit end_dialog([d, &response, number] {
             d->dialog_data = nullptr;
-            const bool taken_back = response == MT_CANCEL_RESPONSE || response == MT_BACK_RESPONSE;
+            // Cancel and Back take back what the dialog did, and so does a
+            // dialog that ended without OK for any other reason.
+            const bool taken_back = response != MT_OK_RESPONSE;
             brevel::end_all([d] { SNIPSRF_UI_end_animation(d); }, [d] { SNIPSRF_UI_clean_client_data(d); },
                             [d, taken_back] { if (taken_back) take_back(d); },
                             [taken_back, number] { if (taken_back) MT_steps_delete_selection_lists(number); },
                             [] { DSS_TEMP_erase_temp_display(0); });
-            if (taken_back || response == MT_OK_RESPONSE || response == kClosedByConstructor) EDITED_LIST_refresh(0);
+            EDITED_LIST_refresh(0);
         });
         response = mtDialogExtended("Select target face for snipping", "Snip Surface", ITEM_COUNT, items, &attributes);
     }

@@ -183,6 +183,11 @@ void copy_pole_display(tag_t face, tag_t feature) {
     if (SURF_POLE_write_BSSAPRecord(target, &record) == 0) DSS_regenerate_object(target);
 }
 
+// Deletes a creation mark; one the host will not delete down to is deleted alone.
+void drop_mark(int mark) {
+    if (mark != 0 && UNDO_QJ_delete_to_mark(mark, kCreationMark) != 0) UNDO_QJ_delete_mark(mark, kCreationMark);
+}
+
 void new_dialog_mark(SNIPSRF_UI_data_t* d) {
     d->snips_ui_undo_mark = UNDO_QJ_set_mark(UNDO_QJ_user_visible, kDialogMark);
     if (d->snips_ui_undo_mark == 0) CMERR_print_error(UNDO_QJ_ERR_NO_MARK);
@@ -358,9 +363,7 @@ int SNIPSRF_UI_create_surface(SNIPSRF_UI_data_t*, SNIPSRF_data_t* core, int as_n
         }
         const int mark = UNDO_QJ_set_mark(UNDO_QJ_user_invisible, kCreationMark);
         if (mark == 0) CMERR_print_error(UNDO_QJ_ERR_NO_MARK);
-        brevel::ScopeExit delete_mark([mark] {
-            if (mark != 0) UNDO_QJ_delete_to_mark(mark, kCreationMark);
-        });
+        brevel::ScopeExit delete_mark([mark] { drop_mark(mark); });
         const auto undo = [mark] {
             if (mark != 0) UNDO_QJ_undo_to_mark(mark, kCreationMark);
         };
@@ -428,9 +431,7 @@ int SNIPSRF_UI_apply_snip(SNIPSRF_UI_data_t* d, int ok) {
             // surface. Both go together: a replacement that fails takes the
             // new surface back.
             const int pair = UNDO_QJ_set_mark(UNDO_QJ_user_invisible, kCreationMark);
-            brevel::ScopeExit delete_pair([pair] {
-                if (pair != 0) UNDO_QJ_delete_to_mark(pair, kCreationMark);
-            });
+            brevel::ScopeExit delete_pair([pair] { drop_mark(pair); });
             core->region_side = 1 - side;
             code = SNIPSRF_UI_create_surface(d, core, 1, &made);
             if (code == 0) {
