@@ -300,7 +300,9 @@ int filter_changed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
         if ((method == SNIPSRF_BOUNDING_PLANE) != (d->bounding_method == SNIPSRF_BOUNDING_PLANE)) {
             MT_steps_clear_selected_array(d->dialog_data, SNIPSRF_UI_STEP_BND_OBJECTS);
             SNIPSRF_UI_delete_bounding_profile(d);
+            // A plane defined on the fly goes with the plane filter too.
             d->selected_plane = NULL_TAG;
+            d->user_defined_plane = 0;
         }
         d->bounding_method = method;
     }
