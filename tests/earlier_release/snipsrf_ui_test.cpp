@@ -2,8 +2,9 @@
 // view tried once reversed, Switch Region, Divide with the picked side
 // replacing the face (and a failed replacement taking the new surface
 // back), the degree and patch limits, options restored when their preview
-// fails, planes in the bounding-object step and the vector constructor's
-// Cancel.
+// fails, planes in the bounding-object step, the vector constructor's
+// Cancel, a View Direction kept from an earlier command, an edit the host
+// refuses, and a creation mark the host keeps.
 #include <gmock/gmock.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "earlier_release/surfaces/snipsrf_ui.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
@@ -25,6 +27,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/edited_list.h"
+#include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -357,6 +360,69 @@ TEST_F(SnipSurfaceTest, LeavingTheVectorConstructorWithCancelEndsTheCommand) {
     EXPECT_TRUE(journal().contains_fields("dialog.close", {"Snip Surface", "-3"}));
     EXPECT_TRUE(hx::edited::list(0).empty());
     EXPECT_TRUE(hx::undo::marks().empty());
+}
+
+
+// A View Direction kept from an earlier command projects along the view
+// even before the user touches Project Along.
+TEST_F(SnipSurfaceTest, AViewDirectionKeptFromAnEarlierCommandProjectsAlongTheView) {
+    associative();
+    hx::user().press("Cancel");
+    SNIPSRF_UI_create();  // the first start gives the settings their first values
+    SNIPSRF_UI_ask_settings()->project_along = SNIPSRF_PROJECT_VIEW;
+    to_preview(face_of(sheet(1)), across());
+    hx::user().press("OK");
+    SNIPSRF_UI_create();
+    EXPECT_EQ(hx::user().pending(), 0u);
+    const std::vector<SnipFeature> features = snip_features();
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_NE(features[0].vector[2], 0.0);
+}
+
+// A feature the host refuses to change keeps the edit open as it was: the
+// user may try again or cancel.
+TEST_F(SnipSurfaceTest, AnEditTheHostRefusesKeepsTheDialogOpen) {
+    associative();
+    const tag_t face = face_of(sheet(1));
+    const tag_t curve = across();
+    to_preview(face, curve);
+    hx::user().press("OK");
+    SNIPSRF_UI_create();
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    FREC_ask_frecs_of_part(part.tag(), &count, &frecs);
+    ASSERT_EQ(count, 1);
+    FEATURE_RECORD_p_t feature = frecs[0];
+    SM_free(frecs);
+
+    journal().clear();
+    hx::program_next("MODIFYSRF_set_parms").returns(MODIFYSRF_ERR_BAD_RECORD);
+    hx::user().select({curve}, "Selection Steps").set("Selection Steps", "2").press("OK");
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("error.print", {std::to_string(MODIFYSRF_ERR_BAD_RECORD)}));
+        EXPECT_EQ(item(kSteps).value, "2");
+        EXPECT_EQ(hx::edited::list(0), std::vector<tag_t>{face});
+    });
+    hx::user().press("Cancel");
+    int status = 0;
+    EXPECT_EQ(MODIFYSRF_5_edit(feature, &status), 0);
+    EXPECT_EQ(status, MT_CANCEL_RESPONSE);
+    EXPECT_EQ(hx::user().pending(), 0u);
+    EXPECT_TRUE(hx::edited::list(0).empty());
+}
+
+// A creation mark the host will not delete down to is deleted alone: no
+// hidden mark stays behind a commit.
+TEST_F(SnipSurfaceTest, ACreationMarkTheHostKeepsIsDeletedAlone) {
+    associative();
+    hx::program("UNDO_QJ_delete_to_mark").returns(UNDO_QJ_ERR_NO_MARK);
+    to_preview(face_of(sheet(1)), across());
+    hx::user().press("OK");
+    SNIPSRF_UI_create();
+    EXPECT_EQ(hx::user().pending(), 0u);
+    std::vector<std::string> names;
+    for (const auto& mark : hx::undo::marks()) names.push_back(mark.name);
+    EXPECT_EQ(names, std::vector<std::string>{"Snip Surface"});
 }
 
 }  // namespace
