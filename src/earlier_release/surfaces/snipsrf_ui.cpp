@@ -156,7 +156,8 @@ void forget_face(SNIPSRF_UI_data_t* d) {
 
 void set_step_selection(SNIPSRF_UI_data_t* d, int step, tag_t object) {
     if (d->dialog_data == nullptr) return;
-    MT_steps_set_selected_array(d->dialog_data, step, object != NULL_TAG ? 1 : 0, object != NULL_TAG ? &object : nullptr);
+    const bool one = object != NULL_TAG;
+    MT_steps_set_selected_array(d->dialog_data, step, one ? 1 : 0, one ? &object : nullptr);
 }
 
 // The vector of a WCS axis when the stored one is zero; true when the host

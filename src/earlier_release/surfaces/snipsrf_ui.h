@@ -131,6 +131,9 @@ struct SNIPSRF_UI_data_t {
     int version = brevel::modifysrf::kNewFeatureVersion;  // surface-evaluation version
     int active_step = SNIPSRF_UI_STEP_EDIT_FACE;  // the steps item's value as the toolkit shows it
     int plane_method = 0;                          // the Plane Method item, 0 at every opening
+    // The settings as they were when a preview was last made for them: a
+    // change whose preview fails goes back to these.
+    SNIPSRF_UI_settings_t last_good;
 };
 
 // Entries.

@@ -321,13 +321,7 @@ int candidate_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 // ---------------------------------------------------------------- item callbacks
 
-// What the settings held before the user's change: the last values a
-// preview was made for.
-SNIPSRF_UI_settings_t& last_good() {
-    static SNIPSRF_UI_settings_t last;
-    return last;
-}
-void remember(SNIPSRF_UI_data_t* d) { last_good() = settings_of(d); }
+void remember(SNIPSRF_UI_data_t* d) { d->last_good = settings_of(d); }
 
 void draw_vector_again(SNIPSRF_UI_data_t* d) {
     DSS_TEMP_erase_temp_display(0);
@@ -337,7 +331,7 @@ void draw_vector_again(SNIPSRF_UI_data_t* d) {
 int projection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SNIPSRF_UI_data_t* d = data_of(client);
     SNIPSRF_UI_settings_t& s = settings_of(d);
-    const int previous = last_good().project_along;
+    const int previous = d->last_good.project_along;
     MT_update_dialog_data(dialog);
     switch (s.project_along) {
     case SNIPSRF_PROJECT_VIEW:
@@ -403,7 +397,7 @@ int plane_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 int refit_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SNIPSRF_UI_data_t* d = data_of(client);
     SNIPSRF_UI_settings_t& s = settings_of(d);
-    const int previous = last_good().refit_control;
+    const int previous = d->last_good.refit_control;
     MT_update_dialog_data(dialog);
     refresh_all(d);
     d->loaded = s.refit_control != SNIPSRF_REFIT_AS_ORIGINAL;
@@ -423,7 +417,7 @@ int limit_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     SNIPSRF_UI_settings_t& s = settings_of(d);
     const bool degree = value->item_index == DEGREE;
     int& field = degree ? s.degree : s.patches;
-    const int previous = degree ? last_good().degree : last_good().patches;
+    const int previous = degree ? d->last_good.degree : d->last_good.patches;
     MT_update_dialog_data(dialog);
     const int low = degree ? SNIPSRF_MIN_DEGREE : SNIPSRF_MIN_PATCHES;
     const int high = degree ? SNIPSRF_MAX_DEGREE : SNIPSRF_MAX_PATCHES;
@@ -446,7 +440,7 @@ int text_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SNIPSRF_UI_data_t* d = data_of(client);
     SNIPSRF_UI_settings_t& s = settings_of(d);
     char previous[SNIPSRF_TEXT_SIZE] = {};
-    std::snprintf(previous, sizeof previous, "%s", last_good().tolerance_text);
+    std::snprintf(previous, sizeof previous, "%s", d->last_good.tolerance_text);
     MT_update_dialog_data(dialog);
     if (preview_failed(d)) {
         std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", previous);
@@ -460,7 +454,7 @@ int text_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 int divide_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SNIPSRF_UI_data_t* d = data_of(client);
     SNIPSRF_UI_settings_t& s = settings_of(d);
-    const int previous = last_good().divide;
+    const int previous = d->last_good.divide;
     MT_update_dialog_data(dialog);
     refresh_all(d);
     if (preview_failed(d)) {
