@@ -19,6 +19,7 @@
 
 struct CM_profile;
 struct DLG_cb_data_s;
+struct MT_step_s;
 struct QF_CURVE_struct_s;
 struct QJUI_selection_s;
 
@@ -57,6 +58,10 @@ enum SNIPSRF_snip_type_t : int {
     SNIPSRF_SNIP_SELECTED_PLANE = 3,
     SNIPSRF_SNIP_USER_PLANE = 4,
 };
+
+// The filters of the bounding-object step go by position: the bounding
+// method is the position + 1.
+inline constexpr int SNIPSRF_PLANE_FILTER = SNIPSRF_BOUNDING_PLANE - 1;
 
 inline constexpr int SNIPSRF_MIN_DEGREE = 1;
 inline constexpr int SNIPSRF_MAX_DEGREE = 24;
@@ -143,6 +148,8 @@ int MODIFYSRF_5_edit(FEATURE_RECORD_p_t feature, int* status);
 // The runner and the dialog.
 void SNIPSRF_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status);
 void SNIPSRF_UI_create_dialog(SNIPSRF_UI_data_t* data, int* result);
+// The three selection steps with their filters.
+void SNIPSRF_UI_make_steps(MT_step_s steps[SNIPSRF_UI_STEP_COUNT]);
 SNIPSRF_UI_settings_t* SNIPSRF_UI_ask_settings();
 // Puts the edited feature's face and bounding objects (or plane) into the
 // steps and enters the preview step; nothing in create mode.

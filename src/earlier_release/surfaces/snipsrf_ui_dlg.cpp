@@ -57,22 +57,6 @@ constexpr const char* kRefitControls[] = {"As Original", "Degree and Patch Count
 // The WCS-axis codes of XC, YC and ZC.
 constexpr int kAxisCodes[] = {1, 3, 5};
 
-// Gesture masks and host entity types of the step filters.
-constexpr int kFaceMask = 32;
-constexpr int kAnyMask = 164;
-constexpr int kCurveMask = 32;
-constexpr int kPlaneMask = 132;
-constexpr int kFaceEntry = 72;
-constexpr int kEdgeEntry = 73;
-constexpr int kAnyTypes[] = {ENTITY_TYPE_DATUM_PLANE, ENTITY_TYPE_PLANE, ENTITY_TYPE_LINE,
-                             ENTITY_TYPE_ARC,         ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
-constexpr int kCurveTypes[] = {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE};
-constexpr int kPlaneTypes[] = {ENTITY_TYPE_DATUM_PLANE, ENTITY_TYPE_PLANE};
-constexpr int kFaceEntries[] = {kFaceEntry};
-constexpr int kEdgeEntries[] = {kEdgeEntry};
-// The filters of the bounding-object step, by position; the bounding
-// method is the position + 1.
-constexpr int kPlaneFilter = SNIPSRF_BOUNDING_PLANE - 1;
 
 SNIPSRF_UI_data_t* data_of(void* client) { return static_cast<SNIPSRF_UI_data_t*>(client); }
 SNIPSRF_UI_settings_t& settings_of(SNIPSRF_UI_data_t* d) { return *d->dlg_item_data; }
@@ -167,72 +151,6 @@ void frame_of_normal(const double normal[3], double matrix[9]) {
     for (int k = 0; k < 3; ++k) matrix[k] = x[k], matrix[3 + k] = y[k], matrix[6 + k] = z[k];
 }
 
-// ---------------------------------------------------------------- step filters
-
-template <std::size_t N>
-void enable_types(QJUI_selection_s* selection, const int (&types)[N]) {
-    SEL_enable_rm_types(selection, static_cast<int>(N), types);
-}
-template <std::size_t N>
-void enable_entries(QJUI_selection_s* selection, const int (&entries)[N]) {
-    SEL_enable_rm_subtypes(selection, static_cast<int>(N), entries);
-}
-
-// Every filter starts with nothing enabled.
-QJUI_selection_s* filter_selection(void* client, int mask) {
-    QJUI_selection_s* selection = data_of(client)->sel;
-    GIT_set_gesture_mask(selection, mask);
-    SEL_disable_all_types(&selection->type_filter);
-    return selection;
-}
-
-int face_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_entries(filter_selection(client, kFaceMask), kFaceEntries);
-    return 0;
-}
-int any_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    QJUI_selection_s* selection = filter_selection(client, kAnyMask);
-    enable_types(selection, kAnyTypes);
-    enable_entries(selection, kEdgeEntries);
-    return 0;
-}
-int curve_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_types(filter_selection(client, kCurveMask), kCurveTypes);
-    return 0;
-}
-int edge_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_entries(filter_selection(client, kCurveMask), kEdgeEntries);
-    return 0;
-}
-int plane_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    enable_types(filter_selection(client, kPlaneMask), kPlaneTypes);
-    return 0;
-}
-int none_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    SEL_disable_all_types(&data_of(client)->sel->type_filter);
-    return 0;
-}
-
-MT_callback_t kFaceFilters[] = {&face_filter_cb};
-MT_callback_t kBoundingFilters[] = {&any_filter_cb, &curve_filter_cb, &edge_filter_cb, &plane_filter_cb};
-MT_callback_t kNoneFilters[] = {&none_filter_cb};
-const char* const kFaceFilterNames[] = {"Face"};
-const char* const kBoundingFilterNames[] = {"Any", "Curve", "Edge", "Plane"};
-const char* const kNoneFilterNames[] = {"None"};
-
-void make_steps(MT_step_s steps[SNIPSRF_UI_STEP_COUNT]) {
-    steps[SNIPSRF_UI_STEP_EDIT_FACE] = {"Edit Face", "Select target face for snipping", "Face", kFaceMask, 1, 0, {}};
-    steps[SNIPSRF_UI_STEP_BND_OBJECTS] = {"Bounding Objects", "Select bounding object for snipping", "Any", kAnyMask,
-                                          1, 0, {}};
-    steps[SNIPSRF_UI_STEP_PREVIEW] = {"Preview", "Preview", "None", 0, 1, 0, {}};
-    MT_init_step_filter_definition(&steps[SNIPSRF_UI_STEP_EDIT_FACE].filter, kFaceFilterNames, 1, nullptr,
-                                   kFaceFilters);
-    MT_init_step_filter_definition(&steps[SNIPSRF_UI_STEP_BND_OBJECTS].filter, kBoundingFilterNames, 4, nullptr,
-                                   kBoundingFilters);
-    MT_init_step_filter_definition(&steps[SNIPSRF_UI_STEP_PREVIEW].filter, kNoneFilterNames, 1, nullptr,
-                                   kNoneFilters);
-}
-
 // ---------------------------------------------------------------- steps callbacks
 
 int step_changed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
@@ -260,7 +178,7 @@ void bounding_objects_changed(SNIPSRF_UI_data_t* d) {
     if (d->bounding_method == SNIPSRF_BOUNDING_ANY) {
         if (objects.size() == 1 && is_plane(objects.front())) {
             d->bounding_method = SNIPSRF_BOUNDING_PLANE;
-            if (dialog != nullptr) MT_set_step_filter(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, kPlaneFilter);
+            if (dialog != nullptr) MT_set_step_filter(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, SNIPSRF_PLANE_FILTER);
         } else if (std::any_of(objects.begin(), objects.end(), is_plane)) {
             objects.erase(std::remove_if(objects.begin(), objects.end(), is_plane), objects.end());
             MT_steps_clear_selected_array(dialog, SNIPSRF_UI_STEP_BND_OBJECTS);
@@ -646,7 +564,7 @@ void SNIPSRF_UI_preload_edit_steps(SNIPSRF_UI_data_t* d) {
         MT_steps_add_to_selected(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, count, objects);
     } else if (d->selected_plane != NULL_TAG) {
         MT_steps_add_to_selected(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, 1, &d->selected_plane);
-        MT_set_step_filter(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, kPlaneFilter);
+        MT_set_step_filter(dialog, SNIPSRF_UI_STEP_BND_OBJECTS, SNIPSRF_PLANE_FILTER);
     }
     set_active_step(d, SNIPSRF_UI_STEP_PREVIEW);
     enter_preview(d);
@@ -654,7 +572,7 @@ void SNIPSRF_UI_preload_edit_steps(SNIPSRF_UI_data_t* d) {
 
 void SNIPSRF_UI_create_dialog(SNIPSRF_UI_data_t* d, int* result) {
     DialogParts parts;
-    make_steps(parts.steps);
+    SNIPSRF_UI_make_steps(parts.steps);
     d->plane_method = 0;
     MT_item_s items[ITEM_COUNT];
     for (int i = 0; i < ITEM_COUNT; ++i) make_item(items[i], kItems[i], d, parts);
