@@ -619,6 +619,34 @@ std::string selection_cue(QJUI_selection_s* selection, tag_t candidate) {
     cue[GIT_CUE_SIZE - 1] = '\0';
     return cue;
 }
+
+HeldPickScope::HeldPickScope(const QJUI_selection_s* selection, tag_t object, const double model[3], int gesture)
+    : selection_(selection), held_(false), pick_{} {
+    Context* c = find(selection);
+    if (c == nullptr) return;
+    held_ = c->holds_pick;
+    pick_ = c->held_pick;
+    GIT_pick_s pick{};
+    pick.gesture = gesture;
+    pick.object = object;
+    pick.view = DSS_VIEW_ask_work_view();
+    std::copy(model, model + 3, pick.model);
+    hx::GesturePoint at;
+    at.x = model[0], at.y = model[1], at.z = model[2];
+    at.model = true;
+    double ignored[3];
+    to_screen(at, pick.screen, ignored);
+    c->holds_pick = true;
+    c->held_pick = pick;
+}
+
+HeldPickScope::~HeldPickScope() {
+    // The callback may have ended the context's owner.
+    if (Context* c = find(selection_)) {
+        c->holds_pick = held_;
+        c->held_pick = pick_;
+    }
+}
 }  // namespace hx::gesture
 
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on) {

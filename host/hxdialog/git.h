@@ -283,6 +283,24 @@ struct ShownEntry {
     std::string state;
 };
 std::vector<ShownEntry> last_popup();
+
+// While alive, the gesture context of `selection` (when it is one) holds a
+// pick of `object` at the model point of the work view with `gesture`, as a
+// pick the command handed it (GIT_set_picked_object), without a host call: a
+// steps item's pick made at a model point (`select ... at-model X Y Z`).
+// What the context held before comes back at the end.
+class HeldPickScope {
+public:
+    HeldPickScope(const QJUI_selection_s* selection, tag_t object, const double model[3], int gesture);
+    HeldPickScope(const HeldPickScope&) = delete;
+    HeldPickScope& operator=(const HeldPickScope&) = delete;
+    ~HeldPickScope();
+
+private:
+    const QJUI_selection_s* selection_;
+    bool held_;
+    GIT_pick_s pick_;
+};
 }  // namespace gesture
 
 // Queue gesture actions as a person would do them.

@@ -596,9 +596,13 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
         v.integer = a.deselect ? 0 : 1;
         // A step's object is picked through the dialog's selection record.
         std::optional<hx::selection::PickGestureScope> gesture;
+        // A pick at a model point hands the record's gesture context its position.
+        std::optional<hx::gesture::HeldPickScope> position;
         if (s.item->kind == MT_STEPS_ITEM)
-            if (const QJUI_selection_s* record = steps_pick_record(d))
+            if (const QJUI_selection_s* record = steps_pick_record(d)) {
                 gesture.emplace(record, a.deselect ? GIT_GESTURE_DESELECT : GIT_GESTURE_SELECT);
+                if (a.at_model) position.emplace(record, object, a.model, GIT_GESTURE_SELECT);
+            }
         fire(d, index, {MT_REASON_SELECTION_CHANGED}, v);
         if (d.end_code) return;
         if (!a.deselect && s.item->kind == MT_SELECTION_ITEM &&

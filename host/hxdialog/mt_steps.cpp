@@ -4,6 +4,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_selection_lists.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/mt_step_selection.h"
 #include "hxdisplay/dss_hilt.h"
@@ -116,6 +117,24 @@ int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
     write_bound(*s);
     // A step made active sets up its selection as a step the user chose.
     if (changed) configure_active_step(*find(dialog), steps_item);
+    return 0;
+}
+
+// The step takes the filter as the user's choice of it would: the active
+// step sets up its selection for it.
+int MT_set_step_filter(DLG_cb_data_s* dialog, int step, int filter) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, filter);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr || s->item->steps == nullptr || step >= s->item->step_count || filter < 0 ||
+        filter >= s->item->steps[step].filter.count || step >= static_cast<int>(s->step_filter.size()))
+        return 1;
+    s->step_filter[static_cast<std::size_t>(step)] = filter;
+    if (s->shown_int == step) {
+        Dialog* d = find(dialog);
+        for (std::size_t i = 0; i < d->items.size(); ++i)
+            if (&d->items[i] == s) configure_active_step(*d, static_cast<int>(i));
+    }
     return 0;
 }
 

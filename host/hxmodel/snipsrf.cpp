@@ -200,7 +200,15 @@ int SNIPSRF_create_snip_cv(tag_t face, const BSURF_DATA* bsurface, const QF_CURV
     if (made == nullptr) return profile_curve != nullptr ? MODIFYSRF_ERR_BAD_ARGUMENT : MODIFYSRF_ERR_NO_MEMORY;
     if (imprint) {
         tag_t entity = NULL_TAG;
-        if (const int code = QF_CURVE_create_entity(made, &entity); code != 0) {
+        int code = 0;
+        try {
+            code = QF_CURVE_create_entity(made, &entity);
+        } catch (...) {
+            // A host error while the imprint is made takes the curve with it.
+            QF_CURVE_free(made);
+            throw;
+        }
+        if (code != 0) {
             QF_CURVE_free(made);
             return code;
         }

@@ -51,6 +51,9 @@ std::string ChooseAction::describe() const {
 
 std::string SelectAction::describe() const {
     return (deselect ? "deselect" : "select") + tags(objects) + (item.empty() ? "" : " in " + item.describe()) +
+           (at_model ? " at-model " + hx::real_text(model[0]) + " " + hx::real_text(model[1]) + " " +
+                           hx::real_text(model[2])
+                     : "") +
            (refused ? " refused" : "") + (answer != 0 ? " answers " + std::to_string(answer) : "");
 }
 
@@ -127,6 +130,15 @@ ScriptedUser& ScriptedUser::select(std::vector<tag_t> objects, ItemRef item) {
     auto a = std::make_unique<SelectAction>();
     a->objects = std::move(objects);
     a->item = std::move(item);
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::select_at(tag_t object, ItemRef item, double x, double y, double z) {
+    auto a = std::make_unique<SelectAction>();
+    a->objects = {object};
+    a->item = std::move(item);
+    a->at_model = true;
+    a->model[0] = x, a->model[1] = y, a->model[2] = z;
     return add(std::move(a));
 }
 

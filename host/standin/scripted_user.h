@@ -96,6 +96,11 @@ struct SelectAction : Action {
     // than one (5 and up); 0 for the prompt's first, 5. A prompt that does
     // not offer it refuses the pick.
     int answer = 0;
+    // Picked at this model point of the work view (`at-model X Y Z`): the
+    // pick position a steps item's step hands the dialog's selection record
+    // while it takes the object. Without it a step's pick has no position.
+    bool at_model = false;
+    double model[3] = {};
     std::string describe() const override;
 };
 // Answers a message box (button 1, 2 or 3) or a classic menu (1 Back,
@@ -164,6 +169,8 @@ public:
     // default action (reason 21) follows.
     ScriptedUser& double_click(ItemRef item, std::string entry);
     ScriptedUser& select(std::vector<tag_t> objects, ItemRef item = {});
+    // A pick of one object at a model point of the work view.
+    ScriptedUser& select_at(tag_t object, ItemRef item, double x, double y, double z);
     ScriptedUser& deselect(std::vector<tag_t> objects, ItemRef item = {});
     ScriptedUser& answer(int code);
     ScriptedUser& type(std::vector<std::string> values);

@@ -43,11 +43,17 @@ void select_line(Replay& replay, const Line& line, bool deselect) {
         a->refused = true;
         --n;
     }
+    if (!deselect && n >= 4 && line.arg(n - 4) == "at-model") {
+        for (int k = 0; k < 3; ++k) a->model[k] = line.real(n - 3 + static_cast<std::size_t>(k));
+        a->at_model = true;
+        n -= 4;
+    }
     if (n >= 2 && line.arg(n - 2) == "in") {
         a->item = item_word(line.arg(n - 1));
         n -= 2;
     }
     if (n == 0) throw SessionError("no object to " + line.words[0]);
+    if (a->at_model && n != 1) throw SessionError("a pick at a model point takes one object");
     for (std::size_t i = 0; i < n; ++i) a->objects.push_back(tag_word(replay, line.arg(i)));
     queue(std::move(a), line);
 }
@@ -106,7 +112,7 @@ const KeywordRegistrar choose_kw{{
 }};
 
 const KeywordRegistrar select_kw{{
-    "select", "select TAG... [in ITEM] [refused | answers N]", 1, 256,
+    "select", "select TAG... [in ITEM] [at-model X Y Z] [refused | answers N]", 1, 256,
     [](Replay& replay, const Line& line) { select_line(replay, line, false); },
 }};
 

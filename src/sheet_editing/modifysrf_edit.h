@@ -8,10 +8,10 @@
 #include "sheet_editing/editff_command.h"  // type 2: MODIFYSRF_2_edit, the Edit Freeform feature
 
 #ifdef BREVEL_EARLIER_RELEASE
-// The earlier release edits these types with its own dialogs: Pole
-// Smoothing (earlier_release/surfaces/preg_ui_dlg.h) and Snip Surface,
-// weak until it joins the library (a null entry: no method serves it).
-int MODIFYSRF_5_edit(Norvik::FEATURE_RECORD* frec, int* result) __attribute__((weak));
+// The earlier release edits these types with its own dialogs: Snip
+// Surface (earlier_release/surfaces/snipsrf_ui.h) and Pole Smoothing
+// (earlier_release/surfaces/preg_ui_dlg.h).
+int MODIFYSRF_5_edit(Norvik::FEATURE_RECORD* frec, int* result);
 int MODIFYSRF_7_edit(Norvik::FEATURE_RECORD* frec, int* result);
 #else
 // Type 5: the snip-surface command; its answer is the edit result.

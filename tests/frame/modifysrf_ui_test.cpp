@@ -74,12 +74,9 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {5, 0, "Norvik::ModlSurfaceUI::SnipSurface", -2},
         {6, 0, "Norvik::ModlSurfaceUI::RefitFace", -2},
         {7, 0, "Norvik::ModlSurfaceUI::PoleSmoothing", -2},
-#else
-        // The earlier release's own Snip Surface dialog is not in the
-        // library yet: no method serves its edit. (Its Refit Face and Pole
-        // Smoothing dialogs have tests of their own.)
-        {5, 0, nullptr, 99, FMI_ERR_NO_METHOD},
 #endif
+        // (The earlier release edits types 5 to 7 with its own Snip Surface,
+        // Refit Face and Pole Smoothing dialogs, which have tests of their own.)
         // The library's free-form re-edit: this feature holds no face it can
         // edit, so it says so and goes Back.
         {2, 0, nullptr, -4, 670077, "Could not edit surface"},
