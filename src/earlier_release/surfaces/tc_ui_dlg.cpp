@@ -54,11 +54,6 @@ enum class Bound {
 
 int value_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
 int button_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
-int sensitivity_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
-int visibility_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
-int start_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
-int ok_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
-int apply_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*);
 
 struct ItemRow {
     int kind;
@@ -109,12 +104,12 @@ constexpr ItemRow kItems[TC_UI_ITEM_COUNT] = {
     {2, "G0", nullptr, Bound::g0, 0, nullptr, nullptr, value_cb},
     {2, "G1", nullptr, Bound::g1, 0, nullptr, nullptr, value_cb},
     {49, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, nullptr},
-    {52, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, sensitivity_cb},
-    {53, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, visibility_cb},
+    {52, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, TC_UI_item_sensitivity_cb},
+    {53, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, TC_UI_item_visibility_cb},
     {21, nullptr, nullptr, Bound::navigation, 0, nullptr, nullptr, nullptr},
-    {31, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, start_cb},
-    {26, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, ok_cb},
-    {18, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, apply_cb},
+    {31, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, TC_UI_dialog_start_cb},
+    {26, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, TC_UI_ok_cb},
+    {18, nullptr, nullptr, Bound::none, 0, nullptr, nullptr, TC_UI_apply_cb},
 };
 
 // What one showing of the dialog keeps on the stack.
@@ -241,14 +236,14 @@ constexpr SensitivityRule kSensitivity[] = {
      }},
 };
 
-int sensitivity_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+int sensitivity_impl(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     TC_UI_data_t* data = work(client);
     for (const SensitivityRule& rule : kSensitivity)
         if (value->item_index >= rule.first && value->item_index <= rule.last) return rule.sensitive(data) ? 1 : 0;
     return 1;
 }
 
-int visibility_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
+int visibility_impl(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
 
 // ---- value callbacks --------------------------------------------------------------
 
@@ -373,7 +368,7 @@ int button_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 int accept_all(tag_t*, int, void*, QJUI_selection_s*) { return 1; }
 
-int start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int start_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     TC_UI_data_t* data = work(client);
     data->dialog = dialog;
     if (!data->creating)
@@ -402,21 +397,24 @@ void disable_collection(TC_UI_data_t* data) {
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
 }
 
-int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int ok_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     TC_UI_data_t* data = work(client);
     MT_update_dialog_data(dialog);
     if (!TC_UI_validate_input(data)) return 0;
     disable_collection(data);
     // Fewer than two strings build nothing: the dialog stays open so that
     // OK does not report a surface it never made.
+    // The dialog that stays open collects strings again.
     if (TC_UI_string_count(data) < 2) {
         TC_UI_error("Unable to perform the operation.");
+        TC_UI_enter_step(data, data->current_step);
         return 0;
     }
     int status = 0, made = 0;
     TC_UI_apply_tc(data, 1, &status, &made);
     if (status != 0) {
         CMERR_print_error(status);
+        TC_UI_enter_step(data, data->current_step);
         return 0;
     }
     keep_built_sections(data);
@@ -426,18 +424,22 @@ int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int apply_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     TC_UI_data_t* data = work(client);
     MT_update_dialog_data(dialog);
     if (!TC_UI_validate_input(data)) return 0;
     if (data->dpal_active && DPAL_deactivate) DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
-    if (TC_UI_string_count(data) < 2) return 0;
+    if (TC_UI_string_count(data) < 2) {
+        TC_UI_enter_step(data, data->current_step);
+        return 0;
+    }
     int status = 0, made = 0;
     TC_UI_apply_tc(data, 0, &status, &made);
     if (status != 0) {
         CMERR_print_error(status);
+        TC_UI_enter_step(data, data->current_step);
         return 0;
     }
     keep_built_sections(data);
@@ -485,6 +487,12 @@ void init_direction_options(TC_UI_data_t* data) {
 }
 
 }  // namespace
+
+int TC_UI_item_sensitivity_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) { return sensitivity_impl(dialog, client, value); }
+int TC_UI_item_visibility_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) { return visibility_impl(dialog, client, value); }
+int TC_UI_dialog_start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) { return start_impl(dialog, client, value); }
+int TC_UI_ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) { return ok_impl(dialog, client, value); }
+int TC_UI_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) { return apply_impl(dialog, client, value); }
 
 void TC_UI_error(const char* text) {
     const char* lines[] = {text};

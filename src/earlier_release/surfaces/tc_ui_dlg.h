@@ -48,6 +48,13 @@ inline constexpr const char* TC_UI_MSG_ZERO_TOLERANCE =
 inline constexpr const char* TC_UI_PROMPT_STEP0 = "Select section string(s) or reselect starting entity of any string";
 
 void TC_UI_create_dialog(TC_UI_data_t* data, int* status);
+// The dialog's own callbacks (client data: the TC_UI_data_t). OK answers 1
+// to close the dialog; Apply always keeps it open.
+int TC_UI_item_sensitivity_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+int TC_UI_item_visibility_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+int TC_UI_dialog_start_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+int TC_UI_ok_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+int TC_UI_apply_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
 // The checks before a build; false refuses it (each with its message).
 bool TC_UI_validate_input(TC_UI_data_t* data);
 // An error dialog titled "Through Curves" with one line.

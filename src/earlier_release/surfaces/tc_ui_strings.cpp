@@ -133,7 +133,6 @@ void complete_section_string(TC_UI_data_t* data) {
             mtStatusArea("Cannot leave section empty");
             return;
         }
-        if (data->dialog) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 0);
         return;
     }
     bool was_repick = false;
@@ -247,6 +246,8 @@ int TC_UI_string_complete_cb(void*, void* client) {
     TC_UI_data_t* data = work(client);
     if (data->step_lock) return 0;
     data->step_lock = true;
+    // The completion's default action holds after the step is entered anew.
+    bool ok_default = false;
     switch (data->current_step) {
     case kStepSpine:
         if (TC_UI_member_count(data->spine) > 0) {
@@ -255,18 +256,23 @@ int TC_UI_string_complete_cb(void*, void* client) {
         }
         if (data->values->construction == TC_UI_CONSTRUCT_SIMPLE) {
             data->current_step = kStepTemplate;
-            default_action(data, kStepTemplate);
-        } else if (data->dialog) {
-            MT_set_default_action(data->dialog, MT_OK_RESPONSE, 0);
+            data->values->step = kStepTemplate;
+            TC_UI_show_int(data, TC_UI_ITEM_STEPS, kStepTemplate);
+        } else {
+            ok_default = true;
         }
         break;
     case kStepTemplate:
         if (TC_UI_member_count(data->template_string) > 0) data->template_string->complete = true;
-        if (data->dialog) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 0);
+        ok_default = true;
         break;
-    default: complete_section_string(data); break;
+    default:
+        ok_default = data->current && TC_UI_member_count(data->current) == 0 && !TC_UI_is_listed(data, data->current);
+        complete_section_string(data);
+        break;
     }
     TC_UI_enter_step(data, data->current_step);
+    if (ok_default && data->dialog) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 0);
     data->step_lock = false;
     return 0;
 }

@@ -94,7 +94,9 @@ bool picked_in_far_half(const TCM_UI_profile_t* p, const double point[3]) {
     if (curve == nullptr) return false;
     brevel::ScopeExit free_it([curve] { evcrvf(curve); });
     double range[2] = {0, 1}, t = 0, foot[3] = {};
-    if (evcrvp(curve, range) != 0 || EVC_ask_closest_point(curve, point, &t, foot) != 0) return false;
+    if (evcrvp(curve, range) != 0) return false;
+    // The closest point answers 1 for a foot on the curve, 2 for an end.
+    if (const int status = EVC_ask_closest_point(curve, point, &t, foot); status != 1 && status != 2) return false;
     const double span = range[1] - range[0];
     return span > 0 && (t - range[0]) / span > 0.5;
 }
