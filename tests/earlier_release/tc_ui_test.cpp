@@ -340,6 +340,17 @@ TEST_F(TcUiTest, FailedBuildRollsBackAndKeepsTheStrings) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(made, 3);
     EXPECT_EQ(skins(), 1);
+    // After an error the command starts again from nothing: no strings, no
+    // faces, empty builder profiles and a fresh spine.
+    data.start_face_collector = OM_ask_object_tag(section_of({curves[4]}));
+    ASSERT_EQ(TC_UI_load_cmp_profile(&data, true, false, false), 0);
+    TC_UI_reset_client_data(&data);
+    EXPECT_EQ(TC_UI_string_count(&data), 0);
+    EXPECT_EQ(data.start_face_collector, NULL_TAG);
+    EXPECT_EQ(data.section_built, 0);
+    ASSERT_NE(data.spine->section, nullptr);
+    EXPECT_EQ(TC_UI_member_count(data.spine), 0);
+    EXPECT_EQ(data.current_step, 0);
     TC_UI_clean_client_data(&data);
 }
 

@@ -17,6 +17,8 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxdialog/mt.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/fmi.h"
 #include "hxfeaturebuilders/builder.h"
@@ -472,9 +474,7 @@ void TC_UI_reset_client_data(TC_UI_data_t* data) {
     TCM_UI_clean_profile_data(data->spine);
     TCM_UI_clean_profile_data(data->template_string);
     TC_UI_init_sc_section_objects(data);
-    TC_UI_unload_cmp_dpal(data, true, false);
-    TC_UI_drop_spine(data);
-    TC_UI_drop_template(data);
+    TC_UI_renew_builder_profiles(data);
     data->start_face_collector = data->end_face_collector = NULL_TAG;
     DISP_OBJ_make_display_current();
     data->step_lock = false;
@@ -483,6 +483,15 @@ void TC_UI_reset_client_data(TC_UI_data_t* data) {
     data->point_code = data->point_count = 0;
     data->insert_position = 0;
     data->alignment_direction = NULL_TAG;
+}
+
+void TC_UI_reset_from_error(TC_UI_data_t* data) {
+    TC_UI_reset_client_data(data);
+    DSS_TEMP_erase_temp_display(0);
+    if (data->dialog) mtDeleteAllListItems(data->dialog, TC_UI_ITEM_LIST);
+    data->values->step = 0;
+    TC_UI_show_int(data, TC_UI_ITEM_STEPS, 0);
+    TC_UI_enter_step(data, 0);
 }
 
 void TC_UI_construct_profile_data(TCM_UI_profile_t** profile, TC_UI_data_t* data) {

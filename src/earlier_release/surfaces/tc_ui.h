@@ -140,6 +140,8 @@ void TC_UI_construct_profile_data(TCM_UI_profile_t** profile, TC_UI_data_t* data
 void TC_UI_get_profile_entities(TC_UI_data_t* data, int kind, int index, int* count, unsigned** tags);
 int TC_UI_load_cmp_profile(TC_UI_data_t* data, bool sections, bool spine, bool template_string);
 void TC_UI_unload_cmp_dpal(TC_UI_data_t* data, bool sections, bool alignment);
+// The three builder profiles disposed and made anew, none filled.
+void TC_UI_renew_builder_profiles(TC_UI_data_t* data);
 // The spine's builder profile emptied and its string made anew (a spine no
 // longer used).
 void TC_UI_drop_spine(TC_UI_data_t* data);

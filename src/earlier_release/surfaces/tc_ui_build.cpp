@@ -173,6 +173,12 @@ void TC_UI_unload_cmp_dpal(TC_UI_data_t* data, bool sections, bool alignment) {
     if (alignment && DPAL_is_loaded(&data->dpal)) DPAL_unload(&data->dpal);
 }
 
+void TC_UI_renew_builder_profiles(TC_UI_data_t* data) {
+    renew(data, &data->section_profile, &data->section_built);
+    renew(data, &data->spine_profile, &data->spine_built);
+    renew(data, &data->template_profile, &data->template_built);
+}
+
 void TC_UI_drop_spine(TC_UI_data_t* data) {
     renew(data, &data->spine_profile, &data->spine_built);
     if (!data->creating && data->spine && data->spine->complete) data->spine->section = nullptr;  // the feature's

@@ -230,8 +230,9 @@ int TC_UI_section_changed_cb(SC_section*, void*, logical added, void* client) {
             FFU_ja_log_entity_to_delete(point);
             members = members_of(p);
         }
+        // The last object decides: a point is pending, a curve is not.
         const bool point = !members.empty() && is_point(members.back());
-        if (point && members.size() == 1) data->pending_point = members.back();
+        if (point) data->pending_point = members.back();
         mtPromptArea(point ? kPointPrompt : kCurvePrompt);
     } else if (p) {
         TCM_UI_clear_profile_display(p);
