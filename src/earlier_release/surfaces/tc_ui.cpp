@@ -329,7 +329,7 @@ void TC_UI_run_dialog(FEATURE_RECORD_p_t feature, int* status) {
             const int mark = data.undo_mark;
             data.undo_mark = 0;
             brevel::end_all([&] { UNDO_QJ_undo_to_mark(mark, TC_UI_MARK_NAME); },
-                            [&] { UNDO_QJ_delete_to_mark(mark, TC_UI_MARK_NAME); });
+                            [&] { TC_UI_delete_to_mark(mark, TC_UI_MARK_NAME); });
         });
     });
     try {
@@ -409,6 +409,17 @@ int TC_UI_init_client_data(TC_UI_data_t* data) {
     data->alignment_direction = NULL_TAG;
     if (data->creating) return 0;
     return ask_feature_data(data);
+}
+
+void TC_UI_delete_to_mark(int mark, const char* name) {
+    if (mark == 0) return;
+    try {
+        if (UNDO_QJ_delete_to_mark(mark, name) == 0) return;
+    } catch (...) {
+        UNDO_QJ_delete_mark(mark, name);
+        throw;
+    }
+    UNDO_QJ_delete_mark(mark, name);
 }
 
 void TC_UI_write_tolerance_texts(TC_UI_data_t* data) {

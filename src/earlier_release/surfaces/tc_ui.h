@@ -152,6 +152,9 @@ void TC_UI_extract_alignment_points(TC_UI_data_t* data);
 // Builds (create) or changes (edit) the feature; *status 0 or the error,
 // *made 3 after a create build.
 void TC_UI_apply_tc(TC_UI_data_t* data, int from_ok, int* status, int* made);
+// Deletes the mark and every later one; when the host refuses that, the
+// mark alone (a hidden mark must not stay behind).
+void TC_UI_delete_to_mark(int mark, const char* name);
 // Rewrites the two tolerance texts from the command's tolerances.
 void TC_UI_write_tolerance_texts(TC_UI_data_t* data);
 

@@ -212,7 +212,7 @@ void TC_UI_apply_tc(TC_UI_data_t* data, int from_ok, int* status, int* made) {
     }
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_user_invisible, kCreateMark);
     brevel::ScopeExit delete_mark([mark] {
-        if (mark != 0) UNDO_QJ_delete_to_mark(mark, kCreateMark);
+        TC_UI_delete_to_mark(mark, kCreateMark);
     });
     TC_UI_write_tolerance_texts(data);
     *status = commit(data);

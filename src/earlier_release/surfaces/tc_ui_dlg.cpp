@@ -472,7 +472,7 @@ void end_without_feature(TC_UI_data_t* data) {
                         data->undo_mark = 0;
                         if (mark == 0) return;
                         brevel::end_all([&] { UNDO_QJ_undo_to_mark(mark, TC_UI_MARK_NAME); },
-                                        [&] { UNDO_QJ_delete_to_mark(mark, TC_UI_MARK_NAME); });
+                                        [&] { TC_UI_delete_to_mark(mark, TC_UI_MARK_NAME); });
                     },
                     [&] { if (data->creating) FFU_ja_update_do_update(); });
 }
