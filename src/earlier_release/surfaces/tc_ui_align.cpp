@@ -16,6 +16,7 @@
 #include "hxdialog/sel.h"
 #include "hxdialog/ui_special.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxmessages/messages.h"
 #include "hxgeom/smart_direction.h"
 #include "hxmodel/ffu_list.h"
 #include "hxpartdoc/part.h"

@@ -632,6 +632,7 @@ void TC_UI_create_dialog(TC_UI_data_t* data, int* status) {
         data->sc_data->selection = &frame.selection;
         build_items(data, frame);
         MT_init_attributes(&frame.attributes, data->creating ? kCreateAttributes : kEditAttributes);
+        frame.attributes.edit_flag = data->creating ? 0 : 1;
         result = mtDialogExtended(kCue, kTitle, TC_UI_ITEM_COUNT, frame.items, &frame.attributes);
         if (result == MT_CANCEL_RESPONSE || result == MT_BACK_RESPONSE) end_without_feature(data);
         data->dialog = nullptr;

@@ -3,10 +3,12 @@
 #include "earlier_release/surfaces/tcm_ui.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
