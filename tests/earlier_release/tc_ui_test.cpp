@@ -354,6 +354,42 @@ TEST_F(TcUiTest, FailedBuildRollsBackAndKeepsTheStrings) {
     TC_UI_clean_client_data(&data);
 }
 
+// Each fill of the section profile counts its own point strings: a second
+// fill gives the same code, not one added to the first. A G0 end's face
+// collector goes (logged for deletion); a G1 end keeps its own.
+TEST_F(TcUiTest, PointCodeOfEachFillAndUnusedFaceCollectors) {
+    TC_UI_data_t data{};
+    work_data(data, 0);
+    const tag_t point = hx::entity::create_point(part, {0, -5, 0});
+    for (SC_section* section : {section_of({point}), section_of({curves[1]})}) {
+        auto* p = static_cast<TCM_UI_profile_t*>(SM_calloc(1, sizeof(TCM_UI_profile_t)));
+        p->section = section;
+        p->complete = true;
+        p->direction = 1;
+        FFU_list_append(data.strings, p);
+        p->position = FFU_list_count(data.strings);
+    }
+    for (int fill = 0; fill < 2; ++fill) {
+        TC_UI_unload_cmp_dpal(&data, true, false);
+        ASSERT_EQ(TC_UI_load_cmp_profile(&data, true, false, false), 0);
+        EXPECT_EQ(data.point_code, 1) << "fill " << fill;
+        EXPECT_EQ(data.point_count, 1) << "fill " << fill;
+    }
+    const tag_t start = OM_ask_object_tag(section_of({curves[3]}));
+    const tag_t end = OM_ask_object_tag(section_of({curves[4]}));
+    data.start_face_collector = start;
+    data.end_face_collector = end;
+    data.values->start_continuity = 0;
+    data.values->end_continuity = 1;
+    const std::size_t logged = journal().count("FFU_ja_log_object_to_delete");
+    TC_UI_delete_unused_face_collectors(&data);
+    EXPECT_EQ(data.start_face_collector, NULL_TAG);
+    EXPECT_EQ(data.end_face_collector, end);
+    EXPECT_EQ(journal().count("FFU_ja_log_object_to_delete"), logged + 1);
+    data.end_face_collector = NULL_TAG;
+    TC_UI_clean_client_data(&data);
+}
+
 // Bad input to the edit: no status, or a feature that is no through-curves
 // skin, gives an error code; no dialog opens and no mark is set.
 TEST_F(TcUiTest, RefusedEditsOpenNothing) {
