@@ -431,39 +431,53 @@ void TC_UI_write_tolerance_texts(TC_UI_data_t* data) {
 }
 
 void TC_UI_clean_client_data(TC_UI_data_t* data) {
-    if (data->current && !TC_UI_is_listed(data, data->current)) free_unlisted(&data->current);
-    data->current = nullptr;
-    // The feature's own sections stay with it.
-    if (!data->creating) {
-        for (int i = 1; i <= TC_UI_string_count(data); ++i)
-            if (TCM_UI_profile_t* p = TC_UI_string_at(data, i)) p->section = nullptr;
-        for (TCM_UI_profile_t* p : {data->spine, data->template_string})
-            if (p && p->complete) p->section = nullptr;
-    }
+    // Every part goes even when one meets a host error: the command's undo
+    // follows, and what it takes back can no longer be freed.
+    bool detached = data->creating != 0;
     FFU_list_s* strings = data->strings;
-    data->strings = nullptr;
-    brevel::end_all([&] { if (strings) OM_delete_object(strings); }, [&] { free_unlisted(&data->spine); },
-                    [&] { free_unlisted(&data->template_string); }, [&] {
-                        const std::pair<CMP_profile_s**, int*> profiles[] = {
-                            {&data->section_profile, &data->section_built},
-                            {&data->spine_profile, &data->spine_built},
-                            {&data->template_profile, &data->template_built}};
-                        for (auto [profile, built] : profiles) {
-                            CMP_profile_s* p = *profile;
-                            *profile = nullptr;
-                            const bool filled = *built != 0;
-                            *built = 0;
-                            if (p && filled) JA_MESH_PROFILE_STRING_dispose(p);
-                        }
-                    });
-    data->start_face_collector = data->end_face_collector = data->current_face_collector = NULL_TAG;
-    free_texts(data->tolerance_texts);
     const unsigned builder = data->builder;
     data->builder = 0;
-    brevel::end_all([&] { if (data->dpal.dpal_data != nullptr) DPAL_delete(&data->dpal); },
-                    [&] { DISP_OBJ_make_display_current(); },
-                    [&] { if (builder != 0) JA_BUILDER_destroy(builder); },
-                    [&] { UPDATE_do_delete_no_update(); });
+    brevel::end_all(
+        [&] {
+            TCM_UI_profile_t* current = data->current;
+            data->current = nullptr;
+            if (current && !TC_UI_is_listed(data, current)) free_unlisted(&current);
+        },
+        [&] {
+            // The feature's own sections stay with it.
+            if (detached) return;
+            for (int i = 1; i <= TC_UI_string_count(data); ++i)
+                if (TCM_UI_profile_t* p = TC_UI_string_at(data, i)) p->section = nullptr;
+            for (TCM_UI_profile_t* p : {data->spine, data->template_string})
+                if (p && p->complete) p->section = nullptr;
+            detached = true;
+        },
+        [&] {
+            data->strings = nullptr;
+            // A list whose strings could not let go of the feature's
+            // sections is left rather than deleting them.
+            if (strings && detached) OM_delete_object(strings);
+        },
+        [&] { free_unlisted(&data->spine); }, [&] { free_unlisted(&data->template_string); },
+        [&] {
+            const std::pair<CMP_profile_s**, int*> profiles[] = {{&data->section_profile, &data->section_built},
+                                                                 {&data->spine_profile, &data->spine_built},
+                                                                 {&data->template_profile, &data->template_built}};
+            for (auto [profile, built] : profiles) {
+                CMP_profile_s* p = *profile;
+                *profile = nullptr;
+                const bool filled = *built != 0;
+                *built = 0;
+                if (p && filled) JA_MESH_PROFILE_STRING_dispose(p);
+            }
+        },
+        [&] {
+            data->start_face_collector = data->end_face_collector = data->current_face_collector = NULL_TAG;
+            free_texts(data->tolerance_texts);
+        },
+        [&] { if (data->dpal.dpal_data != nullptr) DPAL_delete(&data->dpal); },
+        [&] { DISP_OBJ_make_display_current(); }, [&] { if (builder != 0) JA_BUILDER_destroy(builder); },
+        [&] { UPDATE_do_delete_no_update(); });
     data->dpal_active = false;
 }
 

@@ -1,5 +1,6 @@
 // Through Curves' dialog: its items, the rules of their sensitivity, the
-// value callbacks, the checks before a build, OK and Apply (tc_ui_dlg.cpp);
+// value callbacks, OK and Apply (tc_ui_dlg.cpp); the checks before a build
+// (tc_ui_checks.cpp);
 // the string steps and list editing (tc_ui_strings.cpp); the constraint
 // faces and the follow-ups of the alignment choice (tc_ui_align.cpp).
 #pragma once
