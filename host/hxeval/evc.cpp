@@ -10,6 +10,7 @@
 #include "hxentity/kernel_surfaces.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/classic_curve.h"
+#include "hxeval/curve_enquiry.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
 #include "hxmath/geom_vec.h"
@@ -65,10 +66,51 @@ int own_axes(const std::vector<Point>& poles, double tolerance, double axes[9]) 
 
 }  // namespace
 
+namespace {
+// The nearest point of a polyline curve (QF_CURVE_create), its parameter
+// over [0, 1] by arc length: 1 for a foot inside, 2 at an end.
+int closest_on_polyline(const QF_CURVE_struct_s& curve, const double point[3], double* t, double foot[3]) {
+    if (curve.n_points < 2 || point == nullptr) return 3;
+    double total = 0, best = -1, best_length = 0;
+    std::array<double, 3> best_foot{};
+    for (int i = 0; i + 1 < curve.n_points; ++i) {
+        const double* a = curve.points[i];
+        const double* b = curve.points[i + 1];
+        double d[3], w[3], dd = 0, wd = 0;
+        for (int k = 0; k < 3; ++k) {
+            d[k] = b[k] - a[k];
+            w[k] = point[k] - a[k];
+            dd += d[k] * d[k];
+            wd += w[k] * d[k];
+        }
+        const double s = dd > 0 ? std::clamp(wd / dd, 0.0, 1.0) : 0.0;
+        const double length = std::sqrt(dd);
+        double dist = 0;
+        std::array<double, 3> f{};
+        for (int k = 0; k < 3; ++k) {
+            f[static_cast<std::size_t>(k)] = a[k] + s * d[k];
+            dist += (point[k] - f[static_cast<std::size_t>(k)]) * (point[k] - f[static_cast<std::size_t>(k)]);
+        }
+        if (best < 0 || dist < best) {
+            best = dist;
+            best_length = total + s * length;
+            best_foot = f;
+        }
+        total += length;
+    }
+    const double u = total > 0 ? best_length / total : 0;
+    if (t) *t = u;
+    if (foot) std::copy(best_foot.begin(), best_foot.end(), foot);
+    return u <= 0 || u >= 1 ? 2 : 1;
+}
+}  // namespace
+
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]) {
     hx::HostCall call(HX_CALL_SITE(__func__), evaluator, point, t, foot);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* c = evcrv_ask_bcurve(evaluator);
+    if (c == nullptr && hx::qf_curve::is_live(evaluator))
+        return closest_on_polyline(*static_cast<const QF_CURVE_struct_s*>(evaluator), point, t, foot);
     double range[2];
     if (c == nullptr || evcrvp(evaluator, range) != 0) return 3;
     double unit = -1;

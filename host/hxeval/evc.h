@@ -31,6 +31,7 @@ struct OpenEvaluator {
 }  // namespace hx::eval
 
 // Status of em015a: 1 a perpendicular foot, 2 an end of the curve, 3 bad input.
+// A polyline curve (QF_CURVE_create) is asked over [0, 1] by arc length.
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]);
 // The parameter of the curve point nearest to `point` as the view shows
 // them: both are turned by the view's 3x3 orientation `matrix` (rows) and

@@ -11,6 +11,7 @@
 
 #include "hxcore/sm.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_error.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodel/skin_parms.h"
@@ -282,7 +283,12 @@ void committed(unsigned builder, tag_t feature) {
     const MeshRow* row = row_of(builder);
     SkinRecord record;
     record.feature_type = row->feature_type;
-    for (int s = 0; s < kSlots; ++s) record.slots[s] = hx::profile::strings_of(slot_profile(builder, *row, s));
+    for (int s = 0; s < kSlots; ++s) {
+        record.slots[s] = hx::profile::strings_of(slot_profile(builder, *row, s));
+        std::vector<tag_t> sections = slot_sections(builder, *row, s);
+        sections.resize(record.slots[s].size(), NULL_TAG);
+        record.slot_sections[s] = std::move(sections);
+    }
     record.parameters = row->parameters;
     record.tolerance_texts = row->texts;
     record.constraint_collectors = row->collectors;
@@ -892,6 +898,24 @@ int JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int 
 }
 int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction) {
     return set_direction(__func__, builder, direction);
+}
+
+int SKIN_ask_slot_sections(tag_t feature, int slot, int* count, tag_t** sections) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, slot, count, sections);
+    if (call.programmed()) return call.result<int>();
+    if (slot < 0 || slot >= kSlots || count == nullptr || sections == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    const SkinRecord* record = mesh().skins.find(feature);
+    if (record == nullptr) return JA_BUILDER_ERR_NO_FEATURE;
+    const std::vector<tag_t>& kept = record->slot_sections[static_cast<std::size_t>(slot)];
+    tag_t* block = nullptr;
+    if (!kept.empty()) {
+        block = static_cast<tag_t*>(SM_alloc(kept.size() * sizeof(tag_t)));
+        if (block == nullptr) return OM_ERR_NO_MEMORY;
+        std::copy(kept.begin(), kept.end(), block);
+    }
+    *count = static_cast<int>(kept.size());
+    *sections = block;
+    return 0;
 }
 
 void SKIN_set_feature_builder(unsigned builder) {

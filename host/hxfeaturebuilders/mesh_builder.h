@@ -188,6 +188,14 @@ int JA_MESH_SURFACE_BUILDER_set_face_constraint_types(unsigned builder, int n_ty
 int JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction);
 int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction);
 
+// The section objects the skin feature's strings of `slot` (0 to 4, as the
+// builder's slots) were built from, in string order, from its last commit:
+// NULL_TAG for a string built from no section. A block from the host
+// allocator (SM_free), null with 0. 0; JA_BUILDER_ERR_NO_FEATURE for a
+// feature without a skin record, JA_BUILDER_ERR_BAD_ARGUMENT for another
+// slot or a null out-value (nothing written).
+int SKIN_ask_slot_sections(tag_t feature, int slot, int* count, tag_t** sections);
+
 // The skin commands' current builder (0 for none); deleting it destroys it.
 void SKIN_set_feature_builder(unsigned builder);
 unsigned SKIN_get_feature_builder();
@@ -225,6 +233,7 @@ std::unique_ptr<Norvik::MeshSurfaceBuilder> new_mesh_object(unsigned builder);
 struct SkinRecord {
     int feature_type = 0;
     std::array<std::vector<std::vector<tag_t>>, JA_MESH_SURFACE_BUILDER_SLOTS> slots;
+    std::array<std::vector<tag_t>, JA_MESH_SURFACE_BUILDER_SLOTS> slot_sections;  // per string its section
     std::array<int, 10> parameters{};
     std::array<std::string, 3> tolerance_texts;
     std::vector<tag_t> constraint_collectors;

@@ -149,7 +149,14 @@ bool brings_seed_alone(const SectionRule& rule) {
            hx::entity::find(rule.seed)->type == ENTITY_TYPE_SOLID;
 }
 
+// A section string may also be a single point: its rule brings the point.
+bool is_point(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    return e != nullptr && e->type == ENTITY_TYPE_POINT;
+}
+
 std::vector<tag_t> rule_members(const SectionRow& row, const SectionRule& rule) {
+    if (is_point(rule.seed)) return {rule.seed};
     if (!hx::entity::is_curve_or_edge(rule.seed)) return {};
     if (!brings_seed_alone(rule)) return joined_curves(rule.seed, row.part, row.chaining);
     return {rule.seed};

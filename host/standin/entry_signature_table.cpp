@@ -227,6 +227,8 @@ const hx::entry::EntryRows library_entries{{
     {"PREG_UI_dialog", menu},
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
+    // The earlier release's Through Curves menu entry.
+    {"TC_UI_create", menu},
     // The earlier release's Styled Corner menu entry.
     {"STYCORNER_UI_create", menu},
     // The earlier release's Refit Face menu entry.

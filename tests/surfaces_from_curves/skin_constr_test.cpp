@@ -122,13 +122,19 @@ TEST_F(SkinConstrTest, EditRunsTheHostCommandOrTheMenuByTypeAndBuilders) {
 }
 
 #ifdef BREVEL_EARLIER_RELEASE
-TEST_F(SkinConstrTest, EarlierReleaseDialogsAnswerNoMethodUntilTheyExist) {
+// With section builders a through-curves skin opens this release's Through
+// Curves dialog (Cancel here); the curve-mesh dialog is not in the library
+// yet, so no method serves its edit.
+TEST_F(SkinConstrTest, EarlierReleaseDialogsOpenOrAnswerNoMethod) {
     hx::program("SKIN_has_section_builders").returns(1);
-    for (int type : {3, 2}) {
-        int response = 0;
-        EXPECT_EQ(SKIN_CONSTR_edit(make(type), &response), FMI_ERR_NO_METHOD);
-        EXPECT_FALSE(journal().contains("gt101"));
-    }
+    hx::user().press("Cancel");
+    int response = 0;
+    EXPECT_EQ(SKIN_CONSTR_edit(make(3), &response), 0);
+    EXPECT_EQ(response, -3);
+    EXPECT_TRUE(journal().contains("dialog.open", "Through Curves"));
+    response = 0;
+    EXPECT_EQ(SKIN_CONSTR_edit(make(2), &response), FMI_ERR_NO_METHOD);
+    EXPECT_FALSE(journal().contains("gt101"));
 }
 #endif
 

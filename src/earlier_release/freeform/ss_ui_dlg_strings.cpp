@@ -197,8 +197,12 @@ void complete_in_step(SS_UI_data_t* data, bool sections) {
             // A re-selected start picked in its far half turns the string round.
             if (again->curve == nullptr) again->curve = curve_of(data, again);
             double range[2] = {0, 1}, closest[3] = {}, t = 0;
-            if (again->curve && evcrvp(again->curve, range) == 0 &&
-                EVC_ask_closest_point(again->curve, point, &t, closest) == 0 &&
+            // The closest point answers 1 for a foot on the curve, 2 for an end.
+            const auto found = [&] {
+                const int status = EVC_ask_closest_point(again->curve, point, &t, closest);
+                return status == 1 || status == 2;
+            };
+            if (again->curve && evcrvp(again->curve, range) == 0 && found() &&
                 (t - range[0]) / (range[1] - range[0] > 0 ? range[1] - range[0] : 1) > 0.5) {
                 SC_section_reverse(again->section);
                 again->forward = !again->forward;

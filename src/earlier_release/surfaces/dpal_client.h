@@ -89,6 +89,12 @@ int DPAL_load_default(DPAL_client_s* client, CMP_profile_s* profile, int nsectio
     __attribute__((weak));
 void DPAL_load_from_profile(DPAL_client_s* client, int nsections, SC_section** sections, CM_profile_s** profiles,
                             int* status) __attribute__((weak));
+// The points of a section added at `where` (-1: last) or replaced at
+// `index`, placed among the loaded sets (0 or the placement's code).
+int DPAL_add_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections,
+                              int where) __attribute__((weak));
+int DPAL_update_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections,
+                                 int index) __attribute__((weak));
 void DPAL_activate(DPAL_client_s* client) __attribute__((weak));
 void DPAL_deactivate(DPAL_client_s* client) __attribute__((weak));
 
