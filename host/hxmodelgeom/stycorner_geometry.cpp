@@ -386,3 +386,19 @@ int STYCORNER_update_geometry(STYCORNER_data_t* data) {
     std::fill(std::begin(data->g2_results), std::end(data->g2_results), 0.0);
     return 0;
 }
+
+int STYCORNER__is_base_intersect(const STYCORNER_data_t* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
+    return 1;
+}
+
+int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
+    for (STYCORNER_OPEN_VRTX_s& vertex : data->open_vertices)
+        std::copy(vertex.rest_point, vertex.rest_point + 3, vertex.current_point);
+    return 0;
+}

@@ -115,3 +115,12 @@ int STYCORNER_create_tangent_lines_for_bottomcurve(const STYCORNER_data_t* data,
 // STYCORNER_FAIL_MEET_* for a missing blend), or STYCORNER_ERR_NO_MEMORY,
 // with the record untouched. The curves stay the command's to free.
 int STYCORNER_update_geometry(STYCORNER_data_t* data);
+
+// 1 when the base faces meet the corner (the sewn base sheet is crossed by
+// the blends' open vertices), 0 when they do not. The stand-in's base
+// faces always meet it unless programmed. STYCORNER_ERR_BAD_ARGUMENT for a
+// null record.
+int STYCORNER__is_base_intersect(const STYCORNER_data_t* data);
+// Puts the open vertices where the blends end when the base faces do not
+// meet the corner: each on its rest point. 0, or STYCORNER_ERR_BAD_ARGUMENT.
+int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data);
