@@ -386,7 +386,12 @@ void release_corner(STYCORNER_UI_data_t* data, STYCORNER_data_t* c) {
 void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data) {
     STYCORNER_data_t* c = std::exchange(data->corner, nullptr);
     brevel::ScopeExit free_record([c] { SM_free(c); });
+    // The blends the preview hid show again (the record is out of the
+    // command's hands by now).
     brevel::end_all([] { mtStatusArea(""); }, [data] { STYCORNER_UI_delete_animation(data); },
+                    [c] {
+                        if (c != nullptr) STYCORNER_show_all_input_blends(c);
+                    },
                     [data, c] {
                         if (c != nullptr) release_corner(data, c);
                     });
