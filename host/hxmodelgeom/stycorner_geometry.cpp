@@ -402,3 +402,19 @@ int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data) {
         std::copy(vertex.rest_point, vertex.rest_point + 3, vertex.current_point);
     return 0;
 }
+
+int STYCORNER__calculate_pos_tan_new(const STYCORNER_OPEN_VRTX_s* vertex, const STYCORNER_VERTEX_s vertices[3],
+                                     logical at_rest, double position[3], double tangent[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), vertex, vertices, at_rest, position, tangent);
+    if (call.programmed()) return call.result<int>();
+    if (vertex == nullptr || vertices == nullptr || position == nullptr || tangent == nullptr)
+        return STYCORNER_ERR_BAD_ARGUMENT;
+    std::copy(vertex->current_point, vertex->current_point + 3, position);
+    double along[3], length = 0;
+    if (at_rest || !chord(vertex->rest_point, vertex->current_point, along, &length)) {
+        tangent[0] = 1, tangent[1] = tangent[2] = 0;
+        return 0;
+    }
+    std::copy(along, along + 3, tangent);
+    return 0;
+}

@@ -124,3 +124,11 @@ int STYCORNER__is_base_intersect(const STYCORNER_data_t* data);
 // Puts the open vertices where the blends end when the base faces do not
 // meet the corner: each on its rest point. 0, or STYCORNER_ERR_BAD_ARGUMENT.
 int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data);
+
+// The end point of the top curve at an open vertex and the unit tangent
+// there (from the corner vertices along the open vertex's direction); told
+// whether the open vertex sits on its rest point. The stand-in's end is
+// the open vertex's current point, its tangent the direction from the rest
+// point (the x axis while it rests there). 0, or STYCORNER_ERR_BAD_ARGUMENT.
+int STYCORNER__calculate_pos_tan_new(const STYCORNER_OPEN_VRTX_s* vertex, const STYCORNER_VERTEX_s vertices[3],
+                                     logical at_rest, double position[3], double tangent[3]);

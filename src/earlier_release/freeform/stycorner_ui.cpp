@@ -291,7 +291,7 @@ int STYCORNER_UI_init_client_data(STYCORNER_UI_data_t* data) {
     for (tag_t& body : data->trimmed_blends) body = NULL_TAG;
     std::memset(data->blend_edges, 0, sizeof data->blend_edges);
     data->edge_pair_count = 0;
-    for (tag_t& slot : data->handle_slots) slot = NULL_TAG;
+    for (STYCORNER_UI_handle_slot_s& slot : data->handle_slots) slot = STYCORNER_UI_handle_slot_s{};
     std::memset(data->view_orientation, 0, sizeof data->view_orientation);
     data->value_field = nullptr;
     data->vertices_stale = true;

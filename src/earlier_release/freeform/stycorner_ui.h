@@ -14,6 +14,9 @@
 
 struct BSURF_DATA;
 struct QF_CURVE_struct_s;
+namespace Norvik {
+class DYNVEC;
+}
 struct QJUI_selection_s;
 
 inline constexpr int STYCORNER_UI_RECORD_KIND = 44;
@@ -75,6 +78,14 @@ struct STYCORNER_UI_settings_s {
     int base_face_rule;
 };
 
+// A handle slot: a vector handle (slots 0 to 3) or a display object with
+// its geometry record (a point and a zero vector, the command's block).
+struct STYCORNER_UI_handle_slot_s {
+    Norvik::DYNVEC* vector;
+    tag_t object;
+    double* geometry;
+};
+
 struct STYCORNER_UI_data_t {
     int kind;  // 44
     STYCORNER_UI_settings_s* settings;
@@ -104,7 +115,7 @@ struct STYCORNER_UI_data_t {
     tag_t blend_edges[2][3];
     int edge_pair_count;
     bool trim_flags[3];
-    tag_t handle_slots[STYCORNER_UI_HANDLE_SLOTS];
+    STYCORNER_UI_handle_slot_s handle_slots[STYCORNER_UI_HANDLE_SLOTS];
     double view_orientation[9];
     bool handle_step_selected;
     bool preview_active;

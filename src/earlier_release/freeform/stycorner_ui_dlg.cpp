@@ -581,6 +581,8 @@ void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result) {
         data->dialog = nullptr;
         data->base_face_collector.selection = nullptr;
     });
+    GIT_init_context(&selection, data);
+    GIT_set_appl_data(&selection, data);
     load_store(data);
     MT_step_s steps[STYCORNER_STEP_COUNT];
     STYCORNER_UI_fill_steps(steps);

@@ -3,6 +3,7 @@
 // and the two message tables.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "earlier_release/freeform/stycorner_ui.h"
 #include "frame/rebuild_options.h"
@@ -12,6 +13,7 @@
 #include "hxdisplay/dss_object.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_selection_lists.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
@@ -238,6 +240,13 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
     if (data->handle_step_selected || data->handle_picked) {
         // The first OK only lets go of the handle.
         data->handle_step_selected = data->handle_picked = false;
+        for (const int slot : {15, 16}) {
+            if (const tag_t handle = std::exchange(data->handle_slots[slot].object, NULL_TAG); handle != NULL_TAG) {
+                SEL_selected_object_s record;
+                SEL_initialize_selected_object(&record, handle, 0, 0);
+                SEL_unhighlight_single(&record);
+            }
+        }
         if (data->dialog != nullptr) MT_steps_clear_selected_array(data->dialog, STYCORNER_STEP_PREVIEW);
         if (data->value_field != nullptr) MT_gwif_manage(data->value_field, false, 0);
         return 0;

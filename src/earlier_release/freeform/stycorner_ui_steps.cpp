@@ -269,8 +269,11 @@ int STYCORNER_UI_steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_va
             return 1;
         }
     }
-    if (data->selection != nullptr) STYCORNER_UI_selection_cb(data);
-    STYCORNER_UI_follow_dragged_handle(data);
+    // The handles answer only the preview step's gestures.
+    if (data->selection != nullptr && data->current_step == STYCORNER_STEP_PREVIEW) {
+        STYCORNER_UI_selection_cb(data);
+        STYCORNER_UI_follow_dragged_handle(data);
+    }
     MT_control_menu(dialog);
     STYCORNER_UI_update_sensitivities(data);
     return 1;
