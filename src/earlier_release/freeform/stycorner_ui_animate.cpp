@@ -11,6 +11,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/disp_obj_defer.h"
 #include "hxdisplay/dss_layout.h"

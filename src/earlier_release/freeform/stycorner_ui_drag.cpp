@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "earlier_release/freeform/stycorner_ui_handles.h"
@@ -74,13 +75,14 @@ void drag_vector(STYCORNER_UI_data_t* data, int kind, DYNVEC_disp_obj_type_t par
 bool selected_by_click(const STYCORNER_UI_data_t* data) { return data->handle_picked; }
 
 void forget_handle(STYCORNER_UI_data_t* data) {
-    for (const int s : {STYCORNER_SLOT_DRAGGED, STYCORNER_SLOT_SELECTED, STYCORNER_SLOT_PLAIN_DRAGGED}) {
-        if (const tag_t handle = data->handle_slots[s].object; handle != NULL_TAG && s != STYCORNER_SLOT_PLAIN_DRAGGED) {
-            SEL_selected_object_s record;
-            SEL_initialize_selected_object(&record, handle, 0, 0);
-            SEL_unhighlight_single(&record);
-        }
-        data->handle_slots[s].object = NULL_TAG;
+    // A dragged handle is the selected one too: it is lit once.
+    const tag_t dragged = std::exchange(data->handle_slots[STYCORNER_SLOT_DRAGGED].object, NULL_TAG);
+    const tag_t selected = std::exchange(data->handle_slots[STYCORNER_SLOT_SELECTED].object, NULL_TAG);
+    data->handle_slots[STYCORNER_SLOT_PLAIN_DRAGGED].object = NULL_TAG;
+    if (const tag_t lit = selected != NULL_TAG ? selected : dragged; lit != NULL_TAG) {
+        SEL_selected_object_s record;
+        SEL_initialize_selected_object(&record, lit, 0, 0);
+        SEL_unhighlight_single(&record);
     }
     data->handle_slots[STYCORNER_SLOT_DRAGGED_VECTOR].vector = nullptr;
     if (data->dialog != nullptr) MT_steps_clear_selected_array(data->dialog, STYCORNER_STEP_PREVIEW);

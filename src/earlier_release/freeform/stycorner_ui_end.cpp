@@ -240,12 +240,13 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
     if (data->handle_step_selected || data->handle_picked) {
         // The first OK only lets go of the handle.
         data->handle_step_selected = data->handle_picked = false;
-        for (const int slot : {15, 16}) {
-            if (const tag_t handle = std::exchange(data->handle_slots[slot].object, NULL_TAG); handle != NULL_TAG) {
-                SEL_selected_object_s record;
-                SEL_initialize_selected_object(&record, handle, 0, 0);
-                SEL_unhighlight_single(&record);
-            }
+        // The dragged (15) and selected (16) handle are one, lit once.
+        const tag_t dragged = std::exchange(data->handle_slots[15].object, NULL_TAG);
+        const tag_t selected = std::exchange(data->handle_slots[16].object, NULL_TAG);
+        if (const tag_t lit = selected != NULL_TAG ? selected : dragged; lit != NULL_TAG) {
+            SEL_selected_object_s record;
+            SEL_initialize_selected_object(&record, lit, 0, 0);
+            SEL_unhighlight_single(&record);
         }
         if (data->dialog != nullptr) MT_steps_clear_selected_array(data->dialog, STYCORNER_STEP_PREVIEW);
         if (data->value_field != nullptr) MT_gwif_manage(data->value_field, false, 0);

@@ -13,6 +13,7 @@
 #include "frame/scope_guards.h"
 #include "handles/handle_client.h"
 #include "hxcore/sm.h"
+#include "hxdialog/sel.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_view.h"
 #include "hxeval/curve_enquiry.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kSkewPercent = 0.5555555555555556;  // percent of 180 degrees per degree
 constexpr int kTangentMask = 22, kDepthMask = 126;
 constexpr int kOriginPartMask = 1 << (DYNVEC_ORIGIN_HANDLE + 1);
 constexpr int kContinuityColours[3] = {101, 102, 103};
@@ -314,6 +314,8 @@ void STYCORNER_UI_create_handle(STYCORNER_UI_data_t* data, int kind) {
     if (parent == NULL_TAG) return;
     auto* geometry = static_cast<double*>(SM_calloc(6, sizeof(double)));
     if (geometry == nullptr) return;
+    // The record is the handle's once its display object exists.
+    brevel::ScopeExit unused([&geometry] { SM_free(geometry); });
     for (int i = 0; i < 3; ++i) geometry[i] = points[0][i];
     DISP_OBJ_object_attr_s a = attributes_of(data, kind, points, count);
     a.mask |= DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_APPL_DATA;
@@ -321,11 +323,8 @@ void STYCORNER_UI_create_handle(STYCORNER_UI_data_t* data, int kind) {
     a.appl_data = geometry;
     s.object = DISP_OBJ_create_object(STYCORNER_HANDLE_OWNER, CONTEXT_ask_root_part(), kKinds[kind].display_kind,
                                       kKinds[kind].style, &a);
-    if (s.object == NULL_TAG) {
-        SM_free(geometry);
-        return;
-    }
-    s.geometry = geometry;
+    if (s.object == NULL_TAG) return;
+    s.geometry = std::exchange(geometry, nullptr);
 }
 
 void STYCORNER_UI_update_handle_display(STYCORNER_UI_data_t* data, int kind) {
@@ -431,14 +430,36 @@ void STYCORNER_UI_hide_all_handles(STYCORNER_UI_data_t* data) {
     if (data->dialog != nullptr) MT_steps_clear_selected_array(data->dialog, STYCORNER_STEP_PREVIEW);
 }
 
+// Every handle goes, whatever host error stops one part: the held handle's
+// highlight, the vector handles, the display group with its children, the
+// geometry records.
 void STYCORNER_UI_delete_all_handles(STYCORNER_UI_data_t* data) {
-    for (int kind = 0; kind < STYCORNER_HANDLE_KIND_COUNT; ++kind) STYCORNER_UI_delete_handle_data(data, kind);
-    if (const tag_t g = std::exchange(data->handle_slots[STYCORNER_SLOT_GROUP].object, NULL_TAG); g != NULL_TAG)
-        DISP_OBJ_delete_objects(g, true, true);
-    for (STYCORNER_UI_handle_slot_s& s : data->handle_slots) {
-        SM_free(s.geometry);
-        s = STYCORNER_UI_handle_slot_s{};
-    }
+    const tag_t held[2] = {std::exchange(data->handle_slots[STYCORNER_SLOT_DRAGGED].object, NULL_TAG),
+                           std::exchange(data->handle_slots[STYCORNER_SLOT_SELECTED].object, NULL_TAG)};
+    const tag_t g = std::exchange(data->handle_slots[STYCORNER_SLOT_GROUP].object, NULL_TAG);
+    brevel::end_all(
+        [&held] {
+            for (int k = 0; k < 2; ++k) {
+                const tag_t handle = held[k];
+                if (handle == NULL_TAG || (k == 1 && handle == held[0])) continue;
+                SEL_selected_object_s record;
+                SEL_initialize_selected_object(&record, handle, 0, 0);
+                SEL_unhighlight_single(&record);
+            }
+        },
+        [data] {
+            for (int kind = STYCORNER_HANDLE_TANGENT_1; kind <= STYCORNER_HANDLE_DEPTH_SKEW; ++kind)
+                if (Norvik::DYNVEC* v = std::exchange(slot(data, kind).vector, nullptr)) DYNVEC_delete_system(v);
+        },
+        [g] {
+            if (g != NULL_TAG) DISP_OBJ_delete_objects(g, true, true);
+        },
+        [data] {
+            for (STYCORNER_UI_handle_slot_s& s : data->handle_slots) {
+                SM_free(s.geometry);
+                s = STYCORNER_UI_handle_slot_s{};
+            }
+        });
 }
 
 bool STYCORNER_is_handle_draggable(const STYCORNER_UI_data_t* data, tag_t object) {
