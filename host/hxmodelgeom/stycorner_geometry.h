@@ -109,7 +109,8 @@ int STYCORNER_create_tangent_lines_for_bottomcurve(const STYCORNER_data_t* data,
 
 // Rebuilds the corner from the input blends: the trim, bottom, top and
 // iso curves and the corner surface, each replacing (and freeing) the one
-// the record held; the entries' end points, three sides, the boundary
+// the record held; the entries' end points (an iso-curve end on a defining
+// curve whose rebuild flag is cleared, as a drag leaves it, stays), three sides, the boundary
 // results (all met) and the topology-changed flag (set when the record had
 // no surface). 0, or a construction failure (a programmed one, or
 // STYCORNER_FAIL_MEET_* for a missing blend), or STYCORNER_ERR_NO_MEMORY,
