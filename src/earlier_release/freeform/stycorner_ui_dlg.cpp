@@ -1,8 +1,9 @@
 // Styled Corner's item dialog: the item list (as data), its loop, the start
 // with the preloaded steps and the edit lock of a trimmed corner, the step
 // change, the rules that keep the items consistent, and the rebuild items
-// with their clamps. The steps' picks are in stycorner_ui_steps.cpp, the
-// construction options in stycorner_ui_options.cpp.
+// bound to their store. The steps' picks are in stycorner_ui_steps.cpp,
+// the construction options in stycorner_ui_options.cpp, the rebuild items
+// in stycorner_ui_rebuild.cpp.
 #include <cstdio>
 #include <cstring>
 
@@ -23,23 +24,6 @@ namespace {
 constexpr const char* kTitle = "Styled Corner";
 constexpr const char* kCue = "Start Process";
 constexpr int kAccelerator = 2048;
-constexpr int kThreeSidedRebuild = 3;
-constexpr const char* kNoRebuild = "No rebuild for three-sided styled corner surface";
-
-// What the rebuild items are bound to while the dialog runs; each change
-// goes on into the corner record's rebuild options.
-struct RebuildStore {
-    int method[2] = {0, 0};  // base curves, trim curves
-    int degree[2] = {3, 3};
-    int max_degree[2] = {3, 3};
-    int max_segments[2] = {1, 1};
-    char tolerance[3][STYCORNER_UI_TEXT_SIZE] = {};
-};
-
-RebuildStore& store() {
-    static RebuildStore s;
-    return s;
-}
 
 constexpr const char* kTrim1Choices[] = {"Tangent Continuous", "Line projection", "Isoparametric"};
 constexpr const char* kTrim2Choices[] = {"Tangent Continuous", "Line Projection", "Isoparametric"};
@@ -99,8 +83,6 @@ struct ItemRow {
 
 int more_options_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value);
 int all_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value);
-int rebuild_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value);
-int tolerance_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value);
 
 #define CHOICES(a) a, static_cast<int>(sizeof(a) / sizeof(a[0]))
 
@@ -141,17 +123,17 @@ const ItemRow kItemRows[] = {
      kTopCont, STYCORNER_UI_continuity_item_cb, 0},
     {STYCORNER_ITEM_ATTACHMENT, MT_OPTION_MENU_ITEM, "Attachment Methods", CHOICES(kAttachmentChoices), nullptr,
      kAttachment, STYCORNER_UI_attachment_item_cb, 0},
-    {32, MT_RADIO_BOX_ITEM, "Base Curves", CHOICES(kRebuildChoices), nullptr, kBaseMethod, rebuild_cb, 0},
-    {33, MT_INTEGER_ITEM, "Degree:", nullptr, 0, nullptr, kBaseDegree, rebuild_cb, 1},
-    {35, MT_INTEGER_ITEM, "Max degree", nullptr, 0, nullptr, kBaseMaxDegree, rebuild_cb, 1},
-    {36, MT_INTEGER_ITEM, "Max segments", nullptr, 0, nullptr, kBaseMaxSegments, rebuild_cb, 2},
-    {39, MT_RADIO_BOX_ITEM, "Trim Curves", CHOICES(kRebuildChoices), nullptr, kTrimMethod, rebuild_cb, 0},
-    {40, MT_INTEGER_ITEM, "Degree:", nullptr, 0, nullptr, kTrimDegree, rebuild_cb, 1},
-    {42, MT_INTEGER_ITEM, "Max degree", nullptr, 0, nullptr, kTrimMaxDegree, rebuild_cb, 1},
-    {43, MT_INTEGER_ITEM, "Max segments", nullptr, 0, nullptr, kTrimMaxSegments, rebuild_cb, 2},
-    {47, MT_TEXT_ITEM, "G0", nullptr, 0, nullptr, kG0, tolerance_cb, 0},
-    {48, MT_TEXT_ITEM, "G1", nullptr, 0, nullptr, kG1, tolerance_cb, 0},
-    {49, MT_TEXT_ITEM, "G2", nullptr, 0, nullptr, kG2, tolerance_cb, 0},
+    {32, MT_RADIO_BOX_ITEM, "Base Curves", CHOICES(kRebuildChoices), nullptr, kBaseMethod, STYCORNER_UI_rebuild_item_cb, 0},
+    {33, MT_INTEGER_ITEM, "Degree:", nullptr, 0, nullptr, kBaseDegree, STYCORNER_UI_rebuild_item_cb, 1},
+    {35, MT_INTEGER_ITEM, "Max degree", nullptr, 0, nullptr, kBaseMaxDegree, STYCORNER_UI_rebuild_item_cb, 1},
+    {36, MT_INTEGER_ITEM, "Max segments", nullptr, 0, nullptr, kBaseMaxSegments, STYCORNER_UI_rebuild_item_cb, 2},
+    {39, MT_RADIO_BOX_ITEM, "Trim Curves", CHOICES(kRebuildChoices), nullptr, kTrimMethod, STYCORNER_UI_rebuild_item_cb, 0},
+    {40, MT_INTEGER_ITEM, "Degree:", nullptr, 0, nullptr, kTrimDegree, STYCORNER_UI_rebuild_item_cb, 1},
+    {42, MT_INTEGER_ITEM, "Max degree", nullptr, 0, nullptr, kTrimMaxDegree, STYCORNER_UI_rebuild_item_cb, 1},
+    {43, MT_INTEGER_ITEM, "Max segments", nullptr, 0, nullptr, kTrimMaxSegments, STYCORNER_UI_rebuild_item_cb, 2},
+    {47, MT_TEXT_ITEM, "G0", nullptr, 0, nullptr, kG0, STYCORNER_UI_tolerance_item_cb, 0},
+    {48, MT_TEXT_ITEM, "G1", nullptr, 0, nullptr, kG1, STYCORNER_UI_tolerance_item_cb, 0},
+    {49, MT_TEXT_ITEM, "G2", nullptr, 0, nullptr, kG2, STYCORNER_UI_tolerance_item_cb, 0},
 };
 
 #undef CHOICES
@@ -178,7 +160,7 @@ constexpr LayoutRow kLayoutRows[] = {
 
 void* bound_value(STYCORNER_UI_data_t* data, Bind bind) {
     STYCORNER_UI_settings_s& s = *data->settings;
-    RebuildStore& r = store();
+    STYCORNER_UI_rebuild_store_s& r = STYCORNER_UI_rebuild_store();
     switch (bind) {
         case kTrim1: return &s.trim_curve_option[0];
         case kTrim2: return &s.trim_curve_option[1];
@@ -214,159 +196,9 @@ void* bound_value(STYCORNER_UI_data_t* data, Bind bind) {
     }
 }
 
-const ItemRow* row_of(int index) {
-    for (const ItemRow& row : kItemRows)
-        if (row.index == index) return &row;
-    return nullptr;
-}
-
 STYCORNER_UI_data_t* data_of(void* client) { return static_cast<STYCORNER_UI_data_t*>(client); }
 
-bool three_sided(const STYCORNER_UI_data_t* data) {
-    return data->corner != nullptr && data->corner->n_sides == kThreeSidedRebuild;
-}
-
-bool rebuilding(const REBUILD_data_s* r) { return r != nullptr && (r->rebuild_type[0] != 0 || r->rebuild_type[1] != 0); }
-
-// The store's values go into the corner's rebuild options (made when missing).
-REBUILD_data_s* rebuild_record(STYCORNER_UI_data_t* data) {
-    STYCORNER_data_t* c = data->corner;
-    if (c == nullptr) return nullptr;
-    if (c->rebuild == nullptr && REBUILD_init_api_data(REBUILD_CREATE, &c->rebuild) != 0) return nullptr;
-    REBUILD_data_s* r = c->rebuild;
-    const RebuildStore& s = store();
-    for (int d = 0; d < 2; ++d) {
-        r->rebuild_type[d] = s.method[d];
-        r->degree[d] = s.degree[d];
-        r->max_degree[d] = s.max_degree[d];
-        r->max_segments[d] = s.max_segments[d];
-    }
-    const tag_t part = CONTEXT_ask_work_part();
-    for (int t = 0; t < 3; ++t) {
-        if (r->tolerance_text != nullptr) {
-            SM_free(r->tolerance_text[t]);
-            r->tolerance_text[t] = SM_string_copy(s.tolerance[t]);
-        }
-        double value = r->tolerance[t];
-        if (EXP_ask_value_of_exp_str(part, s.tolerance[t], &value) == 0) r->tolerance[t] = value;
-    }
-    r->extra_tolerance[0] = r->extra_tolerance[1] = r->tolerance[0];
-    return r;
-}
-
-// The store starts from the corner's rebuild options (made when missing).
-void load_store(STYCORNER_UI_data_t* data) {
-    STYCORNER_data_t* c = data->corner;
-    if (c->rebuild == nullptr && REBUILD_init_api_data(REBUILD_CREATE, &c->rebuild) != 0) return;
-    const REBUILD_data_s* r = c->rebuild;
-    RebuildStore& s = store();
-    for (int d = 0; d < 2; ++d) {
-        s.method[d] = r->rebuild_type[d];
-        s.degree[d] = r->degree[d];
-        s.max_degree[d] = r->max_degree[d];
-        s.max_segments[d] = r->max_segments[d];
-    }
-    for (int t = 0; t < 3; ++t) {
-        const char* text = r->tolerance_text != nullptr ? r->tolerance_text[t] : nullptr;
-        std::snprintf(s.tolerance[t], STYCORNER_UI_TEXT_SIZE, "%s", text != nullptr ? text : "");
-    }
-    rebuild_record(data);
-}
-
 void set_visible(DLG_cb_data_s* dialog, int item, bool visible) { mtChangeItemVisibility(dialog, item, visible); }
-
-void rebuild_visibility(STYCORNER_UI_data_t* data) {
-    DLG_cb_data_s* dialog = data->dialog;
-    if (dialog == nullptr) return;
-    set_visible(dialog, 30, false);
-    if (data->corner == nullptr || data->corner->rebuild == nullptr) return;
-    const RebuildStore& s = store();
-    set_visible(dialog, 40, s.method[1] == 1);
-    for (int item = 41; item <= 43; ++item) set_visible(dialog, item, s.method[1] == 2);
-    set_visible(dialog, 33, s.method[0] == 1);
-    for (int item = 34; item <= 36; ++item) set_visible(dialog, item, s.method[0] == 2);
-    MT_set_attachments(dialog, 38, 0, s.method[0] == 2 ? 37 : 32);
-}
-
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-// The update a rebuild change asks, unless the corner has three sides.
-void after_rebuild_change(STYCORNER_UI_data_t* data, bool run, bool method_or_tolerance) {
-    if (three_sided(data)) {
-        if (!method_or_tolerance || rebuilding(data->corner->rebuild)) {
-            mtStatusArea(kNoRebuild);
-            return;
-        }
-    }
-    if (!run || !STYCORNER_UI_inputs_known(data) || !data->preview_active) return;
-    mtClearStatusArea();
-    data->corner->changed[STYCORNER_CHANGE_SURFACE] = true;
-    int result = 0;
-    STYCORNER_UI_do_animation(data, &result);
-    data->corner->changed[STYCORNER_CHANGE_SURFACE] = false;
-}
-
-int rebuild_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
-    STYCORNER_UI_data_t* data = data_of(client);
-    const ItemRow* row = row_of(value->item_index);
-    if (row == nullptr || data->corner == nullptr) return 1;
-    int* bound = static_cast<int*>(bound_value(data, row->bind));
-    int v = value->integer;
-    if (row->spin != 0) {
-        const int clamped = row->spin == 1 ? clamp(v, 2, 24) : clamp(v, 1, 1000);
-        if (clamped != v) {
-            QJUI_value_cb_s shown = *value;
-            shown.integer = clamped;
-            mtSetItemValue(dialog, row->index, &shown);
-        }
-        v = clamped;
-    }
-    *bound = v;
-    rebuild_record(data);
-    MT_update_dialog_data(dialog);
-    const bool method = row->kind == MT_RADIO_BOX_ITEM;
-    if (method) rebuild_visibility(data);
-    STYCORNER_UI_update_sensitivities(data);
-    after_rebuild_change(data, method || value->reason == MT_REASON_ACTIVATE, method);
-    return 1;
-}
-
-int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
-    STYCORNER_UI_data_t* data = data_of(client);
-    const ItemRow* row = row_of(value->item_index);
-    if (row == nullptr || data->corner == nullptr) return 1;
-    const int t = row->bind - kG0;
-    char* text = store().tolerance[t];
-    if (value->text != nullptr) std::snprintf(text, STYCORNER_UI_TEXT_SIZE, "%s", value->text);
-    double v = 0;
-    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &v) != 0) v = 0;
-    if (v < 1e-10) {
-        // Nothing below the host's own tolerance is taken.
-        v = t == 0 ? TOLER_ask_distance_tol() : TOLER_ask_angular_tol();
-        EXP_format_value(v, text);
-        QJUI_value_cb_s shown = *value;
-        shown.text = text;
-        mtSetItemValue(dialog, row->index, &shown);
-    }
-    STYCORNER_data_t* c = data->corner;
-    STYCORNER_UI_settings_s& s = *data->settings;
-    if (t == 0) {
-        std::snprintf(s.g0_text, STYCORNER_UI_TEXT_SIZE, "%s", text);
-        c->distance_tolerance = v;
-        std::snprintf(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, "%s", text);
-        for (STYCORNER_SHAPE_s& shape : c->shapes) shape.distance_tolerance = v;
-        for (STYCORNER_TRIMCURVE_s& trim : c->trim_curves) trim.distance_tolerance = v;
-    } else if (t == 1) {
-        std::snprintf(s.g1_text, STYCORNER_UI_TEXT_SIZE, "%s", text);
-        c->angle_tolerance = v;
-        std::snprintf(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, "%s", text);
-    }
-    rebuild_record(data);
-    MT_update_dialog_data(dialog);
-    STYCORNER_UI_update_sensitivities(data);
-    after_rebuild_change(data, value->reason == MT_REASON_ACTIVATE, true);
-    return 1;
-}
 
 void show_more_options(STYCORNER_UI_data_t* data) {
     DLG_cb_data_s* dialog = data->dialog;
@@ -460,7 +292,7 @@ void apply_edit_lock(STYCORNER_UI_data_t* data, DLG_cb_data_s* dialog) {
 int start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     STYCORNER_UI_data_t* data = data_of(client);
     data->dialog = dialog;
-    rebuild_visibility(data);
+    STYCORNER_UI_rebuild_visibility(data);
     show_more_options(data);
     STYCORNER_register_popup_cb(data->selection, data, true);
     preload_steps(data, dialog);
@@ -490,8 +322,6 @@ bool STYCORNER_UI_edit_locked(const STYCORNER_UI_data_t* data) {
     return data->mode == STYCORNER_UI_EDIT && !data->trim_switched_on && data->settings->attachment_method == 1;
 }
 
-void STYCORNER_UI_attach_rebuild(STYCORNER_UI_data_t* data) { rebuild_record(data); }
-
 void STYCORNER_UI_set_ok_apply_sensitivity(STYCORNER_UI_data_t* data, bool sensitive) {
     if (DLG_cb_data_s* dialog = data->dialog) {
         mtChangeNavButtonSensitivity(dialog, 0, sensitive);
@@ -511,7 +341,7 @@ void STYCORNER_UI_update_sensitivities(STYCORNER_UI_data_t* data) {
     MT_set_step_sensitivity(dialog, STYCORNER_STEP_PREVIEW, STYCORNER_UI_inputs_known(data));
     const bool ready = data->preview_active && c->surface != nullptr && !data->twist_detected;
     if (ready) STYCORNER_UI_update_shape_buttons(data);
-    const bool blocked = three_sided(data) && rebuilding(c->rebuild);
+    const bool blocked = STYCORNER_UI_three_sided_rebuild(data);
     STYCORNER_UI_set_ok_apply_sensitivity(data, ready && !blocked);
     mtChangeNavButtonSensitivity(dialog, 2, true);
     show_more_options(data);
@@ -521,7 +351,7 @@ void STYCORNER_UI_update_sensitivities(STYCORNER_UI_data_t* data) {
     mtChangeSensWithinItem(dialog, STYCORNER_ITEM_CURVE_CONTROL, 1, !locked);
     mtChangeSensWithinItem(dialog, STYCORNER_ITEM_CURVE_CONTROL, 2, interior == 1 || interior == 3);
     mtChangeSensWithinItem(dialog, STYCORNER_ITEM_CURVE_CONTROL, 3, interior == 2 || interior == 3);
-    rebuild_visibility(data);
+    STYCORNER_UI_rebuild_visibility(data);
 }
 
 void STYCORNER__update_for_selection_step_change(STYCORNER_UI_data_t* data, int step) {
@@ -583,7 +413,7 @@ void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result) {
     });
     GIT_init_context(&selection, data);
     GIT_set_appl_data(&selection, data);
-    load_store(data);
+    STYCORNER_UI_load_rebuild(data);
     MT_step_s steps[STYCORNER_STEP_COUNT];
     STYCORNER_UI_fill_steps(steps);
     MT_spin_options_s degrees{}, segments{};

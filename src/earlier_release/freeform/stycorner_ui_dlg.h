@@ -46,6 +46,23 @@ void STYCORNER_UI_setup_base_face_collector(STYCORNER_UI_data_t* data);
 // The steps item's selection callback and object filter.
 int STYCORNER_UI_steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
 int STYCORNER_UI_object_filter_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+// What the rebuild items are bound to while the dialog runs; each change
+// goes on into the corner record's rebuild options.
+struct STYCORNER_UI_rebuild_store_s {
+    int method[2] = {0, 0};  // base curves, trim curves
+    int degree[2] = {3, 3};
+    int max_degree[2] = {3, 3};
+    int max_segments[2] = {1, 1};
+    char tolerance[3][STYCORNER_UI_TEXT_SIZE] = {};
+};
+STYCORNER_UI_rebuild_store_s& STYCORNER_UI_rebuild_store();
+// The store from the corner's rebuild options (made when missing).
+void STYCORNER_UI_load_rebuild(STYCORNER_UI_data_t* data);
+void STYCORNER_UI_rebuild_visibility(STYCORNER_UI_data_t* data);
+// A three-sided corner with a rebuild method other than None.
+bool STYCORNER_UI_three_sided_rebuild(const STYCORNER_UI_data_t* data);
+int STYCORNER_UI_rebuild_item_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+int STYCORNER_UI_tolerance_item_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
 // After Apply the fresh corner record takes the dialog's rebuild options.
 void STYCORNER_UI_attach_rebuild(STYCORNER_UI_data_t* data);
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "earlier_release/freeform/stycorner_ui.h"
+#include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -181,6 +181,7 @@ void restart_steps(STYCORNER_UI_data_t* data, bool clear_selections) {
             for (int step = 0; step < STYCORNER_STEP_COUNT; ++step) MT_steps_clear_selected_array(dialog, step);
         MT_set_active_step(dialog, 1, STYCORNER_STEP_BLEND1);
     }
+    STYCORNER_UI_install_collector_callbacks(data);
     disable_collectors(data);
     data->base_face_collector.face_rule = 0;
     data->current_step = STYCORNER_STEP_BLEND1;
@@ -191,6 +192,7 @@ void restart_steps(STYCORNER_UI_data_t* data, bool clear_selections) {
         MT_steps_change_filter_sens(dialog, data->current_step, -1, false);
         MT_control_menu(dialog);
     }
+    STYCORNER_UI_update_sensitivities(data);
 }
 
 }  // namespace
@@ -322,6 +324,8 @@ void STYCORNER_UI_apply(STYCORNER_UI_data_t* data) {
     UPDATE_do_update();
     data->undo_mark = set_apply_mark();
     if (const int code = STYCORNER_UI_init_client_data(data); code != 0) CMERR_print_error(code);
+    // The fresh record keeps the rebuild options the dialog shows.
+    STYCORNER_UI_attach_rebuild(data);
     data->base_face_collector.selection = data->selection;
     restart_steps(data, true);
     STYCORNER_UI_show_rebuild_status(data->corner);
