@@ -9,7 +9,9 @@
 
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity_display.h"
 #include "hxentity/qx.h"
 #include "hxmath/toler.h"
@@ -172,6 +174,43 @@ TEST_F(StyCornerDialogTest, TrimmingReplacesTheBlendsOnlyWithTrimAllBlends) {
         STYCORNER_UI_clean_client_data(&data);
         for (const tag_t blend : blends) EXPECT_FALSE(ES_is_blanked(blend));
     }
+}
+
+TEST_F(StyCornerDialogTest, BoundaryWarningWaitsForTheDragToEnd) {
+    STYCORNER_UI_data_t data{};
+    data.mode = STYCORNER_UI_CREATE;
+    data.settings = STYCORNER_UI_settings();
+    ASSERT_EQ(STYCORNER_UI_init_client_data(&data), 0);
+    for (int k = 0; k < 3; ++k) data.corner->input_blends[k].face = blends[k];
+    int result = -1;
+    STYCORNER_UI_do_animation(&data, &result);
+    ASSERT_EQ(result, 0);
+    // The host now reports G1 missed along the top curve.
+    data.corner->continuities[STYCORNER_BOUNDARY_TOP] = 1;
+    data.corner->g1_results[STYCORNER_BOUNDARY_TOP] = -1;
+    QJUI_selection_s selection{};
+    GIT_init_context(&selection, &data);
+    data.selection = &selection;
+    SEL_selected_object_s picked;
+    SEL_initialize_selected_object(&picked, floor, 0, 0);
+    const struct {
+        int gesture;
+        bool warned;
+    } cases[] = {{GIT_GESTURE_DRAG, false}, {GIT_GESTURE_SNAP_DRAG, false}, {GIT_GESTURE_END_DRAG, true}};
+    for (const auto& c : cases) {
+        journal().clear();
+        GIT_set_picked_object(&selection, &picked, NULL_TAG, c.gesture);
+        hx::program_next("STYCORNER_update_geometry").returns(0);
+        if (c.warned) hx::user().answer(1);
+        STYCORNER_UI_do_animation(&data, &result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(journal().contains_fields("message", {"information", "Styled Corner.",
+                                                         "Fail to meet G1 boundary constraint across top curve."}),
+                  c.warned)
+            << c.gesture;
+    }
+    data.selection = nullptr;
+    STYCORNER_UI_clean_client_data(&data);
 }
 
 TEST_F(StyCornerDialogTest, ContinuityGoesToTheCurveEndsThatMeetThere) {

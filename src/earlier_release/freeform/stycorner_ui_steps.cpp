@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kTitle = "Styled Corner";
 constexpr int kPickMask = 180, kPreviewMask = 17400964;
 constexpr int kHandleDisplayType = 15;
-constexpr int kFaceType = 70;
+constexpr int kFaceEntry = 72;  // the subtype table's faces
 constexpr int kBaseModeWords[2] = {5, 16};
 
 struct StepRow {
@@ -208,8 +208,8 @@ void STYCORNER_UI_configure_step_selection(STYCORNER_UI_data_t* data, int step) 
     GIT_set_snap_toolbar(s, 1);
     SEL_disable_all_types(&s->type_filter);
     if (!preview) {
-        const int faces[] = {kFaceType};
-        SEL_enable_rm_types(s, 1, faces);
+        const int faces[] = {kFaceEntry};
+        SEL_enable_rm_subtypes(s, 1, faces);
     }
     SEL_set_object_selection(s, preview ? 1 : 0);
 }
