@@ -305,17 +305,27 @@ void pair_preview_edges(STYCORNER_UI_data_t* data, tag_t old_face, tag_t new_fac
     }
 }
 
-// A new preview sheet after a topology change takes over from the old one.
+// A new preview sheet after a topology change takes over from the old one;
+// the new one is the command's at once, and the old one goes whatever
+// host error stops the hand-over.
 void hand_over_sheet(STYCORNER_UI_data_t* data, tag_t body, tag_t face) {
-    const tag_t old_face = data->preview_face, old_body = data->preview_body;
-    if (old_face != NULL_TAG) pair_preview_edges(data, old_face, face);
-    ANIM_OBJ_update_tri_mesh(data->preview_animation, face);
-    if (old_face != NULL_TAG) EDITED_LIST_remove_from_list(kEditedCurves, old_face);
-    if (old_body != NULL_TAG) CM_update_add_unattached_body_to_delete(old_body);
-    data->preview_body = body;
-    data->preview_face = face;
-    blank(face, true);
-    EDITED_LIST_add_to_list(kEditedCurves, face);
+    const tag_t old_face = std::exchange(data->preview_face, face);
+    const tag_t old_body = std::exchange(data->preview_body, body);
+    brevel::end_all(
+        [&] {
+            if (old_face != NULL_TAG) pair_preview_edges(data, old_face, face);
+            ANIM_OBJ_update_tri_mesh(data->preview_animation, face);
+        },
+        [&] {
+            if (old_face != NULL_TAG) EDITED_LIST_remove_from_list(kEditedCurves, old_face);
+        },
+        [&] {
+            if (old_body != NULL_TAG) CM_update_add_unattached_body_to_delete(old_body);
+        },
+        [&] {
+            blank(face, true);
+            EDITED_LIST_add_to_list(kEditedCurves, face);
+        });
 }
 
 tag_t face_of_trimmed(tag_t body) { return body == NULL_TAG ? NULL_TAG : STYCORNER_find_face_eid_from_body(body); }
@@ -441,13 +451,16 @@ int animate(STYCORNER_UI_data_t* data) {
         if (const int made = create_animation_object(data); made != 0) return made;
     }
     tag_t new_body = NULL_TAG, new_face = NULL_TAG;
-    if (c->changed[STYCORNER_CHANGE_SURFACE] && data->preview_surface != nullptr) {
+    if (c->changed[STYCORNER_CHANGE_SURFACE] && data->preview_surface != nullptr)
         if (const int made = make_preview_face(data); made != 0) return made;
-        if (c->topology_changed) {
-            new_body = sheet_of(c->surface, &new_face);
-            if (new_body == NULL_TAG) return kPreviewError;
-        }
+    if (c->changed[STYCORNER_CHANGE_SURFACE] && c->topology_changed) {
+        new_body = sheet_of(c->surface, &new_face);
+        if (new_body == NULL_TAG) return kPreviewError;
     }
+    // The new sheet is the preview's once it is handed over.
+    brevel::ScopeExit unused_sheet([&new_body] {
+        if (new_body != NULL_TAG) CM_update_add_unattached_body_to_delete(new_body);
+    });
     BSURF_DATA* copy = FFU_copy_a_BSURF_DATA(c->surface);
     if (copy == nullptr) return kPreviewError;
     if (CONTEXT_ask_in_context()) ANIM_OBJ_adjust_geomery(copy, 4, 3);
@@ -459,13 +472,12 @@ int animate(STYCORNER_UI_data_t* data) {
             ANIM_OBJ_update_tri_mesh(data->preview_animation, data->preview_face);
         } catch (Norvik::Error::Exception& error) {
             error.addLocation("stycorner_ui_animate", __LINE__);
-            if (new_body != NULL_TAG) CM_update_add_unattached_body_to_delete(new_body);
             return kPreviewError;
         }
         if (trimming(c) && data->edge_pair_count == 0 && data->trimmed_blends[0] != NULL_TAG &&
             data->trimmed_blends[1] != NULL_TAG && data->trimmed_blends[2] != NULL_TAG)
             pair_with_trimmed(data, data->trimmed_blends, 0);
-        if (new_body != NULL_TAG) hand_over_sheet(data, new_body, new_face);
+        if (new_body != NULL_TAG) hand_over_sheet(data, std::exchange(new_body, NULL_TAG), new_face);
     }
     if (const int trimmed = update_geometry_and_trimming(data); trimmed != 0) return trimmed;
     if (data->preview_hidden) ANIM_OBJ_unblank(data->preview_animation);

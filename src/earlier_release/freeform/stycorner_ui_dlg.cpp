@@ -370,7 +370,7 @@ void STYCORNER__update_for_selection_step_change(STYCORNER_UI_data_t* data, int 
         data->preview_active = false;
         mtPromptArea(STYCORNER_UI_step_prompt(step));
     } else if (STYCORNER_UI_inputs_known(data)) {
-        if (data->dialog != nullptr) MT_set_default_action(data->dialog, 0, MT_OK_RESPONSE);
+        if (data->dialog != nullptr) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 0);
         STYCORNER_data_t* c = data->corner;
         data->preview_active = true;
         if (STYCONRER_UI__set_trimcurve_sense_for_selfintc(data) != 0) return;
