@@ -41,6 +41,11 @@ struct Corner {
         STYCORNER_data_t* c = data.corner;
         for (int k = 0; k < 3 && k < n; ++k) c->input_blends[k].face = faces[k];
         SM_free(faces);
+        // One base face (the record's block; the clean-up frees it).
+        const tag_t base = hx::entity::create_body(part, true, 1);
+        QX_body_ask_faces_sm(base, &n, &faces);
+        c->base_faces = faces;
+        c->n_base_faces = n;
         c->attachment_method = 0;
         c->interior_curve_option = 1;
         int result = 0;
