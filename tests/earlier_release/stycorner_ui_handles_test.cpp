@@ -140,6 +140,35 @@ TEST_F(StyCornerHandleTest, OpenVertexStopsAtItsRestPoint) {
     EXPECT_EQ(STYCORNER_update_open_vertex(&none, true, point), -1);
 }
 
+TEST_F(StyCornerHandleTest, ControlPointCarriesBothEndsButNotPastTheirRestPoints) {
+    STYCORNER_data_t* c = data.corner;
+    const double lines[2][2][3] = {{{0, 0, 0}, {10, 0, 0}}, {{0, 5, 0}, {10, 5, 0}}};
+    for (int end = 0; end < 2; ++end) {
+        const tag_t curve = hx::entity::create_curve(part.tag(), 3);
+        hx::skin::set_curve_points(curve, {{lines[end][0][0], lines[end][0][1], lines[end][0][2]},
+                                           {lines[end][1][0], lines[end][1][1], lines[end][1][2]}});
+        STYCORNER_OPEN_VRTX_s& v = c->open_vertices[end];
+        v.curve = curve;
+        v.direction = end == 0 ? 1 : -1;
+        v.rest_point[0] = end == 0 ? 4 : 6, v.rest_point[1] = lines[end][0][1];
+        v.current_point[0] = 5, v.current_point[1] = lines[end][0][1];
+    }
+    c->curve_control = STYCORNER_SHAPE_TOP;
+    const struct {
+        double x;
+        double first, second;  // the open vertices' parameters after the drag
+    } cases[] = {{6, 0.6, 0.6}, {3, 0.4, 0.3}};
+    // Each drag moves both ends by the point's offset from their middle.
+    for (const auto& k : cases) {
+        const double point[3] = {k.x, 2.5, 0};
+        ASSERT_TRUE(STYCORNER_UI_drag_handle_to(&data, STYCORNER_HANDLE_CONTROL_POINT, DYNVEC_NONE, point));
+        EXPECT_NEAR(c->open_vertices[0].parameter, k.first, 1e-12) << k.x;
+        EXPECT_NEAR(c->open_vertices[1].parameter, k.second, 1e-12) << k.x;
+        EXPECT_NEAR(c->trim_curves[0].end_parameter, k.first, 1e-12);
+    }
+    EXPECT_FALSE(c->changed[STYCORNER_CHANGE_TOP_CURVE]);
+}
+
 TEST_F(StyCornerHandleTest, IsoparametricTrimCurveHidesItsStartAndLocksTheControlPoint) {
     STYCORNER_data_t* c = data.corner;
     // A top curve that is no point: its ends apart.

@@ -129,6 +129,39 @@ void drag_position(STYCORNER_UI_data_t* data, int kind, double point[3]) {
         for (int i = 0; i < 3; ++i) point[i] = in_plane[i];
 }
 
+// The top curve's control point carries both ends along their open
+// vertices by its offset from the curve's middle.
+bool drag_top_control_point(STYCORNER_UI_data_t* data, const double point[3]) {
+    STYCORNER_data_t* c = data->corner;
+    data->trim_flags[0] = data->trim_flags[1] = true;
+    const int flags[] = {STYCORNER_CHANGE_TRIM_CURVE_1, STYCORNER_CHANGE_TRIM_CURVE_2, STYCORNER_CHANGE_TOP_CURVE,
+                         STYCORNER_CHANGE_ISO_U, STYCORNER_CHANGE_ISO_V};
+    for (const int flag : flags) c->changed[flag] = true;
+    double a[3], b[3];
+    if (!STYCORNER_UI_curve_ends(data, a, b)) return true;
+    double offset[3];
+    for (int i = 0; i < 3; ++i) offset[i] = point[i] - (a[i] + b[i]) / 2;
+    for (int end = 0; end < 2; ++end) {
+        STYCORNER_OPEN_VRTX_s& v = c->open_vertices[end];
+        double moved[3];
+        for (int i = 0; i < 3; ++i) moved[i] = v.current_point[i] + offset[i];
+        if (STYCORNER_update_open_vertex(&v, true, moved) != 0) continue;
+        c->trim_curves[end].end_parameter = v.parameter;
+        for (int i = 0; i < 3; ++i) c->trim_curves[end].end_point[i] = c->top.end_points[end][i] = moved[i];
+    }
+    for (const int kind : {STYCORNER_HANDLE_START, STYCORNER_HANDLE_END, STYCORNER_HANDLE_CONTROL_POINT,
+                           STYCORNER_HANDLE_CHORD})
+        STYCORNER_UI_update_handle_display(data, kind);
+    const bool ok = run_update(data);
+    if (ok) {
+        STYCORNER_UI_create_handle_with_option(data);
+        for (const int kind : {STYCORNER_HANDLE_TOP_SYMBOL, STYCORNER_HANDLE_TRIM_1_SYMBOL, STYCORNER_HANDLE_TRIM_2_SYMBOL})
+            move_symbol(data, kind);
+    }
+    for (const int flag : flags) c->changed[flag] = false;
+    return ok;
+}
+
 void drag_start(STYCORNER_UI_data_t* data) {
     DISP_OBJ_defer_display_updates(true);
     data->display_deferred = true;
@@ -346,6 +379,8 @@ bool STYCORNER_UI_drag_handle_to(STYCORNER_UI_data_t* data, int kind, DYNVEC_dis
         ok = run_update(data);
         if (ok) move_symbol(data, STYCORNER_HANDLE_TOP_SYMBOL);
         raise_curve_flags(c, curve, false, false);
+    } else if (kind == STYCORNER_HANDLE_CONTROL_POINT && curve == STYCORNER_SHAPE_TOP) {
+        ok = drag_top_control_point(data, point);
     } else {
         return true;  // the markers, the chord and the symbols do not move
     }
