@@ -414,8 +414,7 @@ void STYCORNER_UI_create_handle_with_option(STYCORNER_UI_data_t* data) {
 }
 
 void STYCORNER_UI_hide_all_handles(STYCORNER_UI_data_t* data) {
-    for (int kind = 0; kind < STYCORNER_HANDLE_KIND_COUNT; ++kind)
-        if (kind != STYCORNER_HANDLE_CHORD || slot(data, kind).object != NULL_TAG) STYCORNER_UI_display_handle(data, kind, false);
+    for (int kind = 0; kind < STYCORNER_HANDLE_KIND_COUNT; ++kind) STYCORNER_UI_display_handle(data, kind, false);
     if (data->value_field == nullptr) return;
     const int selected = STYCORNER_UI_kind_of(data, data->handle_slots[STYCORNER_SLOT_SELECTED].object, nullptr);
     if (selected != STYCORNER_HANDLE_CONTROL_POINT && selected != STYCORNER_HANDLE_VERTEX_1 &&
