@@ -356,8 +356,16 @@ int STYCORNER_update_geometry(STYCORNER_data_t* data) {
     made.trims[1] = line(p1, p2);
     made.bottom = line(p0, p1);
     made.top = line(p2, p2);
-    made.iso[0] = line(mid(p0, p1), p2);
-    made.iso[1] = line(mid(p0, p2), mid(p1, p2));
+    // An iso-curve end dragged along its defining curve (its rebuild flag
+    // cleared) stays where it was put; the others are the canned ends.
+    Point iso_ends[2][2] = {{mid(p0, p1), p2}, {mid(p0, p2), mid(p1, p2)}};
+    for (int k = 0; k < 2; ++k)
+        for (int e = 0; e < 2; ++e)
+            if (data->iso[k].defining_curves[e] != NULL_TAG && data->iso[k].rebuild_flags[e] == 0)
+                iso_ends[k][e] = {data->iso[k].end_points[e][0], data->iso[k].end_points[e][1],
+                                  data->iso[k].end_points[e][2]};
+    made.iso[0] = line(iso_ends[0][0], iso_ends[0][1]);
+    made.iso[1] = line(iso_ends[1][0], iso_ends[1][1]);
     const double poles[16] = {p0[0], p0[1], p0[2], 1, p1[0], p1[1], p1[2], 1,
                               p2[0], p2[1], p2[2], 1, p2[0], p2[1], p2[2], 1};
     if (BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &made.surface) != 0) return STYCORNER_FAIL_SURFACE;
@@ -377,12 +385,42 @@ int STYCORNER_update_geometry(STYCORNER_data_t* data) {
     copy_point(p2, data->top.end_points[1]);
     copy_point(p0, data->bottom.end_points[0]);
     copy_point(p1, data->bottom.end_points[1]);
-    copy_point(mid(p0, p1), data->iso[0].end_points[0]);
-    copy_point(p2, data->iso[0].end_points[1]);
-    copy_point(mid(p0, p2), data->iso[1].end_points[0]);
-    copy_point(mid(p1, p2), data->iso[1].end_points[1]);
+    for (int k = 0; k < 2; ++k)
+        for (int e = 0; e < 2; ++e) copy_point(iso_ends[k][e], data->iso[k].end_points[e]);
     data->n_sides = 3;
     std::fill(std::begin(data->g1_results), std::end(data->g1_results), 0.0);
     std::fill(std::begin(data->g2_results), std::end(data->g2_results), 0.0);
+    return 0;
+}
+
+int STYCORNER__is_base_intersect(const STYCORNER_data_t* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
+    return 1;
+}
+
+int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
+    for (STYCORNER_OPEN_VRTX_s& vertex : data->open_vertices)
+        std::copy(vertex.rest_point, vertex.rest_point + 3, vertex.current_point);
+    return 0;
+}
+
+int STYCORNER__calculate_pos_tan_new(const STYCORNER_OPEN_VRTX_s* vertex, const STYCORNER_VERTEX_s vertices[3],
+                                     logical at_rest, double position[3], double tangent[3]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), vertex, vertices, at_rest, position, tangent);
+    if (call.programmed()) return call.result<int>();
+    if (vertex == nullptr || vertices == nullptr || position == nullptr || tangent == nullptr)
+        return STYCORNER_ERR_BAD_ARGUMENT;
+    std::copy(vertex->current_point, vertex->current_point + 3, position);
+    double along[3], length = 0;
+    if (at_rest || !chord(vertex->rest_point, vertex->current_point, along, &length)) {
+        tangent[0] = 1, tangent[1] = tangent[2] = 0;
+        return 0;
+    }
+    std::copy(along, along + 3, tangent);
     return 0;
 }

@@ -109,9 +109,27 @@ int STYCORNER_create_tangent_lines_for_bottomcurve(const STYCORNER_data_t* data,
 
 // Rebuilds the corner from the input blends: the trim, bottom, top and
 // iso curves and the corner surface, each replacing (and freeing) the one
-// the record held; the entries' end points, three sides, the boundary
+// the record held; the entries' end points (an iso-curve end on a defining
+// curve whose rebuild flag is cleared, as a drag leaves it, stays), three sides, the boundary
 // results (all met) and the topology-changed flag (set when the record had
 // no surface). 0, or a construction failure (a programmed one, or
 // STYCORNER_FAIL_MEET_* for a missing blend), or STYCORNER_ERR_NO_MEMORY,
 // with the record untouched. The curves stay the command's to free.
 int STYCORNER_update_geometry(STYCORNER_data_t* data);
+
+// 1 when the base faces meet the corner (the sewn base sheet is crossed by
+// the blends' open vertices), 0 when they do not. The stand-in's base
+// faces always meet it unless programmed. STYCORNER_ERR_BAD_ARGUMENT for a
+// null record.
+int STYCORNER__is_base_intersect(const STYCORNER_data_t* data);
+// Puts the open vertices where the blends end when the base faces do not
+// meet the corner: each on its rest point. 0, or STYCORNER_ERR_BAD_ARGUMENT.
+int STYCORNER__update_openvertex_for_nointc(STYCORNER_data_t* data);
+
+// The end point of the top curve at an open vertex and the unit tangent
+// there (from the corner vertices along the open vertex's direction); told
+// whether the open vertex sits on its rest point. The stand-in's end is
+// the open vertex's current point, its tangent the direction from the rest
+// point (the x axis while it rests there). 0, or STYCORNER_ERR_BAD_ARGUMENT.
+int STYCORNER__calculate_pos_tan_new(const STYCORNER_OPEN_VRTX_s* vertex, const STYCORNER_VERTEX_s vertices[3],
+                                     logical at_rest, double position[3], double tangent[3]);

@@ -291,7 +291,7 @@ int STYCORNER_UI_init_client_data(STYCORNER_UI_data_t* data) {
     for (tag_t& body : data->trimmed_blends) body = NULL_TAG;
     std::memset(data->blend_edges, 0, sizeof data->blend_edges);
     data->edge_pair_count = 0;
-    for (tag_t& slot : data->handle_slots) slot = NULL_TAG;
+    for (STYCORNER_UI_handle_slot_s& slot : data->handle_slots) slot = STYCORNER_UI_handle_slot_s{};
     std::memset(data->view_orientation, 0, sizeof data->view_orientation);
     data->value_field = nullptr;
     data->vertices_stale = true;
@@ -386,7 +386,12 @@ void release_corner(STYCORNER_UI_data_t* data, STYCORNER_data_t* c) {
 void STYCORNER_UI_clean_client_data(STYCORNER_UI_data_t* data) {
     STYCORNER_data_t* c = std::exchange(data->corner, nullptr);
     brevel::ScopeExit free_record([c] { SM_free(c); });
+    // The blends the preview hid show again (the record is out of the
+    // command's hands by now).
     brevel::end_all([] { mtStatusArea(""); }, [data] { STYCORNER_UI_delete_animation(data); },
+                    [c] {
+                        if (c != nullptr) STYCORNER_show_all_input_blends(c);
+                    },
                     [data, c] {
                         if (c != nullptr) release_corner(data, c);
                     });

@@ -13,6 +13,10 @@
 #include "surfaces_from_curves/ui_message_box.h"
 
 struct BSURF_DATA;
+struct QF_CURVE_struct_s;
+namespace Norvik {
+class DYNVEC;
+}
 struct QJUI_selection_s;
 
 inline constexpr int STYCORNER_UI_RECORD_KIND = 44;
@@ -74,6 +78,14 @@ struct STYCORNER_UI_settings_s {
     int base_face_rule;
 };
 
+// A handle slot: a vector handle (slots 0 to 3) or a display object with
+// its geometry record (a point and a zero vector, the command's block).
+struct STYCORNER_UI_handle_slot_s {
+    Norvik::DYNVEC* vector;
+    tag_t object;
+    double* geometry;
+};
+
 struct STYCORNER_UI_data_t {
     int kind;  // 44
     STYCORNER_UI_settings_s* settings;
@@ -103,7 +115,7 @@ struct STYCORNER_UI_data_t {
     tag_t blend_edges[2][3];
     int edge_pair_count;
     bool trim_flags[3];
-    tag_t handle_slots[STYCORNER_UI_HANDLE_SLOTS];
+    STYCORNER_UI_handle_slot_s handle_slots[STYCORNER_UI_HANDLE_SLOTS];
     double view_orientation[9];
     bool handle_step_selected;
     bool preview_active;
@@ -142,8 +154,61 @@ BREVEL_API int STYCORNER_UI_ok(STYCORNER_UI_data_t* data);  // 1 when the dialog
 BREVEL_API void STYCORNER_UI_apply(STYCORNER_UI_data_t* data);
 BREVEL_API void STYCORNER_UI_cancel(STYCORNER_UI_data_t* data);
 
-// The dialog (its builder and loop) and the construction preview.
+// The dialog (its builder and loop), its step change and sensitivities.
 BREVEL_API void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result);
-BREVEL_API int STYCORNER_UI_update(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER__update_for_selection_step_change(STYCORNER_UI_data_t* data, int step);
+BREVEL_API void STYCORNER_UI_update_sensitivities(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_set_ok_apply_sensitivity(STYCORNER_UI_data_t* data, bool sensitive);
+// Items 13 to 16 show the block's values (depth and skew in percent, or the
+// two tangent magnitudes) and the settings' texts take them.
+BREVEL_API void STYCORNER_UI_show_shape_values(STYCORNER_UI_data_t* data, const STYCORNER_SHAPE_s& shape);
+// Plain edit of a trimmed corner whose trimming was not switched on anew:
+// the feature's boundary curves stay.
+BREVEL_API bool STYCORNER_UI_edit_locked(const STYCORNER_UI_data_t* data);
+
+// The construction options (the named callbacks the popups and the reset use).
+BREVEL_API int STYCONRER_UI__set_trimcurve_sense_for_selfintc(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_trimcurve_1_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_trimcurve_2_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER__curve_control_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER__retain_curve_control_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_depth_skew_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_tangent_mag_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_template_crv_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_base_cont_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_bottom_cont_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_trimbnd1_cont_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_trimbnd2_cont_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_reset_back_to_triangle(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_update_shape_buttons(STYCORNER_UI_data_t* data);
+
+// Handles and the value field.
+BREVEL_API void STYCORNER_UI_create_handle_with_option(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_hide_all_handles(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_delete_all_handles(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_UI_register_drag_filter(STYCORNER_UI_data_t* data);
+BREVEL_API int STYCORNER_UI_selection_cb(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_show_handle_tip_message(STYCORNER_UI_data_t* data, tag_t object);
+// After a pick or drag the shape fields follow the vector handle in hand.
+BREVEL_API void STYCORNER_UI_follow_dragged_handle(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_create_gwif(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_delete_gwifs(STYCORNER_UI_data_t* data);
+
+// The construction preview.
+BREVEL_API void STYCORNER_UI_do_animation(STYCORNER_UI_data_t* data, int* result);
+BREVEL_API void STYCORNER_UI_begin_animation(STYCORNER_UI_data_t* data);
 BREVEL_API void STYCORNER_UI_end_animation(STYCORNER_UI_data_t* data);
 BREVEL_API void STYCORNER_UI_delete_animation(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER__hide_anim_for_reset(STYCORNER_UI_data_t* data);
+BREVEL_API int STYCORNER_UI__create_animate_curve(const QF_CURVE_struct_s* curve, tag_t* entity);
+BREVEL_API void STYCORNER_delete_animcrv_eid(tag_t curve);
+BREVEL_API void STYCORNER_delete_exist_trimblends(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_display_alltrimblends(STYCORNER_UI_data_t* data);
+BREVEL_API void STYCORNER_hide_all_input_blends(STYCORNER_data_t* corner);
+BREVEL_API void STYCORNER_show_all_input_blends(STYCORNER_data_t* corner);
+BREVEL_API void STYCORNER_UI_set_all_anim_flag(STYCORNER_UI_data_t* data, bool value);
+BREVEL_API tag_t STYCORNER_find_face_eid_from_body(tag_t entity);
+BREVEL_API int STYCORNER__get_pairof_edge_face(tag_t face, const tag_t bodies[3], int flag, int* count,
+                                                tag_t edges[2][3]);
+// The top curve has shrunk to a point (its two ends meet).
+BREVEL_API bool STYCORNER_UI_top_is_point(const STYCORNER_data_t* corner);

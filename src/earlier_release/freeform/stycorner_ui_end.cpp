@@ -3,8 +3,9 @@
 // and the two message tables.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "earlier_release/freeform/stycorner_ui.h"
+#include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -12,6 +13,7 @@
 #include "hxdisplay/dss_object.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_selection_lists.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
@@ -179,6 +181,7 @@ void restart_steps(STYCORNER_UI_data_t* data, bool clear_selections) {
             for (int step = 0; step < STYCORNER_STEP_COUNT; ++step) MT_steps_clear_selected_array(dialog, step);
         MT_set_active_step(dialog, 1, STYCORNER_STEP_BLEND1);
     }
+    STYCORNER_UI_install_collector_callbacks(data);
     disable_collectors(data);
     data->base_face_collector.face_rule = 0;
     data->current_step = STYCORNER_STEP_BLEND1;
@@ -189,6 +192,7 @@ void restart_steps(STYCORNER_UI_data_t* data, bool clear_selections) {
         MT_steps_change_filter_sens(dialog, data->current_step, -1, false);
         MT_control_menu(dialog);
     }
+    STYCORNER_UI_update_sensitivities(data);
 }
 
 }  // namespace
@@ -238,6 +242,14 @@ int STYCORNER_UI_ok(STYCORNER_UI_data_t* data) {
     if (data->handle_step_selected || data->handle_picked) {
         // The first OK only lets go of the handle.
         data->handle_step_selected = data->handle_picked = false;
+        // The dragged (15) and selected (16) handle are one, lit once.
+        const tag_t dragged = std::exchange(data->handle_slots[15].object, NULL_TAG);
+        const tag_t selected = std::exchange(data->handle_slots[16].object, NULL_TAG);
+        if (const tag_t lit = selected != NULL_TAG ? selected : dragged; lit != NULL_TAG) {
+            SEL_selected_object_s record;
+            SEL_initialize_selected_object(&record, lit, 0, 0);
+            SEL_unhighlight_single(&record);
+        }
         if (data->dialog != nullptr) MT_steps_clear_selected_array(data->dialog, STYCORNER_STEP_PREVIEW);
         if (data->value_field != nullptr) MT_gwif_manage(data->value_field, false, 0);
         return 0;
@@ -312,6 +324,8 @@ void STYCORNER_UI_apply(STYCORNER_UI_data_t* data) {
     UPDATE_do_update();
     data->undo_mark = set_apply_mark();
     if (const int code = STYCORNER_UI_init_client_data(data); code != 0) CMERR_print_error(code);
+    // The fresh record keeps the rebuild options the dialog shows.
+    STYCORNER_UI_attach_rebuild(data);
     data->base_face_collector.selection = data->selection;
     restart_steps(data, true);
     STYCORNER_UI_show_rebuild_status(data->corner);
