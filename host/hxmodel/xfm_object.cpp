@@ -19,6 +19,7 @@
 #include "hxeval/bs_hooks.h"
 #include "hxeval/bs_object.h"
 #include "hxeval/bsurf.h"
+#include "hxfeature/frec_query.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/xfm_hooks.h"
 #include "hxmodel/xfm_object_internal.h"
@@ -71,6 +72,9 @@ struct Edit {
     void* feature_record = nullptr;
     std::vector<Step> redo;
     hx::xfm::Lock lock;
+    // Degrees and patch counts a degree change or rebuild gave.
+    std::optional<std::array<int, 2>> degrees, patches;
+    hx::xfm::Structure structure;
     // A slope drag (keep-continuity modes 10 to 12) moves the poles from
     // where its drag began: the positions at begin_slope_drag, for the drag
     // that starts next (drags counted by drag_started).
@@ -102,6 +106,7 @@ struct Registry {
     std::map<Key, hx::Answer> standing;
     std::map<Key, std::deque<hx::Answer>> next;
     std::map<tag_t, std::pair<int, int>> end_constraints;
+    std::set<tag_t> parms_removed;  // curves whose feature parameters the geometry removed
     int display_owner = 0;
 };
 
@@ -545,6 +550,7 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             degrees[0] = s ? s->order_u - 1 : 1;
             degrees[1] = s ? s->order_v - 1 : 0;
+            if (c.edit->degrees) std::copy(c.edit->degrees->begin(), c.edit->degrees->end(), degrees);
         }
         c.outs(degrees, 2);
         return c.result<int>(0);
@@ -556,6 +562,7 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             patches[0] = s ? s->n_patches_u : counts_of(c.edit->entity).nu - 1;
             patches[1] = s ? s->n_patches_v : 0;
+            if (c.edit->patches) std::copy(c.edit->patches->begin(), c.edit->patches->end(), patches);
         }
         c.outs(patches, 2);
         return c.result<int>(0);
@@ -1263,6 +1270,95 @@ int XFM_delete_lock_zone(XFM_s* o) {
     return 0;
 }
 
+// --- structure changes ----------------------------------------------------------------
+
+namespace {
+std::string pair_text(const int* v) { return std::to_string(v[0]) + "," + std::to_string(v[1]); }
+
+// The degrees and patch counts the object answers now.
+void present_structure(XFM_s* o, const Edit& e, int degrees[2], int patches[2]) {
+    BSURF_DATA* s = hx::geom::face_surface(e.entity);
+    degrees[0] = s ? s->order_u - 1 : 1;
+    degrees[1] = s ? s->order_v - 1 : 0;
+    patches[0] = s ? s->n_patches_u : counts_of(e.entity).nu - 1;
+    patches[1] = s ? s->n_patches_v : 0;
+    if (e.degrees) std::copy(e.degrees->begin(), e.degrees->end(), degrees);
+    if (e.patches) std::copy(e.patches->begin(), e.patches->end(), patches);
+    (void)o;
+}
+
+int knot_call(const char* method, XFM_s* o, double fraction, bool insert) {
+    MethodCall c(method, o, nullptr, {"fraction=" + hx::real_text(fraction)});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (!(fraction >= 0 && fraction <= 1)) return XFM_ERR_BAD_POLE;
+    c.edit->structure.last_knot = fraction;
+    if (insert) ++c.edit->structure.knots_inserted;
+    return 0;
+}
+}  // namespace
+
+int XFM_set_sub_display(XFM_s* o, logical on) {
+    MethodCall c("set_sub_display", o, nullptr, {std::string("on=") + (on ? "1" : "0")});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->structure.sub_display = on != 0;
+    return 0;
+}
+
+int XFM_raise_degree(XFM_s* o, const int degrees[2]) {
+    MethodCall c("raise_degree", o, nullptr, {"degrees=" + (degrees ? pair_text(degrees) : std::string("null"))});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (degrees == nullptr) return XFM_DEGREE_ERR_INVALID;
+    int now[2], patches[2];
+    present_structure(o, *c.edit, now, patches);
+    const int directions = c.edit->kind == 2 ? 2 : 1;
+    for (int k = 0; k < directions; ++k)
+        if (degrees[k] < now[k] || degrees[k] > 24) return XFM_DEGREE_ERR_INVALID;
+    c.edit->degrees = std::array<int, 2>{degrees[0], directions == 2 ? degrees[1] : 0};
+    return 0;
+}
+
+int XFM_rebuild(XFM_s* o, const int degrees[2], const int patches[2]) {
+    MethodCall c("rebuild", o, nullptr,
+                 {"degrees=" + (degrees ? pair_text(degrees) : std::string("null")),
+                  "patches=" + (patches ? pair_text(patches) : std::string("null"))});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (degrees == nullptr || patches == nullptr) return XFM_DEGREE_ERR_INVALID;
+    const int directions = c.edit->kind == 2 ? 2 : 1;
+    long long poles = 1;
+    for (int k = 0; k < directions; ++k) {
+        if (degrees[k] < 1 || degrees[k] > 24 || patches[k] < 1) return XFM_DEGREE_ERR_INVALID;
+        poles *= degrees[k] + patches[k];
+    }
+    if (poles > 10000) return XFM_DEGREE_ERR_TOO_BIG;
+    c.edit->degrees = std::array<int, 2>{degrees[0], directions == 2 ? degrees[1] : 0};
+    c.edit->patches = std::array<int, 2>{patches[0], directions == 2 ? patches[1] : 0};
+    return 0;
+}
+
+int XFM_preview_knot(XFM_s* o, double fraction) { return knot_call("preview_knot", o, fraction, false); }
+int XFM_insert_knot_at(XFM_s* o, double fraction) { return knot_call("insert_knot_at", o, fraction, true); }
+
+logical XFM_GEOM_has_feature_parms(const XFM_geometry_t* g) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
+    if (call.programmed()) return call.result<logical>();
+    const Geometry* s = curve_geometry(g);
+    return s != nullptr && MODL_ask_feature_of_rm_entity(s->entity) != nullptr &&
+           reg().parms_removed.count(s->entity) == 0;
+}
+
+int XFM_GEOM_remove_feature_parms(XFM_geometry_t* g) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
+    if (call.programmed()) return call.result<int>();
+    const Geometry* s = curve_geometry(g);
+    if (s == nullptr) return XFM_ERR_NOT_OBJECT;
+    reg().parms_removed.insert(s->entity);
+    return 0;
+}
+
 int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
     hx::HostCall call(HX_CALL_SITE(__func__), g, on);
     if (call.programmed()) return call.result<int>();
@@ -1336,6 +1432,11 @@ std::vector<std::string> Call::all_fields() const {
 }
 
 const std::vector<Call>& calls() { return reg().calls; }
+
+const Structure* structure_of(const XFM_s* object) {
+    const Edit* e = edit_of(object);
+    return e ? &e->structure : nullptr;
+}
 
 const Lock* lock_of(const XFM_s* object) {
     const Edit* e = edit_of(object);
