@@ -99,9 +99,10 @@ XFM_engine_s library_table() {
     e.filter = XFM_selection_filter;
     e.snap_candidate = XFM_snap_candidate_filter;
     e.drag_filter = XFM_drag_filter;
-    // The menu of a pole handle; anything else under the cursor shows none.
+    // The menu of a handle of the edit (a pole or a row of the polygon);
+    // anything else under the cursor shows none.
     e.popup = [](QJUI_selection_s*, GIT_popup_event_s* event, void* client_data, DYN_POP_manager_list_s** list) {
-        if (event != nullptr && disp_obj_is_point_handle(event->object))
+        if (event != nullptr && xfm::owner_of(event->object) != nullptr)
             XFM_load_handle_popup(static_cast<XFM_DATA_s*>(client_data), list);
     };
     return e;
