@@ -72,8 +72,6 @@ struct Edit {
     void* feature_record = nullptr;
     std::vector<Step> redo;
     hx::xfm::Lock lock;
-    // Degrees and patch counts a degree change or rebuild gave.
-    std::optional<std::array<int, 2>> degrees, patches;
     hx::xfm::Structure structure;
     // A slope drag (keep-continuity modes 10 to 12) moves the poles from
     // where its drag began: the positions at begin_slope_drag, for the drag
@@ -107,6 +105,8 @@ struct Registry {
     std::map<Key, std::deque<hx::Answer>> next;
     std::map<tag_t, std::pair<int, int>> end_constraints;
     std::set<tag_t> parms_removed;  // curves whose feature parameters the geometry removed
+    // Degrees and patch counts a degree change or rebuild gave an entity.
+    std::map<tag_t, std::array<int, 2>> degrees, patches;
     int display_owner = 0;
 };
 
@@ -550,7 +550,8 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             degrees[0] = s ? s->order_u - 1 : 1;
             degrees[1] = s ? s->order_v - 1 : 0;
-            if (c.edit->degrees) std::copy(c.edit->degrees->begin(), c.edit->degrees->end(), degrees);
+            if (auto it = reg().degrees.find(c.edit->entity); it != reg().degrees.end())
+                std::copy(it->second.begin(), it->second.end(), degrees);
         }
         c.outs(degrees, 2);
         return c.result<int>(0);
@@ -562,7 +563,8 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             patches[0] = s ? s->n_patches_u : counts_of(c.edit->entity).nu - 1;
             patches[1] = s ? s->n_patches_v : 0;
-            if (c.edit->patches) std::copy(c.edit->patches->begin(), c.edit->patches->end(), patches);
+            if (auto it = reg().patches.find(c.edit->entity); it != reg().patches.end())
+                std::copy(it->second.begin(), it->second.end(), patches);
         }
         c.outs(patches, 2);
         return c.result<int>(0);
@@ -1091,6 +1093,10 @@ int XFM_PNT_select(XFM_PNT_s* h, logical select) {
 int XFM_PNT_highlight(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::highlighted); }
 int XFM_PNT_show_arrows(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::arrows); }
 int XFM_PNT_set_enlarged(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::enlarged); }
+logical XFM_PNT_is_enlarged(const XFM_PNT_s* h) {
+    const Handle* s = handle_of(h, HandleKind::point);
+    return s && s->enlarged;
+}
 
 XFM_s* XFM_PLINE_ask_owner(const XFM_PLINE_s* p) {
     const Handle* s = handle_of(p, HandleKind::polyline);
@@ -1276,15 +1282,16 @@ namespace {
 std::string pair_text(const int* v) { return std::to_string(v[0]) + "," + std::to_string(v[1]); }
 
 // The degrees and patch counts the object answers now.
-void present_structure(XFM_s* o, const Edit& e, int degrees[2], int patches[2]) {
+void present_structure(const Edit& e, int degrees[2], int patches[2]) {
     BSURF_DATA* s = hx::geom::face_surface(e.entity);
     degrees[0] = s ? s->order_u - 1 : 1;
     degrees[1] = s ? s->order_v - 1 : 0;
     patches[0] = s ? s->n_patches_u : counts_of(e.entity).nu - 1;
     patches[1] = s ? s->n_patches_v : 0;
-    if (e.degrees) std::copy(e.degrees->begin(), e.degrees->end(), degrees);
-    if (e.patches) std::copy(e.patches->begin(), e.patches->end(), patches);
-    (void)o;
+    if (auto it = reg().degrees.find(e.entity); it != reg().degrees.end())
+        std::copy(it->second.begin(), it->second.end(), degrees);
+    if (auto it = reg().patches.find(e.entity); it != reg().patches.end())
+        std::copy(it->second.begin(), it->second.end(), patches);
 }
 
 int knot_call(const char* method, XFM_s* o, double fraction, bool insert) {
@@ -1312,11 +1319,11 @@ int XFM_raise_degree(XFM_s* o, const int degrees[2]) {
     if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
     if (degrees == nullptr) return XFM_DEGREE_ERR_INVALID;
     int now[2], patches[2];
-    present_structure(o, *c.edit, now, patches);
+    present_structure(*c.edit, now, patches);
     const int directions = c.edit->kind == 2 ? 2 : 1;
     for (int k = 0; k < directions; ++k)
         if (degrees[k] < now[k] || degrees[k] > 24) return XFM_DEGREE_ERR_INVALID;
-    c.edit->degrees = std::array<int, 2>{degrees[0], directions == 2 ? degrees[1] : 0};
+    reg().degrees[c.edit->entity] = {degrees[0], directions == 2 ? degrees[1] : 0};
     return 0;
 }
 
@@ -1334,8 +1341,8 @@ int XFM_rebuild(XFM_s* o, const int degrees[2], const int patches[2]) {
         poles *= degrees[k] + patches[k];
     }
     if (poles > 10000) return XFM_DEGREE_ERR_TOO_BIG;
-    c.edit->degrees = std::array<int, 2>{degrees[0], directions == 2 ? degrees[1] : 0};
-    c.edit->patches = std::array<int, 2>{patches[0], directions == 2 ? patches[1] : 0};
+    reg().degrees[c.edit->entity] = {degrees[0], directions == 2 ? degrees[1] : 0};
+    reg().patches[c.edit->entity] = {patches[0], directions == 2 ? patches[1] : 0};
     return 0;
 }
 

@@ -291,6 +291,7 @@ int XFM_PNT_select(XFM_PNT_s* handle, logical select);
 int XFM_PNT_highlight(XFM_PNT_s* handle, logical on);
 int XFM_PNT_show_arrows(XFM_PNT_s* handle, logical on);
 int XFM_PNT_set_enlarged(XFM_PNT_s* handle, logical on);
+logical XFM_PNT_is_enlarged(const XFM_PNT_s* handle);
 // Rows of the control polygon (rows of constant v; a curve has one).
 XFM_s* XFM_PLINE_ask_owner(const XFM_PLINE_s* polyline);
 int XFM_PLINE_ask_row(const XFM_PLINE_s* polyline);

@@ -125,7 +125,7 @@ int xfm_check_valid_srf_feature(tag_t face, int kind, int* edit_kind) {
     const tag_t target = root ? FREC_ask_tool_body(frec) : FREF_ask_top_target_of_fref(fref);
     tag_t found = NULL_TAG;
     FREF_ask_face_of_fref_1(fref, 1, target, &found);
-    if (found == NULL_TAG) found = kernel_face;
+    if (found == NULL_TAG) found = face;
     if (!pristine && is_face_replaced(kernel_face, ES_solid_ask_keldon_tag(found))) {
         show_error("Multiple operations on face. Try to edit original face.");
         return 1;

@@ -142,9 +142,10 @@ void set_navigation_sensitivity(DLG_cb_data_s* dialog, bool on) {
 void knot_degree_begin_aux(XFM_DATA_s* data) {
     clear_selection(data);
     xfm_complete(data);
+    // The record's blocks go while the count still reaches all of them.
+    xfm_data_free(data);
     data->n_objects = 0;
     xfm::update_model(data);
-    xfm_data_free(data);
     xfm::reset_session_mark(data, true);
     xfm_data_re_init(data);
     set_selection_type(data, kSelectionTypeOfObjects);

@@ -11,7 +11,7 @@
 #include "hxcore/om_class.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/disp_obj.h"
-#include "hxdisplay/entity_hide.h"
+#include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity.h"
 #include "hxsteps/curve_ui.h"
 #include "hxundo/undo.h"
@@ -137,7 +137,8 @@ void XFM_edit_points(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         finish_current_edit(o, m);
         const tag_t entity = m.ask_entity(o);
         const int type = RM_ask_entity_type(entity);
-        if (type == 70 || type == 71) gt314(ES_solid_ask_parent_body(entity));
+        // The parent body drawn again (gt314 would hide it until shown).
+        if (type == 70 || type == 71) DSS_REGEN_regen_object(ES_solid_ask_parent_body(entity));
         xfm_log_object_to_update(entity);
         m.show(o);
     });
