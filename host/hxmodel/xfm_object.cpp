@@ -78,6 +78,10 @@ struct Edit {
     // that starts next (drags counted by drag_started).
     int drags = 0, slope_drag = -1;
     std::map<int, Vec> slope_base;
+    // A falloff or proportional drag is measured from where it began: the
+    // poles' positions when begin_falloff or begin_proportional ran, from
+    // which its moves (and a re-applied move) take the selected poles.
+    std::map<int, Vec> spread_base;
 };
 
 struct Geometry {
@@ -471,7 +475,7 @@ int set_status(int* status, int value) {
 // The moves: every selected pole by the descriptor (move, falloff and
 // proportional moves alike), or so that the dragged pole lands on `point`.
 int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, bool to_point, const double* point,
-            int* status, std::vector<std::string> fields = {}) {
+            int* status, std::vector<std::string> fields = {}, bool spread = false) {
     MethodCall call(method, object, d, std::move(fields));
     if (call.programmed()) return set_status(status, call.result<int>(0));
     if (call.edit == nullptr) return set_status(status, XFM_ERR_NOT_OBJECT);
@@ -486,11 +490,12 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
                             step.after.push_back(add(step.before.back(), delta));
     } else {
         const bool slope = d->mode >= 10 && d->mode <= 12 && e.slope_drag == e.drags;
+        const std::map<int, Vec>& bases = spread ? e.spread_base : e.slope_base;
         for (int k : poles) {
             Vec to;
             const Vec from = pole_at(e.entity, k);
-            const auto base = slope ? e.slope_base.find(k) : e.slope_base.end();
-            if (!transform(*d, base != e.slope_base.end() ? base->second : from, to))
+            const auto base = slope || spread ? bases.find(k) : bases.end();
+            if (!transform(*d, base != bases.end() ? base->second : from, to))
                 return set_status(status, XFM_ERR_BAD_MODE);
             step.poles.push_back(k), step.before.push_back(from), step.after.push_back(to);
         }
@@ -499,6 +504,11 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
     }
     if (!step.poles.empty()) apply_step(object, e, std::move(step), false);
     return set_status(status, 0);
+}
+
+void remember_spread_base(Edit& e) {
+    e.spread_base.clear();
+    for (int k = 0; k < counts_of(e.entity).total(); ++k) e.spread_base[k] = pole_at(e.entity, k);
 }
 
 // A method that only records what it was told.
@@ -738,19 +748,26 @@ const XFM_methods_s kMethods = {
         c.edit->committed = true;
         return 0;
     },
-    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d) { return note("begin_proportional", o, d); },
+    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d) {
+        const int s = note("begin_proportional", o, d);
+        if (Edit* e = edit_of(o); s == 0 && e != nullptr) remember_spread_base(*e);
+        return s;
+    },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int, int* status) {
         return set_status(status, note("prepare_proportional", o, d));
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, const XFM_prop_data_s* prop, int* status) {
         return do_move("move_proportional", o, d, false, nullptr, status,
-                       {"prop_value=" + hx::real_text(prop ? prop->falloff_value[0] : 0.0)});
+                       {"prop_value=" + hx::real_text(prop ? prop->falloff_value[0] : 0.0)}, true);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)});
+        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)},
+                       true);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return set_status(status, note("begin_falloff", o, d, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)}));
+        const int s = note("begin_falloff", o, d, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)});
+        if (Edit* e = edit_of(o); s == 0 && e != nullptr) remember_spread_base(*e);
+        return set_status(status, s);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double scale, logical micro, int* status) {
         return set_status(status, note("apply_falloff", o, d, {"scale=" + hx::real_text(scale), "micro=" + b(micro)}));
