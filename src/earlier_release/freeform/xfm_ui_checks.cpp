@@ -5,6 +5,7 @@
 // the checks refuse stays out of the edit set.
 #include "earlier_release/freeform/xfm_ui_options.h"
 #include "frame/facet_snap_ui.h"
+#include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxdefaults/cd.h"
@@ -66,8 +67,8 @@ int prepare_body(FEATURE_RECORD_p_t frec, tag_t face) {
     if (const int error = FMI_invoke_create_body(frec, 2, &body)) {
         char* text = SM_sprintf("Unable to edit selected face because of incorrect feature parameter: \n%s",
                                 nat110(ERROR_decode(error)));
+        brevel::ScopeExit free_text([&text] { SM_free(text); });
         show_error(text != nullptr ? text : "Unable to edit selected face because of incorrect feature parameter: \n");
-        SM_free(text);
         UNDO_QJ_undo_to_mark(mark, nullptr);
         UNDO_QJ_delete_mark(mark, nullptr);
         return 4;

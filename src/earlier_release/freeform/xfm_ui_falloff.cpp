@@ -12,6 +12,7 @@
 #include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
 #include "earlier_release/freeform/xfm_ui_options.h"
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_temp.h"
@@ -338,13 +339,15 @@ void XFM_change_fair_poles_size(XFM_DATA_s* data) {
         if (handles == nullptr || total <= 0) return;
         auto* weights = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(total)));
         IPNT3_LST_p_t points = IPNT3_LST_alloc(total);
-        if (weights != nullptr && points != nullptr) {
-            std::fill(weights, weights + total, 0.0);
-            if (m.compute_fair_weights(o, weights, points, data->descriptor, data->prop_data) == 0)
-                for (int k = 0; k < total; ++k) XFM_PNT_set_enlarged(handles[k], std::fabs(weights[k]) > kFairWeightLimit);
-        }
-        IPNT3_LST_free(points);
-        SM_free(weights);
+        // Both go back however the weights end, a host error included.
+        brevel::ScopeExit release([&] {
+            IPNT3_LST_free(points);
+            SM_free(weights);
+        });
+        if (weights == nullptr || points == nullptr) return;
+        std::fill(weights, weights + total, 0.0);
+        if (m.compute_fair_weights(o, weights, points, data->descriptor, data->prop_data) == 0)
+            for (int k = 0; k < total; ++k) XFM_PNT_set_enlarged(handles[k], std::fabs(weights[k]) > kFairWeightLimit);
     });
     DISP_OBJ_make_display_current();
 }
