@@ -47,6 +47,7 @@ TEST_F(XfmStructureTest, CurveFeatureCheck) {
     ASSERT_NE(curve_feature(), nullptr);
     hx::program("BCURVE_is_bcurve_frec").returns(1);
     hx::program("BCURVE_get_spline_method").returns(0).out(1, 0);
+    hx::program("BCURVE_change_to_by_pole_spline").returns(0);
     struct Case {
         unsigned move_points;
         int answer;  // message box button: 1 Yes, 3 No
@@ -68,6 +69,11 @@ TEST_F(XfmStructureTest, CurveFeatureCheck) {
         EXPECT_TRUE(message_shown("R-Odid", c.question)) << label;
         EXPECT_EQ(hx::journal().contains(c.action), c.expected == 1) << label;
     }
+    // A spline the host fails to convert stays out of the edit.
+    data.move_points = 0;
+    hx::program_next("BCURVE_change_to_by_pole_spline").returns(1);
+    hx::user().answer(1);
+    EXPECT_EQ(xfm_check_valid_crv_feature(&data, curve), 0);
     // A curve no feature made is taken without a question.
     hx::journal().clear();
     const tag_t plain = hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);

@@ -94,7 +94,12 @@ int xfm_check_valid_crv_feature(XFM_DATA_s* data, tag_t curve) {
         BCURVE_get_spline_method(curve, &method);
         if (method != kByPoles) return 1;
         if (!user_agrees("Studio Spline by Points will be converted to Spline by Poles.")) return 0;
-        BCURVE_change_to_by_pole_spline(curve, 1);
+        // A spline the host could not convert is still defined by its points,
+        // which would overwrite its edited poles: it stays out of the edit.
+        if (const int error = BCURVE_change_to_by_pole_spline(curve, 1)) {
+            cmerr(error);
+            return 0;
+        }
         return 1;
     }
     if (SKET_is_cv_in_skt_developed_feat(curve)) return 1;
