@@ -313,9 +313,9 @@ TEST_F(XfmStructureTest, FairWindowAndPoleSizes) {
     EXPECT_FALSE(XFM_PNT_is_enlarged(handles[1]));
 
     EXPECT_EQ(XFM_if_all_crvs(&data), false);
-    const int before = xfm_ask_more_opts_modal();
+    EXPECT_EQ(xfm_ask_more_opts_modal(), 0);
     for (int k = 0; k < 3; ++k) xfm_set_more_opts_modal();
-    EXPECT_EQ(xfm_ask_more_opts_modal(), 1 - before);
+    EXPECT_EQ(xfm_ask_more_opts_modal(), 1);
 }
 
 // The handle popup by movement type: the axes (and planes) with the current
@@ -425,6 +425,26 @@ TEST_F(XfmStructureDialogTest, SwitchesAndMovementTypesExcludeEachOther) {
             for (int type = 1; type <= 4; ++type) EXPECT_FALSE(d.at(1).entry_sensitive.at(static_cast<std::size_t>(type))) << type;
             EXPECT_FALSE(d.at(5).sensitive);
         })
+        .press("Cancel");
+    EPE_ui_main();
+    EXPECT_EQ(hx::user().pending(), 0u);
+}
+
+// With only curves edited, Proportional Movement leaves Before V, After V
+// and All V insensitive.
+TEST_F(XfmStructureDialogTest, CurvesOnlyLeaveTheVWindowInsensitive) {
+    const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(curve, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}});
+    hx::pick(curve);
+    hx::user()
+        .set(6, "1")
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            ASSERT_EQ(hx::xfm::objects().size(), 1u);
+            for (int item : {34, 35, 36}) EXPECT_FALSE(d.at(item).sensitive) << item;
+            EXPECT_TRUE(d.at(31).sensitive);
+        })
+        .set(6, "0")
         .press("Cancel");
     EPE_ui_main();
     EXPECT_EQ(hx::user().pending(), 0u);
