@@ -1,7 +1,7 @@
 // R-Odid's one-object modes Change Degree and Insert Knot: entering them
 // restarts the edit set with exactly one object, and finishing them rebuilds
 // that object's edit on the changed geometry under a fresh session mark, so
-// that the change is one step the dialog does not undo piece by piece.
+// that the change is one step the dialog does not undo move by move.
 #include "earlier_release/freeform/xfm_ui_dlg.h"
 #include "earlier_release/freeform/xfm_ui_engine.h"
 #include "earlier_release/freeform/xfm_ui_handles.h"
