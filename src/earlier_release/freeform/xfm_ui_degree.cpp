@@ -209,9 +209,11 @@ void XFM_degree_change_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
 }
 
 void XFM_degree_field_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int) {
-    if (only_object(data) == nullptr) return;
+    XFM_s* first = only_object(data);
+    const XFM_methods_s* fm = XFM_ask_methods(first);
+    if (fm == nullptr) return;
     XFM_SETTINGS_s& s = *data->settings;
-    const bool surface = XFM_ask_methods(data->objects[0])->ask_kind(data->objects[0]) == 2;
+    const bool surface = fm->ask_kind(first) == 2;
     if (surface) XFM_set_sub_display(data->objects[0], 0);
     if (degree_begin_due) {
         degree_begin(dialog, data);
@@ -285,7 +287,8 @@ void XFM_insert_knot_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     XFM_update_dlg_item(dialog, data);
     XFM_knot_panel(dialog, data);
     XFM_s* one = only_object(data);
-    const bool surface = one != nullptr && XFM_ask_methods(one)->ask_kind(one) == 2;
+    const XFM_methods_s* om = XFM_ask_methods(one);
+    const bool surface = om != nullptr && om->ask_kind(one) == 2;
     if (one != nullptr) {
         mtPromptArea("When change is done, turn off Insert Knot button to apply results");
         if (surface) XFM_set_sub_display(one, 0);

@@ -158,7 +158,8 @@ void knot_degree_begin(XFM_DATA_s* data, int change_degree) {
         xfm::reset_session_mark(data, true);
         xfm::update_model(data);
         if (!change_degree)
-            if (XFM_s* o = first_object(data)) XFM_ask_methods(o)->end(o, 0);
+            if (XFM_s* o = first_object(data))
+                if (const XFM_methods_s* m = XFM_ask_methods(o)) m->end(o, 0);
         enter_one_object_mode(data, change_degree != 0);
     } else {
         knot_degree_begin_aux(data);
