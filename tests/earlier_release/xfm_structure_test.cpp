@@ -430,6 +430,33 @@ TEST_F(XfmStructureDialogTest, SwitchesAndMovementTypesExcludeEachOther) {
     EXPECT_EQ(hx::user().pending(), 0u);
 }
 
+// Insert Knot with two curves picked drops both and keeps the Advanced
+// switches insensitive until it is switched off again.
+TEST_F(XfmStructureDialogTest, InsertKnotWithTwoObjectsLocksTheSwitches) {
+    tag_t curves[2];
+    for (int k = 0; k < 2; ++k) {
+        curves[k] = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+        hx::skin::set_curve_points(curves[k], {{0, 2.0 * k, 0}, {1, 2.0 * k + 1, 0}, {2, 2.0 * k, 0}, {3, 2.0 * k + 1, 0}});
+        hx::pick(curves[k]);
+    }
+    hx::user()
+        .set(9, "1")
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            EXPECT_TRUE(hx::xfm::objects().empty());
+            for (int item = 4; item <= 8; ++item) EXPECT_FALSE(d.at(item).sensitive) << item;
+        })
+        .set(9, "0")
+        .inspect([] {
+            const auto d = hx::dialog::current();
+            for (int item = 4; item <= 8; ++item) EXPECT_TRUE(d.at(item).sensitive) << item;
+        })
+        .press("Cancel");
+    EPE_ui_main();
+    EXPECT_TRUE(hx::journal().contains("mtPromptArea", "Only one object can be selected when insert knot"));
+    EXPECT_EQ(hx::user().pending(), 0u);
+}
+
 // With only curves edited, Proportional Movement leaves Before V, After V
 // and All V insensitive.
 TEST_F(XfmStructureDialogTest, CurvesOnlyLeaveTheVWindowInsensitive) {
