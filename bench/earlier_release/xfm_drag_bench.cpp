@@ -5,6 +5,8 @@
 //    selected, a mode-0 drag of the first face's pole moving all 20.
 //  - BM_XfmDragContinueKeepContinuity: one face, Keep Continuity on with G1
 //    at all four sides, a drag of a pole in the G1 handle mode.
+//  - BM_XfmDragContinueFalloff, BM_XfmDragContinueProportional: one face, a
+//    drag of a pole with Falloff, or Proportional Movement, on.
 // Second argument 1: the stand-in's redisplay answers at once, so that the
 // time is the library's share (the stand-in redraws every handle of a
 // redisplayed object, linear in its poles, as the host redraws it).
@@ -56,13 +58,16 @@ int measuring_gesture_cb(void* client_data, QJUI_selection_s* selection) {
     return answer;
 }
 
+// How a drag spreads over the neighbouring poles.
+enum class Spread { none, falloff, proportional };
+
 // A session over `faces` edit objects of n x n-pole faces, started, with
 // one pole of each selected and a gesture context on the engine.
 struct Session {
     XFM_DATA_s data{};
     QJUI_selection_s selection{};
 
-    Session(int faces, int n, bool keep_continuity) {
+    Session(int faces, int n, bool keep_continuity, Spread spread) {
         hx::reset_host();
         hx::part::set_work_part(hx::part::create_part("bench.prt"));
         XFM__init_all_schemas();
@@ -71,6 +76,8 @@ struct Session {
         s->direction = 1;
         s->keep_continuity = keep_continuity;
         s->kc_umin = s->kc_umax = s->kc_vmin = s->kc_vmax = 2;
+        s->falloff = spread == Spread::falloff;
+        s->prop_move = spread == Spread::proportional;
         data.settings = s;
         data.n_objects = faces;
         data.objects = static_cast<XFM_s**>(SM_alloc_persistent(sizeof(XFM_s*) * static_cast<std::size_t>(faces)));
@@ -90,6 +97,8 @@ struct Session {
         GIT_register_gesture_cb(&selection, measuring_gesture_cb);
         GIT_register_drag_filter_cb(&selection, XFM_drag_filter, &data);
         if (keep_continuity) XFM_edit_constraint_fun(&data);
+        data.falloff_on = spread == Spread::falloff;
+        data.prop_on = spread == Spread::proportional;
         for (int f = 0; f < faces; ++f) hx::xfm::select_poles(data.objects[f], {n + 1});
     }
     ~Session() {
@@ -113,13 +122,13 @@ struct Session {
     }
 };
 
-void measure(benchmark::State& state, int faces, bool keep_continuity) {
+void measure(benchmark::State& state, int faces, bool keep_continuity, Spread spread = Spread::none) {
     const int n = static_cast<int>(state.range(0));
     const bool library_share = state.range(1) != 0;
     double calls_per_event = 0;
     for (auto _ : state) {
         // Only the events are timed (manual time): the set-up is not.
-        Session session(faces, n, keep_continuity);
+        Session session(faces, n, keep_continuity, spread);
         if (library_share) hx::xfm::program(nullptr, "redisplay").returns(0);
         measured() = ContinueEvents{};
         session.drag();
@@ -137,12 +146,24 @@ void measure(benchmark::State& state, int faces, bool keep_continuity) {
 
 void BM_XfmDragContinueTwentyFaces(benchmark::State& state) { measure(state, 20, false); }
 void BM_XfmDragContinueKeepContinuity(benchmark::State& state) { measure(state, 1, true); }
+void BM_XfmDragContinueFalloff(benchmark::State& state) { measure(state, 1, false, Spread::falloff); }
+void BM_XfmDragContinueProportional(benchmark::State& state) { measure(state, 1, false, Spread::proportional); }
 BENCHMARK(BM_XfmDragContinueTwentyFaces)
     ->ArgsProduct({{50, 100, 224}, {0, 1}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XfmDragContinueKeepContinuity)
+    ->ArgsProduct({{50, 100, 224}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XfmDragContinueFalloff)
+    ->ArgsProduct({{50, 100, 224}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XfmDragContinueProportional)
     ->ArgsProduct({{50, 100, 224}, {0, 1}})
     ->Iterations(3)
     ->UseManualTime()

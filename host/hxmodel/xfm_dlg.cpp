@@ -78,6 +78,23 @@ int XFM_DLG_set_lock_percent(Norvik::OM::Object* list, int boundary, double perc
     return 0;
 }
 
+int XFM_DLG_set_fair_window(Norvik::OM::Object* list, int which, int word) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, which, word);
+    if (call.programmed()) return call.result<int>();
+    if (!is_list(list)) return XFM_ERR_NOT_OBJECT;
+    if (which < 0 || which > 3 || word < 1) return XFM_ERR_BAD_POLE;
+    told()[list].fair_window[which] = word;
+    return 0;
+}
+
+int XFM_DLG_set_move_points(Norvik::OM::Object* list, logical on) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, on);
+    if (call.programmed()) return call.result<int>();
+    if (!is_list(list)) return XFM_ERR_NOT_OBJECT;
+    told()[list].move_points = on != 0;
+    return 0;
+}
+
 namespace hx::xfm {
 const DialogList* dialog_list(const Norvik::OM::Object* list) {
     auto found = told().find(list);

@@ -19,6 +19,7 @@
 #include "hxeval/bs_hooks.h"
 #include "hxeval/bs_object.h"
 #include "hxeval/bsurf.h"
+#include "hxfeature/frec_query.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/xfm_hooks.h"
 #include "hxmodel/xfm_object_internal.h"
@@ -71,11 +72,16 @@ struct Edit {
     void* feature_record = nullptr;
     std::vector<Step> redo;
     hx::xfm::Lock lock;
+    hx::xfm::Structure structure;
     // A slope drag (keep-continuity modes 10 to 12) moves the poles from
     // where its drag began: the positions at begin_slope_drag, for the drag
     // that starts next (drags counted by drag_started).
     int drags = 0, slope_drag = -1;
     std::map<int, Vec> slope_base;
+    // A falloff or proportional drag is measured from where it began: the
+    // poles' positions when begin_falloff or begin_proportional ran, from
+    // which its moves (and a re-applied move) take the selected poles.
+    std::map<int, Vec> spread_base;
 };
 
 struct Geometry {
@@ -102,6 +108,9 @@ struct Registry {
     std::map<Key, hx::Answer> standing;
     std::map<Key, std::deque<hx::Answer>> next;
     std::map<tag_t, std::pair<int, int>> end_constraints;
+    std::set<tag_t> parms_removed;  // curves whose feature parameters the geometry removed
+    // Degrees and patch counts a degree change or rebuild gave an entity.
+    std::map<tag_t, std::array<int, 2>> degrees, patches;
     int display_owner = 0;
 };
 
@@ -466,7 +475,7 @@ int set_status(int* status, int value) {
 // The moves: every selected pole by the descriptor (move, falloff and
 // proportional moves alike), or so that the dragged pole lands on `point`.
 int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, bool to_point, const double* point,
-            int* status, std::vector<std::string> fields = {}) {
+            int* status, std::vector<std::string> fields = {}, bool spread = false) {
     MethodCall call(method, object, d, std::move(fields));
     if (call.programmed()) return set_status(status, call.result<int>(0));
     if (call.edit == nullptr) return set_status(status, XFM_ERR_NOT_OBJECT);
@@ -481,11 +490,12 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
                             step.after.push_back(add(step.before.back(), delta));
     } else {
         const bool slope = d->mode >= 10 && d->mode <= 12 && e.slope_drag == e.drags;
+        const std::map<int, Vec>& bases = spread ? e.spread_base : e.slope_base;
         for (int k : poles) {
             Vec to;
             const Vec from = pole_at(e.entity, k);
-            const auto base = slope ? e.slope_base.find(k) : e.slope_base.end();
-            if (!transform(*d, base != e.slope_base.end() ? base->second : from, to))
+            const auto base = slope || spread ? bases.find(k) : bases.end();
+            if (!transform(*d, base != bases.end() ? base->second : from, to))
                 return set_status(status, XFM_ERR_BAD_MODE);
             step.poles.push_back(k), step.before.push_back(from), step.after.push_back(to);
         }
@@ -494,6 +504,11 @@ int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, boo
     }
     if (!step.poles.empty()) apply_step(object, e, std::move(step), false);
     return set_status(status, 0);
+}
+
+void remember_spread_base(Edit& e) {
+    e.spread_base.clear();
+    for (int k = 0; k < counts_of(e.entity).total(); ++k) e.spread_base[k] = pole_at(e.entity, k);
 }
 
 // A method that only records what it was told.
@@ -545,6 +560,8 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             degrees[0] = s ? s->order_u - 1 : 1;
             degrees[1] = s ? s->order_v - 1 : 0;
+            if (auto it = reg().degrees.find(c.edit->entity); it != reg().degrees.end())
+                std::copy(it->second.begin(), it->second.end(), degrees);
         }
         c.outs(degrees, 2);
         return c.result<int>(0);
@@ -556,6 +573,8 @@ const XFM_methods_s kMethods = {
             BSURF_DATA* s = hx::geom::face_surface(c.edit->entity);
             patches[0] = s ? s->n_patches_u : counts_of(c.edit->entity).nu - 1;
             patches[1] = s ? s->n_patches_v : 0;
+            if (auto it = reg().patches.find(c.edit->entity); it != reg().patches.end())
+                std::copy(it->second.begin(), it->second.end(), patches);
         }
         c.outs(patches, 2);
         return c.result<int>(0);
@@ -729,19 +748,26 @@ const XFM_methods_s kMethods = {
         c.edit->committed = true;
         return 0;
     },
-    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d) { return note("begin_proportional", o, d); },
+    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d) {
+        const int s = note("begin_proportional", o, d);
+        if (Edit* e = edit_of(o); s == 0 && e != nullptr) remember_spread_base(*e);
+        return s;
+    },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int, int* status) {
         return set_status(status, note("prepare_proportional", o, d));
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, const XFM_prop_data_s* prop, int* status) {
         return do_move("move_proportional", o, d, false, nullptr, status,
-                       {"prop_value=" + hx::real_text(prop ? prop->falloff_value[0] : 0.0)});
+                       {"prop_value=" + hx::real_text(prop ? prop->falloff_value[0] : 0.0)}, true);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)});
+        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)},
+                       true);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return set_status(status, note("begin_falloff", o, d, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)}));
+        const int s = note("begin_falloff", o, d, {"falloff=" + hx::real_text(falloff), "micro=" + b(micro)});
+        if (Edit* e = edit_of(o); s == 0 && e != nullptr) remember_spread_base(*e);
+        return set_status(status, s);
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double scale, logical micro, int* status) {
         return set_status(status, note("apply_falloff", o, d, {"scale=" + hx::real_text(scale), "micro=" + b(micro)}));
@@ -1084,6 +1110,10 @@ int XFM_PNT_select(XFM_PNT_s* h, logical select) {
 int XFM_PNT_highlight(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::highlighted); }
 int XFM_PNT_show_arrows(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::arrows); }
 int XFM_PNT_set_enlarged(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::enlarged); }
+logical XFM_PNT_is_enlarged(const XFM_PNT_s* h) {
+    const Handle* s = handle_of(h, HandleKind::point);
+    return s && s->enlarged;
+}
 
 XFM_s* XFM_PLINE_ask_owner(const XFM_PLINE_s* p) {
     const Handle* s = handle_of(p, HandleKind::polyline);
@@ -1263,6 +1293,96 @@ int XFM_delete_lock_zone(XFM_s* o) {
     return 0;
 }
 
+// --- structure changes ----------------------------------------------------------------
+
+namespace {
+std::string pair_text(const int* v) { return std::to_string(v[0]) + "," + std::to_string(v[1]); }
+
+// The degrees and patch counts the object answers now.
+void present_structure(const Edit& e, int degrees[2], int patches[2]) {
+    BSURF_DATA* s = hx::geom::face_surface(e.entity);
+    degrees[0] = s ? s->order_u - 1 : 1;
+    degrees[1] = s ? s->order_v - 1 : 0;
+    patches[0] = s ? s->n_patches_u : counts_of(e.entity).nu - 1;
+    patches[1] = s ? s->n_patches_v : 0;
+    if (auto it = reg().degrees.find(e.entity); it != reg().degrees.end())
+        std::copy(it->second.begin(), it->second.end(), degrees);
+    if (auto it = reg().patches.find(e.entity); it != reg().patches.end())
+        std::copy(it->second.begin(), it->second.end(), patches);
+}
+
+int knot_call(const char* method, XFM_s* o, double fraction, bool insert) {
+    MethodCall c(method, o, nullptr, {"fraction=" + hx::real_text(fraction)});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (!(fraction >= 0 && fraction <= 1)) return XFM_ERR_BAD_POLE;
+    c.edit->structure.last_knot = fraction;
+    if (insert) ++c.edit->structure.knots_inserted;
+    return 0;
+}
+}  // namespace
+
+int XFM_set_sub_display(XFM_s* o, logical on) {
+    MethodCall c("set_sub_display", o, nullptr, {std::string("on=") + (on ? "1" : "0")});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    c.edit->structure.sub_display = on != 0;
+    return 0;
+}
+
+int XFM_raise_degree(XFM_s* o, const int degrees[2]) {
+    MethodCall c("raise_degree", o, nullptr, {"degrees=" + (degrees ? pair_text(degrees) : std::string("null"))});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (degrees == nullptr) return XFM_DEGREE_ERR_INVALID;
+    int now[2], patches[2];
+    present_structure(*c.edit, now, patches);
+    const int directions = c.edit->kind == 2 ? 2 : 1;
+    for (int k = 0; k < directions; ++k)
+        if (degrees[k] < now[k] || degrees[k] > 24) return XFM_DEGREE_ERR_INVALID;
+    reg().degrees[c.edit->entity] = {degrees[0], directions == 2 ? degrees[1] : 0};
+    return 0;
+}
+
+int XFM_rebuild(XFM_s* o, const int degrees[2], const int patches[2]) {
+    MethodCall c("rebuild", o, nullptr,
+                 {"degrees=" + (degrees ? pair_text(degrees) : std::string("null")),
+                  "patches=" + (patches ? pair_text(patches) : std::string("null"))});
+    if (c.programmed()) return c.result<int>(0);
+    if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
+    if (degrees == nullptr || patches == nullptr) return XFM_DEGREE_ERR_INVALID;
+    const int directions = c.edit->kind == 2 ? 2 : 1;
+    long long poles = 1;
+    for (int k = 0; k < directions; ++k) {
+        if (degrees[k] < 1 || degrees[k] > 24 || patches[k] < 1) return XFM_DEGREE_ERR_INVALID;
+        poles *= degrees[k] + patches[k];
+    }
+    if (poles > 10000) return XFM_DEGREE_ERR_TOO_BIG;
+    reg().degrees[c.edit->entity] = {degrees[0], directions == 2 ? degrees[1] : 0};
+    reg().patches[c.edit->entity] = {patches[0], directions == 2 ? patches[1] : 0};
+    return 0;
+}
+
+int XFM_preview_knot(XFM_s* o, double fraction) { return knot_call("preview_knot", o, fraction, false); }
+int XFM_insert_knot_at(XFM_s* o, double fraction) { return knot_call("insert_knot_at", o, fraction, true); }
+
+logical XFM_GEOM_has_feature_parms(const XFM_geometry_t* g) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
+    if (call.programmed()) return call.result<logical>();
+    const Geometry* s = curve_geometry(g);
+    return s != nullptr && MODL_ask_feature_of_rm_entity(s->entity) != nullptr &&
+           reg().parms_removed.count(s->entity) == 0;
+}
+
+int XFM_GEOM_remove_feature_parms(XFM_geometry_t* g) {
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
+    if (call.programmed()) return call.result<int>();
+    const Geometry* s = curve_geometry(g);
+    if (s == nullptr) return XFM_ERR_NOT_OBJECT;
+    reg().parms_removed.insert(s->entity);
+    return 0;
+}
+
 int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
     hx::HostCall call(HX_CALL_SITE(__func__), g, on);
     if (call.programmed()) return call.result<int>();
@@ -1336,6 +1456,11 @@ std::vector<std::string> Call::all_fields() const {
 }
 
 const std::vector<Call>& calls() { return reg().calls; }
+
+const Structure* structure_of(const XFM_s* object) {
+    const Edit* e = edit_of(object);
+    return e ? &e->structure : nullptr;
+}
 
 const Lock* lock_of(const XFM_s* object) {
     const Edit* e = edit_of(object);

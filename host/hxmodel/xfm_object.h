@@ -263,12 +263,18 @@ int XFM_DLG_set_proportional(Norvik::OM::Object* list, logical on);
 int XFM_DLG_drop_plane(Norvik::OM::Object* list);
 int XFM_DLG_set_lock_region(Norvik::OM::Object* list, logical on);
 int XFM_DLG_set_lock_percent(Norvik::OM::Object* list, int boundary, double percent);
+// The fair window's word (poles + 1) at `which` (0 before U, 1 after U, 2
+// before V, 3 after V; XFM_ERR_BAD_POLE outside, or for a word below 1), and
+// whether the objects are edited through their defining points.
+int XFM_DLG_set_fair_window(Norvik::OM::Object* list, int which, int word);
+int XFM_DLG_set_move_points(Norvik::OM::Object* list, logical on);
 namespace hx::xfm {
 // What a list object was told, for tests and sessions.
 struct DialogList {
-    bool proportional = false, region = false;
+    bool proportional = false, region = false, move_points = false;
     int planes_dropped = 0;
     double percent[4] = {20, 80, 20, 80};
+    int fair_window[4] = {1, 1, 1, 1};
 };
 const DialogList* dialog_list(const Norvik::OM::Object* list);
 }  // namespace hx::xfm
@@ -285,6 +291,7 @@ int XFM_PNT_select(XFM_PNT_s* handle, logical select);
 int XFM_PNT_highlight(XFM_PNT_s* handle, logical on);
 int XFM_PNT_show_arrows(XFM_PNT_s* handle, logical on);
 int XFM_PNT_set_enlarged(XFM_PNT_s* handle, logical on);
+logical XFM_PNT_is_enlarged(const XFM_PNT_s* handle);
 // Rows of the control polygon (rows of constant v; a curve has one).
 XFM_s* XFM_PLINE_ask_owner(const XFM_PLINE_s* polyline);
 int XFM_PLINE_ask_row(const XFM_PLINE_s* polyline);
@@ -319,6 +326,42 @@ struct Lock {
 const Lock* lock_of(const XFM_s* object);
 }  // namespace hx::xfm
 
+// Changes of an edit object's structure (its degree, its patches, a knot),
+// journaled as the methods are. Each answers 0, XFM_ERR_NOT_OBJECT for no
+// live edit object, or an error below with nothing changed:
+// - XFM_set_sub_display: the display of the object's sub-objects suspended
+//   (0) while its structure changes, or resumed (1) ("on=").
+// - XFM_raise_degree: the degrees raised to `degrees` (U, V; V 0 for a
+//   curve) on the same patches ("degrees=U,V"); a degree below the present
+//   one or above 24 answers XFM_DEGREE_ERR_INVALID.
+// - XFM_rebuild: the object made anew with `degrees` and `patches`
+//   ("degrees=U,V patches=U,V"); a degree outside 1 to 24 or a patch count
+//   below 1 answers XFM_DEGREE_ERR_INVALID, more than 10000 poles
+//   XFM_DEGREE_ERR_TOO_BIG.
+// - XFM_preview_knot, XFM_insert_knot_at: a knot shown, or inserted, at the
+//   parameter fraction in the direction set_knot_direction gave
+//   ("fraction="); a fraction outside 0 to 1 answers XFM_ERR_BAD_POLE.
+// After a change ask_degrees and ask_patches answer the new values.
+inline constexpr int XFM_DEGREE_ERR_INVALID = 5;     // "Invalid degree."
+inline constexpr int XFM_DEGREE_ERR_NO_MEMORY = 6;   // "Out of memory."
+inline constexpr int XFM_DEGREE_ERR_TOO_BIG = 7;     // "Maximum size exceeded."
+inline constexpr int XFM_DEGREE_ERR_DECREASE = 8;    // a multi-segment spline's degree cannot decrease
+inline constexpr int XFM_ERR_SURFACE_UPDATE = 670047;  // the surface geometry could not be updated
+int XFM_set_sub_display(XFM_s* object, logical on);
+int XFM_raise_degree(XFM_s* object, const int degrees[2]);
+int XFM_rebuild(XFM_s* object, const int degrees[2], const int patches[2]);
+int XFM_preview_knot(XFM_s* object, double fraction);
+int XFM_insert_knot_at(XFM_s* object, double fraction);
+namespace hx::xfm {
+// The structure of an edit object as the changes above left it.
+struct Structure {
+    bool sub_display = true;
+    int knots_inserted = 0;
+    double last_knot = -1;
+};
+const Structure* structure_of(const XFM_s* object);
+}  // namespace hx::xfm
+
 // Geometry objects: class "BCA" (curve) or "BSA" (surface).
 // The two display-flag words; the first is the polygon display flag.
 int XFM_GEOM_ask_display_words(const XFM_geometry_t* geometry, int words[2]);
@@ -335,6 +378,13 @@ int BCA_set_end_constraint_poles(XFM_geometry_t* geometry, int count, const int*
 // move); 0, or XFM_ERR_NOT_OBJECT for anything but a "BCA" object.
 int BCA_set_pole_flag(XFM_geometry_t* geometry, logical on);
 logical BCA_ask_pole_flag(const XFM_geometry_t* geometry);
+// Whether a curve's geometry carries parameters of its curve feature that
+// editing by defining points would lose (a "BCA" of a curve made by a
+// feature whose parameters were not removed); removing them answers 0, or
+// XFM_ERR_NOT_OBJECT for anything but a "BCA" object. Journaled as
+// XFM_GEOM_remove_feature_parms.
+logical XFM_GEOM_has_feature_parms(const XFM_geometry_t* geometry);
+int XFM_GEOM_remove_feature_parms(XFM_geometry_t* geometry);
 // A surface's arrow display, reload, regeneration and deferred update.
 int BSA_set_arrow_display(XFM_geometry_t* geometry, logical on);
 int BSA_refresh_polygon_arrows(XFM_geometry_t* geometry);

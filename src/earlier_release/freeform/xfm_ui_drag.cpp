@@ -416,7 +416,7 @@ void xfm_begin_drag(XFM_DATA_s* data) {
         d.fair_done = 0;
         xfm::each_active(data, [&](XFM_s* o, const XFM_methods_s& m) {
             m.begin_proportional(o, &d);
-            xfm::not_built("XFM_change_fair_poles_size");
+            XFM_change_fair_poles_size(data);
         });
     }
     xfm::each_active(data, [&](XFM_s* o, const XFM_methods_s& m) { m.begin_move(o, &d); });
@@ -557,7 +557,7 @@ void xfm_end_drag(XFM_DATA_s* data) {
         });
     if (data->settings->prop_move) {
         d.fair_done = 1;
-        xfm::not_built("XFM_change_fair_poles_size");
+        XFM_change_fair_poles_size(data);
     }
     if (is_scale(d.mode)) xfm::each_object(data, [](XFM_s* o, const XFM_methods_s& m) { m.show_drag_feedback(o, 0); });
     if (is_kc_handle(d.mode)) {

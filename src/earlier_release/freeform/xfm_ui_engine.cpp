@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hxcore/error.h"
+#include "earlier_release/freeform/xfm_ui_handles.h"
 #include "earlier_release/freeform/xfm_ui_ops.h"
 #include "earlier_release/freeform/xfm_ui_options.h"
 #include "hxfeature/fmi.h"
@@ -43,10 +44,7 @@ constexpr XFM_engine_s no_method_table{
         no_method("selection filter");
         return 1;
     },
-    [](QJUI_selection_s*, tag_t, GIT_popup_menu_s*, void*) -> logical {
-        no_method("handle popup");
-        return false;
-    },
+    [](QJUI_selection_s*, GIT_popup_event_s*, void*, DYN_POP_manager_list_s**) { no_method("handle popup"); },
     [](QJUI_selection_s*, tag_t, int, void*) {
         no_method("handle popup choice");
         return 0;
@@ -101,6 +99,12 @@ XFM_engine_s library_table() {
     e.filter = XFM_selection_filter;
     e.snap_candidate = XFM_snap_candidate_filter;
     e.drag_filter = XFM_drag_filter;
+    // The menu of a handle of the edit (a pole or a row of the polygon);
+    // anything else under the cursor shows none.
+    e.popup = [](QJUI_selection_s*, GIT_popup_event_s* event, void* client_data, DYN_POP_manager_list_s** list) {
+        if (event != nullptr && xfm::owner_of(event->object) != nullptr)
+            XFM_load_handle_popup(static_cast<XFM_DATA_s*>(client_data), list);
+    };
     return e;
 }
 

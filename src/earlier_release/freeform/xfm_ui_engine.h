@@ -40,7 +40,7 @@ struct XFM_engine_s {
     // The selection context's callbacks; their client data is the session.
     GIT_gesture_cb_t gesture;
     SEL_filter_proc_t filter;
-    GIT_popup_cb_t popup;
+    GIT_popup_list_cb_t popup;
     GIT_popup_choice_cb_t popup_choice;
     GIT_snap_candidate_cb_t snap_candidate;
     GIT_drag_filter_cb_t drag_filter;
@@ -56,3 +56,14 @@ extern "C" BREVEL_API void xfm_set_lock_param_modal(const double window[4]);
 extern "C" BREVEL_API void xfm_ask_lock_param_modal(double window[4]);
 extern "C" BREVEL_API void xfm_set_lock_flex_modal(const int flex[4]);
 extern "C" BREVEL_API void xfm_ask_lock_flex_modal(int flex[4]);
+// The fair window (words: poles + 1; before and after U, before and after
+// V), the fair-all flags and the more-options toggle the engine keeps
+// between runs; the toggle's answer flips with every set.
+extern "C" BREVEL_API void xfm_set_fair_window_modal(const int window[2][2]);
+extern "C" BREVEL_API void xfm_ask_fair_window_modal(int window[2][2]);
+extern "C" BREVEL_API void xfm_set_fair_all_u(bool all);
+extern "C" BREVEL_API bool xfm_ask_fair_all_u();
+extern "C" BREVEL_API void xfm_set_fair_all_v(bool all);
+extern "C" BREVEL_API bool xfm_ask_fair_all_v();
+extern "C" BREVEL_API void xfm_set_more_opts_modal();
+extern "C" BREVEL_API int xfm_ask_more_opts_modal();

@@ -157,8 +157,7 @@ void XFM_kc_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     for (int item = kPanelFirst; item <= kPanelLast; ++item) mtChangeItemVisibility(dialog, item, false);
     for (int item : kExcluded) mtChangeItemSensitivity(dialog, item, true);
     if (s.change_degree) {
-        // The degree panel is Change Degree's, not in the library yet.
-        xfm::not_built("Change Degree panel");
+        XFM_degree_panel(dialog, data);
         data->descriptor->mode = 19;
     }
 }

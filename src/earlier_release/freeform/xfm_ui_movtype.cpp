@@ -350,6 +350,18 @@ void XFM_direction_change_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int direct
     }
 }
 
+void XFM_direction_set_up_of_type(XFM_DATA_s* data) {
+    switch (settings(data).move_type) {
+    case XFM_MOVE_TYPE_TRANSLATE: XFM_mov_drag_on_options_fun(data); break;
+    case XFM_MOVE_TYPE_ROTATE:
+        data->descriptor->mode = 6;
+        rotate_set_up(data);
+        break;
+    case XFM_MOVE_TYPE_SCALE: scale_set_up(data); break;
+    default: break;
+    }
+}
+
 void XFM_pivot_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (dialog != nullptr) MT_update_dialog_data(dialog);
     TRASNF_DESCRIPTOR_s& d = *data->descriptor;

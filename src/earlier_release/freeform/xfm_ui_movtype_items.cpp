@@ -84,24 +84,22 @@ void switch_lock_region_off(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     DSS_TEMP_erase_temp_display(0);
 }
 
-// The panels of the Advanced switches that are on. Change Degree, Insert
-// Knot, Falloff and Proportional Movement are options the library has not
-// got yet: their panels answer no method.
+// The panels of the Advanced switches that are on.
 void show_switch_panels(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     const XFM_SETTINGS_s& s = settings(data);
     if (s.change_degree) {
-        xfm::not_built("Change Degree panel");
+        XFM_degree_panel(dialog, data);
         data->descriptor->mode = 19;
     }
     if (s.insert_knot) {
-        xfm::not_built("Insert Knot panel");
+        XFM_knot_panel(dialog, data);
         data->descriptor->mode = 18;
     }
     if (s.falloff) {
-        xfm::not_built("Falloff panel");
+        XFM_falloff_panel(dialog, data);
         data->falloff_on = 1;
     }
-    if (s.prop_move) xfm::not_built("Proportional Movement panel");
+    if (s.prop_move) XFM_prop_panel(dialog, data);
     if (s.keep_continuity) XFM_kc_panel(dialog, data);
     if (s.lock_region) XFM_lock_panel(dialog, data);
 }
@@ -162,9 +160,8 @@ void XFM_update_dlg_item(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     const bool leave_switches = s.move_type == XFM_MOVE_TYPE_TRANSLATE && s.edit_points;
     for (int k = 0; k < 7 && !leave_switches; ++k)
         if (row.switches[k] >= 0) mtChangeItemSensitivity(dialog, XFM_ITEM_CHANGE_DEGREE + k, row.switches[k] == 1);
-    // The proportional-movement handles are that option's, not in the library yet.
     if (s.prop_move && s.move_type != XFM_MOVE_TYPE_ROTATE && s.move_type != XFM_MOVE_TYPE_SCALE)
-        xfm::not_built("proportional movement handles");
+        XFM_prop_handles(dialog, data, true);
     attach_rows(dialog, row.direction_group || row.pivot_group);
 }
 

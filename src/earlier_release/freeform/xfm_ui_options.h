@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "earlier_release/freeform/xfm_ui_main.h"
+#include "hxdialog/dyn_pop.h"
+#include "hxmessages/messages.h"
 
 // ---- Movement type, direction and pivot ------------------------------------
 
@@ -59,6 +61,9 @@ void XFM_update_dlg_item(DLG_cb_data_s* dialog, XFM_DATA_s* data);
 void XFM_movtype_set_up(XFM_DATA_s* data);
 void XFM_direction_change_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int direction);
 void XFM_pivot_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// The direction in the settings set up for the movement type (Translate,
+// Rotate or Scale; nothing for the others), as a handle popup chooses it.
+void XFM_direction_set_up_of_type(XFM_DATA_s* data);
 void XFM_mov_method_fun(XFM_DATA_s* data);
 void XFM_mov_drag_on_options_fun(XFM_DATA_s* data);
 void XFM_mov_drag_on_options_setup(XFM_DATA_s* data);
@@ -150,6 +155,90 @@ void lock_flexibility_fun(XFM_DATA_s* data, int boundary);
 void XFM_apply_lock_region(XFM_DATA_s* data);
 void XFM_set_curve_pole_flag(XFM_s* object, bool flag);
 
+// ---- Feature checks, change of degree and knot insertion -------------------
+
+// 1 when the curve may be edited (a studio spline through points converted,
+// another curve feature's parameters removed, after the user agreed), else 0.
+int xfm_check_valid_crv_feature(XFM_DATA_s* data, tag_t curve);
+// 0 when the face may be edited (its edit kind in *edit_kind: 0 normal, 1
+// associative face edit, 2 a face of the edited R-Odid feature for kind 2);
+// 1 declined or replaced, 2 conversion failed, 3 parameters to remove first,
+// 4 the feature could not build its body.
+int xfm_check_valid_srf_feature(tag_t face, int kind, int* edit_kind);
+void xfm_knot_degree(DLG_cb_data_s* dialog, XFM_DATA_s* data, int change_degree);
+void knot_degree_begin(XFM_DATA_s* data, int change_degree);
+void XFM_change_degree_begin(XFM_DATA_s* data);
+void knot_degree_begin_aux(XFM_DATA_s* data);
+void XFM_update_degree_patch(XFM_DATA_s* data);
+void XFM_change_degree_done(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void insert_knot_end(XFM_DATA_s* data, int with_dialog);
+void XFM_change_degree_end(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void insert_knot_cleanup_display(XFM_DATA_s* data, int keep_temporary_display);
+
+// ---- Change degree and insert knot controls --------------------------------
+
+void XFM_degree_change_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// A degree or patch count typed (items 44 to 47).
+void XFM_degree_field_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data, int item);
+void XFM_u_degree_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_v_degree_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_u_patch_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_v_patch_act_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_degree_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_insert_knot_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_knot_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_knot_direction_cb(XFM_DATA_s* data);
+void XFM_knot_position_cb(XFM_DATA_s* data);
+void XFM_insert_knot_now_cb(XFM_DATA_s* data);
+// When Change Degree or Insert Knot goes off.
+void XFM_finish_advanced_modes(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// What a degree change's error code shows: title, lines (null title: nothing).
+struct XFM_degree_error_s {
+    int code;
+    const char* title;
+    const char* lines[2];
+    int count;
+};
+const XFM_degree_error_s* XFM_degree_error(int code);
+
+// ---- Falloff and proportional movement -------------------------------------
+
+void XFM_fall_off_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_falloff_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_falloff_scale_cb(XFM_DATA_s* data);
+void XFM_falloff_reset_linear(XFM_DATA_s* data);
+void XFM_propmov_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_prop_handles(DLG_cb_data_s* dialog, XFM_DATA_s* data, bool on);
+void XFM_prop_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// A fair-window field typed: 0 before U, 1 after U, 2 before V, 3 after V.
+void XFM_fair_window_act_cb(XFM_DATA_s* data, int which, QJUI_value_cb_s* value);
+void XFM_befu_act_cb(XFM_DATA_s* data, QJUI_value_cb_s* value);
+void XFM_aftu_act_cb(XFM_DATA_s* data, QJUI_value_cb_s* value);
+void XFM_befv_act_cb(XFM_DATA_s* data, QJUI_value_cb_s* value);
+void XFM_aftv_act_cb(XFM_DATA_s* data, QJUI_value_cb_s* value);
+void XFM_fair_all_cb(XFM_DATA_s* data, bool v_direction);
+void XFM_prop_scale_cb(XFM_DATA_s* data);
+void XFM_prop_reset_linear(XFM_DATA_s* data);
+bool XFM_if_all_crvs(XFM_DATA_s* data);
+void XFM_falloff_drag_act(XFM_DATA_s* data);
+void XFM_prop_drag_act(XFM_DATA_s* data);
+void XFM_change_fair_poles_size(XFM_DATA_s* data);
+void XFM_restore_fair_poles_size(XFM_DATA_s* data);
+
+// ---- Move points, revert, feature save method, handle popup ----------------
+
+void XFM_move_points_cb(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+// Whether the edit may go to defining points: no curve loses parameters, or
+// the user agreed to their removal.
+bool XFM_curve_feature_check(XFM_DATA_s* data);
+void XFM_edit_points(DLG_cb_data_s* dialog, XFM_DATA_s* data);
+void XFM_revert_action_cb(XFM_DATA_s* data);
+void XFM_absolute_delta_cb(XFM_DATA_s* data);
+void XFM_load_handle_popup(XFM_DATA_s* data, DYN_POP_manager_list_s** list);
+// The popup's choices: a WCS axis or plane as the direction, and Redo.
+void XFM_popup_direction(XFM_DATA_s* data, int direction);
+void XFM_popup_redo(XFM_DATA_s* data);
+
 // ---- Helpers the option families share -------------------------------------
 
 namespace xfm {
@@ -163,6 +252,19 @@ inline bool is_plane_direction(int direction) {
 inline bool is_line_direction(int direction) {
     return (direction >= XFM_DIR_X && direction <= XFM_DIR_Z) || direction == XFM_DIR_ARBITRARY;
 }
+
+// The Yes / No buttons of R-Odid's questions; No answers -3.
+extern const MT_BUTTONS_t kYesNoButtons;
+// A curve or face's edit object made through its class (null when refused).
+XFM_s* create_edit_object(Norvik::OM::ClassId cls, tag_t entity, int edit_kind);
+// The steps the degree and knot modes share: the model brought up to date
+// after the objects' changes, the session mark set afresh (the undo button
+// locked when `lock`), and navigation buttons 0 and 1.
+void update_model(XFM_DATA_s* data);
+void reset_session_mark(XFM_DATA_s* data, bool lock);
+void set_navigation_sensitivity(DLG_cb_data_s* dialog, bool on);
+// A real item's value written into the dialog (nothing without one).
+void set_real_item(DLG_cb_data_s* dialog, int item, double real);
 
 // An integer item's value written into the dialog (nothing without one).
 void set_int_item(DLG_cb_data_s* dialog, int item, int integer);

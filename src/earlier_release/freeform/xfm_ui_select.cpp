@@ -105,6 +105,16 @@ int give_slot_back(XFM_DATA_s* data) {
     return 1;
 }
 
+// What the block of a slot loaded is released before the slot goes: past
+// the object count the session's end would not see it.
+void release_block(XFM_DATA_s* data, int slot) {
+    if (CURVE_UI_display_data_s* block = data->display_data[slot]) {
+        CURVE_UI_clean_display_data(block);
+        data->display_data[slot] = nullptr;
+        SM_free(block);
+    }
+}
+
 void put_handle_owner(XFM_DATA_s* data, XFM_s* object, const XFM_methods_s& m) {
     SEL_selected_object_s record;
     SEL_initialize_selected_object(&record, m.ask_handle_owner(object), 0, 0);
@@ -112,15 +122,7 @@ void put_handle_owner(XFM_DATA_s* data, XFM_s* object, const XFM_methods_s& m) {
     SEL_add_to_list(data->selection, &record);
 }
 
-XFM_s* create(Norvik::OM::ClassId cls, tag_t entity, int edit_kind) {
-    OM_class_descriptor_s* descriptor = OM_ask_class_descriptor(cls);
-    if (descriptor == nullptr || descriptor->create == nullptr) return nullptr;
-    XFM_create_s context{entity, edit_kind, nullptr};
-    XFM_s* object = reinterpret_cast<XFM_s*>(descriptor->create(cls, &context));
-    if (object != nullptr && MACH__checking_level > 0 && !OM_check_ptr_class(object, cls))
-        ERROR_assertion_failed("xfm_ui", __LINE__, "OM_check_ptr_class(xfm, class)");
-    return object;
-}
+XFM_s* create(Norvik::OM::ClassId cls, tag_t entity, int edit_kind) { return xfm::create_edit_object(cls, entity, edit_kind); }
 
 void sensitive(XFM_DATA_s* data, std::span<const int> items, bool on) {
     if (data->dialog == nullptr) return;
@@ -218,6 +220,18 @@ bool display_data_ready(const XFM_DATA_s* data) {
 
 }  // namespace
 
+namespace xfm {
+XFM_s* create_edit_object(Norvik::OM::ClassId cls, tag_t entity, int edit_kind) {
+    OM_class_descriptor_s* descriptor = OM_ask_class_descriptor(cls);
+    if (descriptor == nullptr || descriptor->create == nullptr) return nullptr;
+    XFM_create_s context{entity, edit_kind, nullptr};
+    XFM_s* object = reinterpret_cast<XFM_s*>(descriptor->create(cls, &context));
+    if (object != nullptr && MACH__checking_level > 0 && !OM_check_ptr_class(object, cls))
+        ERROR_assertion_failed("xfm_ui", __LINE__, "OM_check_ptr_class(xfm, class)");
+    return object;
+}
+}  // namespace xfm
+
 int XFM_gesture_mask(XFM_pick_kind kind, int mode, bool kc_handles, bool planar_only) {
     for (const MaskRow& r : kMasks) {
         if (!fits(r, kind, mode, kc_handles)) continue;
@@ -290,8 +304,7 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
     const int type = RM_ask_entity_type(entity);
     XFM_s* object = nullptr;
     if (type == kCurveType) {
-        // The curve feature check is a later step; without it every curve with points is taken.
-        xfm::not_built("xfm_check_valid_crv_feature");
+        if (xfm_check_valid_crv_feature(data, picked) == 0) return give_slot_back(data);
         object = create(data->move_points == 1 ? XCPT_c : XCPL_c, entity, 0);
         if (object == nullptr) return give_slot_back(data);
         data->objects[slot] = object;
@@ -310,18 +323,14 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
     } else if (type == 70 || type == 71) {
         update_dynamic_display_data(data, entity);
         if (!display_data_ready(data)) return give_slot_back(data);
-        // The face feature check is a later step: the face is edited as kind 0.
-        xfm::not_built("xfm_check_valid_srf_feature");
-        const int edit_kind = 0;
+        int edit_kind = 0;
+        if (xfm_check_valid_srf_feature(picked, kind, &edit_kind) != 0) {
+            release_block(data, slot);
+            return give_slot_back(data);
+        }
         object = create(data->move_points == 1 ? XSPT_c : XSPL_c, entity, edit_kind);
         if (object == nullptr) {
-            // What the block loaded is released before the slot goes: past
-            // the object count the session's end would not see it.
-            if (CURVE_UI_display_data_s* block = data->display_data[slot]) {
-                CURVE_UI_clean_display_data(block);
-                data->display_data[slot] = nullptr;
-                SM_free(block);
-            }
+            release_block(data, slot);
             return give_slot_back(data);
         }
         data->objects[slot] = object;
@@ -329,7 +338,6 @@ int add_selected_entity(int kind, FEATURE_RECORD_p_t frec, tag_t entity, XFM_DAT
     } else {
         return give_slot_back(data);
     }
-    (void)kind;
     const XFM_methods_s& m = *XFM_ask_methods(object);
     m.set_micro(object, data->settings->micro);
     m.set_source_entity(object, picked);
@@ -387,11 +395,8 @@ void xfm_select_single(XFM_DATA_s* data) {
         XFM_edit_constraint_fun(data);
     }
     if (s.prop_move) {
-        // Whether every edited object is a curve is the proportional-movement
-        // controls' answer; until they are in the library no edit counts as
-        // all curves, and a pick of a whole object opens the V window.
-        if (curve) xfm::not_built("XFM_if_all_crvs");
-        if (!handle) sensitive(data, kFairV, true);
+        if (curve && XFM_if_all_crvs(data)) sensitive(data, kFairV, false);
+        else if (!handle) sensitive(data, kFairV, true);
     }
     if (data->n_objects > 0 || !(s.change_degree || s.insert_knot)) {
         if (s.insert_knot) {
@@ -431,12 +436,23 @@ void xfm_select_single(XFM_DATA_s* data) {
         if (data->n_objects == 1 && s.keep_continuity) XFM_edit_constraint_fun(data);
         DISP_OBJ_make_display_current();
     } else if (s.insert_knot) {
-        xfm::not_built("xfm_knot_degree");
+        xfm_knot_degree(data->dialog, data, 0);
         knot_direction_v(data, !curve);
         sensitive(data, kKnotInsert, true);
     } else {
-        xfm::not_built("xfm_knot_degree");
+        xfm_knot_degree(data->dialog, data, 1);
         XFM_movtype_set_up(data);
+        if (data->n_objects == 1 && data->dialog != nullptr) {
+            XFM_s* o = data->objects[0];
+            const XFM_methods_s* m = XFM_ask_methods(o);
+            if (m != nullptr && m->is_active(o)) {
+                int degrees[2] = {0, 0}, patches[2] = {0, 0};
+                m->ask_degrees(o, degrees);
+                m->ask_patches(o, patches);
+                const int shown[] = {degrees[0], degrees[1], patches[0], patches[1]};
+                for (int k = 0; k < 4; ++k) xfm::set_int_item(data->dialog, XFM_ITEM_U_DEGREE + k, shown[k]);
+            }
+        }
         sensitive(data, kDegreeU, true);
         sensitive(data, kDegreeV, !curve);
     }
@@ -446,7 +462,7 @@ void xfm_select_single(XFM_DATA_s* data) {
         XFM_apply_lock_region(data);
     }
     if (data->prop_on) {
-        xfm::not_built("XFM_change_fair_poles_size");
+        XFM_change_fair_poles_size(data);
         data->descriptor->fair_done = 0;
     }
 }
@@ -501,7 +517,7 @@ void xfm_select_rectangle(XFM_DATA_s* data) {
     set_mask(data, XFM_pick_kind::rectangle);
     reset_scratch(data);
     if (data->prop_on) {
-        xfm::not_built("XFM_change_fair_poles_size");
+        XFM_change_fair_poles_size(data);
         data->descriptor->fair_done = 0;
     }
     DISP_OBJ_make_display_current();
@@ -550,7 +566,7 @@ void XFM_deselection_update_setup(XFM_DATA_s* data) {
     }
     set_mask(data, XFM_pick_kind::handle_deselect);
     data->drag_handle = NULL_TAG;
-    if (data->prop_on) xfm::not_built("XFM_change_fair_poles_size");
+    if (data->prop_on) XFM_change_fair_poles_size(data);
     DISP_OBJ_make_display_current();
 }
 
@@ -571,7 +587,7 @@ void XFM_rectangel_deselection_update(XFM_DATA_s* data) {
     }
     set_mask(data, XFM_pick_kind::rectangle_deselect);
     data->drag_handle = NULL_TAG;
-    if (data->prop_on) xfm::not_built("XFM_change_fair_poles_size");
+    if (data->prop_on) XFM_change_fair_poles_size(data);
 }
 
 void xfm_pre_select_polyline(XFM_DATA_s* data, bool select) {

@@ -155,7 +155,7 @@ void xfm_end_and_update(XFM_DATA_s* data) {
 }
 
 int xfm_complete(XFM_DATA_s* data) {
-    if (data->knot_degree_active) xfm::not_built("insert_knot_cleanup_display");
+    if (data->knot_degree_active) insert_knot_cleanup_display(data, 0);
     if (data->descriptor->mode == 17) remove_line_handles(data);
     xfm_end_and_update(data);
     return 0;
@@ -163,7 +163,7 @@ int xfm_complete(XFM_DATA_s* data) {
 
 int xfm_cancel(XFM_DATA_s* data) {
     const XFM_SETTINGS_s& s = *data->settings;
-    if (s.insert_knot) xfm::not_built("insert_knot_end");
+    if (s.insert_knot) insert_knot_end(data, 0);
     if (s.lock_region) {
         unselect_all_handles(data);
         XFM_lc_delete_lock_zone(data);
