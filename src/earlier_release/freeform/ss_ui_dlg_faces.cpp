@@ -46,7 +46,7 @@ int* face_toggle(SS_UI_data_t* data, int side) {
 }
 
 void stop_point_editing(SS_UI_data_t* data) {
-    if (DPAL_deactivate && data->dpal_active) DPAL_deactivate(&data->dpal);
+    if (data->dpal_active) DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
 }
 
@@ -235,12 +235,7 @@ void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment) {
 
 void SS_UI_specify_points(SS_UI_data_t* data, bool on) {
     if (on) {
-        if (DPAL_activate == nullptr || DPAL_load_default == nullptr) {
-            // The alignment point editor is not in the library: no points.
-            data->values->specify_points = 0;
-            show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
-            on = false;
-        } else {
+        {
             if (!data->dpal_active) {
                 UI_SC_disable_collectors(data->selection);
                 DPAL_activate(&data->dpal);

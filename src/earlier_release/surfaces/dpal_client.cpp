@@ -9,6 +9,7 @@
 
 #include "earlier_release/surfaces/dpal.h"
 #include "earlier_release/surfaces/dpal_client.h"
+#include "earlier_release/surfaces/dpal_internal.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
@@ -17,12 +18,15 @@
 
 namespace {
 
-constexpr const char* kSource = "brevel/no/ind/dpal";
 constexpr double kSamePoint2 = 1e-20;
 constexpr double kParameterTolerance = 1e-10;
 constexpr int kGroupKind = DISP_OBJ_KIND_ROOT;
 constexpr int kHandleKind = 2;
 constexpr int kPolylineKind = DISP_OBJ_KIND_ROOT;
+
+}  // namespace
+
+namespace dpal::detail {
 
 bool has_record(DPAL_client_s* client) {
     if (client != nullptr && client->dpal_data != nullptr) return true;
@@ -54,14 +58,21 @@ PNT3_s point_at(const DPAL_section_curve_s& c, double u) {
     return {out[0], out[1], out[2]};
 }
 
-// The parameter of the point's projection onto the section curve.
-double project(const DPAL_section_curve_s& c, const PNT3_s& p) {
+bool try_project(const DPAL_section_curve_s& c, const PNT3_s& p, double* u) {
     const double at[3] = {p.x, p.y, p.z};
     double t = 0, foot[3] = {};
     const int status = EVC_ask_closest_point(c.evaluator, at, &t, foot);
-    if (status != 1 && status != 2)
+    if (status != 1 && status != 2) return false;
+    *u = editor_parameter(c, t);
+    return true;
+}
+
+// The parameter of the point's projection onto the section curve.
+double project(const DPAL_section_curve_s& c, const PNT3_s& p) {
+    double u = 0;
+    if (!try_project(c, p, &u))
         ERROR_raise(kSource, __LINE__, DPAL_ERR_NOT_PROJECTED, "a point cannot be projected onto its section");
-    return editor_parameter(c, t);
+    return u;
 }
 
 // The evaluator of the section's single curve.
@@ -140,6 +151,21 @@ DPAL_handle_s* new_handle(DPAL__data_s* d, int section, const PNT3_s& position, 
 }
 
 std::vector<PNT3_s> points_of(const DPAL_point_set_s* s) { return {s->points, s->points + s->count}; }
+
+void move_handle(DPAL_handle_s* h, const PNT3_s& position, double parameter) {
+    h->position = position;
+    h->parameter = parameter;
+    const DISP_OBJ_geometry_s g = geometry_through({position});
+    if (h->object != NULL_TAG) DISP_OBJ_update_object_geometry(h->object, &g);
+}
+
+DPAL_point_set_s* new_set(DPAL__data_s* d) {
+    auto* s = new DPAL_point_set_s{};
+    s->count = d->nsections;
+    s->points = new PNT3_s[static_cast<std::size_t>(std::max(1, s->count))]();
+    s->polyline = create_object(d, kPolylineKind, points_of(s), s);
+    return s;
+}
 
 void redraw_set(DPAL_point_set_s* s) {
     const DISP_OBJ_geometry_s g = geometry_through(points_of(s));
@@ -221,15 +247,36 @@ void reparameterise(DPAL__data_s* d, int section) {
     }
 }
 
-void clear_current(DPAL__data_s* d) {
-    d->current_handle = NULL_TAG;
-    d->previous_handle = NULL_TAG;
-    d->current_section = -1;
-    d->lower_limit = 0;
-    d->upper_limit = 0;
+void clear_current(DPAL__data_s* d) { DPAL__update_current_set(NULL_TAG, false, d); }
+
+DPAL_handle_s* handle_of(const DPAL__data_s* d, tag_t object) {
+    if (object == NULL_TAG) return nullptr;
+    for (const auto& list : d->handles)
+        for (DPAL_handle_s* h : list)
+            if (h->object == object) return h;
+    return nullptr;
+}
+
+int position_of(const DPAL__data_s* d, const DPAL_handle_s* h) {
+    if (h == nullptr || h->section < 0 || h->section >= static_cast<int>(d->handles.size())) return 0;
+    const auto& list = d->handles[static_cast<std::size_t>(h->section)];
+    const auto found = std::find(list.begin(), list.end(), h);
+    return found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;
+}
+
+SectionHandles section_handles(const DPAL__data_s* d, int section) {
+    SectionHandles out;
+    if (section < 0 || section >= static_cast<int>(d->curves.size())) return out;
+    const DPAL_section_curve_s& c = d->curves[static_cast<std::size_t>(section)];
+    out.t0 = c.t0;
+    out.t1 = c.t1;
+    out.closed = c.closed;
+    for (const DPAL_handle_s* h : d->handles[static_cast<std::size_t>(section)]) out.parameters.push_back(h->parameter);
+    return out;
 }
 
 void release(DPAL__data_s* d) {
+    clear_current(d);
     for (auto& list : d->handles)
         for (DPAL_handle_s* h : list) destroy_handle(h);
     d->handles.clear();
@@ -244,7 +291,6 @@ void release(DPAL__data_s* d) {
     d->sections.clear();
     d->nsections = 0;
     d->all_closed = false;
-    clear_current(d);
     std::fill(d->drag_orientation, d->drag_orientation + 9, 0.0);
     d->drag_orientation[0] = d->drag_orientation[4] = d->drag_orientation[8] = 1;
     std::fill(d->drag_origin, d->drag_origin + 3, 0.0);
@@ -256,7 +302,9 @@ void notify(DPAL__data_s* d, DPAL_point_change_reason_t reason, int index) {
     if (d->notify != nullptr) d->notify(d->user_data, reason, index);
 }
 
-}  // namespace
+}  // namespace dpal::detail
+
+using namespace dpal::detail;
 
 void DPAL_init(DPAL_client_s* client) {
     if (client == nullptr) return;
@@ -269,7 +317,8 @@ void DPAL_init(DPAL_client_s* client) {
 void DPAL_delete(DPAL_client_s* client) {
     if (!has_record(client)) return;
     DPAL__data_s* d = client->dpal_data;
-    if (DPAL_deactivate != nullptr) DPAL_deactivate(client);
+    DPAL_deactivate(client);
+    DPAL__destroy_gwifs(d);
     release(d);
     d->~DPAL__data_s();
     SM_free(d);
@@ -354,13 +403,14 @@ void DPAL_delete_nth_section(DPAL_client_s* client, int n) {
     DPAL__data_s* d = client->dpal_data;
     if (n < 0 || n >= d->nsections) return;
     const std::size_t at = static_cast<std::size_t>(n);
+    if (d->current_section == n) clear_current(d);
     for (DPAL_handle_s* h : d->handles[at]) destroy_handle(h);
     d->handles.erase(d->handles.begin() + static_cast<long>(at));
     free_curve(d->curves[at]);
     d->curves.erase(d->curves.begin() + static_cast<long>(at));
     d->sections.erase(d->sections.begin() + static_cast<long>(at));
     --d->nsections;
-    if (d->current_section == n) clear_current(d);
+    if (d->current_section > n) --d->current_section;
     renumber(d);
     if (d->nsections == 0) {
         release(d);
