@@ -3,6 +3,7 @@
 // the sets in step with the user's edits of the section list.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "earlier_release/surfaces/dpal.h"
 #include "earlier_release/surfaces/dpal_client.h"
 #include "earlier_release/surfaces/dpal_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
@@ -94,8 +96,13 @@ DPAL_section_curve_s section_curve(SC_section* section) {
     }
     c.t0 = range[0];
     c.t1 = range[1];
-    const PNT3_s start = point_at(c, c.t0), end = point_at(c, c.t1);
-    c.closed = distance2(start, end) <= kSamePoint2;
+    try {
+        const PNT3_s start = point_at(c, c.t0), end = point_at(c, c.t1);
+        c.closed = distance2(start, end) <= kSamePoint2;
+    } catch (...) {
+        free_curve(c);  // the evaluator is no one else's yet
+        throw;
+    }
     return c;
 }
 
@@ -145,9 +152,9 @@ void destroy_set(DPAL_point_set_s* s) {
 }
 
 DPAL_handle_s* new_handle(DPAL__data_s* d, int section, const PNT3_s& position, double parameter) {
-    auto* h = new DPAL_handle_s{NULL_TAG, position, parameter, section, nullptr};
-    h->object = create_object(d, kHandleKind, {position}, h);
-    return h;
+    auto h = std::make_unique<DPAL_handle_s>(DPAL_handle_s{NULL_TAG, position, parameter, section, nullptr});
+    h->object = create_object(d, kHandleKind, {position}, h.get());
+    return h.release();
 }
 
 std::vector<PNT3_s> points_of(const DPAL_point_set_s* s) { return {s->points, s->points + s->count}; }
@@ -160,11 +167,13 @@ void move_handle(DPAL_handle_s* h, const PNT3_s& position, double parameter) {
 }
 
 DPAL_point_set_s* new_set(DPAL__data_s* d) {
-    auto* s = new DPAL_point_set_s{};
+    auto points = std::make_unique<PNT3_s[]>(static_cast<std::size_t>(std::max(1, d->nsections)));
+    auto s = std::make_unique<DPAL_point_set_s>();
     s->count = d->nsections;
-    s->points = new PNT3_s[static_cast<std::size_t>(std::max(1, s->count))]();
-    s->polyline = create_object(d, kPolylineKind, points_of(s), s);
-    return s;
+    s->points = points.get();
+    s->polyline = create_object(d, kPolylineKind, points_of(s.get()), s.get());
+    points.release();
+    return s.release();
 }
 
 void redraw_set(DPAL_point_set_s* s) {
@@ -367,9 +376,8 @@ int DPAL__load(DPAL_client_s* client, int nsections, SC_section** sections, int 
         }
         const std::size_t count = static_cast<std::size_t>(nsets) + (start_set ? 1 : 0);
         for (std::size_t k = 0; k < count; ++k) {
-            d->sets.push_back(new DPAL_point_set_s{});
+            d->sets.push_back(new_set(d));
             copy_set_points(d, k);
-            d->sets[k]->polyline = create_object(d, kPolylineKind, points_of(d->sets[k]), d->sets[k]);
         }
         refresh_lines(d);
         reparameterise(d, -1);
@@ -615,11 +623,7 @@ int DPAL_write_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, d
         const bool has_sets = loaded(d) && !d->handles.front().empty();
         return has_sets ? CMP_ERR_NO_MEMORY : DPAL_WRITE_NOTHING_TO_WRITE;
     }
-    if (n < 2) {
-        DPAL__free_alignment_data(n, m, rows);
-        return DPAL_WRITE_NOTHING_TO_WRITE;
-    }
-    const int status = dpal::write_alignment_lists(profile, n, m, rows, tolerance);
-    DPAL__free_alignment_data(n, m, rows);
-    return status;
+    brevel::ScopeExit free_rows([n, m, rows] { DPAL__free_alignment_data(n, m, rows); });
+    if (n < 2) return DPAL_WRITE_NOTHING_TO_WRITE;
+    return dpal::write_alignment_lists(profile, n, m, rows, tolerance);
 }

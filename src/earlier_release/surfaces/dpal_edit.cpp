@@ -213,8 +213,10 @@ void add_set_at_snap(DPAL__data_s* d, QJUI_selection_s* sel) {
     if (!try_project(d->curves[static_cast<std::size_t>(picked)], at, &t)) return;
     const bool first_on_picked = d->handles[static_cast<std::size_t>(picked)].empty();
     const dpal::Insertion insertion = dpal::insertion_of(section_handles(d, picked), t);
-    // Every handle is made before any list changes: a host error leaves the sets as they were.
+    // Every handle and the set are made before any list changes: a host
+    // error leaves the sets as they were.
     std::vector<DPAL_handle_s*> made;
+    DPAL_point_set_s* set = nullptr;
     try {
         for (int i = 0; i < d->nsections; ++i) {
             if (i == picked) {
@@ -224,6 +226,7 @@ void add_set_at_snap(DPAL__data_s* d, QJUI_selection_s* sel) {
             const double u = dpal::parameter_on_section(section_handles(d, i), insertion);
             made.push_back(new_handle(d, i, point_at(d->curves[static_cast<std::size_t>(i)], u), u));
         }
+        set = new_set(d);
     } catch (...) {
         for (DPAL_handle_s* h : made) {
             if (h->object != NULL_TAG) DISP_OBJ_delete_objects(h->object, true, false);
@@ -237,7 +240,7 @@ void add_set_at_snap(DPAL__data_s* d, QJUI_selection_s* sel) {
         list.insert(list.begin() + static_cast<long>(std::min(at_position, list.size())), made[static_cast<std::size_t>(i)]);
     }
     const std::size_t k = std::min(at_position, d->sets.size());
-    d->sets.insert(d->sets.begin() + static_cast<long>(k), new_set(d));
+    d->sets.insert(d->sets.begin() + static_cast<long>(k), set);
     copy_set_points(d, k);
     if (first_on_picked) reparameterise(d, -1);
     notify(d, DPAL_POINT_SET_ADDED, static_cast<int>(k));
