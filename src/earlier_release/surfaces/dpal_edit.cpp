@@ -463,6 +463,7 @@ void DPAL_deactivate(DPAL_client_s* client) {
         editor_snap_toggles = GIT_ask_snap_toggles_mask(sel);
         GIT_set_snap_toolbar(sel, 0);
         GIT_set_snap_toggles_mask(sel, d->saved_snap_toggles);
+        let_go.end();
     }
     mtClearPromptArea();
     mtClearStatusArea();
