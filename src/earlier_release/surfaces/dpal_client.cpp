@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double kSamePoint2 = 1e-20;
-constexpr double kParameterTolerance = 1e-10;
 constexpr int kGroupKind = DISP_OBJ_KIND_ROOT;
 constexpr int kHandleKind = 2;
 constexpr int kPolylineKind = DISP_OBJ_KIND_ROOT;
