@@ -179,6 +179,21 @@ TEST_F(DpalEditTest, AClosedFirstHandleCrossesTheSeam) {
     EXPECT_NEAR(parameter(0, 2), 0.65, 1e-9);
 }
 
+// The cursor over a handle tells what can be done with it; over a set's
+// polyline it tells nothing.
+TEST_F(DpalEditTest, PreselectingAHandle) {
+    load({line(0), line(1)}, {{{0, 2, 0}}, {{1, 2, 0}}});
+    const char* status = "Drag a handle, Select a handle for direct entry, Use MB3 for more options.";
+    hx::PreselectAction over_line;
+    over_line.object = d().sets[0]->polyline;
+    hx::gesture::perform(over_line);
+    EXPECT_FALSE(journal().contains("status", status));
+    hx::PreselectAction over_handle;
+    over_handle.object = handle(1, 0);
+    hx::gesture::perform(over_handle);
+    EXPECT_TRUE(journal().contains("status", status));
+}
+
 // A selected handle shows its place; the neighbour's percentage is refused
 // with the limits, text that is no number changes nothing, a value between
 // them moves the handle and its set.
