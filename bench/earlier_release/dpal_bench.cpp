@@ -70,7 +70,8 @@ struct Editor {
             hx::skin::set_curve_points(c, {{double(i), 0, 0}, {double(i), kLength, 0}});
             curves.push_back(c);
             sections.push_back(hx::collectors::new_section(part, tolerances, {c}));
-            for (int k = 0; k < sets; ++k) rows[static_cast<std::size_t>(i)].push_back({double(i), y_of_set(k, sets), 0});
+            auto& row = rows[static_cast<std::size_t>(i)];
+            for (int k = 0; k < sets; ++k) row.push_back({double(i), y_of_set(k, sets), 0});
         }
         std::vector<PNT3_s*> pointers;
         for (auto& row : rows) pointers.push_back(row.data());

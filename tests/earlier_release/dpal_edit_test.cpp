@@ -235,7 +235,8 @@ TEST_F(DpalEditTest, PopupDeletesAndNothingIsLeft) {
     all.entry = "Delete All";
     hx::gesture::perform(all);
     EXPECT_TRUE(d().sets.empty());
-    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{DPAL_POINT_SET_DELETED, 1}, {DPAL_ALL_POINT_SETS_DELETED, -1}}));
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<int, int>>{{DPAL_POINT_SET_DELETED, 1}, {DPAL_ALL_POINT_SETS_DELETED, -1}}));
     DPAL_delete(&client);
     EXPECT_TRUE(hx::gwif::field_ids().empty());
     EXPECT_EQ(hx::display::objects().size(), objects);

@@ -49,8 +49,11 @@ void points_follow_section(SS_UI_data_t* data, SS_UI_profile_t* p, bool added) {
     SS_UI_ask_sections(data->sections, &n, &list);
     brevel::ScopeExit free_list([list] { SM_free(list); });
     if (n < 2) return;
-    if (added) DPAL_add_alignment_points(&data->dpal, data->builder_profile, n, list, -1);
-    else DPAL_update_alignment_points(&data->dpal, data->builder_profile, n, list, FFU_list_index_of(data->sections, p) - 1);
+    if (added)
+        DPAL_add_alignment_points(&data->dpal, data->builder_profile, n, list, -1);
+    else
+        DPAL_update_alignment_points(&data->dpal, data->builder_profile, n, list,
+                                     FFU_list_index_of(data->sections, p) - 1);
 }
 
 constexpr int kPointEntityType = 2;

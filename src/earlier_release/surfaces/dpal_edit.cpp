@@ -237,7 +237,8 @@ void add_set_at_snap(DPAL__data_s* d, QJUI_selection_s* sel) {
     const auto at_position = static_cast<std::size_t>(insertion.position - 1);
     for (int i = 0; i < d->nsections; ++i) {
         auto& list = d->handles[static_cast<std::size_t>(i)];
-        list.insert(list.begin() + static_cast<long>(std::min(at_position, list.size())), made[static_cast<std::size_t>(i)]);
+        const std::size_t at = std::min(at_position, list.size());
+        list.insert(list.begin() + static_cast<long>(at), made[static_cast<std::size_t>(i)]);
     }
     const std::size_t k = std::min(at_position, d->sets.size());
     d->sets.insert(d->sets.begin() + static_cast<long>(k), set);
