@@ -404,7 +404,7 @@ void perform_popup(const hx::PopupAction& a) {
     Context* c = sel ? find(sel) : nullptr;
     if (c == nullptr || (c->popup_cb == nullptr && c->popup_list_cb == nullptr))
         hx::user().refuse(a, "no popup menu is registered");
-    tag_t handle = a.handle;
+    tag_t handle = named_object(a, a.handle);
     if (const auto* over = dynamic_cast<const hx::PopupAtAction*>(&a)) {
         double screen[2] = {}, model[3] = {};
         if (!to_screen(over->at, screen, model)) hx::user().refuse(a, "the position is not in the work view");

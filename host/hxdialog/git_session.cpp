@@ -171,7 +171,7 @@ const KeywordRegistrar popup_kw{{
         if (line.arg(0) != "-") {
             if (line.arg_count() != 2) throw SessionError("a named handle takes only the entry's path");
             auto a = std::make_unique<PopupAction>();
-            a->handle = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+            a->handle = object_word(replay, line.arg(0), *a);
             a->entry = line.arg(1);
             queue(std::move(a), line);
             return;
@@ -181,6 +181,9 @@ const KeywordRegistrar popup_kw{{
         if (point_words(line, 1, a->at) != line.arg_count() - 1) throw SessionError("unexpected words before the path");
         a->entry = line.arg(line.arg_count() - 1);
         queue(std::move(a), line);
+    },
+    [](const Line& line) {
+        if (line.arg(0) != "-") check_object_word(line.arg(0));
     },
 }};
 

@@ -3,7 +3,7 @@
 //   press-field FIELD ITEM         the user presses item ITEM (a toggle or push button)
 // ITEM is the item's position (from 0) or its name.
 // Both are taken by the waiting item dialog, like the user's other actions.
-// The expectation `expect field FIELD ITEM "TEXT"` reads what an item shows;
+// The expectation `expect field FIELD ITEM "TEXT" [waiting]` reads what an item shows;
 // there ITEM is its position or its name.
 #include <cctype>
 #include <memory>
@@ -52,10 +52,11 @@ const KeywordRegistrar press_field_kw{{
     check_numbers,
 }};
 
-// `expect field FIELD ITEM "TEXT"`: the item (its position, or its name) of
-// the live box shows TEXT now (a toggle 0 or 1), shown or hidden.
+// `expect field FIELD ITEM "TEXT" [waiting]`: the item (its position, or
+// its name) of the live box shows TEXT now (a toggle 0 or 1), shown or
+// hidden; with `waiting`, when the next UI waits (a box of a dialog's drag).
 const ExpectationRegistrar field_kind{{
-    "field", "field FIELD ITEM|NAME \"TEXT\"", 3, 3,
+    "field", "field FIELD ITEM|NAME \"TEXT\" [waiting]", 3, 4,
     [](Replay&, const Line& line) -> std::string {
         const auto box = hx::gwif::find(static_cast<int>(line.integer(0)));
         if (!box) return "no field box " + line.arg(0);
@@ -72,7 +73,12 @@ const ExpectationRegistrar field_kind{{
         return item->value == line.arg(2) ? "" : "the item shows \"" + item->value + "\"";
     },
     {"gwif.typed", "gwif.pressed"},
-    check_numbers,
+    [](const Line& line) {
+        check_numbers(line);
+        if (line.arg_count() == 4 && line.arg(3) != "waiting")
+            throw SessionError("expected \"waiting\" after the text, got \"" + line.arg(3) + "\"");
+    },
+    true,
 }};
 
 }  // namespace

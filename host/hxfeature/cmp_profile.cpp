@@ -69,6 +69,8 @@ void free_stored(CM_profile* profile) {
     stored().live.erase(profile);
     auto release = [profile] {
         SM_free(profile->curves);
+        SM_free(profile->alignment_curves);
+        SM_free(profile->alignment_parameters);
         SM_free(profile);
     };
     if (hx::undo::restoring()) {
@@ -178,6 +180,9 @@ CM_profile* new_stored(const std::vector<tag_t>& curves) {
     auto* p = static_cast<CM_profile*>(SM_alloc_persistent(sizeof(CM_profile)));
     if (p == nullptr) return nullptr;
     p->n_curves = static_cast<int>(curves.size());
+    p->n_alignment_points = 0;
+    p->alignment_curves = nullptr;
+    p->alignment_parameters = nullptr;
     p->curves = static_cast<tag_t*>(SM_alloc_persistent(sizeof(tag_t) * (curves.empty() ? 1 : curves.size())));
     if (p->curves == nullptr) {
         SM_free(p);
@@ -198,6 +203,53 @@ CM_profile* new_stored(const std::vector<tag_t>& curves) {
 
 void delete_stored(CM_profile* profile) {
     if (profile != nullptr && stored().live.count(profile)) free_stored(profile);
+}
+
+int set_alignment_points(CM_profile* profile, const std::vector<std::pair<int, double>>& points) {
+    if (profile == nullptr || !stored().live.count(profile)) return CMP_ERR_BAD_SELECTION;
+    const std::size_t n = points.empty() ? 1 : points.size();
+    auto* curves = static_cast<short*>(SM_alloc_persistent(sizeof(short) * n));
+    auto* parameters = static_cast<double*>(SM_alloc_persistent(sizeof(double) * n));
+    if (curves == nullptr || parameters == nullptr) {
+        SM_free(curves);
+        SM_free(parameters);
+        return CMP_ERR_NO_MEMORY;
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        curves[k] = static_cast<short>(points[k].first);
+        parameters[k] = points[k].second;
+    }
+    struct Kept {
+        int count;
+        short* curves;
+        double* parameters;
+    };
+    const Kept before{profile->n_alignment_points, profile->alignment_curves, profile->alignment_parameters};
+    const Kept after{static_cast<int>(points.size()), curves, parameters};
+    const auto put = [profile](const Kept& k) {
+        profile->n_alignment_points = k.count;
+        profile->alignment_curves = k.curves;
+        profile->alignment_parameters = k.parameters;
+    };
+    put(after);
+    if (hx::undo::restoring()) {
+        SM_free(before.curves);
+        SM_free(before.parameters);
+        return 0;
+    }
+    // Undone, the profile keeps its points of before and the new blocks go;
+    // once the change can no longer be undone, the old blocks go.
+    hx::undo::log_change(
+        "stored profile alignment", [put, before, after] {
+            put(before);
+            SM_free(after.curves);
+            SM_free(after.parameters);
+        },
+        [before] {
+            SM_free(before.curves);
+            SM_free(before.parameters);
+        });
+    return 0;
 }
 }  // namespace hx::profile
 

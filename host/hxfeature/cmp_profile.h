@@ -13,16 +13,24 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
 #include "hxfeature/frec.h"
 
-// A profile: its curves, in order (host allocator; CMP_delete_profile frees it).
+// A profile: its curves, in order (host allocator; CMP_delete_profile frees
+// it), and the alignment points a feature keeps with its section strings:
+// the first section's profile holds how many point sets there are, each
+// profile per set the curve of its string the point lies on and where along
+// that curve's range (0 to 1). No set: a count of 0 and null arrays.
 struct CM_profile {
     int n_curves;
     tag_t* curves;
+    int n_alignment_points;
+    short* alignment_curves;        // per set: a 0-based index into `curves`
+    double* alignment_parameters;   // per set: the fraction of that curve's range
 };
 using CM_profile_s = CM_profile;
 
@@ -214,6 +222,11 @@ namespace hx::profile {
 CM_profile* new_stored(const std::vector<tag_t>& curves);
 // Gives back a stored profile without a host call (null or unknown: nothing).
 void delete_stored(CM_profile* profile);
+// Without journaling: the alignment points a live stored profile keeps from
+// now on (curve index, fraction) per set, in set order (undoably);
+// CMP_ERR_BAD_SELECTION for no live profile, CMP_ERR_NO_MEMORY when the
+// blocks cannot be had (nothing changed either way).
+int set_alignment_points(CM_profile* profile, const std::vector<std::pair<int, double>>& points);
 // Without journaling: the section builders or collectors a live stored
 // profile holds (none for any other), and what it holds from now on
 // (undoably; CMP_ERR_BAD_SELECTION for no live profile, nothing changed).

@@ -2,6 +2,7 @@
 // lists named by the record's words, so that the record itself holds no
 // pointer; every change is logged so that one undo mark puts the lists back.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,7 +80,18 @@ public:
     void commit() {
         Image after = capture(profile_);
         for (const tag_t list : made_) after.emplace(list, std::make_pair(0, std::vector<tag_t>{}));
-        hx::undo::log_change(what_, [before = before_, after = std::move(after)] {
+        std::array<tag_t, kWords> held{};
+        std::copy(words(profile_), words(profile_) + kWords, held.begin());
+        hx::undo::log_change(what_, [before = before_, after = std::move(after), held] {
+            // A list the caller appended to the profile's lists after this
+            // change (an alignment list of a string) is the profile's: going
+            // back before the change, it goes too.
+            for (int w = 0; w < kWords; ++w) {
+                if (!holds_lists(w) || hx::kernel::list_type(held[static_cast<std::size_t>(w)]) == 0) continue;
+                for (tag_t inner : hx::kernel::list_words(held[static_cast<std::size_t>(w)]))
+                    if (hx::kernel::list_type(inner) != 0 && !before.count(inner) && !after.count(inner))
+                        hx::kernel::restore_list(inner, 0, {});
+            }
             for (const auto& [list, content] : after)
                 if (!before.count(list)) hx::kernel::restore_list(list, 0, {});
             for (const auto& [list, content] : before) hx::kernel::restore_list(list, content.first, content.second);

@@ -239,17 +239,20 @@ TEST_F(SsUiDialogTest, AllGivesEverySideTheContinuityChosen) {
     SS_UI_create();
 }
 
-// By Points is not offered with one section, nor while the alignment point
-// editor is not in the library; a By Points kept from an earlier run falls
-// back to Parameter as soon as a used side gets a continuity.
+// By Points is not offered with one section and is with two; a By Points
+// kept from an earlier run falls back to Parameter as soon as a used side
+// gets a continuity, and is no longer offered then.
 TEST_F(SsUiDialogTest, ByPointsRefusedAndBackToParameterUnderContinuity) {
     SS_UI_values()->alignment = 2;
     pick_sections({s1});
     hx::user().inspect([] { EXPECT_FALSE(hx::dialog::current().at(34).entry_sensitive[2]); });
     pick_sections({s2});
-    hx::user().inspect([] { EXPECT_FALSE(hx::dialog::current().at(34).entry_sensitive[2]); });
+    hx::user().inspect([] { EXPECT_TRUE(hx::dialog::current().at(34).entry_sensitive[2]); });
     hx::user().choose(10, {"G1"});
-    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(34).value, "0"); });
+    hx::user().inspect([] {
+        EXPECT_EQ(hx::dialog::current().at(34).value, "0");
+        EXPECT_FALSE(hx::dialog::current().at(34).entry_sensitive[2]);
+    });
     hx::user().press("Cancel");
     SS_UI_create();
     EXPECT_EQ(SS_UI_values()->alignment, 0);

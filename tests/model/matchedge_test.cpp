@@ -95,7 +95,7 @@ QF_CURVE_struct_s* target_curve_through(tag_t part, double y) {
         lines[i] = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
         hx::skin::set_curve_points(lines[i], {{double(i), y, 0}, {double(i + 1), y, 0}});
     }
-    CM_profile profile{2, lines};
+    CM_profile profile{2, lines, 0, nullptr, nullptr};
     int n = 0;
     QF_CURVE_struct_s** parts = nullptr;
     if (SKIN_assign_skin_profile(&profile, &n, &parts) != 0) return nullptr;

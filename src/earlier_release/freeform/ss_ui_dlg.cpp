@@ -284,12 +284,8 @@ void build_items(SS_UI_data_t* data, DialogFrame& f) {
 
 // ---- shared state ------------------------------------------------------------
 
-// By Points needs two sections, at most one guide, and the alignment point
-// editor, which joins the library with its own module: until then the
-// entry is not offered (its points could never be given).
-bool by_points_possible(SS_UI_data_t* data) {
-    return section_count(data) >= 2 && guide_count(data) <= 1 && DPAL_load_default != nullptr;
-}
+// By Points needs two sections and at most one guide.
+bool by_points_possible(SS_UI_data_t* data) { return section_count(data) >= 2 && guide_count(data) <= 1; }
 
 bool any_side_above_g0(SS_UI_data_t* data) {
     for (int side = 0; side < SS_UI_SIDES; ++side)
@@ -503,7 +499,7 @@ int sensitivity_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
         if (points && data->values->specify_points) {
             data->values->specify_points = 0;
             show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
-            if (DPAL_deactivate) DPAL_deactivate(&data->dpal);
+            DPAL_deactivate(&data->dpal);
             data->dpal_active = false;
         }
         if (item == SS_UI_ITEM_INSERT) return data->insert_position == 0;
@@ -605,7 +601,7 @@ int ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SS_UI_data_t* data = work(client);
     if (!SS_UI_check_inputs(data, true) || data->preview_failed) return 0;
-    if (DPAL_deactivate) DPAL_deactivate(&data->dpal);
+    DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
     int error = 0;

@@ -46,7 +46,7 @@ int* face_toggle(SS_UI_data_t* data, int side) {
 }
 
 void stop_point_editing(SS_UI_data_t* data) {
-    if (DPAL_deactivate && data->dpal_active) DPAL_deactivate(&data->dpal);
+    if (data->dpal_active) DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
 }
 
@@ -235,46 +235,39 @@ void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment) {
 
 void SS_UI_specify_points(SS_UI_data_t* data, bool on) {
     if (on) {
-        if (DPAL_activate == nullptr || DPAL_load_default == nullptr) {
-            // The alignment point editor is not in the library: no points.
-            data->values->specify_points = 0;
-            show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
-            on = false;
+        if (!data->dpal_active) {
+            UI_SC_disable_collectors(data->selection);
+            DPAL_activate(&data->dpal);
+            data->dpal_active = true;
+        }
+        if (DPAL_is_loaded(&data->dpal)) {
+            DPAL_blank(&data->dpal, false);
         } else {
-            if (!data->dpal_active) {
-                UI_SC_disable_collectors(data->selection);
-                DPAL_activate(&data->dpal);
-                data->dpal_active = true;
-            }
-            if (DPAL_is_loaded(&data->dpal)) {
-                DPAL_blank(&data->dpal, false);
-            } else {
-                data->builder_profile_loaded = true;
-                SS_UI_reset_section_cmp(data);
-                if (SS_UI_load_profile_to_builder(data->sections, data->builder, data->builder_profile, 0) != 0) {
-                    error_dialog("Some Section is invalid.");
-                    return;
-                }
-                data->builder_profile_loaded = true;
-                int n = 0;
-                SC_section** sections = nullptr;
-                SS_UI_ask_sections(data->sections, &n, &sections);
-                brevel::ScopeExit free_sections([sections] { SM_free(sections); });
-                if (n < 2) {
-                    data->values->specify_points = 0;
-                    show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
-                    error_dialog("At least two sections are required for By Points alignment option.");
-                    on = false;
-                } else if (DPAL_load_default(&data->dpal, data->builder_profile, n, sections) != 0) {
-                    error_dialog("Some Section is invalid.");
-                } else {
-                    data->points_valid = true;
-                }
-            }
-            if (on) {
-                if (data->dialog) MT_control_menu(data->dialog);
+            data->builder_profile_loaded = true;
+            SS_UI_reset_section_cmp(data);
+            if (SS_UI_load_profile_to_builder(data->sections, data->builder, data->builder_profile, 0) != 0) {
+                error_dialog("Some Section is invalid.");
                 return;
             }
+            data->builder_profile_loaded = true;
+            int n = 0;
+            SC_section** sections = nullptr;
+            SS_UI_ask_sections(data->sections, &n, &sections);
+            brevel::ScopeExit free_sections([sections] { SM_free(sections); });
+            if (n < 2) {
+                data->values->specify_points = 0;
+                show_int(data, SS_UI_ITEM_SPECIFY_POINTS, 0);
+                error_dialog("At least two sections are required for By Points alignment option.");
+                on = false;
+            } else if (DPAL_load_default(&data->dpal, data->builder_profile, n, sections) != 0) {
+                error_dialog("Some Section is invalid.");
+            } else {
+                data->points_valid = true;
+            }
+        }
+        if (on) {
+            if (data->dialog) MT_control_menu(data->dialog);
+            return;
         }
     }
     stop_point_editing(data);

@@ -36,6 +36,26 @@
 
 namespace {
 
+// With By Points alignment and points loaded, a section that was added
+// (appended last) or picked again gets one point per set: the sections go
+// into a renewed builder profile first, whose corners the points follow.
+void points_follow_section(SS_UI_data_t* data, SS_UI_profile_t* p, bool added) {
+    if (!ss_ui_dlg::by_points(data) || !DPAL_is_loaded(&data->dpal)) return;
+    SS_UI_reset_section_cmp(data);
+    if (SS_UI_load_profile_to_builder(data->sections, data->builder, data->builder_profile, 0) != 0) return;
+    data->builder_profile_loaded = true;
+    int n = 0;
+    SC_section** list = nullptr;
+    SS_UI_ask_sections(data->sections, &n, &list);
+    brevel::ScopeExit free_list([list] { SM_free(list); });
+    if (n < 2) return;
+    if (added)
+        DPAL_add_alignment_points(&data->dpal, data->builder_profile, n, list, -1);
+    else
+        DPAL_update_alignment_points(&data->dpal, data->builder_profile, n, list,
+                                     FFU_list_index_of(data->sections, p) - 1);
+}
+
 constexpr int kPointEntityType = 2;
 constexpr int kAllViews = -3;
 
@@ -216,9 +236,11 @@ void complete_in_step(SS_UI_data_t* data, bool sections) {
             return;
         }
         list_new_string(data, sections, p);
+        if (sections) points_follow_section(data, p, true);
     } else {
         p->complete = true;
         SS_UI_display_string(data, p, sections);
+        if (sections) points_follow_section(data, p, false);
     }
     new_current(data);
     deselect_lists(data);
@@ -409,9 +431,10 @@ void SS_UI_refresh_list(SS_UI_data_t* data, bool sections) {
 void SS_UI_fill_lists(SS_UI_data_t* data) {
     SS_UI_refresh_list(data, false);
     SS_UI_refresh_list(data, true);
-    if (!by_points(data) || DPAL_load_from_profile == nullptr) return;
-    // Points kept with the feature: the editor that reads them is not in the
-    // library, so a By Points feature opens with its points not valid.
+    // Points kept with the feature: a general surface keeps its strings as
+    // section objects without stored section profiles, so there are no
+    // stored sets to load and a By Points feature opens with its points not
+    // valid (the checks before a build ask for them again).
 }
 
 void SS_UI_choose_step(SS_UI_data_t* data, int step) {

@@ -3,12 +3,15 @@
 // the sets in step with the user's edits of the section list.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "earlier_release/surfaces/dpal.h"
 #include "earlier_release/surfaces/dpal_client.h"
+#include "earlier_release/surfaces/dpal_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
@@ -17,12 +20,14 @@
 
 namespace {
 
-constexpr const char* kSource = "brevel/no/ind/dpal";
 constexpr double kSamePoint2 = 1e-20;
-constexpr double kParameterTolerance = 1e-10;
 constexpr int kGroupKind = DISP_OBJ_KIND_ROOT;
 constexpr int kHandleKind = 2;
 constexpr int kPolylineKind = DISP_OBJ_KIND_ROOT;
+
+}  // namespace
+
+namespace dpal::detail {
 
 bool has_record(DPAL_client_s* client) {
     if (client != nullptr && client->dpal_data != nullptr) return true;
@@ -54,14 +59,21 @@ PNT3_s point_at(const DPAL_section_curve_s& c, double u) {
     return {out[0], out[1], out[2]};
 }
 
-// The parameter of the point's projection onto the section curve.
-double project(const DPAL_section_curve_s& c, const PNT3_s& p) {
+bool try_project(const DPAL_section_curve_s& c, const PNT3_s& p, double* u) {
     const double at[3] = {p.x, p.y, p.z};
     double t = 0, foot[3] = {};
     const int status = EVC_ask_closest_point(c.evaluator, at, &t, foot);
-    if (status != 1 && status != 2)
+    if (status != 1 && status != 2) return false;
+    *u = editor_parameter(c, t);
+    return true;
+}
+
+// The parameter of the point's projection onto the section curve.
+double project(const DPAL_section_curve_s& c, const PNT3_s& p) {
+    double u = 0;
+    if (!try_project(c, p, &u))
         ERROR_raise(kSource, __LINE__, DPAL_ERR_NOT_PROJECTED, "a point cannot be projected onto its section");
-    return editor_parameter(c, t);
+    return u;
 }
 
 // The evaluator of the section's single curve.
@@ -83,8 +95,13 @@ DPAL_section_curve_s section_curve(SC_section* section) {
     }
     c.t0 = range[0];
     c.t1 = range[1];
-    const PNT3_s start = point_at(c, c.t0), end = point_at(c, c.t1);
-    c.closed = distance2(start, end) <= kSamePoint2;
+    try {
+        const PNT3_s start = point_at(c, c.t0), end = point_at(c, c.t1);
+        c.closed = distance2(start, end) <= kSamePoint2;
+    } catch (...) {
+        free_curve(c);  // the evaluator is no one else's yet
+        throw;
+    }
     return c;
 }
 
@@ -134,12 +151,29 @@ void destroy_set(DPAL_point_set_s* s) {
 }
 
 DPAL_handle_s* new_handle(DPAL__data_s* d, int section, const PNT3_s& position, double parameter) {
-    auto* h = new DPAL_handle_s{NULL_TAG, position, parameter, section, nullptr};
-    h->object = create_object(d, kHandleKind, {position}, h);
-    return h;
+    auto h = std::make_unique<DPAL_handle_s>(DPAL_handle_s{NULL_TAG, position, parameter, section, nullptr});
+    h->object = create_object(d, kHandleKind, {position}, h.get());
+    return h.release();
 }
 
 std::vector<PNT3_s> points_of(const DPAL_point_set_s* s) { return {s->points, s->points + s->count}; }
+
+void move_handle(DPAL_handle_s* h, const PNT3_s& position, double parameter) {
+    h->position = position;
+    h->parameter = parameter;
+    const DISP_OBJ_geometry_s g = geometry_through({position});
+    if (h->object != NULL_TAG) DISP_OBJ_update_object_geometry(h->object, &g);
+}
+
+DPAL_point_set_s* new_set(DPAL__data_s* d) {
+    auto points = std::make_unique<PNT3_s[]>(static_cast<std::size_t>(std::max(1, d->nsections)));
+    auto s = std::make_unique<DPAL_point_set_s>();
+    s->count = d->nsections;
+    s->points = points.get();
+    s->polyline = create_object(d, kPolylineKind, points_of(s.get()), s.get());
+    points.release();
+    return s.release();
+}
 
 void redraw_set(DPAL_point_set_s* s) {
     const DISP_OBJ_geometry_s g = geometry_through(points_of(s));
@@ -221,15 +255,36 @@ void reparameterise(DPAL__data_s* d, int section) {
     }
 }
 
-void clear_current(DPAL__data_s* d) {
-    d->current_handle = NULL_TAG;
-    d->previous_handle = NULL_TAG;
-    d->current_section = -1;
-    d->lower_limit = 0;
-    d->upper_limit = 0;
+void clear_current(DPAL__data_s* d) { DPAL__update_current_set(NULL_TAG, false, d); }
+
+DPAL_handle_s* handle_of(const DPAL__data_s* d, tag_t object) {
+    if (object == NULL_TAG) return nullptr;
+    for (const auto& list : d->handles)
+        for (DPAL_handle_s* h : list)
+            if (h->object == object) return h;
+    return nullptr;
+}
+
+int position_of(const DPAL__data_s* d, const DPAL_handle_s* h) {
+    if (h == nullptr || h->section < 0 || h->section >= static_cast<int>(d->handles.size())) return 0;
+    const auto& list = d->handles[static_cast<std::size_t>(h->section)];
+    const auto found = std::find(list.begin(), list.end(), h);
+    return found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;
+}
+
+SectionHandles section_handles(const DPAL__data_s* d, int section) {
+    SectionHandles out;
+    if (section < 0 || section >= static_cast<int>(d->curves.size())) return out;
+    const DPAL_section_curve_s& c = d->curves[static_cast<std::size_t>(section)];
+    out.t0 = c.t0;
+    out.t1 = c.t1;
+    out.closed = c.closed;
+    for (const DPAL_handle_s* h : d->handles[static_cast<std::size_t>(section)]) out.parameters.push_back(h->parameter);
+    return out;
 }
 
 void release(DPAL__data_s* d) {
+    clear_current(d);
     for (auto& list : d->handles)
         for (DPAL_handle_s* h : list) destroy_handle(h);
     d->handles.clear();
@@ -244,7 +299,6 @@ void release(DPAL__data_s* d) {
     d->sections.clear();
     d->nsections = 0;
     d->all_closed = false;
-    clear_current(d);
     std::fill(d->drag_orientation, d->drag_orientation + 9, 0.0);
     d->drag_orientation[0] = d->drag_orientation[4] = d->drag_orientation[8] = 1;
     std::fill(d->drag_origin, d->drag_origin + 3, 0.0);
@@ -256,7 +310,9 @@ void notify(DPAL__data_s* d, DPAL_point_change_reason_t reason, int index) {
     if (d->notify != nullptr) d->notify(d->user_data, reason, index);
 }
 
-}  // namespace
+}  // namespace dpal::detail
+
+using namespace dpal::detail;
 
 void DPAL_init(DPAL_client_s* client) {
     if (client == nullptr) return;
@@ -269,7 +325,8 @@ void DPAL_init(DPAL_client_s* client) {
 void DPAL_delete(DPAL_client_s* client) {
     if (!has_record(client)) return;
     DPAL__data_s* d = client->dpal_data;
-    if (DPAL_deactivate != nullptr) DPAL_deactivate(client);
+    DPAL_deactivate(client);
+    DPAL__destroy_gwifs(d);
     release(d);
     d->~DPAL__data_s();
     SM_free(d);
@@ -318,9 +375,8 @@ int DPAL__load(DPAL_client_s* client, int nsections, SC_section** sections, int 
         }
         const std::size_t count = static_cast<std::size_t>(nsets) + (start_set ? 1 : 0);
         for (std::size_t k = 0; k < count; ++k) {
-            d->sets.push_back(new DPAL_point_set_s{});
+            d->sets.push_back(new_set(d));
             copy_set_points(d, k);
-            d->sets[k]->polyline = create_object(d, kPolylineKind, points_of(d->sets[k]), d->sets[k]);
         }
         refresh_lines(d);
         reparameterise(d, -1);
@@ -347,183 +403,6 @@ void DPAL_blank(DPAL_client_s* client, bool hide) {
     for (tag_t object : objects)
         if (object != NULL_TAG) DISP_OBJ_set_object_attr(object, &a);
     if (d->all_closed) refresh_lines(d);  // blanked either way
-}
-
-void DPAL_delete_nth_section(DPAL_client_s* client, int n) {
-    if (!has_record(client) || !loaded(client->dpal_data)) return;
-    DPAL__data_s* d = client->dpal_data;
-    if (n < 0 || n >= d->nsections) return;
-    const std::size_t at = static_cast<std::size_t>(n);
-    for (DPAL_handle_s* h : d->handles[at]) destroy_handle(h);
-    d->handles.erase(d->handles.begin() + static_cast<long>(at));
-    free_curve(d->curves[at]);
-    d->curves.erase(d->curves.begin() + static_cast<long>(at));
-    d->sections.erase(d->sections.begin() + static_cast<long>(at));
-    --d->nsections;
-    if (d->current_section == n) clear_current(d);
-    renumber(d);
-    if (d->nsections == 0) {
-        release(d);
-        return;
-    }
-    copy_all_sets(d);
-    // A set that became the same as its predecessor goes, every neighbouring
-    // pair compared from the last down.
-    for (std::size_t k = d->sets.size(); k-- > 1;) {
-        const DPAL_point_set_s* s = d->sets[k];
-        const DPAL_point_set_s* before = d->sets[k - 1];
-        bool same = true;
-        for (int i = 0; i < s->count && same; ++i) same = distance2(s->points[i], before->points[i]) <= kSamePoint2;
-        if (!same) continue;
-        for (auto& list : d->handles) {
-            if (d->current_handle == list[k]->object) clear_current(d);
-            destroy_handle(list[k]);
-            list.erase(list.begin() + static_cast<long>(k));
-        }
-        destroy_set(d->sets[k]);
-        d->sets.erase(d->sets.begin() + static_cast<long>(k));
-    }
-    flush_display();
-    refresh_lines(d);
-}
-
-void DPAL_swap_sections(DPAL_client_s* client, int a, int b) {
-    if (!has_record(client) || !loaded(client->dpal_data)) return;
-    DPAL__data_s* d = client->dpal_data;
-    if (a < 0 || b < 0 || a >= d->nsections || b >= d->nsections || a == b) return;
-    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-    std::swap(d->sections[ia], d->sections[ib]);
-    std::swap(d->curves[ia], d->curves[ib]);
-    std::swap(d->handles[ia], d->handles[ib]);
-    if (d->current_section == a || d->current_section == b) d->current_section = a + b - d->current_section;
-    renumber(d);
-    copy_all_sets(d);
-    refresh_lines(d);
-}
-
-void DPAL_reverse_nth_section(DPAL_client_s* client, int n) {
-    if (!has_record(client) || !loaded(client->dpal_data)) return;
-    DPAL__data_s* d = client->dpal_data;
-    if (n < 0 || n >= d->nsections) return;
-    DPAL_section_curve_s& c = d->curves[static_cast<std::size_t>(n)];
-    // The reversed curve: u' = t0 + t1 - u.
-    c.offset = c.offset + c.sense * (c.t0 + c.t1);
-    c.sense = -c.sense;
-    auto& list = d->handles[static_cast<std::size_t>(n)];
-    std::reverse(list.begin(), list.end());
-    for (DPAL_handle_s* h : list) h->parameter = c.t0 + c.t1 - h->parameter;
-    copy_all_sets(d);
-    refresh_lines(d);
-    reparameterise(d, n);
-}
-
-int DPAL__add_section(DPAL_client_s* client, int where, SC_section* section, int nsets, const PNT3_s* points) {
-    if (!has_record(client) || !loaded(client->dpal_data)) return 0;
-    DPAL__data_s* d = client->dpal_data;
-    if (d->handles.front().size() != static_cast<std::size_t>(nsets) || (nsets > 0 && points == nullptr)) return 0;
-    if (where != -1 && (where < 0 || where >= d->nsections)) {
-        refresh_lines(d);
-        return 0;
-    }
-    DPAL_section_curve_s c;
-    std::vector<DPAL_handle_s*> list;
-    try {
-        c = section_curve(section);
-        for (int k = 0; k < nsets; ++k) list.push_back(new_handle(d, 0, points[k], project(c, points[k])));
-    } catch (const Norvik::Error::Exception& e) {
-        for (DPAL_handle_s* h : list) destroy_handle(h);
-        free_curve(c);
-        return e.askCode();
-    }
-    const std::size_t at = where == -1 ? d->handles.size() : static_cast<std::size_t>(where);
-    d->sections.insert(d->sections.begin() + static_cast<long>(at), section);
-    d->curves.insert(d->curves.begin() + static_cast<long>(at), c);
-    d->handles.insert(d->handles.begin() + static_cast<long>(at), std::move(list));
-    ++d->nsections;
-    if (!c.closed) d->all_closed = false;
-    if (d->current_section >= static_cast<int>(at)) ++d->current_section;
-    renumber(d);
-    copy_all_sets(d);
-    refresh_lines(d);
-    reparameterise(d, static_cast<int>(at));
-    return 0;
-}
-
-void DPAL__update_section(DPAL_client_s* client, int index, SC_section* section, int nsets, const PNT3_s* points) {
-    if (!has_record(client) || !loaded(client->dpal_data)) return;
-    DPAL__data_s* d = client->dpal_data;
-    if (index < 0 || index >= d->nsections || d->handles.front().size() != static_cast<std::size_t>(nsets) ||
-        (nsets > 0 && points == nullptr))
-        return;
-    // Everything that can fail comes first: a failure changes nothing.
-    DPAL_section_curve_s c = section_curve(section);
-    std::vector<double> parameters;
-    try {
-        for (int k = 0; k < nsets; ++k) parameters.push_back(project(c, points[k]));
-    } catch (...) {
-        free_curve(c);
-        throw;
-    }
-    const auto at = static_cast<std::size_t>(index);
-    if (d->current_section == index) clear_current(d);
-    for (DPAL_handle_s* h : d->handles[at]) destroy_handle(h);
-    d->handles[at].clear();
-    for (int k = 0; k < nsets; ++k)
-        d->handles[at].push_back(new_handle(d, index, points[k], parameters[static_cast<std::size_t>(k)]));
-    free_curve(d->curves[at]);
-    d->curves[at] = c;
-    d->sections[at] = section;
-    copy_all_sets(d);
-    refresh_lines(d);
-    // A replaced section is re-parameterised as an added one.
-    const bool was_closed = d->all_closed;
-    d->all_closed = std::all_of(d->curves.begin(), d->curves.end(), [](const auto& e) { return e.closed; });
-    reparameterise(d, was_closed ? index : -1);
-}
-
-namespace {
-
-// Position k (from 0) goes from every handle list and from the set list.
-void remove_set(DPAL__data_s* d, std::size_t k) {
-    for (auto& list : d->handles) {
-        destroy_handle(list[k]);
-        list.erase(list.begin() + static_cast<long>(k));
-    }
-    destroy_set(d->sets[k]);
-    d->sets.erase(d->sets.begin() + static_cast<long>(k));
-}
-
-}  // namespace
-
-void DPAL__delete_current_set(DPAL__data_s* d) {
-    if (d == nullptr || d->current_handle == NULL_TAG || d->current_section < 0 || d->current_section >= d->nsections)
-        return;
-    const auto& list = d->handles[static_cast<std::size_t>(d->current_section)];
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [d](const DPAL_handle_s* h) { return h->object == d->current_handle; });
-    if (found == list.end()) return;
-    const auto e = static_cast<std::size_t>(found - list.begin());
-    clear_current(d);
-    remove_set(d, e);
-    flush_display();
-    if (e == 0) reparameterise(d, -1);  // the next set becomes the seam of closed sections
-    notify(d, DPAL_POINT_SET_DELETED, static_cast<int>(e));
-}
-
-void DPAL__delete_all_sets(DPAL__data_s* d) {
-    if (d == nullptr || !loaded(d)) return;
-    clear_current(d);
-    for (std::size_t k = d->handles.front().size(); k-- > 0;) remove_set(d, k);
-    flush_display();
-    notify(d, DPAL_ALL_POINT_SETS_DELETED, -1);
-}
-
-void DPAL_delete_current_set(DPAL_client_s* client) {
-    if (has_record(client)) DPAL__delete_current_set(client->dpal_data);
-}
-
-void DPAL_delete_all_sets(DPAL_client_s* client) {
-    if (has_record(client)) DPAL__delete_all_sets(client->dpal_data);
 }
 
 void DPAL__ask_alignment_data(DPAL_client_s* client, int* nsections, int* nsets, PNT3_s*** points) {
@@ -565,11 +444,7 @@ int DPAL_write_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, d
         const bool has_sets = loaded(d) && !d->handles.front().empty();
         return has_sets ? CMP_ERR_NO_MEMORY : DPAL_WRITE_NOTHING_TO_WRITE;
     }
-    if (n < 2) {
-        DPAL__free_alignment_data(n, m, rows);
-        return DPAL_WRITE_NOTHING_TO_WRITE;
-    }
-    const int status = dpal::write_alignment_lists(profile, n, m, rows, tolerance);
-    DPAL__free_alignment_data(n, m, rows);
-    return status;
+    brevel::ScopeExit free_rows([n, m, rows] { DPAL__free_alignment_data(n, m, rows); });
+    if (n < 2) return DPAL_WRITE_NOTHING_TO_WRITE;
+    return dpal::write_alignment_lists(profile, n, m, rows, tolerance);
 }

@@ -8,12 +8,14 @@
 
 #include "earlier_release/surfaces/dpal.h"
 #include "hxcore/types.h"
+#include "hxdialog/mt.h"
 #include "hxsteps/sc_collector.h"
 
 struct DPAL__data_s;
 struct DPAL_point_set_s;
 struct DLG_cb_data_s;
 struct QJUI_selection_s;
+struct QJUI_value_cb_s;
 
 struct DPAL_client_s {
     void* user_data;           // handed back with every change notification
@@ -68,6 +70,7 @@ struct DPAL__data_s {
     double drag_origin[3] = {0, 0, 0};
     bool all_closed = false;
     double field_value = 0;                 // percent
+    MT_item_s field_item{};                 // the "Parameter" item of the field
     DLG_cb_data_s* field = nullptr;         // the on-screen "Parameter" field
     DPAL_change_notify_cb_t notify = nullptr;
 };
@@ -82,21 +85,42 @@ void DPAL_init(DPAL_client_s* client);
 void DPAL_delete(DPAL_client_s* client);
 void DPAL_register_change_notify_cb(DPAL_client_s* client, DPAL_change_notify_cb_t callback);
 bool DPAL_is_loaded(DPAL_client_s* client);
-// Not in the library yet: the default sets and the stored sets of a
-// profile, and the on-screen editing. A user treats a null address as
-// points not available.
-int DPAL_load_default(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections)
-    __attribute__((weak));
+// The default sets of the sections (from the corners of the profile's
+// strings), loaded with the start set: 0, 2 when a point cannot be placed
+// by arc length, or the host's code of a curve it cannot read (a section of
+// other than one curve answers 672082); nothing is loaded unless 0.
+int DPAL_load_default(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections);
+// The sets a feature keeps in its stored section profiles, loaded without a
+// start set; *status 0 or the host's code (nothing loaded). Nothing happens
+// when the first profile keeps no set.
 void DPAL_load_from_profile(DPAL_client_s* client, int nsections, SC_section** sections, CM_profile_s** profiles,
-                            int* status) __attribute__((weak));
-// The points of a section added at `where` (-1: last) or replaced at
-// `index`, placed among the loaded sets (0 or the placement's code).
+                            int* status);
+// The caller added a section to its list and profile (`where` -1: last,
+// else its index) or replaced section `index`: the section gets one point
+// per set, following the first section's points by arc length and pulled
+// onto its own corners. 0, 2 or a host code; the sets are unchanged unless 0.
 int DPAL_add_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections,
-                              int where) __attribute__((weak));
+                              int where);
 int DPAL_update_alignment_points(DPAL_client_s* client, CMP_profile_s* profile, int nsections, SC_section** sections,
-                                 int index) __attribute__((weak));
-void DPAL_activate(DPAL_client_s* client) __attribute__((weak));
-void DPAL_deactivate(DPAL_client_s* client) __attribute__((weak));
+                                 int index);
+
+// On-screen editing: a selection context of the editor's own while active
+// (pushed once however often it is activated), its snap toggles carried
+// from one activation to the next, the handles shown.
+void DPAL_activate(DPAL_client_s* client);
+void DPAL_deactivate(DPAL_client_s* client);
+// The gesture callback of the editor's context (always 0) and its popup.
+int DPAL__gesture_cb(void* data, QJUI_selection_s* selection);
+void DPAL__register_popup_cb(QJUI_selection_s* selection, DPAL__data_s* data, bool on);
+// The typed "Parameter" field's value callback.
+int DPAL__parameter_field_cb(DLG_cb_data_s* field, void* data, QJUI_value_cb_s* value);
+
+namespace dpal {
+// The editor's snap toggles, shared by every client while the host runs.
+inline constexpr int kInitialSnapToggles = 1048;
+int snap_toggles();
+void reset_snap_toggles();
+}  // namespace dpal
 
 // Appends the sets to the profile: 0, DPAL_WRITE_NOTHING_TO_WRITE,
 // DPAL_WRITE_NOT_PROJECTED or a host code (see dpal::write_alignment_lists).

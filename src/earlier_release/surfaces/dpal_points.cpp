@@ -136,6 +136,43 @@ std::vector<double> slots_taking_nearest_corners(const std::vector<double>& slot
     return placed;
 }
 
+DefaultPlan default_plan(const std::vector<std::vector<double>>& corners, const std::vector<bool>& excluded) {
+    DefaultPlan plan;
+    const bool all_excluded =
+        !excluded.empty() && std::all_of(excluded.begin(), excluded.end(), [](bool e) { return e; });
+    if (all_excluded) return {2, -1};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const int count = i < excluded.size() && excluded[i] ? 0 : static_cast<int>(corners[i].size());
+        if (count > plan.count) plan = {count, static_cast<int>(i)};
+    }
+    return plan;
+}
+
+DefaultPlacement default_placement(const DefaultPlan& plan, const std::vector<std::vector<double>>& corners,
+                                   int section) {
+    DefaultPlacement out;
+    const std::vector<double>& own = corners[static_cast<std::size_t>(section)];
+    if (own.empty() || plan.reference < 0) return out;
+    if (static_cast<int>(own.size()) == plan.count) {
+        out.kind = DefaultPlacement::corner_points;
+        return out;
+    }
+    out.kind = DefaultPlacement::arc_lengths;
+    out.fractions = slots_taking_corners(corners[static_cast<std::size_t>(plan.reference)], own);
+    return out;
+}
+
+std::vector<double> equal_steps(double t0, double t1, int n) {
+    std::vector<double> out;
+    for (int j = 1; j <= n; ++j) out.push_back(t0 + j * (t1 - t0) / (n + 1));
+    return out;
+}
+
+std::vector<double> template_slots(const std::vector<double>& slots, const std::vector<double>& corners) {
+    if (corners.size() < slots.size()) return slots_taking_corners(slots, corners);
+    return slots_taking_nearest_corners(slots, corners);
+}
+
 GestureAction gesture_action(int code) {
     struct Row {
         int code;

@@ -77,6 +77,34 @@ std::vector<double> slots_taking_corners(std::vector<double> slots, const std::v
 // the nearest corner no slot took before. Ascending.
 std::vector<double> slots_taking_nearest_corners(const std::vector<double>& slots, const std::vector<double>& corners);
 
+// The default sets of sections from their corners (normalised arc lengths
+// along each section, in order): the set count is the most corners any
+// section has, the first section with that many is the reference (-1 for
+// none); with no corner anywhere there is no set, and when every section is
+// kept out of the corner count there are two sets and no reference.
+struct DefaultPlan {
+    int count = 0;
+    int reference = -1;
+};
+DefaultPlan default_plan(const std::vector<std::vector<double>>& corners, const std::vector<bool>& excluded);
+// How a section places the plan's sets: at equal parameter steps (no corner
+// of its own), at its corner points (as many as sets), or at normalised arc
+// lengths (fewer corners than sets: the reference's corners are the slots
+// its own take, see slots_taking_corners).
+struct DefaultPlacement {
+    enum Kind { equal_steps, corner_points, arc_lengths } kind = equal_steps;
+    std::vector<double> fractions;  // arc_lengths only
+};
+DefaultPlacement default_placement(const DefaultPlan& plan, const std::vector<std::vector<double>>& corners,
+                                   int section);
+// The parameters of n points at equal steps strictly inside [t0, t1].
+std::vector<double> equal_steps(double t0, double t1, int n);
+// The slots of a section that joins sets which do not come from its
+// defaults: the template's slots (normalised lengths) take its corners,
+// each corner the nearest free slot when it has fewer corners than slots,
+// else each slot the nearest free corner. Ascending.
+std::vector<double> template_slots(const std::vector<double>& slots, const std::vector<double>& corners);
+
 // What a gesture the host reports on the editor's selection context does.
 enum class GestureAction {
     none,

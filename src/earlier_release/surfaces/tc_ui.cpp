@@ -587,9 +587,6 @@ void TC_UI_get_profile_entities(TC_UI_data_t* data, int kind, int index, int* co
 // ---- alignment points --------------------------------------------------------
 
 int TC_UI_specify_alignment_points(TC_UI_data_t* data, CMP_profile_s* profile, int count, SC_section** sections) {
-    // The default sets come from the alignment point editor's own module;
-    // without it the points cannot be had.
-    if (DPAL_load_default == nullptr) return FMI_ERR_NO_METHOD;
     return DPAL_load_default(&data->dpal, profile, count, sections);
 }
 
@@ -598,7 +595,7 @@ int TC_UI_write_alignment_points(TC_UI_data_t* data, CMP_profile_s* profile) {
 }
 
 void TC_UI_extract_alignment_points(TC_UI_data_t* data) {
-    if (data->feature == nullptr || DPAL_load_from_profile == nullptr) return;
+    if (data->feature == nullptr) return;
     auto* parms = static_cast<Norvik::SKIN_PARMS*>(FREC_ask_parms_of_frec(data->feature));
     if (parms == nullptr) return;
     int n = 0;

@@ -103,9 +103,9 @@ void section_alignment(TC_UI_data_t* data, int index, bool add) {
     const bool ok = sections_for_points(data, &n, &sections);
     brevel::ScopeExit free_sections([sections] { SM_free(sections); });
     if (ok) {
-        if (add && DPAL_add_alignment_points)
+        if (add)
             DPAL_add_alignment_points(&data->dpal, data->section_profile, n, sections, index);
-        else if (!add && DPAL_update_alignment_points)
+        else
             DPAL_update_alignment_points(&data->dpal, data->section_profile, n, sections, index);
     }
     TC_UI_unload_cmp_dpal(data, true, false);
@@ -115,12 +115,12 @@ void activate_points(TC_UI_data_t* data) {
     UI_SC_disable_collectors(data->selection);
     if (data->current_face_collector == NULL_TAG && data->current && data->current->section)
         UI_SC_disable_section(data->current->section);
-    if (DPAL_activate) DPAL_activate(&data->dpal);
+    DPAL_activate(&data->dpal);
     data->dpal_active = true;
 }
 
 void deactivate_points(TC_UI_data_t* data) {
-    if (data->dpal_active && DPAL_deactivate) DPAL_deactivate(&data->dpal);
+    if (data->dpal_active) DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
 }
 

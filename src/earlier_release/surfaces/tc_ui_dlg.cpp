@@ -427,7 +427,7 @@ int apply_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     TC_UI_data_t* data = work(client);
     MT_update_dialog_data(dialog);
     if (!TC_UI_validate_input(data)) return 0;
-    if (data->dpal_active && DPAL_deactivate) DPAL_deactivate(&data->dpal);
+    if (data->dpal_active) DPAL_deactivate(&data->dpal);
     data->dpal_active = false;
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
     if (TC_UI_string_count(data) < 2) {

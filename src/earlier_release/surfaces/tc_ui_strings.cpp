@@ -326,7 +326,7 @@ void TC_UI_list_select_cb(TC_UI_data_t* data, int entry) {
     if (data->values->specify_points) {
         data->values->specify_points = 0;
         TC_UI_show_int(data, TC_UI_ITEM_SPECIFY_POINTS, 0);
-        if (data->dpal_active && DPAL_deactivate) DPAL_deactivate(&data->dpal);
+        if (data->dpal_active) DPAL_deactivate(&data->dpal);
         data->dpal_active = false;
         mtPromptArea(TC_UI_PROMPT_STEP0);
     }
