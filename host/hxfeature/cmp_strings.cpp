@@ -141,12 +141,13 @@ void create_lists(ProfileEdit& edit, CMP_profile_s* profile) {
     for (int w = 0; w < kWords; ++w) words(profile)[w] = new_list(edit, {});
 }
 
-// Appends one string: its objects, an empty alignment list, its flag word
-// and its objects' senses.
+// Appends one string: its objects, its flag word and its objects' senses.
+// Its alignment entry is not made here: a profile built from sections has
+// an empty alignment list, and the writers of alignment points (the point
+// selection, the alignment point editor) append one entry per string.
 void add_string(ProfileEdit& edit, CMP_profile_s* profile, const std::vector<tag_t>& objects, int flag,
                 const std::vector<tag_t>& senses) {
     checked(KI_ptinli(profile->strings, new_list(edit, objects)));
-    checked(KI_ptinli(profile->alignments, new_list(edit, {})));
     checked(KI_ptinli(profile->flags, static_cast<tag_t>(flag)));
     checked(KI_ptinli(profile->senses, new_list(edit, senses)));
 }
@@ -392,9 +393,12 @@ bool usable(const CMP_profile_s* profile) { return state_of(profile) != State::B
 
 int set_alignment(CMP_profile_s* profile, int string, const std::vector<tag_t>& pairs, const char* what) {
     if (state_of(profile) != State::Live) return CMP_ERR_NOT_A_PROFILE;
-    const std::vector<tag_t> lists = entries(profile->alignments);
-    if (string < 0 || string >= static_cast<int>(lists.size())) return CMP_ERR_BAD_SELECTION;
+    if (string < 0 || string >= static_cast<int>(entries(profile->strings).size())) return CMP_ERR_BAD_SELECTION;
     ProfileEdit edit(profile, what);
+    // The strings before it that have no alignment entry yet get an empty one.
+    while (static_cast<int>(entries(profile->alignments).size()) <= string)
+        checked(KI_ptinli(profile->alignments, new_list(edit, {})));
+    const std::vector<tag_t> lists = entries(profile->alignments);
     hx::kernel::restore_list(lists[static_cast<std::size_t>(string)], KI_LIST_TYPE_INTEGERS, pairs);
     edit.commit();
     return 0;
