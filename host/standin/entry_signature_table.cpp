@@ -231,6 +231,7 @@ const hx::entry::EntryRows library_entries{{
     {"STYCORNER_UI_create", menu},
     // The earlier release's Refit Face menu entry.
     {"REFIT_UI_dialog", menu},
+    {"MEDGE_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},
