@@ -331,28 +331,30 @@ int MEDGE_UI_run_dialog(FEATURE_RECORD_p_t feature) {
     MEDGE_UI_data_t data;
     data.create_mode = feature == nullptr ? 1 : 0;
     data.feature = feature;
-    data.undo_mark = UNDO_QJ_set_mark(data.create_mode ? UNDO_QJ_user_visible : UNDO_QJ_user_invisible, kMarkName);
-    if (data.create_mode && data.undo_mark == 0) CMERR_print_error(UNDO_QJ_ERR_NO_MARK);
     MEDGE_UI_init_options(&data);
     data.selection = &selection;
-    data.saved_snap_toggles = GIT_ask_snap_toggles_mask(&selection);
+    data.undo_mark = UNDO_QJ_set_mark(data.create_mode ? UNDO_QJ_user_visible : UNDO_QJ_user_invisible, kMarkName);
+    if (data.create_mode && data.undo_mark == 0) CMERR_print_error(UNDO_QJ_ERR_NO_MARK);
     int result = MT_CANCEL_RESPONSE;
     // Everything the command holds goes, and its mark is taken back.
     const auto roll_back = [&data] {
+        const int mark = data.undo_mark;
+        data.undo_mark = 0;
         try {
             brevel::end_all([&data] { MEDGE_UI_end_animation(&data); }, [&data] { MEDGE_UI_clean_ui_data(&data); },
-                            [&data] { SEL_clear_list(data.selection); });
-            const int mark = data.undo_mark;
-            data.undo_mark = 0;
-            if (mark != 0) {
-                UNDO_QJ_undo_to_mark(mark, kMarkName);
-                UNDO_QJ_delete_mark(mark, kMarkName);
-            }
+                            [&data] { SEL_clear_list(data.selection); },
+                            [mark] {
+                                if (mark != 0) UNDO_QJ_undo_to_mark(mark, kMarkName);
+                            },
+                            [mark] {
+                                if (mark != 0) UNDO_QJ_delete_mark(mark, kMarkName);
+                            });
         } catch (...) {
             brevel::log_dropped_host_error();
         }
     };
     try {
+        data.saved_snap_toggles = GIT_ask_snap_toggles_mask(&selection);
         const int error = MEDGE_UI_init_client_data(&data);
         if (error != 0 && !data.create_mode) {
             // The edited feature could not be read: its message, and nothing
