@@ -364,6 +364,7 @@ int MEDGE_UI_run_dialog(FEATURE_RECORD_p_t feature) {
             return MT_CANCEL_RESPONSE;
         }
         GIT_init_context(&selection, &data);
+        MEDGE_UI_register_popup(&data);
         int check_points = deviat.check_points, u_points = deviat.u_points, v_points = deviat.v_points;
         double tolerances[2] = {deviat.distance_tolerance, deviat.angle_tolerance};
         int report = 0;

@@ -170,6 +170,11 @@ struct MEDGE_UI_data_t {
     int pole_edits = 0;                   // pole edits were made (pole editing is not built)
     BSURF_DATA* pole_edited_surface = nullptr;
     int saved_snap_toggles = 0;
+    // What the dialog's items show as sensitive, as the command set them
+    // (the toolkit answers no such question): per item, and per entry a
+    // bit of insensitive entries.
+    bool item_sensitive[69] = {};
+    unsigned entry_insensitive[69] = {};
 };
 
 // Entries.
@@ -256,6 +261,9 @@ void MEDGE_UI_reset_deviations(MEDGE_UI_data_t* data);
 void MEDGE_UI_show_deviations(MEDGE_UI_data_t* data, const int computed[4], const double deviations[4]);
 void MEDGE_UI_set_item(MEDGE_UI_data_t* data, int item, int value);
 void MEDGE_UI_set_item_sensitivity(MEDGE_UI_data_t* data, int item, bool sensitive);
+void MEDGE_UI_set_entry_sensitivity(MEDGE_UI_data_t* data, int item, int entry, bool sensitive);
+// Whether the item (with `entry` not below 0: that entry of it) is sensitive now.
+bool MEDGE_UI_is_sensitive(const MEDGE_UI_data_t* data, int item, int entry = -1);
 void MEDGE_UI_read_dialog_values(MEDGE_UI_data_t* data);
 void MEDGE_UI_adjust_range_scale(MEDGE_UI_data_t* data);
 int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* data, int value);
@@ -274,6 +282,9 @@ void MEDGE_UI_tar_bs_display_uv(MEDGE_UI_data_t* data);
 void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* data, bool show);
 void MEDGE_UI_manage_draggability(MEDGE_UI_data_t* data);
 void MEDGE_UI_cofig_sel_for_preview(MEDGE_UI_data_t* data);
+void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* data);
+void MEDGE_UI_hide_preview_handles(MEDGE_UI_data_t* data);
+void MEDGE_UI_register_popup(MEDGE_UI_data_t* data);
 // The drag rules of the start, end and middle handles on the matched
 // portion (normalised target parameters): true when the value is taken.
 bool MEDGE_UI_drag_portion(MATCH_E_data_t* match, int handle, double value);

@@ -170,6 +170,8 @@ int direction_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* valu
 int dialog_init_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     MEDGE_UI_data_t* d = data_of(client);
     d->dialog = dialog;
+    for (bool& sensitive : d->item_sensitive) sensitive = true;
+    for (unsigned& entries : d->entry_insensitive) entries = 0;
     if (d->match_direction_frame != nullptr) UI_DIRR_set_dialog_data(d->match_direction_frame, dialog);
     if (d->pole_direction_frame != nullptr) UI_DIRR_set_dialog_data(d->pole_direction_frame, dialog);
     MEDGE_UI_configure_selection(d);
@@ -381,7 +383,21 @@ void MEDGE_UI_set_item(MEDGE_UI_data_t* d, int item, int value) {
 }
 
 void MEDGE_UI_set_item_sensitivity(MEDGE_UI_data_t* d, int item, bool sensitive) {
+    if (item >= 0 && item < kItemCount) d->item_sensitive[item] = sensitive;
     if (d->dialog != nullptr) mtChangeItemSensitivity(d->dialog, item, sensitive);
+}
+
+void MEDGE_UI_set_entry_sensitivity(MEDGE_UI_data_t* d, int item, int entry, bool sensitive) {
+    if (item >= 0 && item < kItemCount && entry >= 0 && entry < 32) {
+        const unsigned bit = 1u << entry;
+        d->entry_insensitive[item] = sensitive ? d->entry_insensitive[item] & ~bit : d->entry_insensitive[item] | bit;
+    }
+    if (d->dialog != nullptr) mtChangeOptionMenuSens(d->dialog, item, entry, sensitive);
+}
+
+bool MEDGE_UI_is_sensitive(const MEDGE_UI_data_t* d, int item, int entry) {
+    if (item < 0 || item >= kItemCount || !d->item_sensitive[item]) return false;
+    return entry < 0 || entry >= 32 || (d->entry_insensitive[item] & (1u << entry)) == 0;
 }
 
 void MEDGE_UI_read_dialog_values(MEDGE_UI_data_t* d) {
@@ -412,44 +428,41 @@ void MEDGE_UI_adjust_range_scale(MEDGE_UI_data_t* d) {
 }
 
 void MEDGE_UI_update_boundary_options(MEDGE_UI_data_t* d) {
-    if (d->dialog == nullptr) return;
-    DLG_cb_data_s* dialog = d->dialog;
     const MEDGE_UI_options_t& o = *d->options;
     for (int entry : {MEDGE_START_PERPENDICULAR, MEDGE_START_ISO_U, MEDGE_START_ISO_V})
-        mtChangeOptionMenuSens(dialog, START, entry, true);
+        MEDGE_UI_set_entry_sensitivity(d, START, entry, true);
     for (int entry : {MEDGE_END_PERPENDICULAR, MEDGE_END_ISO_U, MEDGE_END_ISO_V})
-        mtChangeOptionMenuSens(dialog, END, entry, true);
+        MEDGE_UI_set_entry_sensitivity(d, END, entry, true);
     const MATCH_E_data_t* m = d->match_data;
     const int side = m != nullptr && m->target_surface != nullptr ? m->target_side : 0;
     const bool iso_known = d->step == MEDGE_STEP_PREVIEW && side != 0;
     if (iso_known) {
         const bool v = side == 1 || side == 2;
-        mtChangeOptionMenuSens(dialog, START, v ? MEDGE_START_ISO_V : MEDGE_START_ISO_U, false);
-        mtChangeOptionMenuSens(dialog, END, v ? MEDGE_END_ISO_V : MEDGE_END_ISO_U, false);
+        MEDGE_UI_set_entry_sensitivity(d, START, v ? MEDGE_START_ISO_V : MEDGE_START_ISO_U, false);
+        MEDGE_UI_set_entry_sensitivity(d, END, v ? MEDGE_END_ISO_V : MEDGE_END_ISO_U, false);
     }
     if (o.move_poles > MEDGE_MOVE_PROJECT || (o.move_poles == MEDGE_MOVE_PROJECT && !iso_known)) {
         for (int entry : {MEDGE_START_PERPENDICULAR, MEDGE_START_ISO_U, MEDGE_START_ISO_V})
-            mtChangeOptionMenuSens(dialog, START, entry, false);
+            MEDGE_UI_set_entry_sensitivity(d, START, entry, false);
         for (int entry : {MEDGE_END_PERPENDICULAR, MEDGE_END_ISO_U, MEDGE_END_ISO_V})
-            mtChangeOptionMenuSens(dialog, END, entry, false);
+            MEDGE_UI_set_entry_sensitivity(d, END, entry, false);
     } else if (o.move_poles == MEDGE_MOVE_PROJECT) {
-        mtChangeOptionMenuSens(dialog, START, MEDGE_START_PERPENDICULAR, false);
+        MEDGE_UI_set_entry_sensitivity(d, START, MEDGE_START_PERPENDICULAR, false);
         for (int entry : {MEDGE_END_PERPENDICULAR, MEDGE_END_ISO_U, MEDGE_END_ISO_V})
-            mtChangeOptionMenuSens(dialog, END, entry, false);
+            MEDGE_UI_set_entry_sensitivity(d, END, entry, false);
     }
     if (o.method != MEDGE_EDGE_TO_EDGE || d->targets.size() > 1) {
-        mtChangeOptionMenuSens(dialog, START, MEDGE_START_ADJACENT, false);
-        mtChangeOptionMenuSens(dialog, END, MEDGE_END_ADJACENT, false);
+        MEDGE_UI_set_entry_sensitivity(d, START, MEDGE_START_ADJACENT, false);
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, false);
     } else {
-        mtChangeOptionMenuSens(dialog, START, MEDGE_START_ADJACENT, true);
+        MEDGE_UI_set_entry_sensitivity(d, START, MEDGE_START_ADJACENT, true);
         const bool iso_start = o.start_constraint == MEDGE_START_ISO_U || o.start_constraint == MEDGE_START_ISO_V;
-        mtChangeOptionMenuSens(dialog, END, MEDGE_END_ADJACENT,
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT,
                                !(o.move_poles == MEDGE_MOVE_PROJECT && iso_known && iso_start));
     }
 }
 
 void MEDGE_UI_update_items(MEDGE_UI_data_t* d) {
-    if (d->dialog == nullptr) return;
     MEDGE_UI_options_t& o = *d->options;
     const bool edge = d->edit_edge != NULL_TAG;
     bool sensitive[kItemCount];
@@ -512,14 +525,14 @@ void MEDGE_UI_update_items(MEDGE_UI_data_t* d) {
                             START_LABEL,   START,    START_LOCK, END_LABEL, END,        END_LOCK,    OPPOSITE,
                             EDGE_DEGREE,   EDGE_PATCHES, DEPTH_DEGREE, DEPTH_PATCHES, RANGE_LABEL, RANGE,
                             DEPTH_LABEL,   DEPTH,    SKEW_LABEL, SKEW};
-    for (int item : governed) mtChangeItemSensitivity(d->dialog, item, sensitive[item]);
+    for (int item : governed) MEDGE_UI_set_item_sensitivity(d, item, sensitive[item]);
     MEDGE_UI_update_boundary_options(d);
     for (int entry = 0; entry < 9; ++entry) {
         bool on = true;
         if (o.method == MEDGE_EDGE_TO_DATUM) on = entry == MEDGE_MOVE_NORMAL;
         else if (o.method == MEDGE_EDGE_TO_FACE || o.method == MEDGE_EDGE_TO_CURVE)
             on = entry < MEDGE_MOVE_FIX_START || entry > MEDGE_MOVE_FIX_BOTH;
-        mtChangeOptionMenuSens(d->dialog, MOVE_POLES, entry, on);
+        MEDGE_UI_set_entry_sensitivity(d, MOVE_POLES, entry, on);
     }
 }
 
@@ -534,8 +547,8 @@ int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* d, int value) {
             MEDGE_UI_set_item(d, END, MEDGE_END_LINKED);
         }
         if (d->dialog != nullptr) {
-            mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_FREE, !iso);
-            mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_ADJACENT, !iso);
+            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, !iso);
+            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, !iso);
         }
     }
     if (recompute(d) == 0) return 0;
@@ -584,16 +597,16 @@ int MEDGE_UI_pole_move_act_cb(MEDGE_UI_data_t* d, int value) {
     if (value == old_value && value != MEDGE_MOVE_ALONG_VECTOR) return 0;
     o.move_poles = value;
     if (d->dialog != nullptr) {
-        mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_FREE, true);
-        mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_ADJACENT, true);
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, true);
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, true);
     }
     if (o.start_constraint == MEDGE_START_ISO_U || o.start_constraint == MEDGE_START_ISO_V) {
         if (value == MEDGE_MOVE_PROJECT) {
             o.end_constraint = MEDGE_END_LINKED;
             MEDGE_UI_set_item(d, END, MEDGE_END_LINKED);
             if (d->dialog != nullptr) {
-                mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_FREE, false);
-                mtChangeOptionMenuSens(d->dialog, END, MEDGE_END_ADJACENT, false);
+                MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, false);
+                MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, false);
             }
         } else if (value > MEDGE_MOVE_PROJECT) {
             o.start_constraint = MEDGE_START_FREE, o.end_constraint = MEDGE_END_LINKED;
@@ -676,12 +689,20 @@ void MEDGE_UI_create_dialog(MEDGE_UI_data_t* d, int* result) {
             const tag_t direction = construct_direction(d->pole_direction_frame, &d->pole_direction_options);
             if (direction != NULL_TAG) MEDGE_UI_pole_direction_cb(d, direction);
             response = 0;
+        } else if (response == MT_OK_RESPONSE) {
+            MEDGE_UI_end_animation(d);
+            // A creation or edit that failed keeps the dialog, as Apply
+            // does: the user has read its messages and may change the
+            // options or cancel. Closing would answer OK for nothing made.
+            if (MEDGE_UI_apply_match_edge(d, true, false) != 0) {
+                d->options->step = d->step;
+                if (d->step == MEDGE_STEP_PREVIEW) MEDGE_UI_begin_animation(d);
+                response = 0;
+            }
         }
     }
     *result = response;
     if (response == MT_OK_RESPONSE) {
-        MEDGE_UI_end_animation(d);
-        MEDGE_UI_apply_match_edge(d, true, false);
         end_preview_and_clean(d);
         if (!d->create_mode && d->undo_mark != 0) {
             const int mark = d->undo_mark;

@@ -488,6 +488,7 @@ int MEDGE_UI_update_bsurf(MEDGE_UI_data_t* d, bool final, bool with_deviations) 
         MEDGE_UI_reset_deviations(d);
     }
     MEDGE_UI_manage_draggability(d);
+    MEDGE_UI_update_all_handles(d);
     return 0;
 }
 

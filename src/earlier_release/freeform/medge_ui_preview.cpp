@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPreviewGestureMask = 17400832;
 constexpr double kGap = 0.001;
 constexpr double kSlack = 1e-10;
 constexpr double kDepthOffset = 0.05;
@@ -28,7 +27,7 @@ void MEDGE_UI_begin_animation(MEDGE_UI_data_t* d) {
 
 void MEDGE_UI_end_animation(MEDGE_UI_data_t* d) {
     if (d->preview.animation == NULL_TAG && d->preview.hidden == NULL_TAG) return;
-    d->edge_handles_shown = d->depth_handle_shown = 0;
+    MEDGE_UI_hide_preview_handles(d);
     if (!d->pole_edits && d->result_surface != nullptr) {
         BSURF_DATA* held = d->result_surface;
         d->result_surface = nullptr;
@@ -54,12 +53,6 @@ void MEDGE_UI_tar_bs_display_uv(MEDGE_UI_data_t* d) {
     MEDGE_UI_draw_vectors(d, false);
 }
 
-// The edit-face handles are not drawn yet: their display objects come with
-// the handle drags.
-void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* d, bool show) {
-    d->edge_handles_shown = show && !d->periodic ? 1 : 0;
-}
-
 void MEDGE_UI_manage_draggability(MEDGE_UI_data_t* d) {
     for (int i = 0; i < 4; ++i) d->handles[i].draggable = 0;
     const MATCH_E_data_t* m = d->match_data;
@@ -71,15 +64,6 @@ void MEDGE_UI_manage_draggability(MEDGE_UI_data_t* d) {
         d->handles[MEDGE_HANDLE_END].draggable = o.end_lock ? 0 : 1;
     }
     d->handles[MEDGE_HANDLE_DEPTH].draggable = o.g0 && m->target_surface != nullptr ? 1 : 0;
-}
-
-void MEDGE_UI_cofig_sel_for_preview(MEDGE_UI_data_t* d) {
-    QJUI_selection_s* s = d->selection;
-    GIT_set_gesture_mask(s, kPreviewGestureMask);
-    GIT_set_snap_toolbar(s, 1);
-    GIT_set_snap_toggles_mask(s, d->options->snap_toggles);
-    SEL_disable_all_types(&s->type_filter);
-    SEL_set_object_selection(s, 1);
 }
 
 bool MEDGE_UI_drag_portion(MATCH_E_data_t* m, int handle, double value) {
