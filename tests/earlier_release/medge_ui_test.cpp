@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"
+#include "hxdialog/dyn_pop.h"
+#include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
@@ -18,11 +20,18 @@
 #include "hxmodel/matchedge.h"
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
+#include "hxundo/undo_log.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
+
+void pick(tag_t object) {
+    auto a = std::make_unique<hx::PickAction>();
+    a->object = object;
+    hx::user().push(std::move(a));
+}
 
 BSURF_DATA* grid(int nu, int nv, int order_u, int order_v) {
     std::vector<double> poles;
@@ -260,6 +269,7 @@ TEST_F(MatchEdgeUiTest, DegreesOutsideTheirLimitsAreWarnedOfAndLimited) {
     } cases[] = {
         {30, "The maximum degree limit exceeded.", 24},
         {0, "The minimum degree limit exceeded.", 1},
+        {25, "The maximum degree limit exceeded.", 24},  // "Edge Degree Raise" at 24
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -323,6 +333,157 @@ TEST_F(MatchEdgeUiTest, G0OffEndToEndAndTheStartLockFixTheHandles) {
         EXPECT_EQ(data.handles[MEDGE_HANDLE_END].draggable, c.end);
         EXPECT_EQ(data.handles[MEDGE_HANDLE_EDGE_MARKER].draggable, 0);
     }
+}
+
+// The dialog run as the designer runs it: edit edge and target picked,
+// the preview entered, then the case's own steps, and Cancel.
+class MatchEdgeDialogTest : public MatchEdgeUiTest {
+protected:
+    void SetUp() override {
+        MatchEdgeUiTest::SetUp();
+        finish();
+    }
+    void TearDown() override {
+        HostTest::TearDown();
+        hx::geom::unbind_face_surface(face);
+    }
+    void run_with(std::function<void()> steps) {
+        pick(edges[0]);
+        pick(targets[0]);
+        hx::user().set(1, "2");
+        steps();
+        hx::user().press("Cancel");
+        MEDGE_UI_create();
+        EXPECT_EQ(hx::user().pending(), 0u);
+    }
+};
+
+TEST_F(MatchEdgeDialogTest, G3BringsG1AndG2AndAFailedRecomputePutsAllThreeBack) {
+    MEDGE_UI_options_t& o = *MEDGE_UI_ask_options();
+    run_with([&] {
+        hx::user().set(19, "0");  // G1 off first
+        hx::user().inspect([&] {
+            EXPECT_EQ(o.g1, 0);
+            hx::program_next("MATCHEDGE_create_srfs").returns(MODIFYSRF_ERR_BAD_SURFACE);
+        });
+        hx::user().set(23, "1");
+        hx::user().answer(1);
+        hx::user().inspect([&] { EXPECT_EQ(o.g1 + o.g2 + o.g3, 0); });
+        hx::user().set(23, "1");
+        hx::user().inspect([&] { EXPECT_EQ(o.g1 + o.g2 + o.g3, 3); });
+    });
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Surface Animation", "Unable to build the surface."}));
+}
+
+TEST_F(MatchEdgeDialogTest, ZeroEdgePatchesAreWarnedOfAndGiveOneWithExactOff) {
+    MEDGE_UI_options_t& o = *MEDGE_UI_ask_options();
+    run_with([&] {
+        hx::user().set(29, "1");
+        // The host's surface of one patch along the edge (degree 2: three
+        // poles along v), from which the items are read again.
+        hx::user().inspect([] {
+            BSURF_DATA* one_patch = grid(7, 3, 4, 3);
+            hx::tool::queue_surface("MATCHEDGE_create_srfs", one_patch);
+            ev4350(one_patch);
+        });
+        hx::user().set(48, "0");
+        hx::user().answer(1);
+        hx::user().inspect([&] {
+            EXPECT_EQ(o.edge_patches, 1);
+            EXPECT_EQ(o.exact, 0);
+        });
+    });
+    EXPECT_TRUE(journal().contains_fields(
+        "message", {"information", "Input Validation", "The minimum patch count limit exceeded.",
+                    "Using the limiting value of 1."}));
+}
+
+TEST_F(MatchEdgeDialogTest, CancelAfterTwoAppliesUndoesOnlyToTheLastApplysMark) {
+    hx::set_customer_default("Model_EditFreeForm_Associative", 1);
+    pick(edges[0]);
+    pick(targets[0]);
+    hx::user().set(1, "2");
+    hx::user().press("Apply");
+    pick(edges[0]);
+    pick(targets[0]);
+    hx::user().set(1, "2");
+    hx::user().press("Apply");
+    pick(edges[0]);
+    hx::user().press("Cancel");
+    MEDGE_UI_create();
+    EXPECT_EQ(hx::user().pending(), 0u);
+    // The two Applies' features stay, each under its own visible mark;
+    // Cancel took back only the mark set after the second.
+    EXPECT_EQ(journal().count("MODIFYSRF_create_frec"), 2u);
+    EXPECT_EQ(journal().count("mark.undone"), 1u);
+    std::vector<std::string> marks;
+    for (const auto& mark : hx::undo::marks()) marks.push_back(mark.name);
+    EXPECT_EQ(marks, (std::vector<std::string>{"Match Edge", "Match Edge"}));
+}
+
+TEST_F(MatchEdgeUiTest, EdgeToDatumOffersOnlyNormalAndTurnsG3ExactAndEndToEndOff) {
+    load_edge();
+    MEDGE_UI_options_t& o = *data.options;
+    o.method = MEDGE_EDGE_TO_DATUM, o.g3 = 1;
+    MEDGE_UI_update_items(&data);
+    EXPECT_EQ(o.g3, 0);
+    EXPECT_TRUE(MEDGE_UI_is_sensitive(&data, 28, MEDGE_MOVE_NORMAL));
+    for (int entry = MEDGE_MOVE_PROJECT; entry <= MEDGE_MOVE_ALONG_VECTOR; ++entry)
+        EXPECT_FALSE(MEDGE_UI_is_sensitive(&data, 28, entry)) << entry;
+    for (int item : {23, 29, 30, 36, 39}) EXPECT_FALSE(MEDGE_UI_is_sensitive(&data, item)) << item;
+}
+
+TEST_F(MatchEdgeUiTest, AlongVectorThenAnotherChoiceDiscardsTheVectorAndReturnsToThePreview) {
+    load_edge();
+    MEDGE_UI_insert_target(&data, targets[0]);
+    data.step = data.options->step = MEDGE_STEP_PREVIEW;
+    MEDGE_UI_pole_move_act_cb(&data, MEDGE_MOVE_ALONG_VECTOR);
+    EXPECT_EQ(data.step, MEDGE_STEP_DIRECTION);
+    EXPECT_EQ(data.pole_direction_active, 1);
+    const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+    MEDGE_UI_pole_direction_cb(&data, DIRR_create_doubles(part.tag(), 0, origin, x));
+    ASSERT_NE(data.pole_direction, NULL_TAG);
+    MEDGE_UI_pole_move_act_cb(&data, MEDGE_MOVE_PROJECT);
+    EXPECT_EQ(data.pole_direction, NULL_TAG);
+    EXPECT_EQ(data.step, MEDGE_STEP_PREVIEW);
+    EXPECT_TRUE(journal().contains_fields("status", {"Discarding the pole movement vector."}));
+}
+
+TEST_F(MatchEdgeUiTest, EachHandleOffersTheEntriesOfItsSensitiveItems) {
+    load_edge();
+    MEDGE_UI_insert_target(&data, targets[0]);
+    for (bool& sensitive : data.item_sensitive) sensitive = true;
+    data.options->step = MEDGE_STEP_PREVIEW;
+    MEDGE_UI_transition_2_to_3(&data);
+    ASSERT_NE(data.preview.animation, NULL_TAG);
+    const auto menu = [&](int kind) {
+        GIT_popup_event_s event{data.handles[kind].object, {0, 0}};
+        DYN_POP_manager_list_s* list = nullptr;
+        MEDGE_UI_popup_cb(&selection, &event, &data, &list);
+        std::vector<std::string> paths;
+        for (const auto& entry : hx::popup_list::entries(list)) paths.push_back(entry.path);
+        if (list != nullptr) hx::popup_list::free_list(list);
+        return paths;
+    };
+    using testing::ElementsAre;
+    EXPECT_THAT(menu(MEDGE_HANDLE_MIDDLE),
+                ElementsAre("Edge Degree Raise", "Edge Degree Lower", "Depth Degree Raise", "Depth Degree Lower",
+                            "G0 Continuity", "G1 Continuity", "G2 Continuity", "G3 Continuity"));
+    // Move Poles Project with a start of Iso U, the iso direction known from
+    // the host's target surface: the end handle offers neither Free nor
+    // Adjacent (nor the entries Project rules out).
+    data.match_data->target_surface = grid(4, 4, 3, 3);
+    data.options->start_constraint = MEDGE_START_ISO_U;
+    MEDGE_UI_pole_move_act_cb(&data, MEDGE_MOVE_PROJECT);
+    EXPECT_THAT(menu(MEDGE_HANDLE_END), ElementsAre("Linked", "Locked"));
+    EXPECT_THAT(menu(MEDGE_HANDLE_START), ElementsAre("Free", "Iso U", "Adjacent", "Locked"));
+    // Edge to Datum: the marker offers neither pole movements nor Exact and End to End.
+    data.options->method = MEDGE_EDGE_TO_DATUM;
+    MEDGE_UI_update_items(&data);
+    EXPECT_THAT(menu(MEDGE_HANDLE_EDGE_MARKER), ElementsAre("Reset"));
+    // Outside the preview nothing is offered.
+    MEDGE_UI_end_animation(&data);
+    EXPECT_TRUE(menu(MEDGE_HANDLE_MIDDLE).empty());
 }
 
 }  // namespace

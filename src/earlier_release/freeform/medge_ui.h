@@ -174,6 +174,10 @@ struct MEDGE_UI_data_t {
     // (the toolkit answers no such question): per item, and per entry a
     // bit of insensitive entries.
     bool item_sensitive[69] = {};
+    // The options as the dialog showed them after the last callback: the
+    // toolkit writes a new value into its option before the callback hears
+    // of it, so a callback that puts the old value back reads it here.
+    MEDGE_UI_options_t shown{};
     unsigned entry_insensitive[69] = {};
 };
 
@@ -285,6 +289,12 @@ void MEDGE_UI_cofig_sel_for_preview(MEDGE_UI_data_t* data);
 void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* data);
 void MEDGE_UI_hide_preview_handles(MEDGE_UI_data_t* data);
 void MEDGE_UI_register_popup(MEDGE_UI_data_t* data);
+// The handle popup menus (the selection context's popup callback): the
+// entries of the handle under the cursor whose dialog items are sensitive.
+struct GIT_popup_event_s;
+struct DYN_POP_manager_list_s;
+void MEDGE_UI_popup_cb(QJUI_selection_s* selection, GIT_popup_event_s* event, void* client,
+                       DYN_POP_manager_list_s** list);
 // The drag rules of the start, end and middle handles on the matched
 // portion (normalised target parameters): true when the value is taken.
 bool MEDGE_UI_drag_portion(MATCH_E_data_t* match, int handle, double value);

@@ -51,8 +51,7 @@ constexpr int kDirectionMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 // Recomputes the preview; non-zero when it failed.
 int recompute(MEDGE_UI_data_t* d) { return MEDGE_UI_do_animation(d, true); }
 
-int& option(MEDGE_UI_data_t* d, int item) {
-    MEDGE_UI_options_t& o = *d->options;
+int& option_of(MEDGE_UI_options_t& o, int item) {
     switch (item) {
     case G0: return o.g0;
     case G1: return o.g1;
@@ -66,13 +65,17 @@ int& option(MEDGE_UI_data_t* d, int item) {
     default: return o.keep_selected;
     }
 }
+int& option(MEDGE_UI_data_t* d, int item) { return option_of(*d->options, item); }
+
+// The options now shown become the ones a later failure goes back to.
+void remember_shown(MEDGE_UI_data_t* d) { d->shown = *d->options; }
 
 // The try-recompute-restore pattern of the toggles and the Opposite menu.
 int option_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
     const int item = value->item_index;
-    const int old_g1 = d->options->g1, old_g2 = d->options->g2;
-    const int old_value = option(d, item);
+    const int old_g1 = d->shown.g1, old_g2 = d->shown.g2;
+    const int old_value = option_of(d->shown, item);
     option(d, item) = value->integer;
     if (value->integer && (item == G2 || item == G3)) {
         d->options->g1 = 1;
@@ -84,6 +87,7 @@ int option_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     }
     const bool sensitivities = item == START_LOCK || item == END_LOCK || item == OPPOSITE;
     if (sensitivities) MEDGE_UI_update_items(d);
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     if (recompute(d) == 0) return 1;
     option(d, item) = old_value;
     MEDGE_UI_set_item(d, item, old_value);
@@ -96,6 +100,7 @@ int option_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 int read_values_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     if (value->item_index == KEEP_SELECTED) d->options->keep_selected = value->integer;
     if (value->item_index == EDIT_POLE) d->options->edit_pole = value->integer;
     if (value->item_index == SHAPE_CONTROL) {
@@ -109,7 +114,8 @@ int patches_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
     const bool edge = value->item_index == EDGE_PATCHES;
     int& patches = edge ? d->options->edge_patches : d->options->depth_patches;
-    const int old_patches = patches, old_exact = d->options->exact;
+    const int old_patches = edge ? d->shown.edge_patches : d->shown.depth_patches, old_exact = d->shown.exact;
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     int v = value->integer;
     if (v < 1) {
         MEDGE_UI_raise_message(2);
@@ -136,6 +142,7 @@ int degree_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 int slider_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     MEDGE_UI_options_t& o = *d->options;
     double& field = value->item_index == RANGE ? o.range : value->item_index == DEPTH ? o.depth : o.skew;
     field = value->real;
@@ -157,6 +164,7 @@ int choice_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 int reset_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     MEDGE_UI_reset(data_of(client));
+    remember_shown(data_of(client));
     return 1;
 }
 
@@ -181,6 +189,7 @@ int dialog_init_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     mtChangeItemVisibility(dialog, SHAPE_GROUP, d->options->shape_control != 0);
     MEDGE_UI_adjust_range_scale(d);
     MEDGE_UI_update_dialog_navigation(d);
+    remember_shown(d);
     if (!d->create_mode && d->preview.animation == NULL_TAG) {
         d->step = MEDGE_STEP_TARGETS;
         MEDGE_UI_transition_2_to_3(d);
@@ -534,11 +543,13 @@ void MEDGE_UI_update_items(MEDGE_UI_data_t* d) {
             on = entry < MEDGE_MOVE_FIX_START || entry > MEDGE_MOVE_FIX_BOTH;
         MEDGE_UI_set_entry_sensitivity(d, MOVE_POLES, entry, on);
     }
+    remember_shown(d);
 }
 
 int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* d, int value) {
     MEDGE_UI_options_t& o = *d->options;
-    const int old_start = o.start_constraint, old_end = o.end_constraint;
+    const int old_start = d->shown.start_constraint, old_end = d->shown.end_constraint;
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     o.start_constraint = value;
     const bool iso = value == MEDGE_START_ISO_U || value == MEDGE_START_ISO_V;
     if (o.move_poles == MEDGE_MOVE_PROJECT) {
@@ -546,10 +557,8 @@ int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* d, int value) {
             o.end_constraint = MEDGE_END_LINKED;
             MEDGE_UI_set_item(d, END, MEDGE_END_LINKED);
         }
-        if (d->dialog != nullptr) {
-            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, !iso);
-            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, !iso);
-        }
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, !iso);
+        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, !iso);
     }
     if (recompute(d) == 0) return 0;
     o.start_constraint = old_start, o.end_constraint = old_end;
@@ -560,7 +569,8 @@ int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* d, int value) {
 }
 
 int MEDGE_UI_end_edge_act_cb(MEDGE_UI_data_t* d, int value) {
-    const int old_end = d->options->end_constraint;
+    const int old_end = d->shown.end_constraint;
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     d->options->end_constraint = value;
     if (recompute(d) == 0) return 0;
     d->options->end_constraint = old_end;
@@ -575,7 +585,8 @@ int degree_change(MEDGE_UI_data_t* d, int value, bool edge) {
     if (value < MEDGE_MIN_DEGREE) MEDGE_UI_raise_message(edge ? 1 : 4), limited = MEDGE_MIN_DEGREE;
     if (value > MEDGE_MAX_DEGREE) MEDGE_UI_raise_message(edge ? 0 : 3), limited = MEDGE_MAX_DEGREE;
     int& degree = edge ? o.edge_degree : o.depth_degree;
-    const int old_degree = degree, old_exact = o.exact;
+    const int old_degree = edge ? d->shown.edge_degree : d->shown.depth_degree, old_exact = d->shown.exact;
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     if (edge) o.exact = 0, MEDGE_UI_set_item(d, EXACT, 0);
     degree = limited;
     MEDGE_UI_set_item(d, edge ? EDGE_DEGREE : DEPTH_DEGREE, limited);
@@ -593,21 +604,18 @@ int MEDGE_UI_constr_deg_act_cb(MEDGE_UI_data_t* d, int value) { return degree_ch
 int MEDGE_UI_pole_move_act_cb(MEDGE_UI_data_t* d, int value) {
     MEDGE_UI_options_t& o = *d->options;
     const int old_value = d->step == MEDGE_STEP_DIRECTION && d->pole_direction_active ? MEDGE_MOVE_ALONG_VECTOR
-                                                                                      : o.move_poles;
+                                                                                      : d->shown.move_poles;
+    brevel::ScopeExit remember([d] { remember_shown(d); });
     if (value == old_value && value != MEDGE_MOVE_ALONG_VECTOR) return 0;
     o.move_poles = value;
-    if (d->dialog != nullptr) {
-        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, true);
-        MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, true);
-    }
+    MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, true);
+    MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, true);
     if (o.start_constraint == MEDGE_START_ISO_U || o.start_constraint == MEDGE_START_ISO_V) {
         if (value == MEDGE_MOVE_PROJECT) {
             o.end_constraint = MEDGE_END_LINKED;
             MEDGE_UI_set_item(d, END, MEDGE_END_LINKED);
-            if (d->dialog != nullptr) {
-                MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, false);
-                MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, false);
-            }
+            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_FREE, false);
+            MEDGE_UI_set_entry_sensitivity(d, END, MEDGE_END_ADJACENT, false);
         } else if (value > MEDGE_MOVE_PROJECT) {
             o.start_constraint = MEDGE_START_FREE, o.end_constraint = MEDGE_END_LINKED;
             MEDGE_UI_set_item(d, START, MEDGE_START_FREE);

@@ -337,7 +337,9 @@ void choose_cb(int id, tag_t, void* client) {
     }
 }
 
-void popup_list_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client, DYN_POP_manager_list_s** list) {
+}  // namespace
+
+void MEDGE_UI_popup_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client, DYN_POP_manager_list_s** list) {
     MEDGE_UI_data_t* d = data_of(client);
     if (d->options->step != MEDGE_STEP_PREVIEW || d->preview.animation == NULL_TAG || event == nullptr ||
         !is_own_handle(event->object))
@@ -384,10 +386,8 @@ void popup_list_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client, DY
     }
 }
 
-}  // namespace
-
 void MEDGE_UI_register_popup(MEDGE_UI_data_t* d) {
-    GIT_register_popup_callback(d->selection, &popup_list_cb, nullptr, d);
+    GIT_register_popup_callback(d->selection, &MEDGE_UI_popup_cb, nullptr, d);
 }
 
 void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* d, bool show) {

@@ -13,7 +13,6 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
-#include "hxdisplay/cone_head.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
@@ -179,8 +178,6 @@ const TransitionRow* transition_row(int from, int to) {
         if (row.from == from && row.to == to) return &row;
     return nullptr;
 }
-
-bool associative_output() { return MEDGE_UI_associative_output(); }
 
 void configure_target_selection(MEDGE_UI_data_t* d);
 
@@ -757,7 +754,9 @@ void MEDGE_UI_draw_vectors(MEDGE_UI_data_t* d, bool erase_first) {
         const double length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
         if (length >= 1e-10)
             for (double& v : vector) v /= length;
-        base_Display_DrawConeHead(0, 0, point, vector);
+        DSS_TEMP_view_spec_s spec{};
+        DSS_TEMP_get_view_spec_from_opt(0, &spec);
+        DSS_TEMP_display_simple_conehead(&spec, 0, point, vector, 1);
     }
 }
 
@@ -772,7 +771,10 @@ void MEDGE_UI_update_dialog_for_sel_steps(MEDGE_UI_data_t* d) {
         mtChangeSensWithinItem(d->dialog, 1, step, o.step_sensitivity[step] != 0);
     MEDGE_UI_set_item_sensitivity(d, kSpecifyItem, o.method != MEDGE_EDGE_TO_FACE && o.method != MEDGE_EDGE_TO_DATUM &&
                                                        !d->periodic);
-    MEDGE_UI_set_item_sensitivity(d, kEditPoleItem, d->step == MEDGE_STEP_PREVIEW && !associative_output());
+    // Pole editing is not in the command yet: "Edit Pole" stays
+    // insensitive where it would be offered (the Preview step without
+    // associative output).
+    MEDGE_UI_set_item_sensitivity(d, kEditPoleItem, false);
     if (d->step == MEDGE_STEP_DIRECTION) {
         mtPromptArea(d->match_direction_active ? "Specify match direction." : "Specify pole movement direction.");
         MEDGE_UI_set_item_sensitivity(d, kMatchDirectionItem, d->match_direction_active != 0);
