@@ -486,4 +486,87 @@ TEST_F(MatchEdgeUiTest, EachHandleOffersTheEntriesOfItsSensitiveItems) {
     EXPECT_TRUE(menu(MEDGE_HANDLE_MIDDLE).empty());
 }
 
+// Pole editing on the preview's result surface (the host's copy of the
+// parent face's: 7 x 5 poles, order 4 across the edit edge on side 1).
+class MatchEdgePoleTest : public MatchEdgeUiTest {
+protected:
+    void preview(int g1, int g2, int g3, BSURF_DATA* result = nullptr) {
+        load_edge();
+        MEDGE_UI_insert_target(&data, targets[0]);
+        MEDGE_UI_options_t& o = *data.options;
+        o.g1 = g1, o.g2 = g2, o.g3 = g3;
+        if (result != nullptr) {
+            hx::tool::queue_surface("MATCHEDGE_create_srfs", result);
+            ev4350(result);
+        }
+        data.options->step = MEDGE_STEP_PREVIEW;
+        MEDGE_UI_transition_2_to_3(&data);
+        ASSERT_NE(data.result_surface, nullptr);
+        MEDGE_UI_enter_edit_pole_state(&data);
+    }
+    std::vector<int> rows() const {
+        std::vector<int> out;
+        for (const MEDGE_UI_pole_s& pole : data.poles)
+            if (std::find(out.begin(), out.end(), pole.i) == out.end()) out.push_back(pole.i);
+        return out;
+    }
+    void TearDown() override {
+        MEDGE_UI_exit_edit_pole_state(&data, true);
+        MatchEdgeUiTest::TearDown();
+    }
+};
+
+TEST_F(MatchEdgePoleTest, TheContinuityAndTheDepthOrderDecideTheEditableRows) {
+    struct Case {
+        int g1, g2, g3;
+        int depth_order;
+        std::vector<int> rows;  // first-direction indices, away from the edge
+    } cases[] = {
+        {1, 0, 0, 4, {1}},
+        {1, 1, 0, 4, {1, 2}},
+        {1, 1, 1, 4, {1, 2, 3}},
+        {1, 1, 1, 3, {1, 2}},  // G3 with a depth degree of 2: no third row
+        {0, 0, 0, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth_order * 1000 + c.g1 * 100 + c.g2 * 10 + c.g3);
+        preview(c.g1, c.g2, c.g3, grid(7, 5, c.depth_order, 3));
+        EXPECT_EQ(rows(), c.rows);
+        // Every editable row has one pole per position along the edge and
+        // a segment between each pair of neighbours.
+        EXPECT_EQ(data.poles.size(), c.rows.size() * 5);
+        EXPECT_EQ(data.segments.size(), c.rows.size() * 4);
+        EXPECT_TRUE(MEDGE_UI_exit_edit_pole_state(&data, true));
+        EXPECT_EQ(data.pole_group, NULL_TAG);
+        MEDGE_UI_end_animation(&data);
+    }
+}
+
+TEST_F(MatchEdgePoleTest, AFirstRowDragWithG2MovesTheSecondRowAndNeverTheEdgePole) {
+    preview(1, 1, 0);
+    const MEDGE_UI_pole_s* first = nullptr;
+    for (const MEDGE_UI_pole_s& pole : data.poles)
+        if (pole.i == 1 && pole.j == 2) first = &pole;
+    ASSERT_NE(first, nullptr);
+    const auto point = [&](int i, int j) {
+        const double* p = data.pole_edited_surface->poles + 4 * (j * data.pole_edited_surface->n_poles_u + i);
+        return std::vector<double>{p[0] / p[3], p[1] / p[3], p[2] / p[3]};
+    };
+    const std::vector<double> edge = point(0, 2), p1 = point(1, 2), p2 = point(2, 2), other = point(1, 3);
+    ASSERT_TRUE(MEDGE_UI_process_pole_begin_drag(&data, first->object));
+    const double to[3] = {1.5, 2.0, 0.0};
+    MEDGE_UI_process_pole_drag_position(&data, to);
+    MEDGE_UI_process_pole_end_drag(&data);
+    EXPECT_EQ(point(0, 2), edge);
+    EXPECT_NE(point(1, 2), p1);
+    EXPECT_NE(point(2, 2), p2);
+    EXPECT_EQ(point(1, 3), other);  // another chain stays
+    EXPECT_EQ(data.pole_edits, 1);
+    // Leaving with edits asks; No keeps the editing state.
+    hx::user().answer(3);
+    EXPECT_FALSE(MEDGE_UI_exit_edit_pole_state(&data, false));
+    EXPECT_NE(data.pole_group, NULL_TAG);
+    EXPECT_EQ(data.options->edit_pole, 1);
+}
+
 }  // namespace

@@ -231,6 +231,12 @@ void MEDGE_UI_clean_ui_data(MEDGE_UI_data_t* d) {
         d->target_set = nullptr;
         if (set != nullptr) OM_delete_object(set);
     };
+    const auto poles = [d] {
+        MEDGE_UI_delete_poles_and_polylines(d);
+        d->drag_chains.clear();
+        d->dragged_pole = NULL_TAG;
+        for (unsigned char& blank : d->saved_blank) blank = 1;
+    };
     const auto handles = [d] {
         const tag_t group = d->handle_group;
         d->handle_group = NULL_TAG;
@@ -260,7 +266,7 @@ void MEDGE_UI_clean_ui_data(MEDGE_UI_data_t* d) {
                         d->feature = d->create_mode ? nullptr : d->feature;
                         d->loaded_targets.clear();
                     },
-                    handles, [d] { d->pole_edits = 0; }, snap);
+                    handles, poles, [d] { d->pole_edits = 0; }, snap);
 }
 
 void MEDGE_UI_load_reset_data(MEDGE_UI_data_t* d) {

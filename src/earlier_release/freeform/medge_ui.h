@@ -13,6 +13,7 @@
 #include "hxcore/types.h"
 #include "hxeval/bsurf.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/ffu_move_pole.h"
 #include "hxmodel/modifysrf_cores.h"
 #include "hxuihelp/ui_dirr.h"
 #include "earlier_release/surfaces/modifysrf_frame.h"
@@ -125,6 +126,18 @@ struct MEDGE_UI_handle_s {
     int draggable = 1;
 };
 
+// One editable pole of pole editing (its point handle), and one segment
+// joining two neighbouring editable poles of a row.
+struct MEDGE_UI_pole_s {
+    tag_t object = NULL_TAG;
+    int i = 0, j = 0;  // along the first and the second direction
+    double point[3] = {};
+};
+struct MEDGE_UI_segment_s {
+    tag_t object = NULL_TAG;
+    int i[2] = {}, j[2] = {};  // its two poles
+};
+
 // The command record, on the runner's stack, client data of every callback.
 struct MEDGE_UI_data_t {
     MEDGE_UI_options_t* options = nullptr;
@@ -167,8 +180,22 @@ struct MEDGE_UI_data_t {
     int create_mode = 1;
     FEATURE_RECORD_p_t feature = nullptr;
     CM_profile* loaded_profile = nullptr;
-    int pole_edits = 0;                   // pole edits were made (pole editing is not built)
+    // Pole editing: the pole group (non-null exactly while it runs), the
+    // poles and segments, the pole-edited copy of the result surface, the
+    // host's move coefficients with its two scalars, and the drag.
+    int pole_edits = 0;
     BSURF_DATA* pole_edited_surface = nullptr;
+    tag_t pole_group = NULL_TAG;
+    std::vector<MEDGE_UI_pole_s> poles;
+    std::vector<MEDGE_UI_segment_s> segments;
+    FFU_move_coefficients_s move_coefficients{};
+    double edge_parameter = 0.0;
+    double depth_sense = 1.0;
+    tag_t dragged_pole = NULL_TAG;
+    int drag_position = 0;
+    bool row_drag = false;
+    std::vector<int> drag_chains;  // the chains (positions along the edge) the drag moves
+    unsigned char saved_blank[5] = {1, 1, 1, 1, 1};
     int saved_snap_toggles = 0;
     // What the dialog's items show as sensitive, as the command set them
     // (the toolkit answers no such question): per item, and per entry a
@@ -295,6 +322,20 @@ struct GIT_popup_event_s;
 struct DYN_POP_manager_list_s;
 void MEDGE_UI_popup_cb(QJUI_selection_s* selection, GIT_popup_event_s* event, void* client,
                        DYN_POP_manager_list_s** list);
+void MEDGE_UI_blank_handles(MEDGE_UI_data_t* data, bool hide);
+
+// Pole editing (medge_ui_poles.cpp).
+bool MEDGE_UI_is_pole_editable(const MEDGE_UI_data_t* data, const BSURF_DATA* surface, int i, int j);
+void MEDGE_UI_manage_pole_display(MEDGE_UI_data_t* data);
+void MEDGE_UI_enter_edit_pole_state(MEDGE_UI_data_t* data);
+bool MEDGE_UI_exit_edit_pole_state(MEDGE_UI_data_t* data, bool force);
+void MEDGE_UI__process_pole_pre_select(MEDGE_UI_data_t* data, tag_t object);
+bool MEDGE_UI_process_pole_begin_drag(MEDGE_UI_data_t* data, tag_t object);
+void MEDGE_UI_process_pole_drag_position(MEDGE_UI_data_t* data, const double position[3]);
+void MEDGE_UI_process_pole_end_drag(MEDGE_UI_data_t* data);
+void MEDGE_UI_delete_poles_and_polylines(MEDGE_UI_data_t* data);
+void MEDGE_UI_report_deviations(MEDGE_UI_data_t* data, bool pole_edited);
+
 // The drag rules of the start, end and middle handles on the matched
 // portion (normalised target parameters): true when the value is taken.
 bool MEDGE_UI_drag_portion(MATCH_E_data_t* match, int handle, double value);

@@ -102,7 +102,10 @@ int read_values_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
     brevel::ScopeExit remember([d] { remember_shown(d); });
     if (value->item_index == KEEP_SELECTED) d->options->keep_selected = value->integer;
-    if (value->item_index == EDIT_POLE) d->options->edit_pole = value->integer;
+    if (value->item_index == EDIT_POLE) {
+        d->options->edit_pole = value->integer;
+        MEDGE_UI_manage_pole_display(d);
+    }
     if (value->item_index == SHAPE_CONTROL) {
         d->options->shape_control = value->integer;
         if (d->dialog != nullptr) mtChangeItemVisibility(d->dialog, SHAPE_GROUP, value->integer != 0);

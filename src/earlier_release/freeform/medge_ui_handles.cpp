@@ -230,8 +230,51 @@ void drag_handle(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture) {
     if (MEDGE_UI_drag_portion(m, kind, t)) MEDGE_UI_do_animation(d, false);
 }
 
+// A pole drag's model position: the cursor in the plane through the
+// dragged pole facing the view, or the snapped point.
+bool pole_drag_position(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture, double point[3]) {
+    if (gesture == GIT_GESTURE_SNAP_DRAG) {
+        GIT_snap_data_s snap{};
+        if (GIT_ask_snap_data(s, &snap) != 0) return false;
+        std::memcpy(point, snap.position, sizeof snap.position);
+        return true;
+    }
+    GIT_pick_s pick{};
+    GIT_ask_gesture_data(s, &pick);
+    double anchor[3] = {pick.model[0], pick.model[1], pick.model[2]};
+    for (const MEDGE_UI_pole_s& pole : d->poles)
+        if (pole.object == d->dragged_pole) std::memcpy(anchor, pole.point, sizeof anchor);
+    double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    DSS_VIEW_ask_3x3(pick.view, plane);
+    UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
+    return UIPOS_in_plane_with_snap(&at, anchor, plane, point) == 0;
+}
+
+int pole_gesture(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture) {
+    switch (gesture) {
+    case GIT_GESTURE_PRESELECT: {
+        GIT_pick_s pick{};
+        GIT_ask_gesture_data(s, &pick);
+        MEDGE_UI__process_pole_pre_select(d, pick.object);
+        return 0;
+    }
+    case GIT_GESTURE_BEGIN_DRAG:
+        return MEDGE_UI_process_pole_begin_drag(d, GIT_ask_drag_object(s)) ? 0 : GIT_GESTURE_REFUSE;
+    case GIT_GESTURE_DRAG:
+    case GIT_GESTURE_SNAP_DRAG: {
+        double point[3];
+        if (pole_drag_position(d, s, gesture, point)) MEDGE_UI_process_pole_drag_position(d, point);
+        return 0;
+    }
+    case GIT_GESTURE_END_DRAG:
+    case GIT_GESTURE_SNAP_END_DRAG: MEDGE_UI_process_pole_end_drag(d); return 0;
+    default: return 0;
+    }
+}
+
 int preview_gesture_cb(void* client, QJUI_selection_s* s) {
     MEDGE_UI_data_t* d = data_of(client);
+    if (d->pole_group != NULL_TAG) return pole_gesture(d, s, SEL_ask_gesture(s));
     switch (SEL_ask_gesture(s)) {
     case GIT_GESTURE_BEGIN_DRAG: {
         const tag_t object = GIT_ask_drag_object(s);
@@ -259,8 +302,10 @@ int preview_filter_cb(tag_t object, QJUI_selection_s*, void*) { return is_own_ha
 
 logical preview_drag_filter_cb(const GIT_pick_s* pick, void* client, int* answer) {
     MEDGE_UI_data_t* d = data_of(client);
-    const int kind = pick != nullptr && is_own_handle(pick->object) ? handle_kind(d, pick->object) : -1;
-    const bool accepted = kind >= 0 && kind <= MEDGE_HANDLE_DEPTH && d->handles[kind].draggable;
+    const bool own = pick != nullptr && is_own_handle(pick->object);
+    const int kind = own ? handle_kind(d, pick->object) : -1;
+    const bool accepted =
+        (own && d->pole_group != NULL_TAG) || (kind >= 0 && kind <= MEDGE_HANDLE_DEPTH && d->handles[kind].draggable);
     if (answer != nullptr) *answer = accepted ? 2 : 1;
     return accepted;
 }
@@ -345,7 +390,7 @@ void MEDGE_UI_popup_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client
         !is_own_handle(event->object))
         return;
     const int kind = handle_kind(d, event->object);
-    if (kind < 0 || DYN_POP_init_list(list) != 0 || *list == nullptr) return;
+    if (kind < 0 || d->pole_group != NULL_TAG || DYN_POP_init_list(list) != 0 || *list == nullptr) return;
     const MEDGE_UI_options_t& o = *d->options;
     switch (kind) {
     case MEDGE_HANDLE_EDGE_MARKER:
@@ -445,6 +490,21 @@ void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* d) {
     d->edge_handles_shown = periodic ? 0 : 1;
     d->depth_handle_shown = m->target_surface != nullptr && m->target_side != 0 ? 1 : 0;
     DISP_OBJ_make_display_current();
+}
+
+void MEDGE_UI_blank_handles(MEDGE_UI_data_t* d, bool hide) {
+    for (int kind = 0; kind < 5; ++kind) {
+        const tag_t object = d->handles[kind].object;
+        if (object == NULL_TAG) continue;
+        if (hide) {
+            DISP_OBJ_object_attr_s attributes{};
+            DISP_OBJ_ask_object_attr(object, &attributes);
+            d->saved_blank[kind] = attributes.blank ? 1 : 0;
+            set_blank(object, true);
+        } else {
+            set_blank(object, d->saved_blank[kind] != 0);
+        }
+    }
 }
 
 void MEDGE_UI_hide_preview_handles(MEDGE_UI_data_t* d) {

@@ -588,6 +588,7 @@ int MEDGE_UI_apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     MEDGE_UI_data_t* d = static_cast<MEDGE_UI_data_t*>(client);
     MEDGE_UI_end_animation(d);
     if (MEDGE_UI_apply_match_edge(d, false, false) != 0) return 1;
+    MEDGE_UI_exit_edit_pole_state(d, true);
     const int step_before = d->step;
     const tag_t face = d->parent_face, edge = d->edit_edge;
     MEDGE_UI_clean_ui_data(d);

@@ -696,6 +696,11 @@ int MEDGE_UI_step_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     MEDGE_UI_data_t* d = data_of(client);
     const int step = value->integer;
     if (step == d->step) return 1;
+    if (!MEDGE_UI_exit_edit_pole_state(d, false)) {
+        d->options->step = d->step;
+        MEDGE_UI_set_item(d, 1, d->step);
+        return 1;
+    }
     if (d->step == MEDGE_STEP_DIRECTION) d->options->step = step;
     else MEDGE_UI_read_dialog_values(d);
     d->options->step = step;
@@ -771,10 +776,7 @@ void MEDGE_UI_update_dialog_for_sel_steps(MEDGE_UI_data_t* d) {
         mtChangeSensWithinItem(d->dialog, 1, step, o.step_sensitivity[step] != 0);
     MEDGE_UI_set_item_sensitivity(d, kSpecifyItem, o.method != MEDGE_EDGE_TO_FACE && o.method != MEDGE_EDGE_TO_DATUM &&
                                                        !d->periodic);
-    // Pole editing is not in the command yet: "Edit Pole" stays
-    // insensitive where it would be offered (the Preview step without
-    // associative output).
-    MEDGE_UI_set_item_sensitivity(d, kEditPoleItem, false);
+    MEDGE_UI_set_item_sensitivity(d, kEditPoleItem, d->step == MEDGE_STEP_PREVIEW && !MEDGE_UI_associative_output());
     if (d->step == MEDGE_STEP_DIRECTION) {
         mtPromptArea(d->match_direction_active ? "Specify match direction." : "Specify pole movement direction.");
         MEDGE_UI_set_item_sensitivity(d, kMatchDirectionItem, d->match_direction_active != 0);
