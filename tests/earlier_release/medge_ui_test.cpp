@@ -167,6 +167,10 @@ TEST_F(MatchEdgeUiTest, TheOppositeEdgeAsOnlyTargetStartsThePreviewAndDropsTheMa
     EXPECT_EQ(data.periodic, 1);
     EXPECT_EQ(data.step, MEDGE_STEP_PREVIEW);
     EXPECT_EQ(data.match_direction, NULL_TAG);
+    // A periodic match shows neither the U/V arrows nor the edge handles.
+    EXPECT_NE(data.preview.animation, NULL_TAG);
+    EXPECT_EQ(journal().count("DSS_TEMP_display_text"), 0u);
+    EXPECT_EQ(data.edge_handles_shown, 0);
     EXPECT_TRUE(messaged({"information", "Match Edge", "Discarding the match direction.",
                           "Can not use a match direction while making a surface periodic."}));
 }

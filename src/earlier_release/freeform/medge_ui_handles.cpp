@@ -189,14 +189,15 @@ bool drag_position(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture, double 
     }
     GIT_pick_s pick{};
     GIT_ask_gesture_data(s, &pick);
-    const int kind = handle_kind(d, d->dragged_handle);
-    if (kind < 0) return false;
+    if (handle_kind(d, d->dragged_handle) < 0) return false;
+    // The plane through the handle's point that faces the view.
     DISP_OBJ_object_attr_s attributes{};
-    double anchor[3] = {pick.model[0], pick.model[1], pick.model[2]};
+    if (DISP_OBJ_ask_object_attr(d->dragged_handle, &attributes) != 0 || attributes.geometry.point_count < 1)
+        return false;
+    const double* anchor = attributes.geometry.points[0];
     double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     DSS_VIEW_ask_3x3(pick.view, plane);
     UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
-    (void)attributes;
     return UIPOS_in_plane_with_snap(&at, anchor, plane, point) == 0;
 }
 
@@ -315,7 +316,7 @@ logical preview_drag_filter_cb(const GIT_pick_s* pick, void* client, int* answer
 enum PopupId {
     POP_PROJECT = 1, POP_ALONG_X, POP_ALONG_Y, POP_ALONG_VECTOR, POP_EXACT, POP_END_TO_END, POP_RESET,
     POP_EDGE_RAISE, POP_EDGE_LOWER, POP_DEPTH_RAISE, POP_DEPTH_LOWER, POP_G0, POP_G1, POP_G2, POP_G3,
-    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK, POP_DISPLAY_POLES,
+    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK,
 };
 
 // Whether a dialog item (or one entry of it) is sensitive now.
@@ -370,7 +371,6 @@ void choose_cb(int id, tag_t, void* client) {
     case POP_G3: set_toggle(d, 23, o.g3), MEDGE_UI_do_animation(d, true); return;
     case POP_START_LOCK: set_toggle(d, 37, o.start_lock), MEDGE_UI_do_animation(d, true); return;
     case POP_END_LOCK: set_toggle(d, 40, o.end_lock), MEDGE_UI_do_animation(d, true); return;
-    case POP_DISPLAY_POLES: return;
     default: break;
     }
     if (id >= POP_START_FIRST && id < POP_START_FIRST + 5) {
@@ -427,7 +427,10 @@ void MEDGE_UI_popup_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client
             if (item_sensitive(d, 39, entry)) add(*list, POP_END_FIRST + entry, kEndEntries[entry], d);
         if (item_sensitive(d, 40)) add(*list, POP_END_LOCK, "Locked", d, checked(o.end_lock));
         break;
-    default: add(*list, POP_DISPLAY_POLES, "Display Poles", d); break;
+    default:
+        // The depth handle's "Display Poles" switches the host's pole-display
+        // toggle button, which this host does not offer: no entry.
+        break;
     }
 }
 
