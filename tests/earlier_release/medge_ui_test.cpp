@@ -6,6 +6,10 @@
 // the drag rules of the matched portion.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"
@@ -14,11 +18,14 @@
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxfeature/parms_classes.h"
 #include "hxentity/topology.h"
 #include "hxgeom/smart_direction.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/matchedge.h"
 #include "hxmodel/tool_answers.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo_log.h"
 #include "standin/scripted_user.h"
@@ -571,6 +578,18 @@ TEST_F(MatchEdgePoleTest, AFirstRowDragWithG2MovesTheSecondRowAndNeverTheEdgePol
     EXPECT_FALSE(MEDGE_UI_exit_edit_pole_state(&data, false));
     EXPECT_NE(data.pole_group, NULL_TAG);
     EXPECT_EQ(data.options->edit_pole, 1);
+}
+
+TEST_F(MatchEdgeUiTest, AnEditWithoutStatusOrOfAnotherToolsRecordOpensNothing) {
+    const tag_t feature = part.feature(Norvik::MODIFYSRF_feature_parmsClassId, "Modify", {sheet});
+    Norvik::FEATURE_RECORD* record = hx::feature::record(feature);
+    EXPECT_EQ(MODIFYSRF_3_edit(record, nullptr), MODIFYSRF_ERR_BAD_ARGUMENT);
+    hx::program("MODIFYSRF_ask_type").returns(MODIFYSRF_TYPE_SNIP);
+    int result = 99;
+    EXPECT_EQ(MODIFYSRF_3_edit(record, &result), MODIFYSRF_ERR_BAD_RECORD);
+    EXPECT_EQ(result, 99);
+    EXPECT_EQ(journal().count("mtDialogExtended"), 0u);
+    EXPECT_EQ(journal().count("UNDO_QJ_set_mark"), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // and Apply turning it into a feature, the face's new geometry or a new body.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <initializer_list>
+#include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"
 #include "frame/modifysrf_ui.h"

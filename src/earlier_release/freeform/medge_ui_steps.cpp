@@ -5,6 +5,8 @@
 // periodic match, the change of matching method and the direction pickers.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"
 #include "frame/scope_guards.h"
@@ -28,8 +30,6 @@
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/update_log.h"
 #include "hxsteps/edited_list.h"
-
-#include <string_view>
 
 namespace {
 
