@@ -22,6 +22,10 @@
 #include "hxfeature/parms_classes.h"
 #include "hxentity/topology.h"
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_point.h"
+#include "hxgeom/smart_scalar.h"
+#include "hxmodelgeom/cos_curve.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/matchedge.h"
 #include "hxmodel/tool_answers.h"
@@ -590,6 +594,35 @@ TEST_F(MatchEdgeUiTest, AnEditWithoutStatusOrOfAnotherToolsRecordOpensNothing) {
     EXPECT_EQ(result, 99);
     EXPECT_EQ(journal().count("mtDialogExtended"), 0u);
     EXPECT_EQ(journal().count("UNDO_QJ_set_mark"), 0u);
+}
+
+TEST_F(MatchEdgeUiTest, EdgeToCurveOffersTheBoundaryItemsOnlyForACurveOnASurface) {
+    load_edge();
+    data.options->method = MEDGE_EDGE_TO_CURVE;
+    const tag_t target_face = hx::entity::find(other)->faces.front();
+    std::vector<tag_t> points;
+    for (double u : {0.2, 0.8}) {
+        const tag_t su = SCALAR_create_double(part.tag(), SO_update_within_modeling, u, 0);
+        const tag_t sv = SCALAR_create_double(part.tag(), SO_update_within_modeling, 0.5, 0);
+        points.push_back(POINT_create_on_surf(part.tag(), SO_update_within_modeling, target_face, su, sv));
+    }
+    BCURVE_COS_data_t cos{};
+    cos.face = target_face;
+    cos.n_points = 2;
+    cos.points = points.data();
+    cos.tolerance = 0.001;
+    cos.degree = 1;
+    const tag_t on_surface = BCURVE_create_cos_v18(1, &cos);
+    struct Case {
+        tag_t target;
+        bool boundary;
+    } cases[] = {{on_surface, true}, {targets[0], false}};
+    for (const Case& c : cases) {
+        data.targets = {c.target};
+        MEDGE_UI_update_items(&data);
+        EXPECT_EQ(MEDGE_UI_is_sensitive(&data, 36), c.boundary);
+        EXPECT_EQ(MEDGE_UI_curve_on_surface_face(&data), c.boundary ? target_face : NULL_TAG);
+    }
 }
 
 }  // namespace

@@ -283,6 +283,9 @@ int MEDGE_UI_apply_cb(DLG_cb_data_s* dialog, void* client, struct QJUI_value_cb_
 int MEDGE_UI_make_axis_pole_direction(MEDGE_UI_data_t* data);
 void MEDGE_UI_store_target_list(MEDGE_UI_data_t* data);
 bool MEDGE_UI_targets_changed(const MEDGE_UI_data_t* data);
+// The base face of the one target when it is a curve on a surface (Edge to
+// Curve), else NULL_TAG.
+tag_t MEDGE_UI_curve_on_surface_face(const MEDGE_UI_data_t* data);
 
 // Dialog (medge_ui_dlg.cpp).
 void MEDGE_UI_create_dialog(MEDGE_UI_data_t* data, int* result);

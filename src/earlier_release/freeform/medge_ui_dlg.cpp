@@ -509,9 +509,8 @@ void MEDGE_UI_update_items(MEDGE_UI_data_t* d) {
         break;
     case MEDGE_EDGE_TO_CURVE:
         if (direction) sensitive[G2] = sensitive[G3] = false;
-        // The boundary entries need the curve of one curve-on-surface
-        // feature, which no target of this build is known to be.
-        for (int item : boundary) sensitive[item] = false;
+        if (direction || MEDGE_UI_curve_on_surface_face(d) == NULL_TAG)
+            for (int item : boundary) sensitive[item] = false;
         break;
     case MEDGE_EDGE_TO_FACE: sensitive[END_TO_END] = sensitive[EXACT] = false; break;
     default:

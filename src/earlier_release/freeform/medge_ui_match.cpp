@@ -31,6 +31,7 @@
 #include "hxmodel/ffu_geometry.h"
 #include "hxmodel/matchedge.h"
 #include "hxmodel/modifysrf.h"
+#include "hxmodelgeom/cos_curve.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -164,6 +165,9 @@ int load_curve_targets(MEDGE_UI_data_t* d, bool show_messages) {
         }
         if (single_faces) set_target_faces(m, faces);
         m->single_target = d->targets.size() == 1 ? d->targets[0] : NULL_TAG;
+        m->target_kind = EDGE_TARGET_CURVES;
+    } else if (const tag_t base = MEDGE_UI_curve_on_surface_face(d); base != NULL_TAG) {
+        set_target_faces(m, {base});
         m->target_kind = EDGE_TARGET_CURVES;
     }
     return 0;
@@ -304,6 +308,15 @@ bool MEDGE_UI_associative_output() {
 }
 
 void MEDGE_UI_store_target_list(MEDGE_UI_data_t* d) { d->loaded_targets = d->targets; }
+
+tag_t MEDGE_UI_curve_on_surface_face(const MEDGE_UI_data_t* d) {
+    if (d->options->method != MEDGE_EDGE_TO_CURVE || d->targets.size() != 1) return NULL_TAG;
+    BCURVE_COS_data_t* cos = nullptr;
+    if (BCURVE_ask_cos_data_v18(d->targets[0], &cos) != 0 || cos == nullptr) return NULL_TAG;
+    const tag_t face = cos->face;
+    BCURVE_free_cos_data_v18(cos);
+    return face;
+}
 
 bool MEDGE_UI_targets_changed(const MEDGE_UI_data_t* d) {
     if (d->targets.size() != d->loaded_targets.size()) return true;
