@@ -262,6 +262,10 @@ void MEDGE_UI_insert_target(MEDGE_UI_data_t* data, tag_t object);
 void MEDGE_UI_remove_target(MEDGE_UI_data_t* data, tag_t object);
 void MEDGE_UI_update_target_face_list(MEDGE_UI_data_t* data);
 void MEDGE_UI_target_picked(MEDGE_UI_data_t* data, int reason, const std::vector<tag_t>& objects);
+// The transition from `step` back to the target step (a method change, Apply).
+void MEDGE_UI_back_to_targets_from(MEDGE_UI_data_t* data, int step);
+bool MEDGE_UI_is_edge(tag_t object);
+bool MEDGE_UI_is_face(tag_t object);
 int MEDGE_UI_method_cb(DLG_cb_data_s* dialog, void* client, struct QJUI_value_cb_s* value);
 int MEDGE_UI_step_cb(DLG_cb_data_s* dialog, void* client, struct QJUI_value_cb_s* value);
 int MEDGE_UI_specify_direction_cb(DLG_cb_data_s* dialog, void* client, struct QJUI_value_cb_s* value);

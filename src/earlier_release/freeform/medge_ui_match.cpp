@@ -51,11 +51,6 @@ void message(int type, const char* title, std::initializer_list<const char*> lin
     MEDGE_UI_display_msg(type, title, lines.begin(), static_cast<int>(lines.size()));
 }
 
-bool is_edge(tag_t object) {
-    int type = 0, subtype = 0;
-    return RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && subtype == ENTITY_SUBTYPE_EDGE;
-}
-
 // The kernel faces of a host edge's kernel edge (empty when not known).
 std::vector<tag_t> kernel_faces_of_edge(tag_t edge) {
     int count = 0;
@@ -122,15 +117,19 @@ int make_target_curve(const CM_profile* profile, QF_CURVE_struct_s** curve) {
         SM_free(parts);
     });
     QF_CURVE_struct_s* joined = nullptr;
+    // The joined curve is ours until it is handed out, whichever way the
+    // checks end.
+    brevel::ScopeExit free_joined([&joined] {
+        if (joined != nullptr) evcrvf(joined);
+    });
     if (convert_profile_2_cv(n, parts, MODL_ask_distance_tol(), &joined) != 0 || joined == nullptr)
         return MEDGE_ERR_PROFILE_CURVE;
     // Only an answer of 0 is a break: the service answers -1 for a curve it
     // did not open itself, which says nothing of its tangents.
-    if (ev_crv_is_g1_continous(joined, MODL_ask_angular_tol() * kDegreesToRadians) == 0) {
-        evcrvf(joined);
+    if (ev_crv_is_g1_continous(joined, MODL_ask_angular_tol() * kDegreesToRadians) == 0)
         return MEDGE_ERR_NOT_TANGENT;
-    }
     *curve = joined;
+    joined = nullptr;
     return 0;
 }
 
@@ -146,13 +145,17 @@ int load_curve_targets(MEDGE_UI_data_t* d, bool show_messages) {
     MATCH_E_data_t* m = d->match_data;
     CM_profile* profile = nullptr;
     if (make_target_profile(d, &profile) != 0) return 1;
+    // The profile is ours until the match data take it.
+    brevel::ScopeExit delete_profile([&profile] {
+        if (profile != nullptr) CMP_delete_profile(1, nullptr, profile);
+    });
     QF_CURVE_struct_s* curve = nullptr;
     if (make_target_curve(profile, &curve) != 0) {
         if (show_messages) message(MT_MESSAGE_ERROR, kTitle, {"Unable to create a smooth curve from target objects."});
-        CMP_delete_profile(1, nullptr, profile);
         return 1;
     }
     m->target_profile = profile;
+    profile = nullptr;
     m->target_curve = curve;
     m->target_orientation = 0;
     if (m->method == MEDGE_EDGE_TO_EDGE) {
@@ -160,7 +163,7 @@ int load_curve_targets(MEDGE_UI_data_t* d, bool show_messages) {
         std::vector<tag_t> faces;
         for (tag_t target : d->targets) {
             const std::vector<tag_t> kernel = kernel_faces_of_edge(target);
-            if (!is_edge(target) || kernel.size() != 1) single_faces = false;
+            if (!MEDGE_UI_is_edge(target) || kernel.size() != 1) single_faces = false;
             else faces.push_back(qxlook(kernel[0]));
         }
         if (single_faces) set_target_faces(m, faces);
@@ -490,8 +493,8 @@ int MEDGE_UI_update_bsurf(MEDGE_UI_data_t* d, bool final, bool with_deviations) 
         error = MEDGE_ERR_COMPUTATION;
     }
     if (error != 0) {
-        message(MT_MESSAGE_ERROR, "Surface Animation", {"Unable to build the surface."});
         if (surface != nullptr) ev4350(surface);
+        message(MT_MESSAGE_ERROR, "Surface Animation", {"Unable to build the surface."});
         return error;
     }
     if (d->result_surface != nullptr) ev4350(d->result_surface);
@@ -619,10 +622,6 @@ int MEDGE_UI_apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     }
     MEDGE_UI_update_dialog_navigation(d);
     MEDGE_UI_configure_selection(d);
-    if (d->options->keep_selected && step_before != MEDGE_STEP_TARGETS) {
-        if (step_before == MEDGE_STEP_EDIT_EDGE) MEDGE_UI_transition_1_to_2(d);
-        else if (step_before == MEDGE_STEP_PREVIEW) MEDGE_UI_transition_3_to_2(d);
-        else MEDGE_UI_transition_4_to_2(d);
-    }
+    if (d->options->keep_selected) MEDGE_UI_back_to_targets_from(d, step_before);
     return 1;
 }
