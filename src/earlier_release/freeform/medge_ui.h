@@ -81,6 +81,20 @@ inline constexpr int MEDGE_SURFACE_VERSION = 44;
 inline constexpr int MEDGE_MATCH_DIRECTION_RESPONSE = 10;
 inline constexpr int MEDGE_POLE_DIRECTION_RESPONSE = 31;
 
+// The dialog's items by position.
+namespace medge_item {
+enum : int {
+    STEPS = 1, KEEP_SELECTED = 2, EDIT_POLE = 3, METHOD = 6, SPECIFY = 9, MATCH_DIRECTION = 10, RESET = 13,
+    G0 = 17, G0_LABEL = 18, G1 = 19, G1_LABEL = 20, G2 = 21, G2_LABEL = 22, G3 = 23, G3_LABEL = 24,
+    MOVE_POLES = 28, EXACT = 29, END_TO_END = 30, POLE_DIRECTION = 31, START_LABEL = 35, START = 36,
+    START_LOCK = 37, END_LABEL = 38, END = 39, END_LOCK = 40, OPPOSITE = 43, EDGE_DEGREE = 47, EDGE_PATCHES = 48,
+    SHAPE_CONTROL = 51, DEPTH_DEGREE = 54, DEPTH_PATCHES = 55, SHAPE_GROUP = 57, RANGE_LABEL = 58, RANGE = 59,
+    DEPTH_LABEL = 60, DEPTH = 61, SKEW_LABEL = 62, SKEW = 63, SELECTION = 65, START_CB = 66, APPLY = 67,
+    BUTTONS = 68,
+};
+inline constexpr int kCount = 69;
+}  // namespace medge_item
+
 // Host codes of the command.
 inline constexpr int MEDGE_ERR_NO_POLE_DIRECTION = 670078;
 inline constexpr int MEDGE_ERR_PROFILE_CURVE = 671432;
@@ -200,12 +214,12 @@ struct MEDGE_UI_data_t {
     // What the dialog's items show as sensitive, as the command set them
     // (the toolkit answers no such question): per item, and per entry a
     // bit of insensitive entries.
-    bool item_sensitive[69] = {};
+    bool item_sensitive[medge_item::kCount] = {};
     // The options as the dialog showed them after the last callback: the
     // toolkit writes a new value into its option before the callback hears
     // of it, so a callback that puts the old value back reads it here.
     MEDGE_UI_options_t shown{};
-    unsigned entry_insensitive[69] = {};
+    unsigned entry_insensitive[medge_item::kCount] = {};
 };
 
 // Entries.
@@ -303,6 +317,8 @@ void MEDGE_UI_set_entry_sensitivity(MEDGE_UI_data_t* data, int item, int entry, 
 // Whether the item (with `entry` not below 0: that entry of it) is sensitive now.
 bool MEDGE_UI_is_sensitive(const MEDGE_UI_data_t* data, int item, int entry = -1);
 void MEDGE_UI_read_dialog_values(MEDGE_UI_data_t* data);
+// The options now shown become those a failed recompute goes back to.
+void MEDGE_UI_remember_shown(MEDGE_UI_data_t* data);
 void MEDGE_UI_adjust_range_scale(MEDGE_UI_data_t* data);
 int MEDGE_UI_start_edge_act_cb(MEDGE_UI_data_t* data, int value);
 int MEDGE_UI_end_edge_act_cb(MEDGE_UI_data_t* data, int value);

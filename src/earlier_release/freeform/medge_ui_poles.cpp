@@ -88,7 +88,7 @@ bool locked_item(int item) {
 }
 
 void lock_items(MEDGE_UI_data_t* d, bool lock) {
-    for (int item = 0; item < 69; ++item)
+    for (int item = 0; item < medge_item::kCount; ++item)
         if (locked_item(item)) MEDGE_UI_set_item_sensitivity(d, item, !lock);
     if (!lock) MEDGE_UI_update_items(d);
 }
