@@ -179,6 +179,10 @@ int MEDGE_UI_init_client_data(MEDGE_UI_data_t* d) {
         d->edit_edge = NULL_TAG;
         d->parent_face = NULL_TAG;
         d->targets.clear();
+        // A set kept for targets that are not kept goes first.
+        Norvik::OM::AutoSet* kept = d->target_set;
+        d->target_set = nullptr;
+        if (kept != nullptr) OM_delete_object(kept);
         d->target_set = OM_create_auto_set();
     }
     d->loaded_targets.clear();
