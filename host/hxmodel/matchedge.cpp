@@ -99,6 +99,12 @@ int MATCHEDGE_create_srfs(MATCH_E_data_t* data, int n_check_points, int computed
         deviations[i] = queued && i < static_cast<int>(queued->reals.size()) ? queued->reals[i] : 0.0;
     }
     data->target_side = data->edge_side > 0 ? data->edge_side : 1;
+    // A portion not set yet (no handle dragged, new targets) is the whole
+    // target, which is also its natural portion.
+    if (data->start_parameter == data->end_parameter) {
+        data->start_parameter = data->natural_start = 0.0;
+        data->end_parameter = data->natural_end = 1.0;
+    }
     *surface = result;
     return 0;
 }

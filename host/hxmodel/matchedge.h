@@ -41,6 +41,8 @@ logical MATCHEDGE_valid_constr_size(const MATCH_E_data_t* data);
 // The matched surface: 0 with a new surface in *surface (the caller frees
 // it with ev4350), the four deviations (G0 to G3) and the flags telling
 // which were computed; else a code and a null surface. The record's
-// target_side is the side the match ran along.
+// target_side is the side the match ran along; a matched portion not set
+// yet (start and end parameter equal) becomes the whole target, as its
+// natural portion is.
 int MATCHEDGE_create_srfs(MATCH_E_data_t* data, int n_check_points, int computed[4], double deviations[4],
                           BSURF_DATA** surface);

@@ -27,7 +27,7 @@ struct MATCH_E_data_t {
     int edge_info;
     tag_t parent_face;
     tag_t parent_kernel_face;
-    tag_t target_profile;          // the command's profile of the targets (not freed with the record)
+    CM_profile* target_profile;    // the command's profile of the targets (not freed with the record)
     QF_CURVE_struct_s* target_curve;  // evaluator of the profile (evcrvf)
     tag_t single_target;
     int target_face_count;

@@ -5,7 +5,8 @@
 //   editff-feature edit1 sheet1 10 [75]
 // `modify-surface` records a feature the way a tool does (allocate a record,
 // fill it, create the feature, free the record; a Pole Smoothing record
-// carries the tool's start settings on the face) and journals the outcome as
+// carries the tool's start settings on the face, a Match Edge record a match
+// of the face's first boundary edge against no target) and journals the outcome as
 // event `modify-surface.created` {name, type, code}; the feature is bound to
 // NAME only when it was made. The expectation reads the feature back through
 // MODIFYSRF_populate_parm. `editff-feature` records an Edit Freeform
@@ -42,6 +43,38 @@ void* pole_smoothing_core(tag_t face) {
     return core;
 }
 
+// What Match Edge records for a face: a match of its first boundary edge
+// (an edge of this face alone, on side 1 as the stand-in's edges are)
+// against no target, with the command's start settings (a host block the
+// record owns; null when memory runs out or the face has no such edge).
+void* match_edge_core(const hx::entity::Entity& face) {
+    tag_t edit_edge = NULL_TAG;
+    for (tag_t edge : face.edges) {
+        const hx::entity::Entity* e = hx::entity::find(edge);
+        if (e != nullptr && e->faces.size() == 1) {
+            edit_edge = edge;
+            break;
+        }
+    }
+    if (edit_edge == NULL_TAG) return nullptr;
+    auto* core = static_cast<MATCH_E_data_t*>(SM_calloc(1, sizeof(MATCH_E_data_t)));
+    if (core == nullptr) return nullptr;
+    core->method = 1;  // Edge to Face
+    core->edge_side = 1;
+    core->edit_edge = edit_edge;
+    core->parent_face = face.tag;
+    core->parent_kernel_face = face.kernel;
+    core->g0 = core->g1 = 1;
+    core->opposite = 1;
+    core->edge_degree = core->depth_degree = 3;
+    core->edge_patches = core->depth_patches = 2;
+    core->range = 1.0;
+    core->depth = core->skew = 0.5;
+    core->end_parameter = 1.0;
+    core->surface_version = 44;
+    return core;
+}
+
 // Creates the feature of a filled record, frees the record and journals the
 // outcome; NAME is bound to the feature when it was made.
 void create_and_bind(Replay& replay, const std::string& name, MODIFYSRF_data_t* record, int code, int type) {
@@ -75,6 +108,7 @@ const KeywordRegistrar modify_surface_kw{{
             record->face = face->kernel;
             record->body = body ? body->kernel : NULL_TAG;
             if (type == MODIFYSRF_TYPE_POLE_SMOOTHING) record->core = pole_smoothing_core(face->tag);
+            if (type == MODIFYSRF_TYPE_MATCH_EDGE) record->core = match_edge_core(*face);
         }
         create_and_bind(replay, line.arg(0), record, code, static_cast<int>(type));
     },

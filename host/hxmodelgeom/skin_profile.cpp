@@ -5,6 +5,7 @@
 #include <map>
 
 #include "hxcore/sm.h"
+#include "hxentity/face_trim.h"
 #include "hxgeom/smart_object.h"
 #include "hxmath/geom_vec.h"
 #include "standin/host_call.h"
@@ -59,18 +60,32 @@ std::vector<tag_t> curves_with_points() {
 }
 }  // namespace hx::skin
 
+namespace {
+// The points of a profile member: a curve's own, or an edge's, sampled
+// along the side of its face it lies on (empty for neither).
+Polyline member_points(tag_t member) {
+    if (const Polyline* points = geometry().find(member)) return *points;
+    constexpr int kEdgeSamples = 8;
+    Polyline edge;
+    for (int k = 0; k <= kEdgeSamples; ++k) {
+        std::array<double, 3> point{};
+        if (!hx::trim::edge_point(member, double(k) / kEdgeSamples, point.data())) return {};
+        edge.push_back(point);
+    }
+    return edge;
+}
+}  // namespace
+
 int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves) {
     hx::HostCall call(HX_CALL_SITE(__func__), profile, n, curves);
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || n == nullptr || curves == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
-    for (int i = 0; i < profile->n_curves; ++i) {
-        const Polyline* points = geometry().find(profile->curves[i]);
-        if (points == nullptr || points->size() < 2) return SKIN_ERR_NO_GEOMETRY;
-    }
+    for (int i = 0; i < profile->n_curves; ++i)
+        if (member_points(profile->curves[i]).size() < 2) return SKIN_ERR_NO_GEOMETRY;
     auto** out = static_cast<QF_CURVE_struct_s**>(SM_calloc(static_cast<std::size_t>(profile->n_curves), sizeof(QF_CURVE_struct_s*)));
     if (out == nullptr) return SKIN_ERR_NO_MEMORY;
     for (int i = 0; i < profile->n_curves; ++i) {
-        const Polyline& p = *geometry().find(profile->curves[i]);
+        const Polyline p = member_points(profile->curves[i]);
         out[i] = QF_CURVE_create(static_cast<int>(p.size()), reinterpret_cast<const double(*)[3]>(p.data()));
         if (out[i] == nullptr) {
             for (int k = 0; k < i; ++k) QF_CURVE_free(out[k]);

@@ -15,8 +15,8 @@ inline constexpr int SKIN_ERR_NO_GEOMETRY = 742001;  // a profile curve has no g
 inline constexpr int SKIN_ERR_GAP = 742002;          // the curves do not meet within the tolerance
 inline constexpr int SKIN_ERR_NO_MEMORY = 742003;    // no memory for the profile's curves
 
-// The profile's curves as evaluator curves: *curves is a host-allocated
-// array of *n curves; free each with QF_CURVE_free and the array with SM_free.
+// The profile's curves as evaluator curves (an edge among them runs along
+// its side of its face): *curves is a host-allocated array of *n curves; free each with QF_CURVE_free and the array with SM_free.
 int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves);
 // Joins the curves, end to end in order (a curve may run either way), into
 // one new curve; ends must meet within `tolerance`.

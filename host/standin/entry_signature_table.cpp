@@ -235,6 +235,8 @@ const hx::entry::EntryRows library_entries{{
     {"REFIT_UI_dialog", menu},
     // The earlier release's Snip Surface menu entry.
     {"SNIPSRF_UI_create", menu},
+    // The earlier release's Match Edge menu entry.
+    {"MEDGE_UI_create", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

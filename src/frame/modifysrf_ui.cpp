@@ -159,11 +159,16 @@ int MODIFYSRF_1_edit(FEATURE_RECORD* frec, int* result) {
 }
 #endif
 
+// The earlier release edits Match Edge features with its own dialog
+// (earlier_release/freeform/medge_ui.cpp); the current one starts the
+// host's command.
+#ifndef BREVEL_EARLIER_RELEASE
 int MODIFYSRF_3_edit(FEATURE_RECORD* frec, int* result) {
     const bool symmetry = MODIFYSRF_ask_match_edge_type(FREC_ask_parms_of_frec(frec)) == 3;
     return brevel::frame::start(symmetry ? "Norvik::ModlSurfaceUI::EdgeSymmetry" : "Norvik::ModlSurfaceUI::MatchEdge",
                                 frec, result, EditAnswer::command);
 }
+#endif
 
 int MODIFYSRF_4_edit(FEATURE_RECORD* frec, int* result) {
     return brevel::frame::start("Norvik::ModlSurfaceUI::Enlarge", frec, result, EditAnswer::command_plus_5);

@@ -68,7 +68,13 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {1, 0, "Norvik::ModlSurfaceUI::StudioXformEx", 3},
 #endif
         {3, 3, "Norvik::ModlSurfaceUI::EdgeSymmetry", -2},
+#ifndef BREVEL_EARLIER_RELEASE
         {3, 1, "Norvik::ModlSurfaceUI::MatchEdge", -2},
+#else
+        // The earlier release's own Match Edge dialog reads the feature
+        // first; this one keeps no match data, so it cancels.
+        {3, 1, nullptr, -3},
+#endif
         {4, 0, "Norvik::ModlSurfaceUI::Enlarge", 3},
 #ifndef BREVEL_EARLIER_RELEASE
         {5, 0, "Norvik::ModlSurfaceUI::SnipSurface", -2},
@@ -107,7 +113,15 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
 
 TEST_F(ModifySurfaceTest, LaterFeatureRuleDecidesWhetherTheFeatureIsMadeCurrent) {
     hx::program("MODIFYSRF_ask_type").returns(3);
+#ifndef BREVEL_EARLIER_RELEASE
     hx::program("MODIFYSRF_ask_match_edge_type").returns(1);
+    const char* const modify_command = "Norvik::ModlSurfaceUI::MatchEdge";
+#else
+    // The earlier release edits match-edge cores with its own dialog; an
+    // edge-symmetry core still starts the host's command.
+    hx::program("MODIFYSRF_ask_match_edge_type").returns(3);
+    const char* const modify_command = "Norvik::ModlSurfaceUI::EdgeSymmetry";
+#endif
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -125,7 +139,7 @@ TEST_F(ModifySurfaceTest, LaterFeatureRuleDecidesWhetherTheFeatureIsMadeCurrent)
         FEATURE_RECORD* frec;
         const char* command;
     } editors[] = {
-        {f, "Norvik::ModlSurfaceUI::MatchEdge"},
+        {f, modify_command},
         {hx::feature::record(symmetry_tag), "Norvik::ModlSurfaceUI::EdgeSymmetry"},
     };
     for (const Editor& e : editors) {
