@@ -243,7 +243,8 @@ std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile);
 // True for a created or an all-zero profile.
 bool usable(const CMP_profile_s* profile);
 // Without journaling: the alignment list of string `string` (from 0) of a
-// live profile holds `pairs` from now on (undoably). CMP_ERR_NOT_A_PROFILE
+// live profile holds `pairs` from now on (undoably); a profile built from
+// sections has no alignment entries, and the first set gives every string one. CMP_ERR_NOT_A_PROFILE
 // or CMP_ERR_BAD_SELECTION (no such string), the profile unchanged.
 int set_alignment(CMP_profile_s* profile, int string, const std::vector<tag_t>& pairs, const char* what);
 

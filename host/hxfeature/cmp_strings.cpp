@@ -395,8 +395,8 @@ int set_alignment(CMP_profile_s* profile, int string, const std::vector<tag_t>& 
     if (state_of(profile) != State::Live) return CMP_ERR_NOT_A_PROFILE;
     if (string < 0 || string >= static_cast<int>(entries(profile->strings).size())) return CMP_ERR_BAD_SELECTION;
     ProfileEdit edit(profile, what);
-    // The strings before it that have no alignment entry yet get an empty one.
-    while (static_cast<int>(entries(profile->alignments).size()) <= string)
+    // Points in one string give every string its entry (empty without points).
+    while (entries(profile->alignments).size() < entries(profile->strings).size())
         checked(KI_ptinli(profile->alignments, new_list(edit, {})));
     const std::vector<tag_t> lists = entries(profile->alignments);
     hx::kernel::restore_list(lists[static_cast<std::size_t>(string)], KI_LIST_TYPE_INTEGERS, pairs);

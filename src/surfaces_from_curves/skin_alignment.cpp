@@ -390,6 +390,19 @@ void SKIN_select_alignment_points(int check, int /*type*/, CMP_profile_s* first,
         }
     }
     const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
+    // Every string gets its point list; one it has already is emptied below.
+    for (std::size_t k = SKIN_list_entries(first->alignments).size(); k < strings.size(); ++k) {
+        tag_t list = NULL_TAG;
+        if (const int status = KI_crlist(KI_LIST_TYPE_INTEGERS, &list)) {
+            *error = status;
+            return;
+        }
+        if (const int status = KI_ptinli(first->alignments, list)) {
+            KI_delist(list);
+            *error = status;
+            return;
+        }
+    }
     const std::vector<tag_t> lists = SKIN_list_entries(first->alignments);
     const std::vector<tag_t> flag_words = SKIN_list_entries(first->flags);
     const int n = static_cast<int>(std::min(strings.size(), lists.size()));

@@ -370,7 +370,7 @@ TEST_F(MeshBuilderTest, AnEditAddsStringsThroughAnExtraProfileAndCopiesCarryTheP
     };
     EXPECT_EQ(points_of_copy(), (Strings{{}, {1, 5000, 1, 1}, {}}));
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_points_alignment(builder), 0);
-    EXPECT_EQ(points_of_copy(), (Strings{{}, {}, {}}));
+    EXPECT_EQ(points_of_copy(), Strings{}) << "a copy without points has no alignment entries";
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_restore_points_alignment(builder), 0);
     EXPECT_EQ(points_of_copy(), (Strings{{}, {1, 5000, 1, 1}, {}}));
     EXPECT_EQ(JA_BUILDER_destroy(builder), 0);

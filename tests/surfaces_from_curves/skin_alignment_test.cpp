@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxentity/kernel_interface.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/skin_alignment.h"
 #include "skin_fixture.h"
@@ -146,10 +147,7 @@ TEST_F(SkinAlignmentTest, CancelledStartingObjectsChangeNothing) {
 TEST_F(SkinAlignmentTest, CancelledMethodChangeKeepsThePoints) {
     Norvik::FEATURE_RECORD* frec = make_skin({});
     strings_of({{0}, {1}});
-    tag_t list = NULL_TAG;
-    KI_gtinli(profiles[0].alignments, 1, &list);
-    KI_ptinli(list, 1);
-    KI_ptinli(list, 0);
+    ASSERT_EQ(hx::profile::set_alignment(&profiles[0], 0, {1, 0}, "points picked earlier"), 0);
     int words[10] = {6, 2, 0, 3, 0, 1, 0, 0, 0, 0};
     hx::user().inspect([&] { EXPECT_TRUE(points_of(1).empty()) << "set aside while the dialog runs"; });
     hx::user().choose("Alignment Method", {"Parameter"}).press("Cancel");
