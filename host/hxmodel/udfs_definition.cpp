@@ -68,12 +68,12 @@ const hx::feature::ParmsClassRow udfs_rows[] = {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 using namespace Norvik::OM;
-// Codes 0x80003601 on.
+// Codes 0x80007701 on.
 constexpr ClassAttributeStruct module_attribute(ClassId* cls, AttributeId* id, const char* name, std::uint32_t n,
                                                 std::size_t offset, std::uint16_t type, bool variable) {
-    return {cls, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80003600 + n,
+    return {cls, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80007700 + n,
             0, static_cast<std::int32_t>(offset), variable ? OM_ATT_VARIABLE : OM_ATT_PLAIN, type,
-            static_cast<std::uint16_t>(variable ? OM_ARRAY_VARIABLE : 0), 0, 0, 0, {}};
+            static_cast<std::uint16_t>(variable && type != OM_TYPE_STRING ? OM_ARRAY_VARIABLE : 0), 0, 0, 0, {}};
 }
 using Norvik::UDFS_def_parms;
 using Norvik::UDFS_module_ext_parms;

@@ -22,7 +22,7 @@ int& mating_answer() {
 
 const hx::StateRegistrar reset_mating{"mating conditions", [] { mating_answer() = kMated; }};
 
-const HX_mating_registry_s registry{&ASSY_create_mating_condition};
+const CMODINT_REG_data_s registry{&ASSY_create_mating_condition};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ int ASSY_create_mating_condition(unsigned component, PVT_view_info_s* view_info)
 
 namespace hx::assembly {
 void set_mating_answer(int code) { mating_answer() = code; }
-const HX_mating_registry_s& mating_registry() { return registry; }
+const CMODINT_REG_data_s& mating_registry() { return registry; }
 }  // namespace hx::assembly
 
 namespace hx::session {

@@ -10,11 +10,11 @@
 
 struct PVT_view_info_s;
 
-// The record of function pointers the host hands over; laid out as the
-// library's registry record.
-using HX_create_mating_condition_fn_t = int (*)(unsigned component, PVT_view_info_s* view_info);
-struct HX_mating_registry_s {
-    HX_create_mating_condition_fn_t create_mating_condition;
+// The record of function pointers the assembly layer hands the library's
+// registry (CMODINT_REG_register) at start-up.
+using CMODINT_REG_create_mating_condition_fn_t = int (*)(unsigned component, PVT_view_info_s* view_info);
+struct CMODINT_REG_data_s {
+    CMODINT_REG_create_mating_condition_fn_t create_mating_condition;
 };
 
 // The tool itself: journaled (a fault in return form answers the host's
@@ -25,5 +25,5 @@ namespace hx::assembly {
 // What the tool answers from now on (until reset: -2).
 void set_mating_answer(int code);
 // The record the host registers with the library at start-up.
-const HX_mating_registry_s& mating_registry();
+const CMODINT_REG_data_s& mating_registry();
 }  // namespace hx::assembly

@@ -62,7 +62,7 @@ void run_startup_registration(const ExportResolver& find) {
     // The assembly layer hands the library its mating-condition tool first.
     if (void* registrar = find("CMODINT_REG_register")) {
         hx::journal().add_event("host.startup", "CMODINT_REG_register");
-        reinterpret_cast<void (*)(const HX_mating_registry_s*)>(registrar)(&hx::assembly::mating_registry());
+        reinterpret_cast<void (*)(const CMODINT_REG_data_s*)>(registrar)(&hx::assembly::mating_registry());
     }
     for (const char* hub : startup_hubs) {
         void* symbol = find(hub);
