@@ -155,6 +155,13 @@ int back_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return MT_BACK_RESPONSE; 
 int startup_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     auto* startup = static_cast<StartupData*>(data);
     brevel::show_item_integer(dialog, startup->layer_item, startup->state->layer);
+    if (startup->state->deform) {
+        // A deformation is made once: no Apply, and no Back past a visible mark.
+        mtChangeNavButtonSensitivity(dialog, 1, false);
+        int visible = 0;
+        if (UNDO_QJ_ask_mark_visibility(startup->state->caller_mark, nullptr, &visible) == 0 && visible == 1)
+            mtChangeNavButtonSensitivity(dialog, 2, false);
+    }
     CMCP_ref_map_CB(startup->state->reference_data, dialog);
     return 1;
 }
