@@ -327,7 +327,6 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[9].label = "Link/Export Targets";
     items[9].hidden = !data->has_targets;
     items[10].kind = MT_LIST_ITEM;
-    items[10].label = "Link/Export Targets";
     items[10].insensitive = !data->target_list_sensitive;
     items[10].hidden = !data->has_targets;
     MT_add_list_procs(&items[10], UDFCM__SPC__target_load_proc, data);
@@ -346,7 +345,6 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[14].client_data = data;
     items[15].kind = MT_SELECTION_ITEM;
     items[15].value = &selection;
-    items[15].hidden = true;
     items[16].kind = MT_SEPARATOR_ITEM;  // the selection item's companion
     items[16].hidden = true;
     brevel::SelectionScope scope(3);
