@@ -155,13 +155,19 @@ int build_references(UDFCM_data_ui_s* d) {
         return error.askCode();
     }
     const int n = static_cast<int>(r.links.size());
-    d->ref_count = n;
     if (n == 0) return 0;
-    d->ref_link_tags = zeroed<tag_t>(n);
-    d->ref_parent_tags = zeroed<tag_t>(n);
-    d->ref_prompts = zeroed<TEXT_s*>(n);
-    d->ref_names = zeroed<TEXT_s*>(n);
-    d->ref_loaded = zeroed<int>(n);
+    try {
+        d->ref_link_tags = zeroed<tag_t>(n);
+        d->ref_parent_tags = zeroed<tag_t>(n);
+        d->ref_prompts = zeroed<TEXT_s*>(n);
+        d->ref_names = zeroed<TEXT_s*>(n);
+        d->ref_loaded = zeroed<int>(n);
+    } catch (...) {
+        // The prompts are the record's only once its arrays are there.
+        for (TEXT_s* t : r.prompts) TEXT_free(t);
+        throw;
+    }
+    d->ref_count = n;
     for (int i = 0; i < n; ++i) {
         d->ref_link_tags[i] = r.links[i];
         d->ref_parent_tags[i] = r.parents[i];

@@ -164,7 +164,7 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
     p.expression_count = expression_count;
     p.reference_tags = reference_tags;
     p.deform = deform != 0;
-    p.module = !p.deform && UDFCM__is_module_definition(definition);
+    p.module = !p.deform;  // the driver places modules and deformations only
     p.state.deform = p.deform;
     p.state.web_page = web_page;
     p.state.has_web_page = web_page != nullptr && *web_page != '\0';
@@ -217,8 +217,11 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
                         [&] { if (p.unmapped) OM_delete_object(p.unmapped); },
                         [&] { if (p.map) OM_delete_object(p.map); },
                         [&] {
-                            // A module whose process failed is taken back.
-                            if (failed && p.module && mark.mark != 0) CMERR_undo_and_delete_mark(&mark.mark);
+                            // A creation that failed or that an error left is
+                            // taken back: a module's mark, and a deformation's
+                            // mark of its own (the caller undoes to its own).
+                            if (failed && (p.module || mark.owned) && mark.mark != 0)
+                                CMERR_undo_and_delete_mark(&mark.mark);
                         },
                         [&] { p.state.reference_data = nullptr; });
     });
@@ -279,6 +282,7 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
         values.take_values(texts, count);
         CMCP_ref_apply();
         mark = creation_mark(p);
+        failed = true;  // until the creation is through
         int error = 0;
         if (p.deform) {
             const UDFS_inst_creation_input input{definition, features, feature_count, expressions, &values.data,
@@ -308,6 +312,7 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
             // A deformation that failed answers Cancel: its caller undoes to its mark.
             return p.deform ? MT_CANCEL_RESPONSE : MT_OK_RESPONSE;
         }
+        failed = false;
         if (created != nullptr) *created = true;
         if (mark.temporary) UNDO_QJ_delete_mark(std::exchange(mark.mark, 0), nullptr);
         if (mark.owned) mark = CreationMark{};  // forgotten: the next pass sets a new one
