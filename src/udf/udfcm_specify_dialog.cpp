@@ -209,9 +209,11 @@ int UDFCM__SPC_work_ok_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     return d->response != UDFCM_CANCELLED ? 1 : 0;
 }
 
-int UDFCM__SPC_work_back_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
-    record(data)->response = UDFCM_BACK;
-    return MT_BACK_RESPONSE;
+// The toolkit's Back button closes the dialog itself; this hook, called as
+// the dialog closes, hears that it was Back.
+int UDFCM__SPC_work_back_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* value) {
+    if (value != nullptr && value->integer == MT_BACK_RESPONSE) record(data)->response = UDFCM_BACK;
+    return 1;
 }
 
 bool UDFCM__SPC_check_targets(DLG_cb_data_s* dialog, UDFCM_data_ui_s* d) {
@@ -340,7 +342,7 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[13].kind = MT_OK_CB_ITEM;
     items[13].callback = UDFCM__SPC_work_ok_cb;
     items[13].client_data = data;
-    items[14].kind = MT_CANCEL_CB_ITEM;
+    items[14].kind = MT_EXIT_HOOK_CB_ITEM;
     items[14].callback = UDFCM__SPC_work_back_cb;
     items[14].client_data = data;
     items[15].kind = MT_SELECTION_ITEM;

@@ -1,0 +1,223 @@
+// The module commands: the working record of a module placement, the
+// specify-process dialog's refusals and choices, the module's links, and
+// the placement steps (the component and its mating).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
+#include "hxcore/sm.h"
+#include "hxcore/text.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/extract_link.h"
+#include "hxmodel/udfs_definition.h"
+#include "hxpartdoc/assembly.h"
+#include "hxpartdoc/mating.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/part_tree.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "frame/upcall_registries.h"
+#include "udf/udfcm_module.h"
+#include "udf/udfcm_util.h"
+
+namespace {
+
+std::string text_of(const TEXT_s* text) { return text ? TEXT_ask_string(text) : "<null>"; }
+
+bool status_shown(const std::string& text) {
+    for (const auto& e : hx::journal().named("status"))
+        if (e.has_leading_fields({text})) return true;
+    return false;
+}
+
+// A module part "mod" holding a module definition with a prefix, an
+// optional suffix and one link/export target, placed into "asm".
+class ModuleTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        CMODINT_REG_register(&hx::assembly::mating_registry());
+        other = hx::part::create_part("other.prt");
+        module_part = hx::part::create_part("MOD_bracket.prt");
+        hx::part::set_work_part(module_part);
+        source = hx::feature::create_feature(module_part, {Norvik::BLOCK_PARMSClassId, "SOURCE", {}});
+        assembly = hx::part::create_part("asm.prt");
+        hx::part::set_work_part(assembly);
+        hx::part::Component named{};
+        hx::part::add_component(assembly, other, named, &holder);
+    }
+    void TearDown() override {
+        UDFCM__clean_up_memory(&data);
+        HostTest::TearDown();
+    }
+    // The definition as the module definition writes it.
+    Norvik::FEATURE_RECORD* define(const char* prefix, const char* suffix) {
+        hx::part::set_work_part(module_part);
+        Norvik::FEATURE_RECORD* def =
+            UDFS_create_def(nullptr, 0, nullptr, 0, nullptr, nullptr, 0, "MODULE", 1);
+        hx::part::set_work_part(assembly);
+        Norvik::OM::Object* ext = OM_create_object(Norvik::UDFS_module_ext_parmsClassId);
+        Norvik::OM::Object* prompt = OM_create_object(Norvik::UDFS_module_textClassId);
+        OM_set_string(prompt, Norvik::UDFS_module_text::textAttId, "Bolt holes");
+        Norvik::OM::Object* tags = OM_create_object(Norvik::UDFS_module_tagsClassId);
+        OM_set_tags(tags, Norvik::UDFS_module_tags::array_of_tagsAttId, 1, &source);
+        const tag_t prompt_tag = OM_ask_object_tag(prompt), tags_tag = OM_ask_object_tag(tags);
+        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::prompt_targetAttId, 1, &prompt_tag);
+        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::target_tagsAttId, 1, &tags_tag);
+        OM_set_string(ext, Norvik::UDFS_module_ext_parms::prompt_prefixAttId, prefix);
+        OM_set_string(ext, Norvik::UDFS_module_ext_parms::prompt_suffixAttId, suffix);
+        OM_set_tag(FREC_ask_parms_of_frec(def), Norvik::UDFS_def_parms::module_ext_objectAttId, OM_ask_object_tag(ext));
+        return def;
+    }
+    void specify(const char* prefix, const char* suffix) {
+        ASSERT_EQ(UDFCM__init_create_edit_ui_data(&data, UDFCM_MODE_SPECIFY, nullptr, define(prefix, suffix)), 0);
+    }
+
+    tag_t other = NULL_TAG, module_part = NULL_TAG, assembly = NULL_TAG, source = NULL_TAG, holder = NULL_TAG;
+    UDFCM_data_ui_s data{};
+};
+
+TEST(UdfcmModuleLayout, NameWidthAndLibraryImageGrid) {
+    EXPECT_EQ(UDFCM__name_width(4, 9), 15);
+    EXPECT_EQ(UDFCM__name_width(5, 5), 10);
+    EXPECT_EQ(UDFCM__name_width(9, 4), 10);
+    struct Case {
+        int width, height;
+        int layout[3];
+        int new_width, new_height;
+    } cases[] = {
+        {180, 100, {3, 4, 3}, 180, 100},
+        {181, 100, {4, 4, 3}, 218, 175},  // height x 1.75, then width = height x 1.25
+        {160, 114, {2, 3, 2}, 160, 114},
+        {160, 113, {2, 2, 2}, 160, 113},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        int width = c.width, height = c.height, layout[3] = {};
+        UDFCM__icon_grid(&width, &height, layout);
+        EXPECT_EQ(std::vector<int>(layout, layout + 3), std::vector<int>(c.layout, c.layout + 3));
+        EXPECT_EQ(width, c.new_width);
+        EXPECT_EQ(height, c.new_height);
+    }
+}
+
+TEST_F(ModuleTest, SpecifyRecordOfAModuleWithoutSuffix) {
+    specify("MOD", "");
+    EXPECT_EQ(std::string(data.prefix_label), "Prefix: MOD");
+    EXPECT_EQ(std::string(data.suffix_label), "Suffix: NA");
+    EXPECT_FALSE(data.has_suffix);
+    EXPECT_EQ(data.name_width, 10);
+    EXPECT_EQ(data.module_part, module_part);
+    EXPECT_EQ(data.target_part, assembly);
+    ASSERT_EQ(data.target_count, 1);
+    EXPECT_EQ(text_of(data.target_prompts[0]), "Bolt holes");
+    EXPECT_EQ(data.target_objects[0].count, 1);
+    EXPECT_EQ(data.target_choice[0], NULL_TAG);
+    EXPECT_TRUE(data.has_targets);
+    EXPECT_EQ(std::string(data.module_name_line), "Module's Name : MODULE");
+}
+
+TEST_F(ModuleTest, EditWithAWorkPartOtherThanTheDisplayedOneIsRefused) {
+    CONTEXT_set_work_part_quiet(module_part);  // the displayed part stays the assembly
+    EXPECT_EQ(UDFCM__init_create_edit_ui_data(&data, UDFCM_MODE_EDIT, nullptr, define("MOD", "")), -1);
+    EXPECT_TRUE(status_shown("Display part and Work part must be the same."));
+}
+
+TEST_F(ModuleTest, SpecifyDialogRefusesBadNamesAndNeedsAComponentForALink) {
+    specify("MOD", "SUF");
+    auto status_is = [](const std::string& text) { return [text] { EXPECT_TRUE(status_shown(text)); }; };
+    hx::user()
+        .press("OK")
+        .inspect(status_is("Invalid Prefix for Module."))
+        .set("New Prefix:", "TOOLONG")
+        .press("OK")
+        .set("New Prefix:", "NEW")
+        .set("New Suffix:", "S/X")
+        .press("OK")
+        .inspect(status_is("Invalid Suffix for Module."))
+        .set("New Suffix:", "X")
+        .choose("Linking/Export Options", {"Copy"})
+        .inspect([] {
+            const hx::dialog::DialogView view = hx::dialog::current();
+            EXPECT_FALSE(view.item("New Prefix:").sensitive);
+            EXPECT_FALSE(view.item("New Suffix:").sensitive);
+        })
+        .choose("Linking/Export Options", {"VESKO Link"})
+        .inspect([] { EXPECT_TRUE(hx::dialog::current().item("New Prefix:").sensitive); })
+        .press("OK")
+        .inspect(status_is("Select a component to Link/Export to."))
+        .choose(UDFCM_SPC_TARGETS, {"Bolt holes"})
+        .select({other})
+        .select({holder})
+        .press("OK");
+    UDFCM__SPC__create_dialog(&data);
+    EXPECT_EQ(data.response, UDFCM_ACCEPTED);
+    EXPECT_EQ(data.link_option, UDFCM_LINK_LINKED);
+    EXPECT_EQ(data.target_choice[0], holder);  // the second pick replaced the first
+    EXPECT_EQ(text_of(data.new_prefix), "NEW");
+    EXPECT_EQ(text_of(data.new_suffix), "X");
+}
+
+TEST_F(ModuleTest, BackLeavesTheSpecifyDialogWithBackWhateverWasTyped) {
+    specify("MOD", "");
+    hx::user().set("New Prefix:", "NEW").press("Back");
+    UDFCM__SPC__create_dialog(&data);
+    EXPECT_EQ(data.response, UDFCM_BACK);
+}
+
+TEST_F(ModuleTest, AModuleWithoutSuffixTakesNone) {
+    specify("MOD", "");
+    hx::user().set("New Prefix:", "NEW").press("OK");
+    UDFCM__SPC__create_dialog(&data);
+    EXPECT_EQ(data.response, UDFCM_ACCEPTED);
+}
+
+TEST_F(ModuleTest, ACancelledMatingLeavesNoComponent) {
+    Norvik::FEATURE_RECORD* def = define("MOD", "");
+    for (int answer : {-2, -3}) {
+        SCOPED_TRACE(answer);
+        hx::assembly::set_mating_answer(answer);
+        UDFCM_add_comp_and_mate(def, 0);
+        const tag_t component = UDFCM__UTIL_ask_ModuleInstanceTag();
+        EXPECT_EQ(component != NULL_TAG, answer == -2);
+    }
+    EXPECT_EQ(hx::journal().count("ASSY_remove_component"), 1u);
+}
+
+TEST_F(ModuleTest, LinkTypesAndABrokenLink) {
+    hx::part::set_work_part(module_part);
+    const tag_t body_link = hx::feature::create_feature(module_part, {Norvik::EXTRBDY_feature_parmsClassId, "L1", {}});
+    const tag_t curve_link = hx::feature::create_feature(module_part, {Norvik::EXTRACT_curve_parmsClassId, "L2", {}});
+    EXPECT_EQ(UDFCM__UTIL_ask_link_frec_type(body_link), 6);
+    EXPECT_EQ(UDFCM__UTIL_ask_link_frec_type(curve_link), 1);
+    EXPECT_EQ(UDFCM__UTIL_ask_link_frec_type(source), UDFCM_LINK_TYPE_NONE);
+    const tag_t second = hx::feature::create_feature(module_part, {Norvik::BLOCK_PARMSClassId, "SECOND", {}});
+    hx::feature::set_parents(body_link, {source, second});
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, source, holder);
+    hx::user().answer(1);
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, body_link, 6, map), 0);
+    EXPECT_TRUE(hx::journal().contains("message", "VESKO Link is broken in Module Library part file."));
+    EXPECT_FALSE(hx::journal().contains("VESKO_set_link_data"));
+    hx::feature::set_parents(body_link, {source});
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, body_link, 6, map), 0);
+    EXPECT_TRUE(hx::journal().contains("VESKO_set_link_data"));
+    OM_delete_object(map);
+}
+
+TEST_F(ModuleTest, ACopyIntoAPartOfOtherUnitsIsRefused) {
+    const tag_t inch = hx::part::create_part("inch.prt", PART_UNITS_INCH);
+    tag_t object = source;
+    EXPECT_EQ(UDFCM__UTIL_export_objects(inch, 1, &object), UDFCM_ERR_UNITS_DIFFER);
+    EXPECT_EQ(UDFCM__UTIL_create_linked_frecs(inch, 1, &object, false), UDFCM_ERR_UNITS_DIFFER);
+    EXPECT_FALSE(hx::journal().contains("XFER_transfer_objects"));
+}
+
+}  // namespace
