@@ -33,6 +33,9 @@ BREVEL_API int UDFCM__init_create_edit_ui_data(UDFCM_data_ui_s* data, UDFCM_mode
                                                UDFWIZ__data_ui_t* wizard_data, Norvik::FEATURE_RECORD* def_frec);
 // Frees all the record holds; the record stays the caller's.
 BREVEL_API void UDFCM__clean_up_memory(UDFCM_data_ui_s* data);
+// Makes (create mode) or redefines (edit mode) the module definition from
+// the record; a new module is saved in the chosen library. Errors are shown.
+BREVEL_API void UDFCM__populate_feature(UDFCM_data_ui_s* data);
 }
 // The width of the new-prefix and new-suffix fields for prefix and suffix
 // prompts of p and s characters (s 2 for none).

@@ -221,3 +221,34 @@ TEST_F(ModuleTest, ACopyIntoAPartOfOtherUnitsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, AnEditWritesTheModuleExtensionAnew) {
+    Norvik::FEATURE_RECORD* def = define("MOD", "");
+    hx::part::set_work_part(assembly);
+    data.mode = UDFCM_MODE_EDIT;
+    data.def_frec = def;
+    data.target_count = 1;
+    data.target_prompts = static_cast<TEXT_s**>(SM_calloc(1, sizeof(TEXT_s*)));
+    data.target_prompts[0] = TEXT_create_string("Pins");
+    data.target_objects = static_cast<UDFCM_target_tags_s*>(SM_calloc(1, sizeof(UDFCM_target_tags_s)));
+    data.target_objects[0].tags = static_cast<tag_t*>(SM_calloc(1, sizeof(tag_t)));
+    data.target_objects[0].tags[0] = holder;
+    data.target_objects[0].count = 1;
+    data.prefix_prompt = TEXT_create_string("PIN");
+    data.suffix_prompt = TEXT_create_string("_01");
+    UDFCM__populate_feature(&data);
+    UDFCM_data_ui_s read{};
+    ASSERT_EQ(UDFCM__init_create_edit_ui_data(&read, UDFCM_MODE_SPECIFY, nullptr, def), 0);
+    EXPECT_EQ(text_of(read.prefix_prompt), "PIN");
+    EXPECT_EQ(text_of(read.suffix_prompt), "_01");
+    ASSERT_EQ(read.target_count, 1);
+    EXPECT_EQ(text_of(read.target_prompts[0]), "Pins");
+    ASSERT_EQ(read.target_objects[0].count, 1);
+    EXPECT_EQ(read.target_objects[0].tags[0], holder);
+    EXPECT_TRUE(hx::journal().contains("mark.set", "UDFCM_edit"));
+    UDFCM__clean_up_memory(&read);
+}
+
+}  // namespace
