@@ -26,6 +26,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/extract_link.h"
+#include "hxmodel/extract_region.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/vesko.h"
 #include "hxmodel/xfer.h"
@@ -41,7 +42,8 @@
 
 namespace {
 
-constexpr int kBrokenLink = 9, kNoLinkType = 8, kCopying = 9, kLinking = 10;
+constexpr int kBrokenLink = 9, kNoLinkType = 8, kNoRegionBody = 10, kCopying = 9, kLinking = 10;
+constexpr int kRegionWithoutBody = 660008;
 constexpr int kPartUnitsOther = 2;
 
 void information(int index) { UDFCM__UTIL_my_msgs(5, index, 5, 0, nullptr, nullptr); }
@@ -156,6 +158,49 @@ int reparent_general(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp
     return 0;
 }
 
+// A region: its seed and boundary faces re-pointed at what they map to
+// (each once, prototypes, unmapped ones dropped). A region whose seed maps
+// to nothing is left as it is.
+int reparent_region(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
+    FEATURE_RECORD_p_t record = record_of(feature);
+    auto* parms = static_cast<Norvik::EXTRACT_region_parms*>(FREC_ask_parms_of_frec(record));
+    if (parms->GetSourceBody() == NULL_TAG) return 0;
+    const tag_t seed = parms->GetSeedFace();
+    int count = 0;
+    tag_t* faces = nullptr;
+    parms->GetBoundaryFaces(&count, &faces);
+    std::vector<tag_t> boundary;
+    for (int i = 0; i < count; ++i) {
+        const tag_t mapped = OM_lookup_in_tag_map(map, faces[i]);
+        if (mapped != NULL_TAG && std::find(boundary.begin(), boundary.end(), prototype_of(mapped)) == boundary.end())
+            boundary.push_back(prototype_of(mapped));
+    }
+    SM_free(faces);
+    const tag_t mapped_seed = seed != NULL_TAG ? OM_lookup_in_tag_map(map, seed) : NULL_TAG;
+    if (mapped_seed == NULL_TAG) return 0;
+    const auto is_face = [](tag_t object) {
+        int type = 0, subtype = 0;
+        RM_ask_entity_type_and_subtype(object, &type, &subtype);
+        return type == 70 && subtype == 2;
+    };
+    const bool seed_is_face = is_face(prototype_of(mapped_seed));
+    const bool boundary_is_face = !boundary.empty() && is_face(boundary.front());
+    if (!seed_is_face && !boundary_is_face) {
+        information(kNoRegionBody);
+        return kRegionWithoutBody;
+    }
+    const tag_t old_transform = VESKO_ask_link_xform(feature);
+    const int code = VESKO_set_link_region_data(feature, 1, prototype_of(mapped_seed), static_cast<int>(boundary.size()),
+                                                boundary.data(), NULL_TAG, keep_timestamp,
+                                                parms->GetTraverseInterior() ? 1 : 0, parms->GetDeleteOpenings() ? 1 : 0);
+    if (code != 0) {
+        error_dialog(code);
+        return code;
+    }
+    if (old_transform != NULL_TAG) UPDATE_log_entity_to_delete(old_transform);
+    return 0;
+}
+
 }  // namespace
 
 std::vector<tag_t> UDFCM__linked_features(tag_t part) {
@@ -204,6 +249,7 @@ int UDFCM__UTIL_reparent_frec(tag_t instance, tag_t feature, int link_type, Norv
             return 0;
         }
         const bool keep_timestamp = IP_ask_timestamp_feature(feature) != NULL_TAG;
+        if (link_type == 13) return reparent_region(feature, map, keep_timestamp);
         return reparent_general(feature, map, keep_timestamp);
     } catch (const Norvik::Error::Exception& error) {
         ERROR_lprintf("udfcm_util_internal: %d\n", error.askCode());

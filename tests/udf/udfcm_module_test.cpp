@@ -14,7 +14,9 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
+#include "hxentity/entity.h"
 #include "hxmodel/extract_link.h"
+#include "hxmodel/extract_region.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxpartdoc/assembly.h"
 #include "hxpartdoc/mating.h"
@@ -249,6 +251,32 @@ TEST_F(ModuleTest, AnEditWritesTheModuleExtensionAnew) {
     EXPECT_EQ(read.target_objects[0].tags[0], holder);
     EXPECT_TRUE(hx::journal().contains("mark.set", "UDFCM_edit"));
     UDFCM__clean_up_memory(&read);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, ARegionFollowsItsMappedSeedAndBoundaries) {
+    hx::part::set_work_part(module_part);
+    const tag_t body = hx::entity::create_body(module_part, false, 4);
+    const tag_t work_body = hx::entity::create_body(assembly, false, 4);
+    const tag_t region = hx::feature::create_feature(module_part, {Norvik::EXTRACT_region_parmsClassId, "R", {body}});
+    auto* parms = static_cast<Norvik::EXTRACT_region_parms*>(FREC_ask_parms_of_frec(hx::feature::record(region)));
+    const auto face_of = [](tag_t b, int n) { return hx::entity::find(b)->faces[static_cast<std::size_t>(n - 1)]; };
+    const tag_t seed = face_of(body, 1), boundary = face_of(body, 2);
+    parms->SetSourceBody(body);
+    parms->SetSeedFace(seed);
+    parms->SetBoundaryFaces(1, &boundary);
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    // Nothing mapped: the region is left as it is.
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, region, 13, map), 0);
+    EXPECT_FALSE(hx::journal().contains("VESKO_set_link_region_data"));
+    OM_insert_into_tag_map(map, seed, face_of(work_body, 1));
+    OM_insert_into_tag_map(map, boundary, face_of(work_body, 2));
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, region, 13, map), 0);
+    EXPECT_TRUE(hx::journal().contains("VESKO_set_link_region_data", ", 1, "));
+    OM_delete_object(map);
 }
 
 }  // namespace
