@@ -200,8 +200,11 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
     p.reference_items = CMCP_ref_ask_num_item(p.references.entries);
     if (p.rule_instance != nullptr) p.rule_items = UDFS_zv_ask_num_item(p.rule_instance, &p.rule_parameters);
     p.items.resize(UDFS_inst_item_count(p.expression_items, p.reference_items, p.rule_items, true));
-    // A module sets the default scope; the leaving pops it as every driver does.
+    // A module sets the default scope instead of pushing one; the scope it
+    // replaced comes back when the placement ends (a pop would take the
+    // caller's).
     brevel::LaterGuard<brevel::SelectionScope> scope;
+    const int scope_before = p.module ? SEL_ask_default_scope() : 0;
     if (p.module)
         SEL_set_default_scope(3);
     else
@@ -212,7 +215,7 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
     bool failed = false;
     brevel::ScopeExit leave([&] {
         brevel::end_all([&] { end_items(p); },
-                        [&] { if (p.module) SEL_pop_default_scope(); },
+                        [&] { if (p.module) SEL_set_default_scope(scope_before); },
                         [&] { CMCP_clean_unsed_scs(p.references.kept, p.references.entries, p.map); },
                         [&] { if (p.unmapped) OM_delete_object(p.unmapped); },
                         [&] { if (p.map) OM_delete_object(p.map); },
