@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxcore/cfi.h"
+#include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
@@ -21,7 +23,9 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxmessages/messages.h"
+#include "hxgraphics/aw2d.h"
 #include "hxmodel/udfs_library.h"
+#include "hxmodel/udfs_picture.h"
 #include "hxmodel/vesko.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -444,6 +448,15 @@ void UDFCM__clean_up_memory(UDFCM_data_ui_s* data) {
     for (int i = 0; i < data->library_count && data->library_names; ++i) SM_free(data->library_names[i]);
     SM_free(data->library_names);
     SM_free(data->target_choice);
+    if (data->image != nullptr) {
+        UDFS_free_cgm_data(data->image);
+    } else if (data->image_file_name[0] != '\0') {
+        // A picture file made for the library and never read in goes.
+        const char* folder = ENV_translate_variable("QJOV_TMP_DIR");
+        const std::string file = std::string(folder ? folder : "") + (folder && *folder ? "/" : "") + data->image_file_name;
+        if (CFI_ask_file_exist(file.c_str()) == 0) CFI_delete_file(file.c_str(), 0);
+    }
+    if (data->preview_context != nullptr) AW2D_delete_context(data->preview_context);
     const int mode = data->mode;
     *data = UDFCM_data_ui_s{};
     data->mode = static_cast<UDFCM_mode_type_t>(mode);

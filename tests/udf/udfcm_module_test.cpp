@@ -3,9 +3,12 @@
 // the placement steps (the component and its mating).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "hxcore/environment.h"
+#include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -277,6 +280,21 @@ TEST_F(ModuleTest, ARegionFollowsItsMappedSeedAndBoundaries) {
     EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, region, 13, map), 0);
     EXPECT_TRUE(hx::journal().contains("VESKO_set_link_region_data", ", 1, "));
     OM_delete_object(map);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, CleanUpDeletesAPictureFileNeverReadIn) {
+    hx::set_environment("QJOV_TMP_DIR", "tmp");
+    ASSERT_TRUE(hx::files::write_lines("tmp/module.cgm", {"brevel-picture 1"}));
+    specify("MOD", "");
+    std::snprintf(data.image_file_name, sizeof data.image_file_name, "module.cgm");
+    UDFCM__clean_up_memory(&data);
+    EXPECT_FALSE(hx::files::exists("tmp/module.cgm"));
+    EXPECT_EQ(data.target_count, 0);
+    EXPECT_EQ(data.target_prompts, nullptr);
 }
 
 }  // namespace
