@@ -25,6 +25,7 @@
 #include "hxpartdoc/mating.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_tree.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -63,7 +64,7 @@ protected:
         HostTest::TearDown();
     }
     // The definition as the module definition writes it.
-    Norvik::FEATURE_RECORD* define(const char* prefix, const char* suffix) {
+    Norvik::FEATURE_RECORD* define(const char* prefix, const char* suffix, bool with_target = true) {
         hx::part::set_work_part(module_part);
         Norvik::FEATURE_RECORD* def =
             UDFS_create_def(nullptr, 0, nullptr, 0, nullptr, nullptr, 0, "MODULE", 1);
@@ -74,8 +75,8 @@ protected:
         Norvik::OM::Object* tags = OM_create_object(Norvik::UDFS_module_tagsClassId);
         OM_set_tags(tags, Norvik::UDFS_module_tags::array_of_tagsAttId, 1, &source);
         const tag_t prompt_tag = OM_ask_object_tag(prompt), tags_tag = OM_ask_object_tag(tags);
-        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::prompt_targetAttId, 1, &prompt_tag);
-        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::target_tagsAttId, 1, &tags_tag);
+        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::prompt_targetAttId, with_target ? 1 : 0, &prompt_tag);
+        OM_set_tags(ext, Norvik::UDFS_module_ext_parms::target_tagsAttId, with_target ? 1 : 0, &tags_tag);
         OM_set_string(ext, Norvik::UDFS_module_ext_parms::prompt_prefixAttId, prefix);
         OM_set_string(ext, Norvik::UDFS_module_ext_parms::prompt_suffixAttId, suffix);
         OM_set_tag(FREC_ask_parms_of_frec(def), Norvik::UDFS_def_parms::module_ext_objectAttId, OM_ask_object_tag(ext));
@@ -295,6 +296,34 @@ TEST_F(ModuleTest, CleanUpDeletesAPictureFileNeverReadIn) {
     EXPECT_FALSE(hx::files::exists("tmp/module.cgm"));
     EXPECT_EQ(data.target_count, 0);
     EXPECT_EQ(data.target_prompts, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, ARenamedModuleShowsTheSpecifyDialogOnlyForTheRenameAnswer) {
+    Norvik::FEATURE_RECORD* def = define("MOD", "");
+    UDFCM__UTIL_set_ModuleRenamed(true);
+    int response = UDFCM_ACCEPTED;
+    EXPECT_EQ(UDFCM_do_specify_process(def, nullptr, nullptr, &response), 0);
+    EXPECT_EQ(response, UDFCM_ACCEPTED);
+    EXPECT_FALSE(hx::journal().contains("dialog.open"));
+    EXPECT_FALSE(hx::journal().contains("PART_rename_part"));
+    hx::user().press("Back");
+    response = UDFCM_RENAMED_AGAIN;
+    EXPECT_EQ(UDFCM_do_specify_process(def, nullptr, nullptr, &response), 0);
+    EXPECT_EQ(response, UDFCM_BACK);
+    EXPECT_TRUE(hx::journal().contains("dialog.open"));
+}
+
+TEST_F(ModuleTest, DataManagementWithoutTargetsSkipsTheSpecifyDialog) {
+    Norvik::FEATURE_RECORD* def = define("MOD", "", false);
+    hx::program("RTENV_ask_qjmanager_active").returns(1);
+    int response = UDFCM_ACCEPTED;
+    EXPECT_EQ(UDFCM_do_specify_process(def, nullptr, nullptr, &response), 0);
+    EXPECT_FALSE(hx::journal().contains("dialog.open"));
+    EXPECT_FALSE(hx::journal().contains("HELP_push_context", "DSN_user_defined_module_add"));
 }
 
 }  // namespace
