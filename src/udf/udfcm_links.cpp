@@ -20,6 +20,9 @@
 #include "hxentity/entity_query.h"
 #include "hxentity/rm_state.h"
 #include "hxassemblyref/occ.h"
+#include "hxassemblyref/xform.h"
+#include "hxgeom/smart_object.h"
+#include "hxpartdoc/part_tree.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
@@ -100,6 +103,109 @@ bool passed_over(tag_t object) {
     return (kind == 2 || kind == 4) && RM_ask_sleep_state(object);
 }
 
+// ---- assembly context -----------------------------------------------------------
+
+// The way from an occurrence down to the part occurrence of `part`: the
+// instances passed, innermost first; `found` NULL_TAG when there is none.
+struct InstancePath {
+    tag_t found = NULL_TAG;
+    std::vector<tag_t> instances;
+};
+
+bool search_path(tag_t occurrence, tag_t part, InstancePath& path) {
+    tag_t* children = nullptr;
+    const int count = OCC_ask_children_of_part_occ(occurrence, &children);
+    brevel::ScopeExit free_children([children] { SM_free(children); });
+    const auto part_of = [](tag_t child) {
+        return OCC_is_part_of_part_occ_loaded(child) ? OCC_ask_prototype_of_occ(child) : NULL_TAG;
+    };
+    for (int i = 0; i < count; ++i)
+        if (part_of(children[i]) == part) {
+            path.found = children[i];
+            path.instances.push_back(OCC_ask_instance_of_part_occ(children[i]));
+            return true;
+        }
+    for (int i = 0; i < count; ++i)
+        if (search_path(children[i], part, path)) {
+            path.instances.push_back(OCC_ask_instance_of_part_occ(children[i]));
+            return true;
+        }
+    return false;
+}
+
+InstancePath instance_path(tag_t occurrence, tag_t part) {
+    InstancePath path;
+    if (occurrence != NULL_TAG && part != NULL_TAG) search_path(occurrence, part, path);
+    return path;
+}
+
+// Two paths cut before the first instance of the first that the second
+// passes too; a path through a zero instance is emptied first.
+void trim_instance_paths(InstancePath& a, InstancePath& b) {
+    for (InstancePath* p : {&a, &b})
+        if (std::find(p->instances.begin(), p->instances.end(), NULL_TAG) != p->instances.end()) p->instances.clear();
+    for (std::size_t i = 0; i < a.instances.size(); ++i) {
+        const auto in_b = std::find(b.instances.begin(), b.instances.end(), a.instances[i]);
+        if (in_b == b.instances.end()) continue;
+        b.instances.erase(in_b, b.instances.end());
+        a.instances.erase(a.instances.begin() + static_cast<std::ptrdiff_t>(i), a.instances.end());
+        return;
+    }
+}
+
+tag_t host_path(const InstancePath& path) {
+    if (path.instances.empty()) return NULL_TAG;
+    return OCC_build_ipath_of_instances(OCC_ask_child_of_instance(path.instances.front()),
+                                        OCC_ask_child_of_instance(path.instances.back()),
+                                        static_cast<int>(path.instances.size()), path.instances.data());
+}
+
+void delete_host_path(tag_t path) {
+    if (auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(path))) OM_delete_object(object);
+}
+
+// The transform that places an object of one part of the assembly in
+// another (`in_part`): an assembly-context transform smart object of
+// `in_part` made from the two instance paths. NULL_TAG when the paths are
+// empty or the host makes none.
+tag_t context_xform(tag_t object_part, tag_t target_part, tag_t in_part) {
+    const tag_t root_occurrence = OCC_ask_loaded_root_of_occ_part(PART_ask_occ_part_of_part(CONTEXT_ask_root_part()));
+    InstancePath object_path = instance_path(root_occurrence, object_part);
+    InstancePath target_path = target_part != NULL_TAG ? instance_path(root_occurrence, target_part) : InstancePath{};
+    trim_instance_paths(object_path, target_path);
+    const tag_t object_ipath = host_path(object_path), target_ipath = host_path(target_path);
+    brevel::ScopeExit delete_paths([object_ipath, target_ipath] {
+        brevel::end_all([object_ipath] { delete_host_path(object_ipath); },
+                        [target_ipath] { delete_host_path(target_ipath); });
+    });
+    if (in_part == NULL_TAG || (object_path.instances.empty() && target_path.instances.empty())) return NULL_TAG;
+    tag_t xform = NULL_TAG, context = NULL_TAG;
+    try {
+        xform = XFORM__create(in_part, "XFORM_assy_context_parms");
+        context = XFORM_assy_context_create(in_part, target_ipath, object_ipath, 0);
+        if (xform != NULL_TAG) SO_update_called_from_create(xform, 3);
+    } catch (const Norvik::Error::Exception&) {
+        brevel::end_all([xform] { if (xform != NULL_TAG) UPDATE_log_entity_to_delete(xform); },
+                        [context] { if (context != NULL_TAG) UPDATE_log_entity_to_delete(context); });
+        return NULL_TAG;
+    }
+    return xform;
+}
+
+// For creating a link of the object into the target part.
+tag_t link_context_xform(tag_t object, tag_t target_part) {
+    return context_xform(PART_ask_part_of_object(object), target_part, target_part);
+}
+
+// For re-pointing the feature at a new parent, seen through the module component.
+tag_t reparent_context_xform(tag_t feature, tag_t new_parent, tag_t instance) {
+    const tag_t feature_part = PART_ask_part_of_object(feature);
+    const bool in_context = instance != NULL_TAG && OCC_ask_part_occ_of_instance(instance) != NULL_TAG;
+    return context_xform(PART_ask_part_of_object(new_parent), in_context ? feature_part : NULL_TAG, feature_part);
+}
+
+// ---- links -------------------------------------------------------------------------
+
 int link_kind(tag_t object) {
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(object, &type, &subtype);
@@ -118,7 +224,7 @@ int link_kind(tag_t object) {
 int create_linked_object(tag_t part, tag_t object, bool non_associative, tag_t* linked, tag_t* second) {
     const int kind = link_kind(object);
     if (kind == 0) return 0;
-    const tag_t transform = NULL_TAG;  // the object's part and the target share the assembly's frame here
+    const tag_t transform = link_context_xform(object, part);
     int code = 0;
     switch (kind) {
         case 1: code = VESKO_create_linked_body(object, transform, part, false, linked); break;
@@ -131,7 +237,12 @@ int create_linked_object(tag_t part, tag_t object, bool non_associative, tag_t* 
         case 12: code = VESKO_create_linked_sketch(object, transform, part, linked); break;
         default: code = VESKO_create_linked_string(object, transform, part, linked); break;
     }
-    if (code != 0 || !non_associative) return code;
+    if (code != 0) {
+        if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
+        return code;
+    }
+    if (!non_associative) return 0;
+    if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
     // Non-associative: the new link is cut at once.
     if (kind == 6) return VESKO_set_linked_pt_point(*linked, NULL_TAG, NULL_TAG);
     if (int cut = VESKO_set_link_data(*linked, NULL_TAG, NULL_TAG, false); cut != 0) return cut;
@@ -140,7 +251,7 @@ int create_linked_object(tag_t part, tag_t object, bool non_associative, tag_t* 
 }
 
 // The general rule: one source, mapped, takes the link.
-int reparent_general(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
+int reparent_general(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
     const std::vector<tag_t> sources = sources_of(feature);
     if (sources.size() != 1) {
         information(kBrokenLink);
@@ -149,8 +260,10 @@ int reparent_general(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp
     const tag_t mapped = OM_lookup_in_tag_map(map, sources.front());
     if (mapped == NULL_TAG) return 0;  // not mapped: the feature keeps its source
     const tag_t old_transform = VESKO_ask_link_xform(feature);
-    const int code = VESKO_set_link_data(feature, prototype_of(mapped), NULL_TAG, keep_timestamp);
+    const tag_t transform = reparent_context_xform(feature, prototype_of(mapped), instance);
+    const int code = VESKO_set_link_data(feature, prototype_of(mapped), transform, keep_timestamp);
     if (code != 0) {
+        if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
         error_dialog(code);
         return code;
     }
@@ -161,7 +274,7 @@ int reparent_general(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp
 // A region: its seed and boundary faces re-pointed at what they map to
 // (each once, prototypes, unmapped ones dropped). A region whose seed maps
 // to nothing is left as it is.
-int reparent_region(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
+int reparent_region(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
     FEATURE_RECORD_p_t record = record_of(feature);
     auto* parms = static_cast<Norvik::EXTRACT_region_parms*>(FREC_ask_parms_of_frec(record));
     if (parms->GetSourceBody() == NULL_TAG) return 0;
@@ -190,10 +303,12 @@ int reparent_region(tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp)
         return kRegionWithoutBody;
     }
     const tag_t old_transform = VESKO_ask_link_xform(feature);
+    const tag_t transform = reparent_context_xform(feature, prototype_of(mapped_seed), instance);
     const int code = VESKO_set_link_region_data(feature, 1, prototype_of(mapped_seed), static_cast<int>(boundary.size()),
-                                                boundary.data(), NULL_TAG, keep_timestamp,
+                                                boundary.data(), transform, keep_timestamp,
                                                 parms->GetTraverseInterior() ? 1 : 0, parms->GetDeleteOpenings() ? 1 : 0);
     if (code != 0) {
+        if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
         error_dialog(code);
         return code;
     }
@@ -242,15 +357,14 @@ int UDFCM__UTIL_ask_link_frec_type(tag_t feature) {
 }
 
 int UDFCM__UTIL_reparent_frec(tag_t instance, tag_t feature, int link_type, Norvik::OM_tag_map* map) {
-    (void)instance;
     try {
         if (link_type == UDFCM_LINK_TYPE_NONE) {
             information(kNoLinkType);
             return 0;
         }
         const bool keep_timestamp = IP_ask_timestamp_feature(feature) != NULL_TAG;
-        if (link_type == 13) return reparent_region(feature, map, keep_timestamp);
-        return reparent_general(feature, map, keep_timestamp);
+        if (link_type == 13) return reparent_region(instance, feature, map, keep_timestamp);
+        return reparent_general(instance, feature, map, keep_timestamp);
     } catch (const Norvik::Error::Exception& error) {
         ERROR_lprintf("udfcm_util_internal: %d\n", error.askCode());
         error_dialog(error.askCode());

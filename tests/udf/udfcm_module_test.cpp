@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hxassemblyref/occ.h"
 #include "hxcore/environment.h"
 #include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
@@ -324,6 +325,27 @@ TEST_F(ModuleTest, DataManagementWithoutTargetsSkipsTheSpecifyDialog) {
     EXPECT_EQ(UDFCM_do_specify_process(def, nullptr, nullptr, &response), 0);
     EXPECT_FALSE(hx::journal().contains("dialog.open"));
     EXPECT_FALSE(hx::journal().contains("HELP_push_context", "DSN_user_defined_module_add"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, ALinkIntoAnotherComponentIsPlacedByTheAssemblyContext) {
+    // The module part is a component of the assembly beside the holder: the
+    // link from one into the other is placed through both instance paths.
+    hx::part::Component named{};
+    tag_t module_instance = NULL_TAG;
+    hx::part::add_component(assembly, module_part, named, &module_instance);
+    hx::part::set_displayed_part(assembly);
+    const tag_t body = hx::entity::create_body(module_part, false, 2);
+    tag_t object = body;
+    EXPECT_EQ(UDFCM__UTIL_create_linked_frecs(OCC_ask_part_occ_of_instance(holder), 1, &object, true), 0);
+    EXPECT_TRUE(hx::journal().contains("OCC_build_ipath_of_instances"));
+    EXPECT_TRUE(hx::journal().contains("XFORM_assy_context_create"));
+    EXPECT_TRUE(hx::journal().contains("VESKO_create_linked_body"));
+    // Non-associative: the new link is cut at once.
+    EXPECT_TRUE(hx::journal().contains("VESKO_set_link_data"));
 }
 
 }  // namespace
