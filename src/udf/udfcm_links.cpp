@@ -204,6 +204,37 @@ tag_t reparent_context_xform(tag_t feature, tag_t new_parent, tag_t instance) {
     return context_xform(PART_ask_part_of_object(new_parent), in_context ? feature_part : NULL_TAG, feature_part);
 }
 
+// Every part occurrence of `part` below the occurrence, depth first.
+void part_occurrences(tag_t occurrence, tag_t part, std::vector<tag_t>& found) {
+    tag_t* children = nullptr;
+    const int count = OCC_ask_children_of_part_occ(occurrence, &children);
+    brevel::ScopeExit free_children([children] { SM_free(children); });
+    for (int i = 0; i < count; ++i) {
+        if (OCC_is_part_of_part_occ_loaded(children[i]) && OCC_ask_prototype_of_occ(children[i]) == part)
+            found.push_back(children[i]);
+        part_occurrences(children[i], part, found);
+    }
+}
+
+// One object into the receiving part, once per occurrence it has in the
+// work part's assembly with that occurrence's transform (as it stands
+// when it has none), until one transfer fails.
+int transfer_object(tag_t part, tag_t object) {
+    static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::vector<tag_t> occurrences;
+    const tag_t root = OCC_ask_loaded_root_of_occ_part(PART_ask_occ_part_of_part(CONTEXT_ask_root_part()));
+    if (root != NULL_TAG) part_occurrences(root, PART_ask_part_of_object(object), occurrences);
+    bool transferred = false;
+    for (tag_t part_occurrence : occurrences) {
+        const tag_t occurrence = OCC_find_occurrence(part_occurrence, object);
+        double transform[12] = {};
+        if (occurrence == NULL_TAG || OCC_ask_transform_of_occurrence(occurrence, transform) != 0) continue;
+        transferred = true;
+        if (int code = XFER_transfer_objects(part, 1, &object, transform, 0, 2, 2, false); code != 0) return code;
+    }
+    return transferred ? 0 : XFER_transfer_objects(part, 1, &object, identity, 0, 2, 2, false);
+}
+
 // ---- links -------------------------------------------------------------------------
 
 int link_kind(tag_t object) {
@@ -396,12 +427,11 @@ int UDFCM__UTIL_export_objects(tag_t target, int count, tag_t* objects) {
     const int lock = UPDATE_lock();
     brevel::ScopeExit unlock([lock] { UPDATE_set_lock_state(lock); });
     UDFCM__UTIL_my_msgs(2, kCopying, 1, 0, nullptr, nullptr);
-    static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     for (tag_t object : taken) {
         int mark = 0;
         CMERR_set_temp_undo_mark(&mark, nullptr);
         try {
-            const int code = XFER_transfer_objects(part, 1, &object, identity, 0, 2, 2, false);
+            const int code = transfer_object(part, object);
             UNDO_QJ_delete_mark(mark, nullptr);
             if (code != 0) return code;
         } catch (...) {

@@ -349,3 +349,23 @@ TEST_F(ModuleTest, ALinkIntoAnotherComponentIsPlacedByTheAssemblyContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModuleTest, ACopyGoesOncePerOccurrenceWithItsTransform) {
+    hx::part::Component named{};
+    named.translation[0] = 100;
+    tag_t module_instance = NULL_TAG;
+    hx::part::add_component(assembly, module_part, named, &module_instance);
+    hx::part::set_displayed_part(assembly);
+    const tag_t body = hx::entity::create_body(module_part, false, 2);
+    const tag_t shown = OCC_ask_part_occ_of_instance(module_instance);
+    const double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, translation[3] = {100, 0, 0};
+    hx::occ::set_entity_occurrence(body, shown, hx::part::create_occurrence(assembly, module_part, rotation, translation));
+    tag_t object = body;
+    EXPECT_EQ(UDFCM__UTIL_export_objects(OCC_ask_part_occ_of_instance(holder), 1, &object), 0);
+    EXPECT_EQ(hx::journal().count("XFER_transfer_objects"), 1u);
+    EXPECT_TRUE(hx::journal().contains("OCC_ask_transform_of_occurrence"));
+}
+
+}  // namespace
