@@ -358,6 +358,17 @@ logical OCC_is_instance(tag_t object) {
 
 // A component's part occurrence in the displayed part's tree, else in the
 // tree of its own parent part.
+tag_t OCC_ask_instance_of_part_occ(tag_t part_occurrence) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part_occurrence);
+    if (call.programmed()) return call.result<tag_t>();
+    const std::vector<tag_t> path = hx::part::instance_path(part_occurrence);
+    return path.empty() ? NULL_TAG : path.back();
+}
+
+tag_t OCC_build_ipath_of_instances(tag_t start_part, tag_t end_part, int count, const tag_t* instances) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), start_part, end_part, count, static_cast<const void*>(instances));
+}
+
 tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<tag_t>();

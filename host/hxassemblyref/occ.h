@@ -114,6 +114,11 @@ int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]);
 logical OCC_is_instance(tag_t object);
 // The part occurrence an assembly instance is shown by, NULL_TAG for none.
 tag_t OCC_ask_part_occ_of_instance(tag_t instance);
+// The assembly instance a part occurrence shows, NULL_TAG for none (a root).
+tag_t OCC_ask_instance_of_part_occ(tag_t part_occurrence);
+// The host's instance path through `instances` (innermost first) from
+// `start_part` to `end_part` (recorded: NULL_TAG unless programmed).
+tag_t OCC_build_ipath_of_instances(tag_t start_part, tag_t end_part, int count, const tag_t* instances);
 
 namespace hx::occ {
 // The object an entity occurrence stands for, NULL_TAG for anything else

@@ -22,3 +22,11 @@ tag_t XFORM_map_part_occurrence(tag_t xform, tag_t work_occurrence) {
 tag_t XFORM_assy_context_parms_create(tag_t work_occurrence, tag_t context, int option) {
     return hx::recorded<tag_t>(HX_CALL_SITE(__func__), work_occurrence, context, option);
 }
+
+tag_t XFORM__create(tag_t part, const char* parms_class) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), part, parms_class ? parms_class : "");
+}
+
+tag_t XFORM_assy_context_create(tag_t target_part, tag_t target_path, tag_t object_path, int option) {
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), target_part, target_path, object_path, option);
+}

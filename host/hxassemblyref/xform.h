@@ -18,3 +18,8 @@ logical XFORM_is_xform_dumb(tag_t xform);
 tag_t XFORM_map_part_occurrence(tag_t xform, tag_t work_occurrence);
 // A transformation of an assembly context (`option` as the caller passes it).
 tag_t XFORM_assy_context_parms_create(tag_t work_occurrence, tag_t context, int option);
+// A new transformation smart object of the part whose parameters are of
+// the named class, and the assembly context of the two instance paths
+// (`option` as the caller passes it); NULL_TAG unless programmed.
+tag_t XFORM__create(tag_t part, const char* parms_class);
+tag_t XFORM_assy_context_create(tag_t target_part, tag_t target_path, tag_t object_path, int option);

@@ -13,3 +13,9 @@ int MT_insert_iti_list_items(DLG_cb_data_s* dialog, int item, int position, int 
     if (call.programmed()) return call.result<int>();
     return mtInsertListItems(dialog, item, position, count, entries);
 }
+
+int MT_query_iti_list(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, query);
+    if (call.programmed()) return call.result<int>();
+    return mtQueryList(dialog, item, query);
+}

@@ -17,3 +17,6 @@ int RTENV_set_qjopen_env(int environment);
 // Inserts entries into a list item of an open dialog at `position` (-1: at
 // the end), as mtInsertListItems. 0, or 1 for a bad dialog or item.
 int MT_insert_iti_list_items(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries);
+// The rows and the selected rows of a list item, as mtQueryList (the
+// query is freed with mtFreeListQuery). 0, or 1 for a bad dialog or item.
+int MT_query_iti_list(DLG_cb_data_s* dialog, int item, MT_list_query_s* query);

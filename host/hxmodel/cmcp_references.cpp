@@ -231,6 +231,18 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
                 triple_of(found[i], &e.triples, &e.triple_count, &e.scope);
                 e.map_on_apply = map_on_apply ? 1 : 0;
             }
+            // The set is made before anything is handed out: a call that
+            // raises hands out nothing.
+            if (parent_set) {
+                Norvik::OM::Set* set = OM_create_tag_set();
+                try {
+                    for (tag_t p : found) OM_insert_into_tag_set(set, p);
+                } catch (...) {
+                    OM_delete_object(set);
+                    throw;
+                }
+                *parent_set = set;
+            }
         } catch (...) {
             for (std::size_t i = 0; i < found.size(); ++i) SM_free(entries[i].triples);
             SM_free(entries);
@@ -238,10 +250,8 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
         }
         *parents = entries;
         *parent_count = static_cast<int>(found.size());
-    }
-    if (parent_set) {
+    } else if (parent_set) {
         *parent_set = OM_create_tag_set();
-        for (tag_t p : found) OM_insert_into_tag_set(*parent_set, p);
     }
     return 0;
 }

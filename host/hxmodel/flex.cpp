@@ -1,5 +1,7 @@
 #include "hxmodel/flex.h"
 
+#include "hxmodel/udfs_definition.h"
+
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -51,7 +53,12 @@ void FLEX_replace_store_copy_map(Norvik::OM_tag_map* map) {
 }
 
 FEATURE_RECORD_p_t FLEX_deform_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map, tag_t component) {
-    return hx::recorded<FEATURE_RECORD_p_t>(HX_CALL_SITE(__func__), definition, map, component);
+    hx::HostCall call(HX_CALL_SITE(__func__), definition, map, component);
+    if (call.programmed()) return call.result<FEATURE_RECORD_p_t>();
+    // The deformed instance groups the copies the map holds, as a placed
+    // instance does; no component, no deformation.
+    if (component == NULL_TAG || map == nullptr) return nullptr;
+    return UDFS_create_inst_feature(definition, "", map, Norvik::UDFS_ins_parmsClassId);
 }
 
 int FLEX_promote_udf(FEATURE_RECORD_p_t flex_definition, FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* copy_map,

@@ -1,9 +1,9 @@
 // The host's deformable-part services: the replace-deform mode a replace
 // runs in (whether a placement inserts into it, the part occurrence to
 // deform, the copy map of the deform) kept as session settings, and the
-// deformable definitions and their deformation, recorded (journaled with
-// their arguments, answering 0, null or false unless a test programs a
-// code or a host exception).
+// deformable definitions, recorded (journaled with their arguments,
+// answering 0, null or false unless a test programs a code or a host
+// exception), and the deformation of a component.
 #pragma once
 
 #include "hxcore/om_tag_set.h"
@@ -20,8 +20,9 @@ void FLEX_replace_set_part_occ_to_deform(tag_t occurrence);
 Norvik::OM_tag_map* FLEX_replace_get_copy_map();
 void FLEX_replace_store_copy_map(Norvik::OM_tag_map* map);
 
-// Recorded.
-// The deformed instance of the definition on the component, null for none.
+// The deformed instance of the definition on the component: an instance
+// (UDFS_ins_parms) grouping the copies the map holds; null for no
+// component or map, or what UDFS_create_inst_feature refuses.
 FEATURE_RECORD_p_t FLEX_deform_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map, tag_t component);
 int FLEX_promote_udf(FEATURE_RECORD_p_t flex_definition, FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* copy_map,
                      tag_t occurrence);

@@ -5,6 +5,9 @@
 // never loops.
 #include "hxmodel/udf.h"
 
+#include "hxcore/user_name.h"
+#include "hxfeature/frec.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -204,6 +207,14 @@ int menu_answer(const hx::HostCall& call, int normal) { return call.programmed()
 int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face) {
     hx::HostCall call(HX_CALL_SITE(__func__), title_and_cue, face);
     return menu_answer(call, kMenuOk);
+}
+
+int UI_MODL_set_feature_name(tag_t feature, const char* name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, name ? name : "");
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::record(feature) == nullptr || name == nullptr || *name == '\0') return 1;
+    Norvik::OM::UserObjectName::Set(feature, name);
+    return 0;
 }
 
 int UI_MODL_frefs_sel_menu(const char* title_and_cue, tag_t* fref) {

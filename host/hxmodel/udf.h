@@ -80,6 +80,10 @@ void null_horz_vert_refs();
 // Host face type of a face reference.
 int get_fref_type(tag_t fref);
 
+// Names a feature as the model's feature names are given (the name the
+// part navigator shows; undoable). 0, or 1 for no live feature or no name.
+int UI_MODL_set_feature_name(tag_t feature, const char* name);
+
 // Classic placement menus. The face menus answer 5 with the picked face
 // (host face for the target menu, face reference for the tool menu).
 int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face);

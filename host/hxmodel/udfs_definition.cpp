@@ -8,10 +8,13 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <span>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxcore/sm_texts.h"
 #include "hxcore/user_name.h"
@@ -27,15 +30,112 @@
 namespace Norvik {
 OM::ClassId UDFS_def_parmsClassId = 0;
 OM::ClassId UDFS_ins_parmsClassId = 0;
+OM::ClassId UDFS_module_ext_parmsClassId = 0;
+OM::ClassId UDFS_module_textClassId = 0;
+OM::ClassId UDFS_module_tagsClassId = 0;
+OM::AttributeId UDFS_def_parms::module_ext_objectAttId{0, -1, -1};
+OM::AttributeId UDFS_module_ext_parms::prompt_targetAttId{0, -1, -1};
+OM::AttributeId UDFS_module_ext_parms::target_tagsAttId{0, -1, -1};
+OM::AttributeId UDFS_module_ext_parms::prompt_prefixAttId{0, -1, -1};
+OM::AttributeId UDFS_module_ext_parms::prompt_suffixAttId{0, -1, -1};
+OM::AttributeId UDFS_module_text::textAttId{0, -1, -1};
+OM::AttributeId UDFS_module_tags::array_of_tagsAttId{0, -1, -1};
+
+OM::Object* UDFS_def_parms::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) UDFS_def_parms(memoryType, context) : nullptr;
+}
+OM::Object* UDFS_module_ext_parms::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) UDFS_module_ext_parms(memoryType, context) : nullptr;
+}
+OM::Object* UDFS_module_text::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) UDFS_module_text(memoryType, context) : nullptr;
+}
+OM::Object* UDFS_module_tags::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) UDFS_module_tags(memoryType, context) : nullptr;
+}
 }  // namespace Norvik
 
 namespace {
 
+std::uint64_t def_parms_size(void*) { return sizeof(Norvik::UDFS_def_parms); }
+
 const hx::feature::ParmsClassRow udfs_rows[] = {
-    {"Norvik::UDFS_def_parms", &Norvik::UDFS_def_parmsClassId, "Norvik::FSET_parms"},
+    {"Norvik::UDFS_def_parms", &Norvik::UDFS_def_parmsClassId, "Norvik::FSET_parms",
+     {&Norvik::UDFS_def_parms::CreateCallback, &def_parms_size}},
     {"Norvik::UDFS_ins_parms", &Norvik::UDFS_ins_parmsClassId, "Norvik::FSET_parms"},
 };
-const hx::feature::ParmsClassTable udfs_classes{udfs_rows};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+using namespace Norvik::OM;
+// Codes 0x80007701 on.
+constexpr ClassAttributeStruct module_attribute(ClassId* cls, AttributeId* id, const char* name, std::uint32_t n,
+                                                std::size_t offset, std::uint16_t type, bool variable) {
+    return {cls, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80007700 + n,
+            0, static_cast<std::int32_t>(offset), variable ? OM_ATT_VARIABLE : OM_ATT_PLAIN, type,
+            static_cast<std::uint16_t>(variable && type != OM_TYPE_STRING ? OM_ARRAY_VARIABLE : 0), 0, 0, 0, {}};
+}
+using Norvik::UDFS_def_parms;
+using Norvik::UDFS_module_ext_parms;
+using Norvik::UDFS_module_tags;
+using Norvik::UDFS_module_text;
+const ClassAttributeStruct def_parms_attributes[] = {
+    module_attribute(&Norvik::UDFS_def_parmsClassId, &UDFS_def_parms::module_ext_objectAttId, "module_ext_object", 1,
+                     offsetof(UDFS_def_parms, module_ext_object), OM_TYPE_TAG, false),
+};
+const ClassAttributeStruct ext_attributes[] = {
+    module_attribute(&Norvik::UDFS_module_ext_parmsClassId, &UDFS_module_ext_parms::prompt_targetAttId,
+                     "prompt_target", 2, offsetof(UDFS_module_ext_parms, prompt_target), OM_TYPE_TAG, true),
+    module_attribute(&Norvik::UDFS_module_ext_parmsClassId, &UDFS_module_ext_parms::target_tagsAttId, "target_tags",
+                     3, offsetof(UDFS_module_ext_parms, target_tags), OM_TYPE_TAG, true),
+    module_attribute(&Norvik::UDFS_module_ext_parmsClassId, &UDFS_module_ext_parms::prompt_prefixAttId,
+                     "prompt_prefix", 4, offsetof(UDFS_module_ext_parms, prompt_prefix), OM_TYPE_STRING, true),
+    module_attribute(&Norvik::UDFS_module_ext_parmsClassId, &UDFS_module_ext_parms::prompt_suffixAttId,
+                     "prompt_suffix", 5, offsetof(UDFS_module_ext_parms, prompt_suffix), OM_TYPE_STRING, true),
+};
+const ClassAttributeStruct text_attributes[] = {
+    module_attribute(&Norvik::UDFS_module_textClassId, &UDFS_module_text::textAttId, "text", 6,
+                     offsetof(UDFS_module_text, text), OM_TYPE_STRING, true),
+};
+const ClassAttributeStruct tags_attributes[] = {
+    module_attribute(&Norvik::UDFS_module_tagsClassId, &UDFS_module_tags::array_of_tagsAttId, "array_of_tags", 7,
+                     offsetof(UDFS_module_tags, array_of_tags), OM_TYPE_TAG, true),
+};
+#pragma GCC diagnostic pop
+
+void register_module_class(const char* name, ClassId* cell, std::uint32_t code,
+                           std::span<const ClassAttributeStruct> attributes, ConstructCallback construct,
+                           SizeCallback size) {
+    if (*cell != 0) return;
+    hx::om::ClassSpec spec;
+    spec.name = name;
+    spec.id_cell = cell;
+    spec.code = code;
+    spec.parent = "Norvik::OM::TaggedObject";
+    spec.schema = "Norvik::UDFS_module";
+    for (const auto& d : attributes) spec.attributes.push_back(&d);
+    spec.construct = construct;
+    spec.size = size;
+    hx::om::register_class(std::move(spec));
+}
+
+const struct UdfsAtLoad {
+    UdfsAtLoad() {
+        const hx::feature::ParmsClassTable classes{udfs_rows};
+        for (const auto& d : def_parms_attributes)
+            if (hx::om::find_attribute(Norvik::UDFS_def_parmsClassId, d.name) == nullptr)
+                hx::om::append_attribute(Norvik::UDFS_def_parmsClassId, &d);
+        register_module_class("Norvik::UDFS_module_ext_parms", &Norvik::UDFS_module_ext_parmsClassId, 0x80000001,
+                              ext_attributes, &UDFS_module_ext_parms::CreateCallback,
+                              [](void*) -> std::uint64_t { return sizeof(UDFS_module_ext_parms); });
+        register_module_class("Norvik::UDFS_module_text", &Norvik::UDFS_module_textClassId, 0x80000002,
+                              text_attributes, &UDFS_module_text::CreateCallback,
+                              [](void*) -> std::uint64_t { return sizeof(UDFS_module_text); });
+        register_module_class("Norvik::UDFS_module_tags", &Norvik::UDFS_module_tagsClassId, 0x80000003,
+                              tags_attributes, &UDFS_module_tags::CreateCallback,
+                              [](void*) -> std::uint64_t { return sizeof(UDFS_module_tags); });
+    }
+} udfs_at_load;
 
 // An input expression as the definition keeps it.
 struct InputExpression {

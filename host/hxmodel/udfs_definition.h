@@ -37,6 +37,60 @@ public:
 using EXP_generic = EXP_expression;
 extern OM::ClassId UDFS_def_parmsClassId;
 extern OM::ClassId UDFS_ins_parmsClassId;
+extern OM::ClassId UDFS_module_ext_parmsClassId;
+extern OM::ClassId UDFS_module_textClassId;
+extern OM::ClassId UDFS_module_tagsClassId;
+
+// The parameters of a definition feature. A module definition (one whose
+// features live in module part files) points at its module extension.
+class UDFS_def_parms : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    static OM::AttributeId module_ext_objectAttId;  // tag: a UDFS_module_ext_parms object, NULL_TAG: no module
+    tag_t module_ext_object;
+
+protected:
+    UDFS_def_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+// What a module definition adds: one prompt and one list of module objects
+// per link/export target, and the prefix and suffix of its part names. The
+// object manager keeps no arrays of strings: each target prompt is an
+// object of its own (UDFS_module_text, attribute `text`), as each target's
+// objects are (UDFS_module_tags, attribute `array_of_tags`).
+class UDFS_module_ext_parms : public OM::TaggedObject {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    static OM::AttributeId prompt_targetAttId;  // tags of UDFS_module_text objects, one per target
+    static OM::AttributeId target_tagsAttId;    // tags of UDFS_module_tags objects, one per target
+    static OM::AttributeId prompt_prefixAttId;  // string
+    static OM::AttributeId prompt_suffixAttId;  // string
+    OM::VariableArray prompt_target;
+    OM::VariableArray target_tags;
+    OM::VariableArray prompt_prefix;
+    OM::VariableArray prompt_suffix;
+
+protected:
+    UDFS_module_ext_parms(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+class UDFS_module_text : public OM::TaggedObject {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    static OM::AttributeId textAttId;  // string
+    OM::VariableArray text;
+
+protected:
+    UDFS_module_text(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+class UDFS_module_tags : public OM::TaggedObject {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    static OM::AttributeId array_of_tagsAttId;  // tags
+    OM::VariableArray array_of_tags;
+
+protected:
+    UDFS_module_tags(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
 
 // One input expression of a definition as the definition hands it out: the
 // expression, its name in the definition, the value it was defined with

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/udfs_definition.h"
@@ -62,11 +63,18 @@ tag_t bound_tag(const Replay& replay, const std::string& name) {
 
 // The words of a definition line: its features, then optionally its
 // references (each prompted by its name) and its input expressions.
+struct ModuleTarget {
+    std::string prompt;
+    std::vector<tag_t> objects;
+};
 struct DefinitionWords {
     std::vector<FEATURE_RECORD_p_t> features;
     std::vector<tag_t> references;
     std::vector<std::string> prompts;
     std::vector<UDFS_exp_t> expressions;
+    bool module = false;
+    std::string prefix, suffix;
+    std::vector<ModuleTarget> targets;
 };
 
 DefinitionWords definition_words(const Replay& replay, const Line& line) {
@@ -74,7 +82,22 @@ DefinitionWords definition_words(const Replay& replay, const Line& line) {
     std::string section = "features";
     for (std::size_t i = 2; i < line.arg_count(); ++i) {
         const std::string& word = line.arg(i);
-        if (word == "references" || word == "expressions") {
+        if (word == "module" && !words.module) {
+            if (i + 2 >= line.arg_count()) throw SessionError("module takes a prefix and a suffix (- for none)");
+            words.module = true;
+            words.prefix = line.arg(++i);
+            words.suffix = line.arg(++i);
+            if (words.suffix == "-") words.suffix.clear();
+            section = "module";
+        } else if (word == "target" && words.module) {
+            if (i + 1 >= line.arg_count()) throw SessionError("target takes a prompt");
+            words.targets.push_back({line.arg(++i), {}});
+            section = "target";
+        } else if (section == "target") {
+            words.targets.back().objects.push_back(bound_tag(replay, word));
+        } else if (section == "module") {
+            throw SessionError("\"" + word + "\": after module PREFIX SUFFIX come target lists");
+        } else if (word == "references" || word == "expressions") {
             section = word;
         } else if (section == "features") {
             words.features.push_back(hx::feature::record(live_feature(replay, word)));
@@ -93,8 +116,31 @@ DefinitionWords definition_words(const Replay& replay, const Line& line) {
     return words;
 }
 
+// A module definition's extension, as the module definition dialog writes it.
+void make_module_extension(FEATURE_RECORD_p_t definition, const DefinitionWords& words) {
+    using Norvik::UDFS_module_ext_parms;
+    Norvik::OM::Object* ext = OM_create_object(Norvik::UDFS_module_ext_parmsClassId);
+    std::vector<tag_t> prompts, lists;
+    for (const ModuleTarget& target : words.targets) {
+        Norvik::OM::Object* text = OM_create_object(Norvik::UDFS_module_textClassId);
+        OM_set_string(text, Norvik::UDFS_module_text::textAttId, target.prompt.c_str());
+        prompts.push_back(OM_ask_object_tag(text));
+        Norvik::OM::Object* tags = OM_create_object(Norvik::UDFS_module_tagsClassId);
+        OM_set_tags(tags, Norvik::UDFS_module_tags::array_of_tagsAttId, static_cast<int>(target.objects.size()),
+                    target.objects.data());
+        lists.push_back(OM_ask_object_tag(tags));
+    }
+    OM_set_tags(ext, UDFS_module_ext_parms::prompt_targetAttId, static_cast<int>(prompts.size()), prompts.data());
+    OM_set_tags(ext, UDFS_module_ext_parms::target_tagsAttId, static_cast<int>(lists.size()), lists.data());
+    OM_set_string(ext, UDFS_module_ext_parms::prompt_prefixAttId, words.prefix.c_str());
+    OM_set_string(ext, UDFS_module_ext_parms::prompt_suffixAttId, words.suffix.c_str());
+    OM_set_tag(FREC_ask_parms_of_frec(definition), Norvik::UDFS_def_parms::module_ext_objectAttId,
+               OM_ask_object_tag(ext));
+}
+
 const KeywordRegistrar definition_kw{{
-    "udf-definition", "udf-definition NAME \"LABEL\" FEATURE... [references OBJECT...] [expressions EXPRESSION...]",
+    "udf-definition",
+    "udf-definition NAME \"LABEL\" FEATURE... [references OBJECT...] [expressions EXPRESSION...] [module PREFIX SUFFIX|- [target \"PROMPT\" OBJECT...]...]",
     2, 64,
     [](Replay& replay, const Line& line) {
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is bound already");
@@ -107,6 +153,7 @@ const KeywordRegistrar definition_kw{{
             words.features.data(), static_cast<int>(words.features.size()), exps.data(), static_cast<int>(exps.size()),
             words.references.data(), prompts.data(), static_cast<int>(words.references.size()), line.arg(1).c_str(), 1);
         if (definition == nullptr) throw SessionError("definition \"" + line.arg(1) + "\" refused");
+        if (words.module) make_module_extension(definition, words);
         replay.bind(line.arg(0), "feature", definition->Tag());
     },
 }};

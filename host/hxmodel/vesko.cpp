@@ -1,5 +1,10 @@
 #include "hxmodel/vesko.h"
 
+#include "hxcore/om_class.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/extract_link.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
 int VESKO_set_link_data(tag_t feature, tag_t source, tag_t transform, logical keep_timestamp) {
@@ -81,6 +86,29 @@ int VESKO_create_linked_string(tag_t object, tag_t transform, tag_t part, tag_t*
     return create_linked(__func__, linked, nullptr, object, transform, part, linked);
 }
 
+tag_t IP_ask_timestamp_feature(tag_t feature) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), feature); }
+
 int UI_VESKO__collect_extractions(tag_t part, Norvik::OM::Set* features) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), part, features);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, features);
+    if (call.programmed()) return call.result<int>();
+    const hx::part::PartRecord* record = hx::part::find_part(part);
+    if (record == nullptr || features == nullptr) return 0;
+    // The linked features: those of the link classes, in the part's order.
+    const Norvik::OM::ClassId link_classes[] = {
+        Norvik::EXTRACT_curve_parmsClassId,       Norvik::EXTRACT_point_parmsClassId,
+        Norvik::EXTRACT_route_port_parmsClassId,  Norvik::EXTRACT_string_parmsClassId,
+        Norvik::DATUM_plane_extract_parmsClassId, Norvik::DATUM_axis_extract_parmsClassId,
+        Norvik::EXTRBDY_feature_parmsClassId,     Norvik::EXTRACT_face_parmsClassId,
+        Norvik::EXTRACT_region_parmsClassId,
+    };
+    for (tag_t feature : record->features) {
+        Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+        if (parms == nullptr) continue;
+        for (Norvik::OM::ClassId cls : link_classes)
+            if (cls != 0 && OM_IsSubClass(parms->ClassId(), cls)) {
+                OM_insert_into_set(features, hx::feature::record(feature));
+                break;
+            }
+    }
+    return 0;
 }

@@ -1,7 +1,8 @@
 // The host's linked-geometry services: re-pointing a linked feature at
 // another source object (with the transform into its part), the link's
 // transform and whether it is broken, new linked objects of each kind, and
-// the linked features of a part. Recorded: each call journals its
+// the linked features of a part (those of the link classes, in the part's
+// order). Recorded but the last: each call journals its
 // arguments, fills nothing (null tags) and answers 0 (false) unless a test
 // programs a code or a host exception. Transforms are tags of the host's
 // transform objects.
@@ -35,6 +36,10 @@ int VESKO_create_linked_route_port(tag_t object, tag_t transform, tag_t part, ta
 int VESKO_create_linked_route_segment(tag_t object, tag_t transform, tag_t part, tag_t* linked, tag_t* second);
 int VESKO_create_linked_sketch(tag_t object, tag_t transform, tag_t part, tag_t* linked);
 int VESKO_create_linked_string(tag_t object, tag_t transform, tag_t part, tag_t* linked);
+
+// The feature that fixes the time stamp of an inter-part link (NULL_TAG
+// for none), recorded.
+tag_t IP_ask_timestamp_feature(tag_t feature);
 
 // The linked features of the part, into the tag set.
 int UI_VESKO__collect_extractions(tag_t part, Norvik::OM::Set* features);

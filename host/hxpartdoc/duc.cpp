@@ -35,6 +35,7 @@ const hx::BalanceRegistrar delay_balance{{
 }};
 // Undelaying takes back what the command began.
 const hx::GivesBack undelay_gives_back{"DUC_undelay_session_and_update_loaded_parts"};
+const hx::GivesBack undelay_only_gives_back{"DUC_undelay_session"};
 
 }  // namespace
 
@@ -49,6 +50,13 @@ logical DUC_is_session_delayed() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return delay().depth > 0;
+}
+
+int DUC_undelay_session() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<int>();
+    if (delay().depth > 0) --delay().depth;
+    return 0;
 }
 
 int DUC_undelay_session_and_update_loaded_parts() {

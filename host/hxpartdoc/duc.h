@@ -12,3 +12,6 @@ logical DUC_is_session_delayed();
 // (event "duc.updated"). 0. The balance check "session delay" reports a
 // delay left.
 int DUC_undelay_session_and_update_loaded_parts();
+// Takes one delay back without updating (the updates wait for the next
+// update of the parts). 0.
+int DUC_undelay_session();

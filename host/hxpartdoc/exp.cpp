@@ -575,6 +575,18 @@ char* EXP_ask_var_name_of_exp(tag_t exp) {
     return e ? SM_string_copy(e->name.c_str()) : nullptr;
 }
 
+char* EXP_ask_exp_str_of_exp_tag(tag_t exp) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
+    const Expression* e = find(exp);
+    return e ? SM_string_copy(e->formula.c_str()) : nullptr;
+}
+
+logical EXP__check_for_filename(const char* formula) {
+    hx::HostCall call(HX_CALL_SITE(__func__), formula ? formula : "");
+    if (call.programmed()) return call.result<logical>();
+    return formula != nullptr && std::strstr(formula, "::") != nullptr;
+}
+
 char* EXP_ask_var_name_of_exp_tag(tag_t exp) {
     hx::HostCall call(HX_CALL_SITE(__func__), exp);
     const Expression* e = find(exp);

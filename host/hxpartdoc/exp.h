@@ -66,6 +66,9 @@ char* EXP_ask_exp_str_of_exp(tag_t exp);
 char* EXP_ask_var_name_of_exp(tag_t exp);
 // The same for an expression's tag as the feature records hold it.
 char* EXP_ask_var_name_of_exp_tag(tag_t exp);
+char* EXP_ask_exp_str_of_exp_tag(tag_t exp);
+// Whether a formula refers to another part (a "part::name" reference).
+logical EXP__check_for_filename(const char* formula);
 // The expression of `part` named `name`, NULL_TAG when there is none.
 tag_t EXP_ask_exp_of_var(tag_t part, const char* name);
 // All expressions of the part in creation order, an array from the host

@@ -280,6 +280,14 @@ int CONTEXT_set_work_part_quiet(tag_t part) {
     return 0;
 }
 
+int CONTEXT_set_work_part_and_occ(tag_t part, tag_t occurrence) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, occurrence);
+    if (call.programmed()) return call.result<int>();
+    if (find_part(part) == nullptr) return PART_ERR_NO_PART;
+    set_work_part(part);
+    return 0;
+}
+
 int UNIT_copy_custom_units_from_part(tag_t to, tag_t from) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), to, from);
 }

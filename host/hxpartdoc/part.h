@@ -46,6 +46,10 @@ int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3
 // A length converted between the contexts (occurrence transforms are rigid).
 int CONTEXT_adjust_length(int from, double in, int to, double* out);
 int CONTEXT_set_work_part_quiet(tag_t part);
+// Makes the part the work part, shown in context through the part
+// occurrence (journaled; the stand-in's work occurrence follows the
+// displayed tree, so the occurrence is not kept). 0 or PART_ERR_NO_PART.
+int CONTEXT_set_work_part_and_occ(tag_t part, tag_t occurrence);
 // Makes the part the root (displayed) part without telling the
 // application windows; the work part stays. 0 or PART_ERR_NO_PART.
 int CONTEXT_set_root_part_quiet(tag_t part);

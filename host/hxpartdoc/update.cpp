@@ -13,6 +13,7 @@
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -242,6 +243,12 @@ logical UPDATE_is_in_edu() {
     if (call.programmed()) return call.result<logical>();
     return session().in_edu;
 }
+
+// Disabling none (mask 0) enables every option again: the host does not
+// fail to give them back.
+const hx::GivesBack edu_options_back{"UPDATE_disable_edu_options", 0, 0};
+// Likewise setting the update lock back to unlocked (state 0).
+const hx::GivesBack unlock_back{"UPDATE_set_lock_state", 0, 0};
 
 int UPDATE_disable_edu_options(int mask) {
     hx::HostCall call(HX_CALL_SITE(__func__), mask);

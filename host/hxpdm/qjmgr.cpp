@@ -15,6 +15,7 @@
 #include "standin/host_call.h"
 
 logical RTENV_ask_qjmanager_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+logical QJMGR_ok_to_import_part(const char* part_file) { return hx::recorded<logical>(HX_CALL_SITE(__func__), part_file); }
 logical QJMGR_is_hookup_full_name(const char* name) { return hx::recorded<logical>(HX_CALL_SITE(__func__), name); }
 logical QJMGR_possibly_need_update_relink(const char* part_file, const char* import_file) {
     return hx::recorded<logical>(HX_CALL_SITE(__func__), part_file, import_file);

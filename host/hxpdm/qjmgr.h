@@ -6,6 +6,9 @@
 #include "hxcore/types.h"
 
 logical RTENV_ask_qjmanager_active();
+// Whether the integration lets the part file be imported as a component
+// (recorded: false unless programmed; asked only in such sessions).
+logical QJMGR_ok_to_import_part(const char* part_file);
 logical QJMGR_is_hookup_full_name(const char* name);
 // Whether the import file may need relinking to its current revision.
 logical QJMGR_possibly_need_update_relink(const char* part_file, const char* import_file);

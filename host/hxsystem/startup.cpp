@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "hxpartdoc/mating.h"
 #include "hxsystem/ldr.h"
 #include "standin/journal.h"
 
@@ -58,6 +59,11 @@ bool has_startup_hubs(const ExportResolver& find) {
 }
 
 void run_startup_registration(const ExportResolver& find) {
+    // The assembly layer hands the library its mating-condition tool first.
+    if (void* registrar = find("CMODINT_REG_register")) {
+        hx::journal().add_event("host.startup", "CMODINT_REG_register");
+        reinterpret_cast<void (*)(const CMODINT_REG_data_s*)>(registrar)(&hx::assembly::mating_registry());
+    }
     for (const char* hub : startup_hubs) {
         void* symbol = find(hub);
         if (symbol == nullptr) continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/brevel_export.h"
+#include "hxpartdoc/mating.h"
 
 struct PVT_view_info_s;  // the host's preview view record
 
@@ -22,11 +23,8 @@ struct BREVEL_REG_data_s {
     BREVEL_REG_remove_preview_fn_t assy_remove_preview;
 };
 
-using CMODINT_REG_create_mating_condition_fn_t = int (*)(unsigned component, PVT_view_info_s* view_info);
-
-struct CMODINT_REG_data_s {
-    CMODINT_REG_create_mating_condition_fn_t create_mating_condition;
-};
+// The mating record (CMODINT_REG_data_s) is the assembly layer's, which
+// hands it over.
 
 extern "C" {
 // Keep the record unless one is kept already (a later one is ignored).

@@ -60,7 +60,9 @@ void show_direction(tag_t object, bool show) {
 }
 
 void light(tag_t object, bool on) {
-    if (object == NULL_TAG || !TAG_ask_tag_loaded(object)) return;
+    // Only lighting needs a loaded object: a light is turned off whatever
+    // the host answers about the object, so that none is left on.
+    if (object == NULL_TAG || (on && !TAG_ask_tag_loaded(object))) return;
     if (SC_section* section = section_of(object)) {
         if (on)
             for (tag_t curve : outputs_of(object)) DSS_HILT_highlight_object(curve);

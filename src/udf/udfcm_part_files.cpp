@@ -206,6 +206,9 @@ bool first_record(tag_t part, bool pdm, UDFCM_part_files_s* record) {
         names.display = shown.empty() ? nullptr : TEXT_create_string(shown.c_str());
     }
     if (names.display == nullptr) return false;
+    // The text is the record's once it is filled: a host error before goes
+    // with it.
+    brevel::ScopeExit free_display([&names] { TEXT_free(names.display); });
     *record = UDFCM_part_files_s{};
     record->level = 0;
     record->part = part;
@@ -216,6 +219,7 @@ bool first_record(tag_t part, bool pdm, UDFCM_part_files_s* record) {
     copy_field(record->pdm_name, sizeof record->pdm_name, names.pdm_name);
     copy_field(record->pdm_desc, sizeof record->pdm_desc, names.pdm_desc);
     record->display_name = names.display;
+    free_display.release();
     return true;
 }
 

@@ -20,7 +20,10 @@
 #include "hxmodel/flex.h"
 #include "hxmodel/modl_query.h"
 #include "hxnavigator/partnav.h"
+#include "hxassemblyref/occ.h"
+#include "hxmodel/udf.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/part_names.h"
 #include "hxpartdoc/update.h"
 #include "udf/cmcp_ui.h"
 #include "udf/udfs_placement.h"
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr int kCopyEduOptions = 7680;
+constexpr int kCopyEduOptions = 7680, kDeformEduOptions = 7168;
 constexpr int kWarningType = 2;
 constexpr int kPlacementFailed = 671254, kPasteFailed = 674437;
 constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -75,9 +78,9 @@ class CopySettings {
 public:
     // A constructor that raises runs no destructor: what it set so far is
     // put back here before the error goes on.
-    CopySettings() {
+    explicit CopySettings(int edu_options = kCopyEduOptions) {
         try {
-            edu_before_ = UPDATE_disable_edu_options(kCopyEduOptions);
+            edu_before_ = UPDATE_disable_edu_options(edu_options);
             edu_set_ = true;
             frozen_ = PARTNAV_is_update_frozen();
             UDFS_set_copy_rule(false);
@@ -159,6 +162,15 @@ void copy_rules(const UDFS_inst_creation_input& in, Norvik::FEATURE_RECORD* inst
     UDFS_invoke_on_modify(instance);
     UDFS_zv_apply(rule_instance);
     UPDATE_do_update();
+}
+
+// The deformation is named after the component's part as the host shows it.
+void name_after_component(Norvik::FEATURE_RECORD* instance, tag_t component) {
+    const tag_t part = PART_ask_part_of_object(OCC_ask_prototype_of_occ(component));
+    char* name = nullptr;
+    PART_name_for_display(PART_ask_filename_of_part(part), 2, &name);
+    brevel::ScopeExit free_name([name] { SM_free(name); });
+    UI_MODL_set_feature_name(instance->Tag(), name);
 }
 
 }  // namespace
@@ -243,6 +255,51 @@ UDFS_inst_creation_result UDFS_inst_create_instance(const UDFS_inst_creation_inp
         CMCP_register_paste_failed_feature("udfs_ui_instantiation", __LINE__, in.definition->Tag(),
                                            result.instance ? result.instance->Tag() : NULL_TAG, kPasteFailed);
         CMERR_print_error(insert_deform ? result.code : kPlacementFailed);
+    }
+    return result;
+}
+
+UDFS_inst_creation_result UDFS_inst_create_deformation(const UDFS_inst_creation_input& in, const double* matrix,
+                                                       tag_t component) {
+    UDFS_inst_creation_result result;
+    Norvik::OM_tag_map* map_copy = nullptr;
+    Norvik::OM::Set* set_copy = nullptr;
+    brevel::ScopeExit delete_copies([&map_copy, &set_copy] {
+        brevel::end_all([&map_copy] { delete_object(map_copy); }, [&set_copy] { delete_object(set_copy); });
+    });
+    try {
+        DeferredUpdate bracket;
+        int code = 0;
+        {
+            CopySettings settings(kDeformEduOptions);
+            UDFS_write_create_udf_record_if_asked(in.definition, in.preview_file, in.map, in.expression_data);
+            map_copy = static_cast<Norvik::OM_tag_map*>(UDFS_inst_copy_map_or_set(in.map));
+            set_copy = static_cast<Norvik::OM::Set*>(UDFS_inst_copy_map_or_set(in.unmapped));
+            if (in.rule_curve_count > 0) UDFS_copy_curves(in.rule_curves, in.rule_curve_count, map_copy);
+            settings.freeze();
+            UDFS_insertNewExpIntoCopyMap(map_copy);
+            tag_t* new_tags = nullptr;
+            brevel::ScopeExit free_tags([&new_tags] { SM_free(new_tags); });
+            const bool rule_values = in.rule_instance != nullptr && in.rule_items > 0;
+            code = FREC_copy_features(0, 0, matrix ? matrix : kIdentity, in.features, in.feature_count, map_copy,
+                                      set_copy, CMCP_ui_create_rpo_dim_menu,
+                                      rule_values ? nullptr : UDFS_change_expression_cb, in.expression_data,
+                                      &new_tags);
+            settings.end();
+        }
+        if (code == 0) {
+            UDFS_resetDefDataToOriginalExp(in.expressions);
+            result.instance = FLEX_deform_udf(in.definition, map_copy, component);
+            if (result.instance != nullptr) {
+                name_after_component(result.instance, component);
+                UPDATE_do_update();
+                copy_rules(in, result.instance, map_copy);
+            }
+        }
+        result.code = code;
+        bracket.close();
+    } catch (const Norvik::Error::Exception& error) {
+        result.code = error.askCode() != 0 ? error.askCode() : kPlacementFailed;
     }
     return result;
 }

@@ -39,6 +39,9 @@
 #include "hxuihelp/help.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/rdebug.h"
+#include "udf/udfcm_module.h"
+#include "udf/udfcm_part_files.h"
+#include "udf/udfcm_util.h"
 #include "udf/udfs_browser.h"
 #include "udf/udfs_entries.h"
 #include "udf/udfs_library_setup.h"
@@ -53,6 +56,7 @@ struct PlacementState {
     UDFS_placement_request request;
     Norvik::UICOMP_udf* component = nullptr;
     bool process_map = false;
+    tag_t module_part = NULL_TAG;  // the part of the module being placed
 };
 
 PlacementState& placement() {
@@ -144,6 +148,38 @@ int place_definition(tag_t loaded, Norvik::FEATURE_RECORD* definition, const cha
     brevel::UndoButtonLock undo_locked;
     try {
         return UDFS_inst_start_command(true, loaded, "UDF", "User Defined Feature Definition", definition,
+                                       preview_file, web_page, 0, nullptr, mark, created, NULL_TAG);
+    } catch (const Norvik::Error::Exception& error) {
+        CMERR_print_error(error.askCode());
+    }
+    return result;
+}
+
+// A module: the module state starts afresh, the module's parts are loaded
+// and remembered with the running suffix. False when they cannot be loaded.
+bool prepare_module(const char* part_file, const char* name) {
+    UDFCM__UTIL_set_ModuleCopyUsed(false);
+    UDFCM__UTIL_set_UseDescAsName(true);
+    UDFCM__UTIL_set_ModuleRenamed(false);
+    UDFCM__UTIL_set_ModuleInstanceTag(NULL_TAG);
+    // The module state keeps a pointer to the part's tag: it lives as long
+    // as the placement state, not the entry's frame.
+    tag_t& module_part = placement().module_part;
+    module_part = NULL_TAG;
+    std::string file = part_file;
+    if (!UDFCM__UTIL_load_module_parts(file.data(), 0, &module_part)) return false;
+    std::string module_name = name;
+    UDFCM__UTIL_update_ModuleSuffix_info(file.data(), module_name.data());
+    UDFCM__UTIL_update_ModulePartTag_ptr(&module_part, file.data(), module_name.data());
+    return true;
+}
+
+// Runs the block component on a module definition: no definition part
+// shown, the undo button left as it is.
+int place_module(Norvik::FEATURE_RECORD* definition, const char* preview_file, const char* web_page, int mark,
+                 bool* created, int result) {
+    try {
+        return UDFS_inst_start_command(false, NULL_TAG, "UDF", "User Defined Feature Definition", definition,
                                        preview_file, web_page, 0, nullptr, mark, created, NULL_TAG);
     } catch (const Norvik::Error::Exception& error) {
         CMERR_print_error(error.askCode());
@@ -269,10 +305,15 @@ int UDFS_create_inst_frec(const char* name, const char* part_file, const char* p
     });
     if (failure != 0) return failure;
     Norvik::FEATURE_RECORD* definition = find_definition(loaded, name);
+    const bool module = definition != nullptr && UDFCM__is_module_definition(definition);
+    if (module && !prepare_module(part_file, name)) definition = nullptr;
     if (definition != nullptr) {
         make_current(root, work);
-        result = place_definition(loaded, definition, preview_file, web_page, mark, &created, result);
+        result = module ? place_module(definition, preview_file, web_page, mark, &created, result)
+                        : place_definition(loaded, definition, preview_file, web_page, mark, &created, result);
     }
+    // A placed module's part stays loaded: the module component is made of it.
+    if (module && created) loaded = NULL_TAG;
     make_current(root, work);
     if (definition == nullptr) {
         CMERR_print_error(kNoDefinition);
@@ -338,11 +379,7 @@ int UDFS_bui_create_inst_frec_uifw(Norvik::UICOMP_udf* component) {
     UDFS_ask_definition(r.definition, &data.references, &data.reference_names, &data.reference_count,
                         &data.reference_flags, &data.expressions, &data.expression_count);
     std::vector<Norvik::FEATURE_RECORD*> features = widened_features(data.features, data.feature_count);
-    const bool module_or_deform = !insert_deform && r.deform != 0;
-    if (module_or_deform && UDFS_deform_module_placement_dialog == nullptr) {
-        CMERR_print_error(FMI_ERR_NO_METHOD);
-        return FMI_ERR_NO_METHOD;
-    }
+    const bool module_or_deform = !insert_deform && (r.deform != 0 || UDFCM__is_module_definition(r.definition));
     if (module_or_deform)
         return UDFS_deform_module_placement_dialog(r.definition, features.data(), static_cast<int>(features.size()),
                                                    data.expressions, data.expression_count, data.references,

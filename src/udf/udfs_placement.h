@@ -89,10 +89,8 @@ BREVEL_API void UDFS_write_create_udf_record_if_asked(Norvik::FEATURE_RECORD* de
 // any other text (a file, a command) is never opened. True when opened.
 BREVEL_API bool UDFS_open_entry_web_page(const char* address);
 
-// The placement dialogs (udfs_placement_dialog.h): the ordinary one, and the
-// one of deformations and modules, which comes with the module placement.
-// The latter is declared weak: until it is there its address is null and
-// placement answers that no method serves it.
+// The placement dialogs (udfs_placement_dialog.cpp, udfs_module_placement.cpp):
+// the ordinary one, and the one of deformations and modules.
 int UDFS_placement_dialog(bool show_definition, tag_t definition_part, const char* view_title,
                           const char* view_subtitle, Norvik::FEATURE_RECORD* definition,
                           Norvik::FEATURE_RECORD** features, int feature_count, Norvik::FSET_exp** expressions,
@@ -102,4 +100,4 @@ int UDFS_deform_module_placement_dialog(Norvik::FEATURE_RECORD* definition, Norv
                                         int feature_count, Norvik::FSET_exp** expressions, int expression_count,
                                         tag_t* reference_tags, char** reference_names, int reference_count,
                                         const char* preview_file, const char* web_page, int deform, double* matrix,
-                                        int undo_mark, bool* created, tag_t component) __attribute__((weak));
+                                        int undo_mark, bool* created, tag_t component);

@@ -96,6 +96,12 @@ struct UDFS_inst_creation_result {
     bool created() const { return code == 0 && instance != nullptr; }
 };
 UDFS_inst_creation_result UDFS_inst_create_instance(const UDFS_inst_creation_input& input);
+// The deformation of the component by the placement matrix: the features
+// copied as for an instance, the deformation made by the host and named
+// after the component's part. The error code (0 when made; nothing
+// printed) and the deformation.
+UDFS_inst_creation_result UDFS_inst_create_deformation(const UDFS_inst_creation_input& input, const double* matrix,
+                                                       tag_t component);
 // The problems of the copies of the definition's features: per copy its
 // update failure, then its warnings, each a code and "name:\nmessage\n".
 struct UDFS_inst_problem {
