@@ -1,6 +1,7 @@
 // Silhouette-flange records and the canned pipe, flange and local frame a
 // silhouette flange command previews from them.
 #include "hxmodelgeom/sflange.h"
+#include "hxmodelgeom/sflange_parms.h"
 
 #include <array>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -25,6 +27,7 @@
 namespace {
 
 using Vec = std::array<double, 3>;
+void write_parms(tag_t feature, const SFLANGE_data_t& values);
 
 Vec unit(const double v[3]) {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -347,11 +350,23 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
         return SFLANGE_ERR_NOT_A_FLANGE;
     }
     rows().put(created, row_from(data), "silhouette flange feature");
+    write_parms(created, *data);
     *feature = hx::feature::record(created);
     return 0;
 }
 
 namespace {
+
+// The parameters carry the type, the trim switch and the output of what the
+// host keeps, so that an edit reads them by attribute as it reads them from
+// the record (undoably, as the kept row).
+void write_parms(tag_t feature, const SFLANGE_data_t& values) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(hx::feature::record(feature));
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SFLANGE_feature_parmsClassId)) return;
+    OM_set_int(parms, ATT_flange_type__SFLANGE6748, values.flange_type);
+    OM_set_int(parms, ATT_trim__SFLANGE9278, values.trim_base_faces);
+    OM_set_int(parms, ATT_output_type__SFLANGE7964, values.output);
+}
 
 // The sheet a trim leaves of a base face (see SFLANGE_trim_base_faces);
 // NULL_TAG when it cannot be made.
@@ -469,7 +484,9 @@ bool keep(tag_t feature, const Kept& kept) {
     row.values.base_face_count = static_cast<int>(kept.base_faces.size());
     row.first_curve = kept.base_curve;
     row.base_faces = kept.base_faces;
+    const SFLANGE_data_t values = row.values;
     rows().put(feature, std::move(row), "silhouette flange feature");
+    write_parms(feature, values);
     return true;
 }
 

@@ -231,6 +231,8 @@ const hx::entry::EntryRows library_entries{{
     {"STYCORNER_UI_create", menu},
     // The earlier release's Refit Face menu entry.
     {"REFIT_UI_dialog", menu},
+    // The earlier release's Silhouette Flange menu entry.
+    {"SFLANGE_ui_create_dialog", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},
