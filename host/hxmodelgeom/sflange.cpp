@@ -20,6 +20,7 @@
 #include "hxmodel/face_sheet.h"
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
+#include "hxmodelgeom/law.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -28,6 +29,7 @@ namespace {
 
 using Vec = std::array<double, 3>;
 void write_parms(tag_t feature, const SFLANGE_data_t& values);
+void keep_laws(tag_t feature, const SFLANGE_data_t& values);
 
 Vec unit(const double v[3]) {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -351,6 +353,7 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
     }
     rows().put(created, row_from(data), "silhouette flange feature");
     write_parms(created, *data);
+    keep_laws(created, *data);
     *feature = hx::feature::record(created);
     return 0;
 }
@@ -366,6 +369,22 @@ void write_parms(tag_t feature, const SFLANGE_data_t& values) {
     OM_set_int(parms, ATT_flange_type__SFLANGE6748, values.flange_type);
     OM_set_int(parms, ATT_trim__SFLANGE9278, values.trim_base_faces);
     OM_set_int(parms, ATT_output_type__SFLANGE7964, values.output);
+}
+
+// The feature keeps the record's three laws (undoably): each is tied to it
+// and stands in its parameters.
+void keep_laws(tag_t feature, const SFLANGE_data_t& values) {
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    const std::pair<Norvik::MODL_law*, const Norvik::OM::AttributeId*> laws[] = {
+        {values.length_law, &ATT_length_law__SFLANGE3985},
+        {values.angle_law, &ATT_angle_law__SFLANGE8030},
+        {values.radius_law, &ATT_radius_law__SFLANGE8649}};
+    for (const auto& [law, att] : laws) {
+        if (law == nullptr) continue;
+        MODL_law_fix_up_links(1, frec, law);
+        if (parms) OM_set_pointer(parms, *att, law);
+    }
 }
 
 // The sheet a trim leaves of a base face (see SFLANGE_trim_base_faces);

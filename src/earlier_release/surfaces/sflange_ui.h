@@ -207,6 +207,13 @@ double SFLANGE_ui_read_distance_tolerance(const SFLANGE_ui_data_t* data);
 double SFLANGE_ui_read_angle_tolerance(const SFLANGE_ui_data_t* data);
 // The constant flange length of the work part's units (20 metric, 1 inch).
 double SFLANGE_ui_constant_length();
+// A curve record through points of the base curve (an evaluator of the
+// host's profile conversion), as the host record's curves are kept; null
+// without a curve or memory. Released with evcrvf.
+QF_CURVE_struct_s* SFLANGE_ui_points_of(const QF_CURVE_struct_s* evaluator);
+// The base curve's point (0..2) and unit tangent (3..5) at the share of its
+// parameter range; false when it cannot be evaluated.
+bool SFLANGE_ui_base_curve_at(const QF_CURVE_struct_s* evaluator, double share, double out[6]);
 // The base faces' kernel tags in order (0 for a face without one).
 void SFLANGE_ui_kernel_faces(const tag_t* faces, int count, tag_t* kernel);
 
@@ -262,6 +269,8 @@ void SFLANGE_ui_blank_base_bodies(SFLANGE_ui_data_t* data, bool blank);
 void SFLANGE_ui_show_trim_previews(SFLANGE_ui_data_t* data);
 void SFLANGE_ui_delete_trim_previews(SFLANGE_ui_data_t* data);
 void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data);
+// The runtime laws the command made for its previews, given back.
+void SFLANGE_ui_free_runtime_laws(SFLANGE_ui_data_t* data);
 void SFLANGE_update_gls_curves(SFLANGE_ui_data_t* data);
 void SFLANGE_ui_make_output_curves(SFLANGE_ui_data_t* data);
 // The record's silhouette curve as the curve object shows it.

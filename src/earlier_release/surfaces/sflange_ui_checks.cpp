@@ -15,6 +15,7 @@
 #include "hxentity/ki_face.h"
 #include "hxentity/kernel_entity.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxeval/evc.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxgeom/smart_direction.h"
@@ -45,7 +46,8 @@ bool perpendicular(const double a[3], const double b[3]) {
     return std::fabs(dot(ua, ub)) <= kParallel;
 }
 
-// Point (0..2) and unit tangent (3..5) at parameter t of the range's share.
+// Point (0..2) and unit tangent (3..5) at the range's share of a curve
+// record (a parent's spine, the record's curves).
 bool curve_at(const QF_CURVE_struct_s* curve, double share, double out[6]) {
     double range[2];
     if (curve == nullptr || evcrvp(curve, range) != 0) return false;
@@ -92,6 +94,16 @@ SFLANGE_data_t* read_parent(SFLANGE_ui_data_t* data, int* code) {
     return record;
 }
 
+// The base curve's shape: 0 a point, 1 straight, 2 planar, 3 spatial
+// (with its axes); 3 when it cannot be classified.
+int curve_kind(const QF_CURVE_struct_s* curve, double axes[9]) {
+    void* e = const_cast<QF_CURVE_struct_s*>(curve);
+    double range[2], extents[3] = {};
+    int n_axes = 3;
+    if (evcrvp(e, range) != 0 || BoxCurve(e, range, &n_axes, axes, extents) != 0) return 3;
+    return std::clamp(n_axes, 0, 3);
+}
+
 }  // namespace
 
 bool SFLANGE_ui_direction_vector(const SFLANGE_ui_data_t* data, double vector[3]) {
@@ -122,7 +134,7 @@ int SFLANGE_ui_build_base_curve(SFLANGE_ui_data_t* data) {
         data->profile = nullptr;
         return 2;
     }
-    if (data->base_curve) evcrvf(data->base_curve);
+    if (data->base_curve) evcrvf(static_cast<void*>(data->base_curve));
     data->base_curve = nullptr;
     static constexpr int joined[5] = {0, 1, 1, 0, 0};
     static constexpr int plain[5] = {0, 1, 0, 0, 0};
@@ -136,18 +148,15 @@ int SFLANGE_ui_build_base_curve(SFLANGE_ui_data_t* data) {
             return 3;
         }
     }
-    if (ev_crv_is_g1_continous(data->base_curve, data->angle_tolerance * kPi / 180.0) != 1) {
-        evcrvf(data->base_curve);
+    if (ev_crv_is_g1_continous(static_cast<void*>(data->base_curve), data->angle_tolerance * kPi / 180.0) != 1) {
+        evcrvf(static_cast<void*>(data->base_curve));
         data->base_curve = nullptr;
         return 3;
     }
-    double range[2], vectors[6] = {};
-    int kind = 0;
-    if (evcrvp(data->base_curve, range) == 0 && BoxCurve(data->base_curve, range, &kind, vectors) == 0 && kind == 0)
-        return 22;
     double middle[6];
-    if (curve_at(data->base_curve, 0.5, middle)) std::copy(middle, middle + 3, data->curve_midpoint);
-    return 0;
+    if (SFLANGE_ui_base_curve_at(data->base_curve, 0.5, middle)) std::copy(middle, middle + 3, data->curve_midpoint);
+    double axes[9] = {};
+    return curve_kind(data->base_curve, axes) == 0 ? 22 : 0;
 }
 
 int SFLANGE_ui_check_smooth_faces(SFLANGE_ui_data_t* data, bool base) {
@@ -197,13 +206,12 @@ int SFLANGE_ui_check_reference_direction(SFLANGE_ui_data_t* data) {
     if (data->direction == NULL_TAG || data->base_face_count == 0) return 0;
     if (data->base_curve == nullptr)
         return data->settings->flange_type == SFLANGE_VISUAL_GAP ? SFLANGE_ui_check_view_direction(data) : 0;
-    double range[2], vectors[6] = {};
-    int kind = 0;
-    if (evcrvp(data->base_curve, range) != 0 || BoxCurve(data->base_curve, range, &kind, vectors) != 0) return 19;
+    double vectors[9] = {};
+    const int kind = curve_kind(data->base_curve, vectors);
     if (kind == 0) return 22;
     double start[6], middle[6], end[6];
-    if (!curve_at(data->base_curve, 0.0, start) || !curve_at(data->base_curve, 0.5, middle) ||
-        !curve_at(data->base_curve, 1.0, end))
+    if (!SFLANGE_ui_base_curve_at(data->base_curve, 0.0, start) || !SFLANGE_ui_base_curve_at(data->base_curve, 0.5, middle) ||
+        !SFLANGE_ui_base_curve_at(data->base_curve, 1.0, end))
         return 19;
     const double* t = middle + 3;
     double d[3];
@@ -223,7 +231,10 @@ int SFLANGE_ui_check_reference_direction(SFLANGE_ui_data_t* data) {
         if (!parallel(p, n)) {
             if (perpendicular(p, n)) return parallel(d, p) ? 19 : 0;
             if (!perpendicular(d, p)) return 0;
-            return SFLANGE_check_curve_parallel_dir(data->base_curve, d) != 0 ? 19 : 0;
+            QF_CURVE_struct_s* points = SFLANGE_ui_points_of(data->base_curve);
+            const int parallel_segment = points ? SFLANGE_check_curve_parallel_dir(points, d) : 0;
+            if (points) evcrvf(points);
+            return parallel_segment != 0 ? 19 : 0;
         }
     }
     double txd[3];
@@ -255,7 +266,7 @@ int SFLANGE_ui_find_pipe_side(SFLANGE_ui_data_t* data, bool* both_sides) {
     *both_sides = false;
     if (data->settings->flange_type != SFLANGE_BASIC || data->sewn_sheet == NULL_TAG) return 1;
     double middle[6];
-    if (!curve_at(data->base_curve, 0.5, middle)) return 1;
+    if (!SFLANGE_ui_base_curve_at(data->base_curve, 0.5, middle)) return 1;
     const std::vector<tag_t> faces = sheet_faces(data->sewn_sheet);
     if (faces.empty()) return 1;
     const int face_index = std::clamp(data->nearest_face, 0, static_cast<int>(faces.size()) - 1);

@@ -3,6 +3,7 @@
 // dialog, the host record filled from the dialog, the laws' tolerances and
 // the readers of the expression texts.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "hxdialog/mt_multi_steps.h"
 #include "hxentity/entity.h"
 #include "hxentity/ki_copy.h"
+#include "hxeval/evcrv.h"
 #include "hxfeature/cmerr.h"
 #include "hxsteps/sc_collector_use.h"
 #include "hxfeature/cmp_profile.h"
@@ -141,6 +143,27 @@ void take_parent(SFLANGE_ui_data_t* data, SFLANGE_data_t* record) {
 }  // namespace
 
 SFLANGE_ui_settings_t& SFLANGE_ui_settings() { return state().settings; }
+
+bool SFLANGE_ui_base_curve_at(const QF_CURVE_struct_s* evaluator, double share, double out[6]) {
+    void* e = const_cast<QF_CURVE_struct_s*>(evaluator);
+    double range[2];
+    if (e == nullptr || evcrvp(e, range) != 0 || evcrve(e, range[0] + share * (range[1] - range[0]), 1, out) != 0)
+        return false;
+    const double l = std::sqrt(out[3] * out[3] + out[4] * out[4] + out[5] * out[5]);
+    if (l > 0) out[3] /= l, out[4] /= l, out[5] /= l;
+    return true;
+}
+
+QF_CURVE_struct_s* SFLANGE_ui_points_of(const QF_CURVE_struct_s* evaluator) {
+    constexpr int kPoints = 33;
+    double points[kPoints][3];
+    for (int i = 0; i < kPoints; ++i) {
+        double at[6];
+        if (!SFLANGE_ui_base_curve_at(evaluator, static_cast<double>(i) / (kPoints - 1), at)) return nullptr;
+        std::copy(at, at + 3, points[i]);
+    }
+    return QF_CURVE_create(kPoints, points);
+}
 bool SFLANGE_ui_first_run() { return state().first_run; }
 
 double SFLANGE_ui_constant_length() { return metric_part() ? 20.0 : 1.0; }
@@ -336,7 +359,7 @@ int SFLANGE_ui_fill_api_data(SFLANGE_ui_data_t* data) {
         r->profiles[0] = data->profile;
         r->profiles[1] = nullptr;
     }
-    r->first_curve = copy_curve(data->base_curve);
+    r->first_curve = data->base_curve ? SFLANGE_ui_points_of(data->base_curve) : nullptr;
     r->parent_flange = nullptr;
     if (s.flange_type != SFLANGE_BASIC) take_parent(data, r);
 

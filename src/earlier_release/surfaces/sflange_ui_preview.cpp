@@ -102,7 +102,23 @@ tag_t body_of(tag_t face) {
     return e ? e->body : NULL_TAG;
 }
 
+// A runtime law of the record replaced: the one the command made before is
+// given back (those an edited feature came with are the feature's).
+void replace_runtime_law(const SFLANGE_ui_data_t* data, int& slot, int id) {
+    if (slot != 0 && slot != data->length_runtime_law && slot != data->angle_runtime_law &&
+        slot != data->radius_runtime_law)
+        MODL_law_id_free(slot);
+    slot = id;
+}
+
 }  // namespace
+
+void SFLANGE_ui_free_runtime_laws(SFLANGE_ui_data_t* data) {
+    if (data->api_data == nullptr) return;
+    replace_runtime_law(data, data->api_data->length_runtime_law, 0);
+    replace_runtime_law(data, data->api_data->angle_runtime_law, 0);
+    replace_runtime_law(data, data->api_data->radius_runtime_law, 0);
+}
 
 const QF_CURVE_struct_s* SFLANGE_ui_shown_silhouette(const SFLANGE_data_t* r) {
     if (r->data_version >= 40 && r->silhouette_curve_b) return r->silhouette_curve_b;
@@ -240,7 +256,9 @@ void SFLANGE_ui_update_all(SFLANGE_ui_data_t* data) {
     if (data->radius_mode && data->recompute) {
         int ids[3] = {0, 0, 0};
         if (GLS_create_runtime_law(&data->radius_client, ids) != 0) return SFLANGE_ui_raise_message(data, 32, 0);
-        r->radius_runtime_law = ids[0];
+        replace_runtime_law(data, r->radius_runtime_law, ids[0]);
+        for (int extra : {ids[1], ids[2]})
+            if (extra) MODL_law_id_free(extra);
         int error = 0;
         BSURF_DATA* pipe = SFLANGE_create_tube(r, &error);
         if (error != 0 || pipe == nullptr) {
@@ -272,8 +290,9 @@ void SFLANGE_ui_update_all(SFLANGE_ui_data_t* data) {
             int ids[3] = {0, 0, 0};
             if (GLS_create_runtime_law(&data->length_angle_client, ids) != 0)
                 return SFLANGE_ui_raise_message(data, 32, 0);
-            r->length_runtime_law = ids[0];
-            r->angle_runtime_law = ids[1];
+            replace_runtime_law(data, r->length_runtime_law, ids[0]);
+            replace_runtime_law(data, r->angle_runtime_law, ids[1]);
+            if (ids[2]) MODL_law_id_free(ids[2]);
         }
         int error = 0;
         BSURF_DATA* flange = SFLANGE_update_flange(r, &error);

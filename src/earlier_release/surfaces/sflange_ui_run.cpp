@@ -45,8 +45,8 @@ const char* help_of(int type) {
 
 void set_mark(SFLANGE_ui_data_t* data) {
     int status = 0;
-    data->undo_mark = UNDO_QJ_set_mark(data->is_edit ? 1 : 0, SFLANGE_UI_MARK, &status);
-    if ((status != 0 || data->undo_mark == 0) && !data->is_edit) CMERR_print_error(status != 0 ? status : 1);
+    data->undo_mark = UNDO_QJ_set_mark(data->is_edit ? UNDO_QJ_invisible : UNDO_QJ_visible, SFLANGE_UI_MARK, &status);
+    if ((status != 0 || data->undo_mark == 0) && !data->is_edit) CMERR_print_error(status != 0 ? status : UNDO_QJ_ERR_NO_MARK);
     if (status != 0) data->undo_mark = 0;
 }
 
@@ -237,7 +237,7 @@ int SFLANGE_ui_create_feature(SFLANGE_ui_data_t* data) {
     data->api_data->angle_law = data->angle_law;
     data->api_data->radius_law = data->radius_law;
     UPDATE_protect_undo_mark(true);
-    const int mark = UNDO_QJ_set_mark(1, SFLANGE_UI_CREATE_MARK);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, SFLANGE_UI_CREATE_MARK);
     FEATURE_RECORD_p_t made = nullptr;
     int code = 0;
     try {
@@ -344,6 +344,7 @@ void SFLANGE_ui_transfer_face_data(SFLANGE_ui_data_t* data) {
 void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
     SFLANGE_manage_gls_deactivation(data);
     SFLANGE_delete_pipe_cline(data);
+    SFLANGE_ui_free_runtime_laws(data);
     SFLANGE_init_api_data(1, &data->api_data);
     mtClearStatusArea();
     data->feature = nullptr;
