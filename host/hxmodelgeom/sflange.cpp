@@ -21,6 +21,10 @@
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
 #include "hxmodelgeom/law.h"
+#include "standin/real_text.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxmath/math_records.h"
+#include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -117,6 +121,7 @@ struct FlangeRow {
     std::vector<tag_t> base_faces;
     std::vector<tag_t> ref_faces;
     tag_t parent = NULL_TAG;
+    CM_profile* profile = nullptr;     // the base curve's stored profile, kept by the feature
 };
 
 hx::model::LoggedTable<FlangeRow>& rows() {
@@ -163,6 +168,7 @@ FlangeRow row_from(const SFLANGE_data_t* data) {
     if (data->ref_faces != nullptr && data->ref_face_count > 0)
         row.ref_faces.assign(data->ref_faces, data->ref_faces + data->ref_face_count);
     if (const Norvik::FEATURE_RECORD* parent = hx::feature::live(data->parent_flange)) row.parent = parent->Tag();
+    if (data->profiles != nullptr) row.profile = data->profiles[0];
     return row;
 }
 
@@ -376,6 +382,12 @@ void write_parms(tag_t feature, const SFLANGE_data_t& values) {
 void keep_laws(tag_t feature, const SFLANGE_data_t& values) {
     Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    if (CM_profile* profile = values.profiles ? values.profiles[0] : nullptr; profile && parms) {
+        void* profiles[1] = {profile};
+        OM_set_array_length(parms, ATT_control_curves__SFLANGE3002, 1);
+        OM_set_pointers(parms, ATT_control_curves__SFLANGE3002, 1, profiles);
+        CMP_fix_up_links(CMP_LINK, frec, profile);
+    }
     const std::pair<Norvik::MODL_law*, const Norvik::OM::AttributeId*> laws[] = {
         {values.length_law, &ATT_length_law__SFLANGE3985},
         {values.angle_law, &ATT_angle_law__SFLANGE8030},
@@ -473,7 +485,9 @@ int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t*
         made->distance_tol_text = texts[2], made->angle_tol_text = texts[3];
         for (int i = 0; i < 4; ++i) std::memcpy(texts[i], row->texts[i].c_str(), row->texts[i].size() + 1);
         made->parent_flange = hx::feature::record(row->parent);
-        const bool complete = copy_tags(row->base_faces, &made->base_faces) &&
+        made->profiles = static_cast<CM_profile**>(SM_calloc(2, sizeof(CM_profile*)));
+        if (made->profiles) made->profiles[0] = row->profile;
+        const bool complete = made->profiles != nullptr && copy_tags(row->base_faces, &made->base_faces) &&
                               copy_tags(row->ref_faces, &made->ref_faces) &&
                               (row->first_curve.empty() || (made->first_curve = curve_of(row->first_curve))) &&
                               (row->second_curve.empty() || (made->second_curve = curve_of(row->second_curve)));
@@ -503,9 +517,30 @@ bool keep(tag_t feature, const Kept& kept) {
     row.values.base_face_count = static_cast<int>(kept.base_faces.size());
     row.first_curve = kept.base_curve;
     row.base_faces = kept.base_faces;
+    // The values the command starts a flange with: the part's modelling
+    // tolerances, and a radius and gap of 5 mm or 0.25 in.
+    const double size = PART_ask_units(CONTEXT_ask_work_part()) == 0 ? 5.0 : 0.25;
+    row.values.radius = row.values.gap = size;
+    row.values.distance_tol = srfc1.distance_tolerance;
+    row.values.angle_tol = srfc1.angle_tolerance;
+    row.texts = {hx::real_text(size), hx::real_text(size), hx::real_text(srfc1.distance_tolerance),
+                 hx::real_text(srfc1.angle_tolerance)};
+    // A basic flange keeps its base curve as the profile of a section.
+    CM_profile* profile = nullptr;
+    if (kept.type == 0 && kept.curve != NULL_TAG) {
+        const double tolerances[3] = {srfc1.distance_tolerance, srfc1.distance_tolerance, srfc1.angle_tolerance};
+        const double pair[2] = {srfc1.distance_tolerance, srfc1.angle_tolerance};
+        if (SC_section* section = hx::collectors::new_section(CONTEXT_ask_work_part(), tolerances, {kept.curve}))
+            CMP_build_cm_profile_from_section_builder(section->askTag(), 1, 0, pair, 0, 1, &profile);
+    }
+    row.profile = profile;
+    CM_profile* block[2] = {profile, nullptr};
+    row.values.profiles = block;
     const SFLANGE_data_t values = row.values;
+    row.values.profiles = nullptr;
     rows().put(feature, std::move(row), "silhouette flange feature");
     write_parms(feature, values);
+    keep_laws(feature, values);
     return true;
 }
 

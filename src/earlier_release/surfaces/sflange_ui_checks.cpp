@@ -100,8 +100,13 @@ int curve_kind(const QF_CURVE_struct_s* curve, double axes[9]) {
     void* e = const_cast<QF_CURVE_struct_s*>(curve);
     double range[2], extents[3] = {};
     int n_axes = 3;
-    if (evcrvp(e, range) != 0 || BoxCurve(e, range, &n_axes, axes, extents) != 0) return 3;
-    return std::clamp(n_axes, 0, 3);
+    if (evcrvp(e, range) == 0 && BoxCurve(e, range, &n_axes, axes, extents) == 0) return std::clamp(n_axes, 0, 3);
+    // A curve record the host kept for the feature.
+    int kind = 3;
+    double vectors[6] = {};
+    if (evcrvp(curve, range) != 0 || BoxCurve(curve, range, &kind, vectors) != 0) return 3;
+    std::copy(vectors, vectors + 6, axes);
+    return std::clamp(kind, 0, 3);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/topology_refs.h"
 #include "hxdialog/mt_multi_steps.h"
 #include "hxentity/entity.h"
 #include "hxentity/ki_copy.h"
@@ -140,15 +141,33 @@ void take_parent(SFLANGE_ui_data_t* data, SFLANGE_data_t* record) {
     SFLANGE_init_api_data(1, &read);
 }
 
+// The host tags of kept kernel faces, when no collector names them; a face
+// without a host tag is kept as 0 and found lost when the dialog comes up.
+void take_kept_faces(const tag_t* kernel, int count, tag_t collector, tag_t** faces, int* face_count) {
+    *faces = nullptr;
+    *face_count = 0;
+    if (collector != NULL_TAG || kernel == nullptr || count <= 0) return;
+    *faces = static_cast<tag_t*>(SM_alloc(count * sizeof(tag_t)));
+    if (*faces == nullptr) return;
+    for (int i = 0; i < count; ++i) (*faces)[i] = QX_look_checking(kernel[i]);
+    *face_count = count;
+}
+
 }  // namespace
 
 SFLANGE_ui_settings_t& SFLANGE_ui_settings() { return state().settings; }
 
 bool SFLANGE_ui_base_curve_at(const QF_CURVE_struct_s* evaluator, double share, double out[6]) {
+    // The base curve is the profile's evaluator, or, loaded from a feature,
+    // the curve record the host kept.
     void* e = const_cast<QF_CURVE_struct_s*>(evaluator);
     double range[2];
-    if (e == nullptr || evcrvp(e, range) != 0 || evcrve(e, range[0] + share * (range[1] - range[0]), 1, out) != 0)
+    if (e == nullptr) return false;
+    if (evcrvp(e, range) == 0) {
+        if (evcrve(e, range[0] + share * (range[1] - range[0]), 1, out) != 0) return false;
+    } else if (evcrvp(evaluator, range) != 0 || evcrve(evaluator, range[0] + share * (range[1] - range[0]), 1, out) != 0) {
         return false;
+    }
     const double l = std::sqrt(out[3] * out[3] + out[4] * out[4] + out[5] * out[5]);
     if (l > 0) out[3] /= l, out[4] /= l, out[5] /= l;
     return true;
@@ -223,6 +242,7 @@ int SFLANGE_ui_init_data(SFLANGE_ui_data_t* data) {
     data->base_faces = data->reference_faces = nullptr;
     data->base_face_count = data->reference_face_count = 0;
     data->length_law = data->angle_law = data->radius_law = nullptr;
+    data->laws_owned = 0;
     data->length_runtime_law = data->angle_runtime_law = data->radius_runtime_law = 0;
     data->selection_changed = 0;
     data->nearest_face = 0;
@@ -300,8 +320,12 @@ int SFLANGE_ui_load_feature(SFLANGE_ui_data_t* data) {
     data->length_runtime_law = record->length_runtime_law;
     data->angle_runtime_law = record->angle_runtime_law;
     data->radius_runtime_law = record->radius_runtime_law;
-    data->base_face_count = record->base_face_count;
-    data->reference_face_count = record->ref_face_count;
+    // The faces come from the collectors when the dialog comes up; a
+    // feature kept without one gives its kept faces.
+    take_kept_faces(record->base_faces, record->base_face_count, record->base_collector, &data->base_faces,
+                    &data->base_face_count);
+    take_kept_faces(record->ref_faces, record->ref_face_count, record->ref_collector, &data->reference_faces,
+                    &data->reference_face_count);
     data->base_collector = record->base_collector;
     data->reference_collector = record->ref_collector;
     data->direction = record->ref_direction_object;
@@ -355,7 +379,9 @@ int SFLANGE_ui_fill_api_data(SFLANGE_ui_data_t* data) {
 
     r->flange_type = s.flange_type;
     r->curve_count = 1;
-    if (r->profiles) {
+    if (r->profiles == nullptr) r->profiles = static_cast<CM_profile**>(SM_calloc(2, sizeof(CM_profile*)));
+    if (r->profiles == nullptr) return SFLANGE_ERR_NO_MEMORY;
+    {
         r->profiles[0] = data->profile;
         r->profiles[1] = nullptr;
     }
@@ -420,7 +446,8 @@ void SFLANGE_ui_set_law_tolerances(SFLANGE_ui_data_t* data) {
 
 void SFLANGE_ui_free_laws(SFLANGE_ui_data_t* data) {
     for (Norvik::MODL_law** law : {&data->length_law, &data->angle_law, &data->radius_law}) {
-        if (!data->is_edit && *law) MODL_law_pm_free(*law);
+        if ((!data->is_edit || data->laws_owned) && *law) MODL_law_pm_free(*law);
         *law = nullptr;
     }
+    data->laws_owned = 0;
 }

@@ -303,6 +303,7 @@ int SFLANGE_ui_make_laws(SFLANGE_ui_data_t* data) {
     data->length_law = length_angle[0];
     data->angle_law = length_angle[1];
     data->radius_law = radius[0];
+    data->laws_owned = 1;
     SFLANGE_ui_set_law_tolerances(data);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "frame/host_exceptions.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
@@ -133,27 +134,33 @@ int SFLANGE_ui_run(Norvik::FEATURE_RECORD* feature) {
     SFLANGE_ui_data_t data{};
     data.feature = feature;
     data.is_edit = feature != nullptr;
-    set_mark(&data);
     data.settings = &SFLANGE_ui_settings();
-    if (SFLANGE_ui_first_run()) SFLANGE_ui_set_defaults();
-    data.settings->law_mode = 0;
-    if (const int code = SFLANGE_ui_init_data(&data); code != 0 && !data.is_edit) {
-        SFLANGE_ui_clean_up(&data);
-        back_to_mark(&data);
-        return code;
-    }
-    HELP_push_context(help_of(data.settings->flange_type));
     int result = 0;
     try {
+        set_mark(&data);
+        if (SFLANGE_ui_first_run()) SFLANGE_ui_set_defaults();
+        data.settings->law_mode = 0;
+        if (const int code = SFLANGE_ui_init_data(&data); code != 0 && !data.is_edit) {
+            SFLANGE_ui_clean_up(&data);
+            back_to_mark(&data);
+            return code;
+        }
+        // The type callback replaces the context: one is pushed while the dialog runs.
+        brevel::HelpContext help(help_of(data.settings->flange_type));
         SFLANGE_ui_run_dialog(&data, &result);
     } catch (const Norvik::Error::Exception& e) {
+        // What the command began is taken back; a second host error on the
+        // way goes to the system log.
         CMERR_print_error(e.askCode());
-        delete_lists(&data);
-        if (!data.cleaned_up) SFLANGE_ui_clean_up(&data);
-        back_to_mark(&data);
+        try {
+            delete_lists(&data);
+            if (!data.cleaned_up) SFLANGE_ui_clean_up(&data);
+            back_to_mark(&data);
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         result = MT_CANCEL_RESPONSE;
     }
-    HELP_pop_context();
     return result;
 }
 
@@ -170,11 +177,15 @@ void SFLANGE_ui_preselect(SFLANGE_ui_data_t* data) {
                 data->base_face_count = n;
                 members = nullptr;
                 EDITED_LIST_add_objects_to_list(1, n, data->base_faces);
-                for (int i = 0; i < n; ++i)
-                    if (ES_solid_ask_keldon_tag(data->base_faces[i]) == NULL_TAG) data->lost_face = 1;
             }
             SM_free(members);
+        } else if (data->base_face_count > 0) {
+            MT_steps_set_selected_array(data->dialog, SFLANGE_STEP_BASE_FACES, data->base_face_count, data->base_faces);
+            EDITED_LIST_add_objects_to_list(1, data->base_face_count, data->base_faces);
         }
+        for (int i = 0; i < data->base_face_count; ++i)
+            if (data->base_faces[i] == NULL_TAG || ES_solid_ask_keldon_tag(data->base_faces[i]) == NULL_TAG)
+                data->lost_face = 1;
         if (data->reference_collector != NULL_TAG) {
             int n = 0;
             tag_t* members = nullptr;
@@ -257,6 +268,7 @@ int SFLANGE_ui_create_feature(SFLANGE_ui_data_t* data) {
         if (data->settings->flange_type == SFLANGE_BASIC) data->section = nullptr;
         data->api_data->length_law = data->api_data->angle_law = data->api_data->radius_law = nullptr;
         data->length_law = data->angle_law = data->radius_law = nullptr;  // the feature's now
+        data->laws_owned = 0;
         SFLANGE_ui_transfer_face_data(data);
     } else {
         if (data->profile) CMP_delete_profile(1, nullptr, data->profile);
@@ -314,6 +326,7 @@ int SFLANGE_ui_edit_feature(SFLANGE_ui_data_t* data) {
     swap_law(data, parms, ATT_angle_law__SFLANGE8030, parms->angle_law, data->angle_law);
     swap_law(data, parms, ATT_radius_law__SFLANGE8649, parms->radius_law, data->radius_law);
     data->length_law = data->angle_law = data->radius_law = nullptr;  // the feature's now
+    data->laws_owned = 0;
     OM_log(parms);
     parms->version = data->data_version;
     parms->loft_method = r.loft_method;
@@ -341,42 +354,55 @@ void SFLANGE_ui_transfer_face_data(SFLANGE_ui_data_t* data) {
     // from a preview sheet to the new faces.
 }
 
+// Every step of the clean-up runs even when a host error stops another;
+// the first error then leaves.
 void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
-    SFLANGE_manage_gls_deactivation(data);
-    SFLANGE_delete_pipe_cline(data);
-    SFLANGE_ui_free_runtime_laws(data);
-    SFLANGE_init_api_data(1, &data->api_data);
-    mtClearStatusArea();
-    data->feature = nullptr;
-    data->lost_face = 0;
-    SM_free(std::exchange(data->base_faces, nullptr));
-    SM_free(std::exchange(data->reference_faces, nullptr));
-    data->base_face_count = data->reference_face_count = 0;
-    data->direction = NULL_TAG;
-    if (data->profile) CMP_delete_profile(1, nullptr, std::exchange(data->profile, nullptr));
-    if (data->section) {
-        if (!data->is_edit) UPDATE_log_object_to_delete(data->section->askTag());
-        data->section = nullptr;
-    }
-    SFLANGE_ui_delete_trim_previews(data);
-    if (data->sewn_sheet != NULL_TAG) KI_delent(std::exchange(data->sewn_sheet, NULL_TAG));
-    if (data->spine) evcrvf(std::exchange(data->spine, nullptr));
-    if (data->base_curve) evcrvf(std::exchange(data->base_curve, nullptr));
-    if (data->parents_owned) SM_free(data->parents);
-    data->parents = nullptr;
-    data->parent_count = 0;
-    data->parents_owned = 0;
-    SFLANGE_ui_free_laws(data);
-    data->length_runtime_law = data->angle_runtime_law = data->radius_runtime_law = 0;
-    data->selection_changed = 0;
-    GLS_delete(&data->length_angle_client);
-    GLS_delete(&data->radius_client);
-    data->length_angle_ready = data->radius_ready = data->length_angle_refresh = data->radius_refresh = 0;
-    UPDATE_do_delete_no_update();
-    DSS_REGEN_regenerate_display(0);
-    EDITED_LIST_refresh(0);
-    EDITED_LIST_refresh(1);
     data->cleaned_up = 1;
+    brevel::end_all(
+        [data] { SFLANGE_manage_gls_deactivation(data); },
+        [data] { SFLANGE_delete_pipe_cline(data); },
+        [data] { SFLANGE_ui_free_runtime_laws(data); },
+        [data] { SFLANGE_init_api_data(1, &data->api_data); },
+        [] { mtClearStatusArea(); },
+        [data] {
+            data->feature = nullptr;
+            data->lost_face = 0;
+            SM_free(std::exchange(data->base_faces, nullptr));
+            SM_free(std::exchange(data->reference_faces, nullptr));
+            data->base_face_count = data->reference_face_count = 0;
+            data->direction = NULL_TAG;
+        },
+        [data] {
+            if (data->profile) CMP_delete_profile(1, nullptr, std::exchange(data->profile, nullptr));
+        },
+        [data] {
+            SC_section* section = std::exchange(data->section, nullptr);
+            if (section && !data->is_edit) UPDATE_log_object_to_delete(section->askTag());
+        },
+        [data] { SFLANGE_ui_delete_trim_previews(data); },
+        [data] {
+            if (data->sewn_sheet != NULL_TAG) KI_delent(std::exchange(data->sewn_sheet, NULL_TAG));
+        },
+        [data] {
+            if (data->spine) evcrvf(std::exchange(data->spine, nullptr));
+            if (data->base_curve) evcrvf(std::exchange(data->base_curve, nullptr));
+            if (data->parents_owned) SM_free(data->parents);
+            data->parents = nullptr;
+            data->parent_count = 0;
+            data->parents_owned = 0;
+        },
+        [data] { SFLANGE_ui_free_laws(data); },
+        [data] {
+            data->length_runtime_law = data->angle_runtime_law = data->radius_runtime_law = 0;
+            data->selection_changed = 0;
+        },
+        [data] { GLS_delete(&data->length_angle_client); },
+        [data] { GLS_delete(&data->radius_client); },
+        [data] { data->length_angle_ready = data->radius_ready = data->length_angle_refresh = data->radius_refresh = 0; },
+        [] { UPDATE_do_delete_no_update(); },
+        [] { DSS_REGEN_regenerate_display(0); },
+        [] { EDITED_LIST_refresh(0); },
+        [] { EDITED_LIST_refresh(1); });
 }
 
 int SFLANGE_ui_ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
