@@ -135,6 +135,14 @@ int SFLANGE_ui_run(Norvik::FEATURE_RECORD* feature) {
     data.feature = feature;
     data.is_edit = feature != nullptr;
     data.settings = &SFLANGE_ui_settings();
+    // Whatever leaves the command half way (an error that is no host
+    // exception) takes back what it began, as Cancel does.
+    brevel::ScopeExit abandon([&data] {
+        if (data.cleaned_up) return;
+        delete_lists(&data);
+        SFLANGE_ui_clean_up(&data);
+        back_to_mark(&data);
+    });
     int result = 0;
     try {
         set_mark(&data);
