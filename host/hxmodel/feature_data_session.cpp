@@ -704,6 +704,7 @@ const FieldForm field_forms[] = {
              kept.base_faces.push_back(face->kernel);
          }
          if (kept.base_faces.empty()) throw SessionError("a silhouette flange stands on one face or more");
+         const hx::FaultsSuspended set_up;  // the session's set-up, not the library's call
          hx::sflange::keep(f, kept);
      }},
     {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,

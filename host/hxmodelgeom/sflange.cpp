@@ -358,8 +358,13 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
         return SFLANGE_ERR_NOT_A_FLANGE;
     }
     rows().put(created, row_from(data), "silhouette flange feature");
-    write_parms(created, *data);
-    keep_laws(created, *data);
+    {
+        // Steps of the one host call: the feature keeps what it was made of,
+        // whole (the call itself is the fault point).
+        const hx::FaultsSuspended inside;
+        write_parms(created, *data);
+        keep_laws(created, *data);
+    }
     *feature = hx::feature::record(created);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "earlier_release/surfaces/sflange_ui.h"
+#include "frame/scope_guards.h"
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
 #include "hxeval/curve_enquiry.h"
@@ -259,9 +260,15 @@ void SFLANGE_manage_gls_activation(void* user) {
 
 void SFLANGE_manage_gls_deactivation(void* user) {
     SFLANGE_ui_data_t* data = record_of(user);
-    for (GLS_client_s* client : {&data->length_angle_client, &data->radius_client})
-        if (client->interaction) GLS_deactivate(client);
-    SFLANGE_ui_delete_previews(data);
+    // The previews go even when a client fails to let go of its handles.
+    brevel::end_all(
+        [data] {
+            if (data->length_angle_client.interaction) GLS_deactivate(&data->length_angle_client);
+        },
+        [data] {
+            if (data->radius_client.interaction) GLS_deactivate(&data->radius_client);
+        },
+        [data] { SFLANGE_ui_delete_previews(data); });
 }
 
 void SFLANGE_ui_change_law_mode(SFLANGE_ui_data_t* data) {
