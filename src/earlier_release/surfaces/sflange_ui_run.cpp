@@ -51,10 +51,16 @@ void set_mark(SFLANGE_ui_data_t* data) {
     if (status != 0) data->undo_mark = 0;
 }
 
+// Deletes a mark and every later one; when the host refuses that, at least
+// the mark itself.
+void delete_mark(int mark, const char* name) {
+    if (mark != 0 && UNDO_QJ_delete_to_mark(mark, name) != 0) UNDO_QJ_delete_mark(mark, name);
+}
+
 void back_to_mark(SFLANGE_ui_data_t* data) {
     if (data->undo_mark == 0) return;
     UNDO_QJ_undo_to_mark(data->undo_mark, SFLANGE_UI_MARK);
-    UNDO_QJ_delete_to_mark(std::exchange(data->undo_mark, 0), SFLANGE_UI_MARK);
+    delete_mark(std::exchange(data->undo_mark, 0), SFLANGE_UI_MARK);
 }
 
 void delete_lists(const SFLANGE_ui_data_t* data) { MT_steps_delete_selection_lists(dialog_number(data)); }
@@ -263,12 +269,12 @@ int SFLANGE_ui_create_feature(SFLANGE_ui_data_t* data) {
         code = SFLANGE_create_frec(data->api_data, &made);
     } catch (...) {
         UPDATE_protect_undo_mark(false);
-        if (mark) UNDO_QJ_undo_to_mark(mark, SFLANGE_UI_CREATE_MARK), UNDO_QJ_delete_to_mark(mark, SFLANGE_UI_CREATE_MARK);
+        if (mark) UNDO_QJ_undo_to_mark(mark, SFLANGE_UI_CREATE_MARK), delete_mark(mark, SFLANGE_UI_CREATE_MARK);
         throw;
     }
     UPDATE_protect_undo_mark(false);
     if (code != 0 && mark) UNDO_QJ_undo_to_mark(mark, SFLANGE_UI_CREATE_MARK);
-    if (mark) UNDO_QJ_delete_to_mark(mark, SFLANGE_UI_CREATE_MARK);
+    delete_mark(mark, SFLANGE_UI_CREATE_MARK);
     data->feature = made;
     if (code == 0) {
         if (data->profile) CMP_delete_profile(0, data->feature, data->profile);
