@@ -219,6 +219,8 @@ double SFLANGE_ui_read_angle_tolerance(const SFLANGE_ui_data_t* data) {
 }
 
 int SFLANGE_ui_init_data(SFLANGE_ui_data_t* data) {
+    // What a start that fails half way holds is cleaned up like a whole one.
+    data->cleaned_up = 0;
     data->direction_sign = data->side_sign = 1;
     data->data_version = SFLANGE_UI_DATA_VERSION;
     data->step = SFLANGE_STEP_BASE_CURVE;
