@@ -520,8 +520,11 @@ void GLS_enforce_constant_transitions(GLS_client_s* client, bool enforce, int la
     for (int l = 0; l < 2; ++l) {
         if (law != l && law != 2) continue;
         in->constant_transitions[l] = enforce;
+        const int handle = l == 0 ? GLS_LENGTH_HANDLE : GLS_ANGLE_HANDLE;
         if (enforce)
-            in->manager->set_transition_for_all(l == 0 ? GLS_LENGTH_HANDLE : GLS_ANGLE_HANDLE, GLS_TRANSITION_CONSTANT);
+            for_each_station(in, [handle](Norvik::GLS* station) {
+                station->set_transition_type(handle, GLS_TRANSITION_CONSTANT);
+            });
     }
     Norvik::GLS* first = nullptr;
     for_each_station(in, [&first](Norvik::GLS* station) {

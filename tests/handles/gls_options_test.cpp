@@ -89,10 +89,14 @@ TEST_F(GlsOptionsTest, LengthBarOffsetsOfNewAndExistingStations) {
 
 TEST_F(GlsOptionsTest, ConstantTransitionsAndLengthByArcReachEveryStation) {
     ends();
+    for (int i : {0, 1}) {
+        station(i)->set_transition_type(GLS_LENGTH_HANDLE, GLS_TRANSITION_LINEAR);
+        station(i)->set_transition_type(GLS_ANGLE_HANDLE, GLS_TRANSITION_LINEAR);
+    }
     GLS_enforce_constant_transitions(&client, true, 1);
     for (int i : {0, 1}) {
         EXPECT_EQ(station(i)->GetAngleTransitionType(), GLS_TRANSITION_CONSTANT);
-        EXPECT_NE(station(i)->GetLengthTransitionType(), GLS_TRANSITION_CONSTANT) << "only the angle law's";
+        EXPECT_EQ(station(i)->GetLengthTransitionType(), GLS_TRANSITION_LINEAR) << "only the angle law's";
     }
     GLS_allow_length_def_by_arc(&client, true);
     for (int i : {0, 1}) EXPECT_TRUE(station(i)->get_allow_length_def_by_arc());
