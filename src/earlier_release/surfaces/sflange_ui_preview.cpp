@@ -7,11 +7,22 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
+#include "hxentity/bsurf_sheet.h"
+#include "hxentity/kernel_entity.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxentity/qx.h"
+#include "hxentity/entity_display.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodelcore/surf_pole.h"
+#include "hxpartdoc/ao.h"
+#include "hxpartdoc/update.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
@@ -100,6 +111,27 @@ void install_pipe(SFLANGE_ui_data_t* data, BSURF_DATA* pipe) {
 tag_t body_of(tag_t face) {
     const hx::entity::Entity* e = hx::entity::find(face);
     return e ? e->body : NULL_TAG;
+}
+
+std::vector<tag_t> faces_of_body(tag_t body) {
+    std::vector<tag_t> result;
+    int n = 0;
+    tag_t* faces = nullptr;
+    if (body != NULL_TAG && QX_body_ask_faces_sm(body, &n, &faces) == 0 && faces) result.assign(faces, faces + n);
+    SM_free(faces);
+    return result;
+}
+
+// The faces of the feature's body (its kernel group's faces), none without one.
+std::vector<tag_t> faces_of_feature(Norvik::FEATURE_RECORD* feature) {
+    return feature ? faces_of_body(FREC_ask_body_eid_p(feature)) : std::vector<tag_t>{};
+}
+
+int feature_output(SFLANGE_ui_data_t* data) {
+    int output = 0;
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(data->feature);
+    if (parms == nullptr || OM_ask_int(parms, ATT_output_type__SFLANGE7964, &output) != 0) return 0;
+    return output;
 }
 
 // A runtime law of the record replaced: the one the command made before is
@@ -335,26 +367,79 @@ void SFLANGE_ui_ensure_previews(SFLANGE_ui_data_t* data) {
             else show_surface(data->pipe_preview, data->pipe_surface_header, data->pipe_surface, data->pipe_preview_blanked);
         }
     }
-    if (s.show_preview && s.output != SFLANGE_PIPE_ONLY && data->flange_preview == NULL_TAG && data->flange_surface &&
-        data->base_face_count > 0) {
-        data->flange_surface_header = new_header();
-        if (data->flange_surface_header) {
-            data->preview_face = data->base_faces[0];
-            const tag_t owner = occurrence != NULL_TAG ? occurrence : data->preview_face;
-            data->flange_preview = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, data->preview_face, NULL_TAG,
-                                                   data->flange_surface_header);
-            if (data->flange_preview == NULL_TAG) {
-                free_header(data->flange_surface_header);
-                data->preview_face = NULL_TAG;
-                return;
-            }
-            show_surface(data->flange_preview, data->flange_surface_header, data->flange_surface,
-                         data->flange_preview_blanked);
-            EDITED_LIST_add_objects_to_list(0, data->base_face_count, data->base_faces);
-        }
-    }
+    if (s.show_preview && s.output != SFLANGE_PIPE_ONLY && data->flange_preview == NULL_TAG &&
+        SFLANGE_ui_create_flange_preview(data) != 0)
+        return;
     if (s.output != SFLANGE_PIPE_ONLY && data->silhouette_curve == NULL_TAG && data->api_data)
         data->silhouette_curve = curve_object(SFLANGE_ui_shown_silhouette(data->api_data));
+}
+
+int SFLANGE_ui_make_preview_face(SFLANGE_ui_data_t* data) {
+    data->preview_face = NULL_TAG;
+    const std::vector<tag_t> feature_faces = data->is_edit ? faces_of_feature(data->feature) : std::vector<tag_t>{};
+    if (data->is_edit && feature_output(data) != SFLANGE_PIPE_ONLY && !feature_faces.empty()) {
+        // The feature's own face shows the preview when it is its body's only one.
+        if (feature_faces.size() == 1 && ES_solid_ask_keldon_tag(feature_faces[0]) != NULL_TAG) {
+            data->preview_face = feature_faces[0];
+            return 0;
+        }
+    }
+    if (data->flange_surface == nullptr) return 1;
+    tag_t kernel = NULL_TAG, sheet = NULL_TAG;
+    if (qxbsby_a(data->flange_surface, &kernel) != 0 || kernel == NULL_TAG) return 2;
+    const int made = es7000(kernel, &sheet);
+    JQ_ENTITY_delete(1, &kernel);
+    if (made != 0 || sheet == NULL_TAG) return 2;
+    data->flange_preview_sheet = sheet;
+    const std::vector<tag_t> sheet_faces = faces_of_body(sheet);
+    if (sheet_faces.empty()) return 2;
+    data->preview_face = sheet_faces[0];
+    for (tag_t face : sheet_faces)
+        if (SFLANGE_ui_get_touch_edge_eid(face) != NULL_TAG) {
+            data->preview_face = face;
+            break;
+        }
+    if (data->is_edit && !feature_faces.empty()) {
+        // The sheet stands in for the feature's faces meanwhile: their display
+        // and what refers to them.
+        const logical analysis = ES_read_srfanl(feature_faces[0]);
+        SURF_POLE_BSSAP_record_s poles{};
+        const bool have_poles = SURF_POLE_read_BSSAPRecord(feature_faces[0], &poles) == 0;
+        for (tag_t face : sheet_faces) {
+            ES_write_srfanl(face, analysis);
+            if (have_poles) SURF_POLE_write_BSSAPRecord(face, &poles);
+        }
+        AO_replace_multi_references(static_cast<int>(feature_faces.size()), feature_faces.data(),
+                                    static_cast<int>(sheet_faces.size()), sheet_faces.data());
+    }
+    gt314(sheet);
+    return 0;
+}
+
+int SFLANGE_ui_create_flange_preview(SFLANGE_ui_data_t* data) {
+    if (data->flange_surface == nullptr || data->flange_preview != NULL_TAG) return 0;
+    data->flange_surface_header = new_header();
+    if (data->flange_surface_header == nullptr) return 1;
+    if (const int code = SFLANGE_ui_make_preview_face(data); code != 0) {
+        free_header(data->flange_surface_header);
+        return code;
+    }
+    data->touch_edge = SFLANGE_ui_get_touch_edge_eid(data->preview_face);
+    const tag_t occurrence = CONTEXT_ask_work_occ();
+    const tag_t owner = occurrence != NULL_TAG ? occurrence : data->preview_face;
+    data->flange_preview = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, data->preview_face, NULL_TAG,
+                                           data->flange_surface_header);
+    if (data->flange_preview == NULL_TAG) {
+        free_header(data->flange_surface_header);
+        return 1;
+    }
+    show_surface(data->flange_preview, data->flange_surface_header, data->flange_surface, data->flange_preview_blanked);
+    const tag_t body = body_of(data->preview_face);
+    const std::vector<tag_t> faces = body != NULL_TAG ? faces_of_body(body) : std::vector<tag_t>{data->preview_face};
+    EDITED_LIST_add_objects_to_list(0, static_cast<int>(faces.size()), faces.data());
+    if (body != NULL_TAG) EDITED_LIST_add_objects_to_list(0, data->base_face_count, data->base_faces);
+    if (data->touch_edge != NULL_TAG) EDITED_LIST_add_to_list(0, data->touch_edge);
+    return 0;
 }
 
 void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data) {
@@ -383,6 +468,13 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             if (data->flange_surface) ev4350(std::exchange(data->flange_surface, nullptr));
             data->preview_face = data->touch_edge = NULL_TAG;
             EDITED_LIST_refresh(0);
+        },
+        [data] {
+            if (data->flange_preview_sheet == NULL_TAG) return;
+            const tag_t sheet = std::exchange(data->flange_preview_sheet, NULL_TAG);
+            gt315s(sheet);  // hidden while it carried the preview
+            UPDATE_log_entity_to_delete(sheet);
+            UPDATE_do_delete_if_no_update();
         });
 }
 

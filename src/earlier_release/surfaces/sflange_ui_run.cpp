@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "frame/host_exceptions.h"
@@ -14,6 +15,11 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt_selection_lists.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxentity/entity_display.h"
+#include "hxentity/qx.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodelcore/surf_pole.h"
+#include "hxpartdoc/ao.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/cmp_profile.h"
@@ -364,8 +370,28 @@ void SFLANGE_ui_update_collectors(SFLANGE_ui_data_t* data) {
 
 void SFLANGE_ui_transfer_face_data(SFLANGE_ui_data_t* data) {
     if (data->feature == nullptr || data->preview_face == NULL_TAG) return;
-    // The preview shows on a base face here: no references are carried
-    // from a preview sheet to the new faces.
+    int n = 0;
+    tag_t* faces = nullptr;
+    const tag_t body = FREC_ask_body_eid_p(data->feature);
+    if (body == NULL_TAG || QX_body_ask_faces_sm(body, &n, &faces) != 0 || n == 0) {
+        SM_free(faces);
+        return;
+    }
+    brevel::ScopeExit free_faces([&faces] { SM_free(faces); });
+    const logical analysis = ES_read_srfanl(data->preview_face);
+    SURF_POLE_BSSAP_record_s poles{};
+    const bool have_poles = SURF_POLE_read_BSSAPRecord(data->preview_face, &poles) == 0;
+    for (int i = 0; i < n; ++i) {
+        ES_write_srfanl(faces[i], analysis);
+        if (have_poles) SURF_POLE_write_BSSAPRecord(faces[i], &poles);
+    }
+    AO_replace_multi_references(1, &data->preview_face, n, faces);
+    if (data->touch_edge == NULL_TAG) return;
+    std::vector<tag_t> edges;
+    for (int i = 0; i < n; ++i)
+        if (const tag_t edge = SFLANGE_ui_get_touch_edge_eid(faces[i]); edge != NULL_TAG) edges.push_back(edge);
+    if (!edges.empty())
+        AO_replace_multi_references(1, &data->touch_edge, static_cast<int>(edges.size()), edges.data());
 }
 
 // Every step of the clean-up runs even when a host error stops another;
