@@ -268,6 +268,7 @@ int SFLANGE_ui_make_preview_face(SFLANGE_ui_data_t* data);
 int SFLANGE_ui_create_flange_preview(SFLANGE_ui_data_t* data);
 tag_t SFLANGE_ui_get_touch_edge_eid(tag_t face);
 int SFLANGE_ui_ask_boundary_side(tag_t kernel_face, tag_t kernel_edge);
+void SFLANGE_ui_show_angle_labels(SFLANGE_ui_data_t* data, bool on_spine);
 void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data);
 int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag);
 void SFLANGE_ui_blank_base_bodies(SFLANGE_ui_data_t* data, bool blank);

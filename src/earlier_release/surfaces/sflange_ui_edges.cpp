@@ -8,6 +8,10 @@
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/attention.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_view.h"
+#include "hxmath/math_records.h"
 #include "hxentity/edge_curve.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
@@ -108,4 +112,80 @@ tag_t SFLANGE_ui_get_touch_edge_eid(tag_t face) {
     }
     JQ_MEMORY_free(edges);
     return touch;
+}
+
+namespace {
+
+void cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void unitize(double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0) v[0] /= l, v[1] /= l, v[2] /= l;
+}
+
+// Point (0..2) and unit tangent (3..5) of the spine (a curve record) or of
+// the base curve at the share of its range.
+bool labelled_curve_at(const SFLANGE_ui_data_t* data, bool on_spine, double share, double out[6]) {
+    if (!on_spine) return SFLANGE_ui_base_curve_at(data->base_curve, share, out);
+    double range[2];
+    if (data->spine == nullptr || evcrvp(data->spine, range) != 0 ||
+        evcrve(data->spine, range[0] + share * (range[1] - range[0]), 1, out) != 0)
+        return false;
+    unitize(out + 3);
+    return true;
+}
+
+// The 0-degree direction on the base curve: the reference vector, or the
+// sewn sheet's normal nearest the curve's middle.
+bool zero_direction_on_base(const SFLANGE_ui_data_t* data, const double point[3], double a[3]) {
+    if (data->settings->direction_method != SFLANGE_FACE_NORMAL) return SFLANGE_ui_direction_vector(data, a);
+    int n = 0;
+    tag_t* faces = nullptr;
+    if (data->sewn_sheet == NULL_TAG || JQ_BODY_ask_faces(data->sewn_sheet, &n, &faces) != 0 || n == 0) {
+        JQ_MEMORY_free(faces);
+        return false;
+    }
+    const tag_t face = faces[std::clamp(data->nearest_face, 0, n - 1)];
+    JQ_MEMORY_free(faces);
+    int index = 0;
+    double foot[3];
+    return SFLANGE_find_closest_point(1, &face, point, data->distance_tolerance, &index, foot, a) == 0;
+}
+
+}  // namespace
+
+void SFLANGE_ui_show_angle_labels(SFLANGE_ui_data_t* data, bool on_spine) {
+    double start[6], middle[6];
+    if (!labelled_curve_at(data, on_spine, 0.0, start) || !labelled_curve_at(data, on_spine, 0.5, middle)) return;
+    DSS_TEMP_erase_temp_display(0);
+    b611(start, start + 3, 1, 0);
+    const double* p = middle;
+    const double* t = middle + 3;
+    double a[3], b[3];
+    if (on_spine) {
+        if (data->api_data == nullptr) return;
+        std::copy(data->api_data->view_direction, data->api_data->view_direction + 3, a);
+        if (data->api_data->view_side) cross(a, t, b);
+        else cross(t, a, b);
+    } else {
+        if (!zero_direction_on_base(data, p, a)) return;
+        cross(t, a, b);
+        if (data->direction_sign == -1) a[0] = -a[0], a[1] = -a[1], a[2] = -a[2];
+        if (data->side_sign == -1) b[0] = -b[0], b[1] = -b[1], b[2] = -b[2];
+    }
+    unitize(a);
+    unitize(b);
+    b611(p, a, 2, 0);
+    b611(p, b, 2, 0);
+    DSS_TEMP_view_spec_s spec{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
+    const double reach = acom.unit_length / DSS_VIEW_ask_scale(DSS_VIEW_ask_work_view());
+    double zero[3], ninety[3];
+    for (int i = 0; i < 3; ++i) zero[i] = p[i] + reach * a[i], ninety[i] = p[i] + reach * b[i];
+    DSS_TEMP_display_text(&spec, 0, 0, zero, "0", 0.125, -1);
+    DSS_TEMP_display_text(&spec, 0, 0, ninety, "90", 0.125, -1);
 }

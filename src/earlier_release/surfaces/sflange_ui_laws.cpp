@@ -57,7 +57,7 @@ bool place(SFLANGE_ui_data_t* data, double parameter, GLS_csys_data_t* station) 
     double origin[3], axes[9];
     if (SFLANGE_eval_local_csys(data->api_data, parameter, origin, axes) != 0) return false;
     char length[GLS_TEXT_SIZE], angle[GLS_TEXT_SIZE];
-    fixed6(acom.arrow_length, length);
+    fixed6(acom.unit_length, length);
     fixed6(0.0, angle);
     const char* texts[2] = {length, angle};
     const double frame[3][3] = {{axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]}, {axes[6], axes[7], axes[8]}};
@@ -172,7 +172,7 @@ int SFLANGE_ui_create_end_systems(SFLANGE_ui_data_t* data, bool radius_client) {
             return 31;
         }
         char first[GLS_TEXT_SIZE], second[GLS_TEXT_SIZE];
-        fixed6(data->radius_mode ? data->radius : acom.arrow_length, first);
+        fixed6(data->radius_mode ? data->radius : acom.unit_length, first);
         fixed6(0.0, second);
         const char* texts[2] = {first, second};
         const double frame[3][3] = {{axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]}, {axes[6], axes[7], axes[8]}};

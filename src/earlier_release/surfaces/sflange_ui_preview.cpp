@@ -206,6 +206,7 @@ void SFLANGE_ui_rebuild_preview(SFLANGE_ui_data_t* data, bool new_pipe, bool new
         }
         SFLANGE_ui_set_default_side(data);
     }
+    SFLANGE_ui_show_angle_labels(data, false);
     const auto fail = [data](int code) {
         SFLANGE_manage_gls_deactivation(data);
         SFLANGE_ui_raise_message(data, code, 0);
@@ -222,6 +223,7 @@ void SFLANGE_ui_rebuild_preview(SFLANGE_ui_data_t* data, bool new_pipe, bool new
     } else if (data->spine == nullptr) {
         return fail(20);
     }
+    SFLANGE_ui_show_angle_labels(data, true);
     int flange = 0;
     try {
         flange = SFLANGE_ui_update_flange(data);
