@@ -180,7 +180,8 @@ struct SFLANGE_ui_data_t {
     // place of the edited feature's.
     UI_SC_data_s collector_data;
     std::uint8_t parents_owned;
-    std::uint8_t laws_owned;  // the three laws were made by the command and given to no feature yet
+    std::uint8_t laws_owned;
+    std::uint8_t base_bodies_blanked;  // the trim previews stand in for the base faces' bodies  // the three laws were made by the command and given to no feature yet
     tag_t blanked_feature_body;
 };
 

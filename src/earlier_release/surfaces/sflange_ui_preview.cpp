@@ -480,7 +480,10 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
         });
 }
 
+// The host nests hiding: the bodies are hidden once and shown once.
 void SFLANGE_ui_blank_base_bodies(SFLANGE_ui_data_t* data, bool blank) {
+    if ((data->base_bodies_blanked != 0) == blank) return;
+    data->base_bodies_blanked = blank ? 1 : 0;
     for (int i = 0; i < data->base_face_count; ++i) {
         const tag_t body = body_of(data->base_faces[i]);
         if (body == NULL_TAG) continue;
@@ -490,7 +493,9 @@ void SFLANGE_ui_blank_base_bodies(SFLANGE_ui_data_t* data, bool blank) {
     }
 }
 
+// The base bodies show again with the previews gone.
 void SFLANGE_ui_delete_trim_previews(SFLANGE_ui_data_t* data) {
+    SFLANGE_ui_blank_base_bodies(data, false);
     for (int i = 0; i < data->trim_preview_count; ++i) ASSO_delete_preview_body(data->trim_previews[i]);
     SM_free(std::exchange(data->trim_previews, nullptr));
     data->trim_preview_count = 0;

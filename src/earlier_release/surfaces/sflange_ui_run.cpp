@@ -130,7 +130,12 @@ void swap_law(SFLANGE_ui_data_t* data, Norvik::SFLANGE_feature_parms* parms, con
     if (old) MODL_law_fix_up_links(2, data->feature, old);
     if (old) MODL_law_feat_swap_law(data->feature, old, new_law);
     OM_set_pointer(parms, att, new_law);
-    if (new_law) MODL_law_fix_up_links(3, data->feature, new_law);
+    if (new_law && MODL_law_fix_up_links(3, data->feature, new_law) != 0 && new_law->feature == nullptr) {
+        // The host did not tie the law to the feature: the feature keeps no
+        // law there rather than one it does not own, and the law goes.
+        OM_set_pointer(parms, att, nullptr);
+        MODL_law_pm_free(new_law);
+    }
 }
 
 }  // namespace
@@ -404,6 +409,7 @@ void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
         [data] { SFLANGE_ui_free_runtime_laws(data); },
         [data] { SFLANGE_init_api_data(1, &data->api_data); },
         [] { mtClearStatusArea(); },
+        [data] { SFLANGE_ui_delete_trim_previews(data); },  // before the base faces are forgotten
         [data] {
             data->feature = nullptr;
             data->lost_face = 0;
@@ -419,7 +425,6 @@ void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
             SC_section* section = std::exchange(data->section, nullptr);
             if (section && !data->is_edit) UPDATE_log_object_to_delete(section->askTag());
         },
-        [data] { SFLANGE_ui_delete_trim_previews(data); },
         [data] {
             if (data->sewn_sheet != NULL_TAG) KI_delent(std::exchange(data->sewn_sheet, NULL_TAG));
         },
