@@ -10,6 +10,7 @@
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxmath/math_records.h"

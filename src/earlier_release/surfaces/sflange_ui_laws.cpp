@@ -13,6 +13,7 @@
 #include "hxdialog/git.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxmath/math_records.h"
+#include "hxmodelgeom/law.h"
 
 namespace {
 

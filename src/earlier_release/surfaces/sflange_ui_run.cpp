@@ -33,6 +33,8 @@
 #include "hxpartdoc/update_log.h"
 #include "hxpartdoc/update_protect.h"
 #include "hxsteps/edited_list.h"
+#include "hxsteps/sc_collector_use.h"
+#include "hxentity/entity.h"
 #include "hxuihelp/exp_ui.h"
 #include "hxuihelp/help.h"
 #include "hxpartdoc/part.h"
