@@ -402,9 +402,9 @@ void SFLANGE_ui_transfer_face_data(SFLANGE_ui_data_t* data) {
 }
 
 // Every step of the clean-up runs even when a host error stops another;
-// the first error then leaves.
+// the first error then leaves, and the command is not yet cleaned up: the
+// runner's way out runs it again (each step does only what is left).
 void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
-    data->cleaned_up = 1;
     brevel::end_all(
         [data] { SFLANGE_manage_gls_deactivation(data); },
         [data] { SFLANGE_delete_pipe_cline(data); },
@@ -450,6 +450,7 @@ void SFLANGE_ui_clean_up(SFLANGE_ui_data_t* data) {
         [] { DSS_REGEN_regenerate_display(0); },
         [] { EDITED_LIST_refresh(0); },
         [] { EDITED_LIST_refresh(1); });
+    data->cleaned_up = 1;
 }
 
 int SFLANGE_ui_ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
