@@ -2,7 +2,8 @@
 // reset at every start, the host record's direction and reference faces by
 // direction method and its bounded texts, the messages and their blocking
 // of OK and Apply, the mapping of the host's reading errors, the smoothness
-// tests, the radius refused on OK, and the edit entry's refusals.
+// tests, the radius refused on OK, Trim Base Faces on a solid, and the edit
+// entry's refusals.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -182,6 +183,23 @@ TEST_F(SflangeTest, ARadiusBelowTheDistanceToleranceIsRefusedOnOk) {
     EXPECT_EQ(SFLANGE_ui_reread_values(&data), 0);
     EXPECT_EQ(data.radius, data.distance_tolerance);
     EXPECT_EQ(journal().count("message"), 0u);
+}
+
+TEST_F(SflangeTest, BaseFacesOfASolidClearTrimBaseFaces) {
+    start();
+    const struct {
+        bool solid;
+        int trim_after;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.solid);
+        SM_free(data.base_faces);
+        const tag_t body = c.solid ? part->solid(1) : part->sheet(1);
+        give_faces(data.base_faces, data.base_face_count, {hx::entity::find(body)->faces.front()});
+        data.settings->trim_base_faces = 1;
+        SFLANGE_ui_update_trim_access(&data);
+        EXPECT_EQ(data.settings->trim_base_faces, c.trim_after);
+    }
 }
 
 class SflangeEditEntryTest : public HostTest {};
