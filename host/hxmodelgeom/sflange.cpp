@@ -25,6 +25,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxmath/math_records.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -193,6 +194,9 @@ void set_error(int* error, int code) {
 }
 
 }  // namespace
+
+// Freeing a record (mode 1) only takes back what the host gave: no fault point.
+const hx::GivesBack free_gives_back{"SFLANGE_init_api_data", 0, 1};
 
 int SFLANGE_init_api_data(int mode, SFLANGE_data_t** data) {
     hx::HostCall call(HX_CALL_SITE(__func__), mode, data);

@@ -365,6 +365,10 @@ int SFLANGE_ui_fill_api_data(SFLANGE_ui_data_t* data) {
     Norvik::MODL_law* laws[3] = {data->length_law, data->angle_law, data->radius_law};
     int runtime[4] = {data->length_runtime_law, data->angle_runtime_law, data->radius_runtime_law, 0};
     bool keep_parent_runtime = false;
+    // The fresh record is had before the old one goes: when it cannot be,
+    // the old record (and the runtime laws it holds) stays as it was.
+    SFLANGE_data_t* fresh = nullptr;
+    if (const int code = SFLANGE_init_api_data(0, &fresh); code != 0 || fresh == nullptr) return code ? code : 1;
     if (data->api_data) {
         SFLANGE_data_t* old = data->api_data;
         laws[0] = old->length_law, laws[1] = old->angle_law, laws[2] = old->radius_law;
@@ -373,7 +377,7 @@ int SFLANGE_ui_fill_api_data(SFLANGE_ui_data_t* data) {
         keep_parent_runtime = true;
         SFLANGE_init_api_data(1, &data->api_data);
     }
-    if (const int code = SFLANGE_init_api_data(0, &data->api_data); code != 0 || data->api_data == nullptr) return code ? code : 1;
+    data->api_data = fresh;
     SFLANGE_data_t* r = data->api_data;
     r->length_law = laws[0], r->angle_law = laws[1], r->radius_law = laws[2];
     r->length_runtime_law = runtime[0], r->angle_runtime_law = runtime[1], r->radius_runtime_law = runtime[2];
