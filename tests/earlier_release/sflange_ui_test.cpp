@@ -2,11 +2,13 @@
 // reset at every start, the host record's direction and reference faces by
 // direction method and its bounded texts, the messages and their blocking
 // of OK and Apply, the mapping of the host's reading errors, the smoothness
-// tests, the radius refused on OK, Trim Base Faces on a solid, and the edit
-// entry's refusals.
+// tests, a gap flange on its parent, the radius refused on OK, Trim Base
+// Faces on a solid, and the edit entry's refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "earlier_release/surfaces/sflange_ui.h"
@@ -14,6 +16,8 @@
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxmodelgeom/sflange.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/part.h"
@@ -199,6 +203,30 @@ TEST_F(SflangeTest, BaseFacesOfASolidClearTrimBaseFaces) {
         data.settings->trim_base_faces = 1;
         SFLANGE_ui_update_trim_access(&data);
         EXPECT_EQ(data.settings->trim_base_faces, c.trim_after);
+    }
+}
+
+TEST_F(SflangeTest, AVisualGapOnAFaceNormalParentIsWarnedAndDrafts) {
+    start();
+    const tag_t sheet = part->sheet(1);
+    const tag_t parent = part->feature(Norvik::SFLANGE_feature_parmsClassId, "Parent", {sheet});
+    hx::sflange::Kept kept;  // a basic flange built with Face Normal
+    kept.base_curve = {{0, 0, 0}, {1, 0, 0}};
+    kept.base_faces = {hx::entity::find(hx::entity::find(sheet)->faces.front())->kernel};
+    ASSERT_TRUE(hx::sflange::keep(parent, kept));
+    const struct {
+        int type;
+        int result;
+        int method_after;
+    } cases[] = {{SFLANGE_VISUAL_GAP, 37, SFLANGE_NORMAL_DRAFT}, {SFLANGE_ABSOLUTE_GAP, 0, SFLANGE_FACE_NORMAL}};
+    give_faces(data.parents, data.parent_count, {parent});
+    data.parents_owned = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        data.settings->flange_type = c.type;
+        data.settings->direction_method = SFLANGE_VECTOR;
+        EXPECT_EQ(SFLANGE_ui_load_parent(&data), c.result);
+        EXPECT_EQ(data.settings->direction_method, c.method_after);
     }
 }
 
