@@ -82,9 +82,22 @@ void show_or_blank(tag_t preview, bool show, std::uint8_t& blanked) {
     }
 }
 
+// A curve object of the work part through the points of a curve record
+// (the host's spine and silhouette curves), as a B-curve of degree 1.
 tag_t curve_object(const QF_CURVE_struct_s* curve) {
+    if (curve == nullptr || curve->n_points < 2) return NULL_TAG;
+    std::vector<double> poles;
+    poles.reserve(static_cast<std::size_t>(4 * curve->n_points));
+    for (int i = 0; i < curve->n_points; ++i)
+        poles.insert(poles.end(), {curve->points[i][0], curve->points[i][1], curve->points[i][2], 1.0});
+    BCURVE_DATA* bcurve = nullptr;
+    if (BCURVE_create(curve->n_points, 2, nullptr, poles.data(), false, &bcurve) != 0 || bcurve == nullptr) return NULL_TAG;
+    void* evaluator = ev09p1(bcurve);
+    BCURVE_free(bcurve);
+    if (evaluator == nullptr) return NULL_TAG;
     tag_t made = NULL_TAG;
-    if (curve && evcrvu_go(const_cast<QF_CURVE_struct_s*>(curve), &made) != 0) made = NULL_TAG;
+    if (evcrvu_go(evaluator, &made) != 0) made = NULL_TAG;
+    evcrvf(evaluator);
     if (made != NULL_TAG) DSS_REGEN_regen_object(made);
     return made;
 }
