@@ -92,12 +92,12 @@ tag_t curve_object(const QF_CURVE_struct_s* curve) {
         poles.insert(poles.end(), {curve->points[i][0], curve->points[i][1], curve->points[i][2], 1.0});
     BCURVE_DATA* bcurve = nullptr;
     if (BCURVE_create(curve->n_points, 2, nullptr, poles.data(), false, &bcurve) != 0 || bcurve == nullptr) return NULL_TAG;
+    brevel::ScopeExit free_bcurve([bcurve] { BCURVE_free(bcurve); });
     void* evaluator = ev09p1(bcurve);
-    BCURVE_free(bcurve);
     if (evaluator == nullptr) return NULL_TAG;
+    brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
     tag_t made = NULL_TAG;
     if (evcrvu_go(evaluator, &made) != 0) made = NULL_TAG;
-    evcrvf(evaluator);
     if (made != NULL_TAG) DSS_REGEN_regen_object(made);
     return made;
 }
