@@ -3,9 +3,11 @@
 // direction method and its bounded texts, the messages and their blocking
 // of OK and Apply, the mapping of the host's reading errors, the smoothness
 // tests, a gap flange on its parent, the radius refused on OK, Trim Base
-// Faces on a solid, and the edit entry's refusals.
+// Faces on a solid, the law handles' end systems and angle range at the
+// shaping step, and the edit entry's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,7 +17,12 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
+#include "handles/handle_classes.h"
 #include "hxentity/entity.h"
+#include "hxeval/bsurf.h"
+#include "hxeval/evcrv.h"
+#include "hxmodel/bs_face_edit.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/sflange.h"
 #include "hxmath/math_records.h"
@@ -227,6 +234,96 @@ TEST_F(SflangeTest, AVisualGapOnAFaceNormalParentIsWarnedAndDrafts) {
         data.settings->direction_method = SFLANGE_VECTOR;
         EXPECT_EQ(SFLANGE_ui_load_parent(&data), c.result);
         EXPECT_EQ(data.settings->direction_method, c.method_after);
+    }
+}
+
+// The shaping step reached without the dialog: a flat base face, a straight
+// base curve on it, Face Normal.
+class SflangeShapingTest : public SflangeTest {
+protected:
+    void shape() {
+        start(PART_UNITS_INCH);
+        const tag_t f = face();
+        const double poles[16] = {0, 0, 0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2, 1, 0, 1};
+        BSURF_DATA* surface = nullptr;
+        BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &surface);
+        hx::geom::bind_face_surface(f, surface);
+        ev4350(surface);
+        const tag_t curve = hx::entity::create_curve(part->tag(), ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(curve, {{0.2, 0.5, 0}, {1.8, 0.5, 0}});
+        int form = 0;
+        void* evaluator = nullptr;
+        ASSERT_EQ(evcrvu(curve, &form, &evaluator), 0);
+        data.base_curve = static_cast<QF_CURVE_struct_s*>(evaluator);
+        double middle[6];
+        ASSERT_TRUE(SFLANGE_ui_base_curve_at(data.base_curve, 0.5, middle));
+        std::copy(middle, middle + 3, data.curve_midpoint);
+        data.settings->direction_method = SFLANGE_FACE_NORMAL;
+        give_faces(data.base_faces, data.base_face_count, {f});
+        data.section_curve_count = 1;
+        data.curve_ok = data.base_faces_ok = 1;
+        data.step = SFLANGE_STEP_SHAPE;
+        data.inputs_complete = 1;
+        SFLANGE_ui_rebuild_preview(&data, true, true);
+    }
+    static int stations(GLS_client_s& client) {
+        Norvik::GLS** all = nullptr;
+        int n = 0;
+        client.interaction->manager->query_all_gls_systems(&all, &n);
+        SM_free(all);
+        return n;
+    }
+    static std::string first_value(GLS_client_s& client) {
+        char first[GLS_TEXT_SIZE] = {}, second[GLS_TEXT_SIZE] = {}, third[GLS_TEXT_SIZE] = {};
+        GLS_ask_start_value(&client, first, second, third);
+        return first;
+    }
+};
+
+TEST_F(SflangeShapingTest, EachClientGetsItsEndSystemsAndKeepsThemAcrossTheModeSwitch) {
+    shape();
+    ASSERT_EQ(data.blocking_message, 0);
+    ASSERT_NE(data.flange_surface, nullptr);
+    EXPECT_NE(data.pipe_surface, nullptr);
+    EXPECT_EQ(stations(data.length_angle_client), 2);
+    EXPECT_EQ(stations(data.radius_client), 2);
+    char expected[GLS_TEXT_SIZE];
+    std::snprintf(expected, sizeof expected, "%6.6lf", acom.unit_length);
+    EXPECT_EQ(first_value(data.length_angle_client), expected);
+    std::snprintf(expected, sizeof expected, "%6.6lf", data.radius);
+    EXPECT_EQ(first_value(data.radius_client), expected);
+
+    SFLANGE_ui_change_law_mode(&data);
+    EXPECT_EQ(data.settings->law_mode, 1);
+    SFLANGE_ui_change_law_mode(&data);
+    EXPECT_EQ(data.settings->law_mode, 0);
+    EXPECT_EQ(stations(data.length_angle_client), 2);
+    EXPECT_EQ(stations(data.radius_client), 2);
+}
+
+TEST_F(SflangeShapingTest, TheAngleRangeIsHalvedUnderTheDrafts) {
+    shape();
+    const struct {
+        int method;
+        double limit;
+    } cases[] = {{SFLANGE_FACE_NORMAL, 180}, {SFLANGE_NORMAL_DRAFT, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        data.settings->direction_method = c.method;
+        SFLANGE_ui_activate_length_angle(&data);
+        Norvik::GLS** all = nullptr;
+        int n = 0;
+        data.length_angle_client.interaction->manager->query_all_gls_systems(&all, &n);
+        ASSERT_GT(n, 0);
+        bool check[2] = {};
+        double lengths[2] = {}, angles[2] = {};
+        all[0]->get_range_info(check, lengths, angles);
+        SM_free(all);
+        EXPECT_FALSE(check[0]);
+        EXPECT_TRUE(check[1]);
+        EXPECT_EQ(angles[0], -c.limit);
+        EXPECT_EQ(angles[1], c.limit);
+        GLS_deactivate(&data.length_angle_client);
     }
 }
 
