@@ -5,6 +5,7 @@
 // the trimmed base faces as preview bodies, and the curves Create Curves
 // leaves in the part.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/qx.h"
 #include "hxentity/entity_display.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/frec_query.h"
 #include "hxmodelcore/surf_pole.h"
 #include "hxpartdoc/ao.h"
@@ -378,8 +380,12 @@ void SFLANGE_ui_ensure_previews(SFLANGE_ui_data_t* data) {
             const tag_t owner = occurrence != NULL_TAG ? occurrence : data->base_faces[0];
             data->pipe_preview =
                 ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, data->base_faces[0], NULL_TAG, data->pipe_surface_header);
-            if (data->pipe_preview == NULL_TAG) free_header(data->pipe_surface_header);
-            else show_surface(data->pipe_preview, data->pipe_surface_header, data->pipe_surface, data->pipe_preview_blanked);
+            if (data->pipe_preview == NULL_TAG) {
+                free_header(data->pipe_surface_header);
+            } else {
+                show_surface(data->pipe_preview, data->pipe_surface_header, data->pipe_surface, data->pipe_preview_blanked);
+                SFLANGE_ui_set_preview_display(data, data->pipe_preview);
+            }
         }
     }
     if (s.show_preview && s.output != SFLANGE_PIPE_ONLY && data->flange_preview == NULL_TAG &&
@@ -387,6 +393,40 @@ void SFLANGE_ui_ensure_previews(SFLANGE_ui_data_t* data) {
         return;
     if (s.output != SFLANGE_PIPE_ONLY && data->silhouette_curve == NULL_TAG && data->api_data)
         data->silhouette_curve = curve_object(SFLANGE_ui_shown_silhouette(data->api_data));
+}
+
+int SFLANGE_ui_ask_preview_color(SFLANGE_ui_data_t* data) {
+    if (data->is_edit) {
+        const std::vector<tag_t> faces = faces_of_feature(data->feature);
+        if (!faces.empty())
+            if (const int color = ES_read_face_color(faces[0]); color != -1) return color;
+    }
+    int color = RM_ask_creation_display_data(ENTITY_TYPE_SOLID, -1, 2);
+    if (color == INT_MAX) color = RM_ask_creation_display_data(0, -1, 0);
+    return color;
+}
+
+void SFLANGE_ui_blank_feature_body(SFLANGE_ui_data_t* data, bool blank) {
+    if (blank) {
+        if (!data->is_edit || data->blanked_feature_body != NULL_TAG) return;
+        const tag_t body = FREC_ask_body_eid_p(data->feature);
+        if (body == NULL_TAG) return;
+        gt314(body);
+        data->blanked_feature_body = body;
+    } else if (data->blanked_feature_body != NULL_TAG) {
+        gt315s(std::exchange(data->blanked_feature_body, NULL_TAG));
+    }
+}
+
+// A preview looks as the first base face does, in the preview colour; the
+// edited feature's body is hidden meanwhile.
+void SFLANGE_ui_set_preview_display(SFLANGE_ui_data_t* data, tag_t preview) {
+    if (data->base_face_count > 0) {
+        const tag_t base = data->base_faces[0];
+        ANIM_OBJ_set_display(preview, SFLANGE_ui_ask_preview_color(data), ES_read_shaded(base), false,
+                             QX_face_ask_normdir(base) < 0 ? -1 : 1, 0);
+    }
+    SFLANGE_ui_blank_feature_body(data, true);
 }
 
 int SFLANGE_ui_make_preview_face(SFLANGE_ui_data_t* data) {
@@ -449,6 +489,7 @@ int SFLANGE_ui_create_flange_preview(SFLANGE_ui_data_t* data) {
         return 1;
     }
     show_surface(data->flange_preview, data->flange_surface_header, data->flange_surface, data->flange_preview_blanked);
+    SFLANGE_ui_set_preview_display(data, data->flange_preview);
     const tag_t body = body_of(data->preview_face);
     const std::vector<tag_t> faces = body != NULL_TAG ? faces_of_body(body) : std::vector<tag_t>{data->preview_face};
     EDITED_LIST_add_objects_to_list(0, static_cast<int>(faces.size()), faces.data());
@@ -467,6 +508,7 @@ void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data) {
 
 void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
     brevel::end_all(
+        [data] { SFLANGE_ui_blank_feature_body(data, false); },
         [data] {
             if (data->pipe_preview != NULL_TAG) ANIM_OBJ_delete(std::exchange(data->pipe_preview, NULL_TAG));
         },
