@@ -113,9 +113,14 @@ int edit_control_curves(SFLANGE_ui_data_t* data, Norvik::SFLANGE_feature_parms* 
         void* profiles[1] = {data->profile};
         OM_set_array_length(parms, ATT_control_curves__SFLANGE3002, 1);
         OM_set_pointers(parms, ATT_control_curves__SFLANGE3002, 1, profiles);
-        CMP_fix_up_links(CMP_LINK, data->feature, data->profile);
-        data->profile = nullptr;
-        data->section = nullptr;
+        if (CMP_fix_up_links(CMP_LINK, data->feature, data->profile) == 0) {
+            data->profile = nullptr;  // the feature's now, with its section
+            data->section = nullptr;
+        } else {
+            // Not linked: the feature keeps no profile it does not own; the
+            // command's goes at its clean-up.
+            OM_set_array_length(parms, ATT_control_curves__SFLANGE3002, 0);
+        }
     } else if (!basic && stored && data->profile) {
         CMP_delete_profile(1, data->feature, data->profile);
         data->profile = nullptr;
