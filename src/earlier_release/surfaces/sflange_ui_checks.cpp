@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/sflange_ui.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxentity/kernel_interface.h"
@@ -175,6 +176,7 @@ int SFLANGE_ui_load_parent(SFLANGE_ui_data_t* data) {
     int code = 0;
     SFLANGE_data_t* parent = read_parent(data, &code);
     if (parent == nullptr) return code;
+    brevel::ScopeExit free_parent([&parent] { SFLANGE_init_api_data(1, &parent); });
     SFLANGE_ui_settings_t& s = *data->settings;
     int result = 0;
     if (!data->is_edit) {
@@ -187,7 +189,6 @@ int SFLANGE_ui_load_parent(SFLANGE_ui_data_t* data) {
     if (s.flange_type == SFLANGE_VISUAL_GAP && parent->direction_method == SFLANGE_FACE_NORMAL) result = 37;
     double middle[6];
     if (curve_at(parent->spine, 0.5, middle)) std::copy(middle, middle + 3, data->curve_midpoint);
-    SFLANGE_init_api_data(1, &parent);
     return result;
 }
 
@@ -195,6 +196,7 @@ int SFLANGE_ui_check_view_direction(SFLANGE_ui_data_t* data) {
     int code = 0;
     SFLANGE_data_t* parent = read_parent(data, &code);
     if (parent == nullptr) return code;
+    brevel::ScopeExit free_parent([&parent] { SFLANGE_init_api_data(1, &parent); });
     int result = 0;
     if (parent->direction_method != SFLANGE_FACE_NORMAL) {
         double mine[3] = {0, 0, 0}, theirs[3] = {0, 0, 0};
@@ -203,7 +205,6 @@ int SFLANGE_ui_check_view_direction(SFLANGE_ui_data_t* data) {
         if (!have_theirs) std::copy(parent->ref_direction, parent->ref_direction + 3, theirs);
         if (!SFLANGE_ui_direction_vector(data, mine) || !parallel(mine, theirs)) result = 38;
     }
-    SFLANGE_init_api_data(1, &parent);
     return result;
 }
 

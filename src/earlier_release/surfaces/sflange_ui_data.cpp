@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/sflange_ui.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxeval/curve_enquiry.h"
@@ -113,11 +114,10 @@ void take_parent(SFLANGE_ui_data_t* data, SFLANGE_data_t* record) {
     FEATURE_RECORD_p_t parent = FREC_ask_frec_of_tag(data->parents[0]);
     record->parent_flange = parent;
     SFLANGE_data_t* read = nullptr;
+    brevel::ScopeExit free_read([&read] { SFLANGE_init_api_data(1, &read); });
     int error = 0;
-    if (parent == nullptr || SFLANGE_populate_parms(parent, 2, &read, &error) != 0 || error != 0 || read == nullptr) {
-        SFLANGE_init_api_data(1, &read);
+    if (parent == nullptr || SFLANGE_populate_parms(parent, 2, &read, &error) != 0 || error != 0 || read == nullptr)
         return;
-    }
     if (read->spine) {
         if (record->first_curve) QF_CURVE_free(record->first_curve);
         record->first_curve = read->spine;
@@ -138,7 +138,6 @@ void take_parent(SFLANGE_ui_data_t* data, SFLANGE_data_t* record) {
     record->parent_radius_law = read->radius_law;
     record->parent_radius_runtime_law = read->radius_runtime_law;
     record->first_curve_copy = copy_curve(record->first_curve);
-    SFLANGE_init_api_data(1, &read);
 }
 
 // The host tags of kept kernel faces, when no collector names them; a face
@@ -300,10 +299,9 @@ int SFLANGE_ui_load_feature(SFLANGE_ui_data_t* data) {
     SFLANGE_data_t* record = nullptr;
     int error = 0;
     SFLANGE_populate_parms(data->feature, 1, &record, &error);
-    if (error != 0 || record == nullptr) {
-        SFLANGE_init_api_data(1, &record);
-        return SFLANGE_ui_map_load_error(error != 0 ? error : SFLANGE_ERR_NOT_A_FLANGE);
-    }
+    // The record goes whatever happens while it is read.
+    brevel::ScopeExit free_record([&record] { SFLANGE_init_api_data(1, &record); });
+    if (error != 0 || record == nullptr) return SFLANGE_ui_map_load_error(error != 0 ? error : SFLANGE_ERR_NOT_A_FLANGE);
     std::snprintf(s.distance_tolerance_text, sizeof s.distance_tolerance_text, "%s", record->distance_tol_text);
     std::snprintf(s.angle_tolerance_text, sizeof s.angle_tolerance_text, "%s", record->angle_tol_text);
     std::snprintf(s.radius_text, sizeof s.radius_text, "%s", record->radius_text);
@@ -356,7 +354,6 @@ int SFLANGE_ui_load_feature(SFLANGE_ui_data_t* data) {
             data->parents_owned = 1;
         }
     }
-    SFLANGE_init_api_data(1, &record);
     return 0;
 }
 

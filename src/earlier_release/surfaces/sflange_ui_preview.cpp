@@ -181,13 +181,13 @@ int SFLANGE_ui_create_pipe(SFLANGE_ui_data_t* data) {
         if (pipe) ev4350(pipe);
         return error != 0 ? SFLANGE_ui_map_pipe_error(data, error) : 20;
     }
-    int result = 0;
+    // The new pipe is the command's from here on, whatever is thrown.
+    install_pipe(data, pipe);
     if (data->settings->flange_type != SFLANGE_BASIC && SFLANGE_ui_check_parent_side(data->api_data) != 0) {
         SFLANGE_ui_raise_message(data, 33, 1);
-        result = 33;
+        return 33;
     }
-    install_pipe(data, pipe);
-    return result;
+    return 0;
 }
 
 int SFLANGE_ui_update_flange(SFLANGE_ui_data_t* data) {
@@ -314,14 +314,11 @@ void SFLANGE_ui_update_all(SFLANGE_ui_data_t* data) {
             if (pipe) ev4350(pipe);
             return SFLANGE_ui_raise_message(data, error == SFLANGE_ERR_RADIUS ? 34 : 20, 0);
         }
+        install_pipe(data, pipe);  // the command's from here on, whatever is thrown
         if (s.trim_base_faces) {
             if (r->trim_curve_b) QF_CURVE_free(std::exchange(r->trim_curve_b, nullptr));
-            if (SFLANGE_ui_trim_base(data, true) != 0) {
-                ev4350(pipe);
-                return SFLANGE_ui_raise_message(data, 17, 0);
-            }
+            if (SFLANGE_ui_trim_base(data, true) != 0) return SFLANGE_ui_raise_message(data, 17, 0);
         }
-        install_pipe(data, pipe);
         for (GLS_client_s* client : {&data->radius_client, &data->length_angle_client}) {
             GLS_lock_animation_cb(client, true);
             GLS_update_all(client, GLS_UPDATE_BY_PARAMETER);
