@@ -275,7 +275,9 @@ int trim_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     } else {
         mtChangeItemSensitivity(dialog, SFLANGE_ITEM_EXTEND, true);
     }
-    if (data->step != SFLANGE_STEP_SHAPE || data->api_data == nullptr || data->api_data->trim_curve_a == nullptr) return 1;
+    if (data->step != SFLANGE_STEP_SHAPE || data->api_data == nullptr || data->api_data->silhouette_curve == nullptr ||
+        data->api_data->trim_curve_a == nullptr)
+        return 1;
     if (!s.trim_base_faces) {
         if (data->blocking_message == 17) {
             data->blocking_message = 0;
