@@ -172,7 +172,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::DFO_NON_UNI_LSCALE_PARMS", &DFO_NON_UNI_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
     {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
     // Norvik::OFFSET_PARMS has members of its own: hxmodel/offset_face.cpp.
-    {"Norvik::SFLANGE_feature_parms", &SFLANGE_feature_parmsClassId, nullptr},
+    // Norvik::SFLANGE_feature_parms has members of its own: hxmodelgeom/sflange_parms.cpp.
     {"Norvik::OFFSET_SHEET_parms", &OFFSET_SHEET_parmsClassId, nullptr},
     {"Norvik::TTG_feature_parms", &TTG_feature_parmsClassId, nullptr},
     {"Norvik::SPH_CORNER_parms", &SPH_CORNER_parmsClassId, nullptr},

@@ -695,6 +695,7 @@ const FieldForm field_forms[] = {
          double start[3], end[3];
          if (em20(tag_word(r, w[1]), start, end) != 0) throw SessionError("\"" + w[1] + "\" is no curve");
          kept.base_curve = {{start[0], start[1], start[2]}, {end[0], end[1], end[2]}};
+         kept.curve = tag_word(r, w[1]);
          std::size_t faces_end = w.size();
          if (w.back() == "trimmed") kept.trimmed = true, --faces_end;
          for (std::size_t i = 2; i < faces_end; ++i) {
@@ -703,6 +704,7 @@ const FieldForm field_forms[] = {
              kept.base_faces.push_back(face->kernel);
          }
          if (kept.base_faces.empty()) throw SessionError("a silhouette flange stands on one face or more");
+         const hx::FaultsSuspended set_up;  // the session's set-up, not the library's call
          hx::sflange::keep(f, kept);
      }},
     {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,

@@ -1,6 +1,7 @@
 // Silhouette-flange records and the canned pipe, flange and local frame a
 // silhouette flange command previews from them.
 #include "hxmodelgeom/sflange.h"
+#include "hxmodelgeom/sflange_parms.h"
 
 #include <array>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -18,6 +20,12 @@
 #include "hxmodel/face_sheet.h"
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
+#include "hxmodelgeom/law.h"
+#include "standin/real_text.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxmath/math_records.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -25,6 +33,8 @@
 namespace {
 
 using Vec = std::array<double, 3>;
+void write_parms(tag_t feature, const SFLANGE_data_t& values);
+void keep_laws(tag_t feature, const SFLANGE_data_t& values);
 
 Vec unit(const double v[3]) {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -112,6 +122,7 @@ struct FlangeRow {
     std::vector<tag_t> base_faces;
     std::vector<tag_t> ref_faces;
     tag_t parent = NULL_TAG;
+    CM_profile* profile = nullptr;     // the base curve's stored profile, kept by the feature
 };
 
 hx::model::LoggedTable<FlangeRow>& rows() {
@@ -158,6 +169,7 @@ FlangeRow row_from(const SFLANGE_data_t* data) {
     if (data->ref_faces != nullptr && data->ref_face_count > 0)
         row.ref_faces.assign(data->ref_faces, data->ref_faces + data->ref_face_count);
     if (const Norvik::FEATURE_RECORD* parent = hx::feature::live(data->parent_flange)) row.parent = parent->Tag();
+    if (data->profiles != nullptr) row.profile = data->profiles[0];
     return row;
 }
 
@@ -182,6 +194,9 @@ void set_error(int* error, int code) {
 }
 
 }  // namespace
+
+// Freeing a record (mode 1) only takes back what the host gave: no fault point.
+const hx::GivesBack free_gives_back{"SFLANGE_init_api_data", 0, 1};
 
 int SFLANGE_init_api_data(int mode, SFLANGE_data_t** data) {
     hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
@@ -347,11 +362,51 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
         return SFLANGE_ERR_NOT_A_FLANGE;
     }
     rows().put(created, row_from(data), "silhouette flange feature");
+    {
+        // Steps of the one host call: the feature keeps what it was made of,
+        // whole (the call itself is the fault point).
+        const hx::FaultsSuspended inside;
+        write_parms(created, *data);
+        keep_laws(created, *data);
+    }
     *feature = hx::feature::record(created);
     return 0;
 }
 
 namespace {
+
+// The parameters carry the type, the trim switch and the output of what the
+// host keeps, so that an edit reads them by attribute as it reads them from
+// the record (undoably, as the kept row).
+void write_parms(tag_t feature, const SFLANGE_data_t& values) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(hx::feature::record(feature));
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SFLANGE_feature_parmsClassId)) return;
+    OM_set_int(parms, ATT_flange_type__SFLANGE6748, values.flange_type);
+    OM_set_int(parms, ATT_trim__SFLANGE9278, values.trim_base_faces);
+    OM_set_int(parms, ATT_output_type__SFLANGE7964, values.output);
+}
+
+// The feature keeps the record's three laws (undoably): each is tied to it
+// and stands in its parameters.
+void keep_laws(tag_t feature, const SFLANGE_data_t& values) {
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    if (CM_profile* profile = values.profiles ? values.profiles[0] : nullptr; profile && parms) {
+        void* profiles[1] = {profile};
+        OM_set_array_length(parms, ATT_control_curves__SFLANGE3002, 1);
+        OM_set_pointers(parms, ATT_control_curves__SFLANGE3002, 1, profiles);
+        CMP_fix_up_links(CMP_LINK, frec, profile);
+    }
+    const std::pair<Norvik::MODL_law*, const Norvik::OM::AttributeId*> laws[] = {
+        {values.length_law, &ATT_length_law__SFLANGE3985},
+        {values.angle_law, &ATT_angle_law__SFLANGE8030},
+        {values.radius_law, &ATT_radius_law__SFLANGE8649}};
+    for (const auto& [law, att] : laws) {
+        if (law == nullptr) continue;
+        MODL_law_fix_up_links(1, frec, law);
+        if (parms) OM_set_pointer(parms, *att, law);
+    }
+}
 
 // The sheet a trim leaves of a base face (see SFLANGE_trim_base_faces);
 // NULL_TAG when it cannot be made.
@@ -439,7 +494,9 @@ int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t*
         made->distance_tol_text = texts[2], made->angle_tol_text = texts[3];
         for (int i = 0; i < 4; ++i) std::memcpy(texts[i], row->texts[i].c_str(), row->texts[i].size() + 1);
         made->parent_flange = hx::feature::record(row->parent);
-        const bool complete = copy_tags(row->base_faces, &made->base_faces) &&
+        made->profiles = static_cast<CM_profile**>(SM_calloc(2, sizeof(CM_profile*)));
+        if (made->profiles) made->profiles[0] = row->profile;
+        const bool complete = made->profiles != nullptr && copy_tags(row->base_faces, &made->base_faces) &&
                               copy_tags(row->ref_faces, &made->ref_faces) &&
                               (row->first_curve.empty() || (made->first_curve = curve_of(row->first_curve))) &&
                               (row->second_curve.empty() || (made->second_curve = curve_of(row->second_curve)));
@@ -469,7 +526,30 @@ bool keep(tag_t feature, const Kept& kept) {
     row.values.base_face_count = static_cast<int>(kept.base_faces.size());
     row.first_curve = kept.base_curve;
     row.base_faces = kept.base_faces;
+    // The values the command starts a flange with: the part's modelling
+    // tolerances, and a radius and gap of 5 mm or 0.25 in.
+    const double size = PART_ask_units(CONTEXT_ask_work_part()) == 0 ? 5.0 : 0.25;
+    row.values.radius = row.values.gap = size;
+    row.values.distance_tol = srfc1.distance_tolerance;
+    row.values.angle_tol = srfc1.angle_tolerance;
+    row.texts = {hx::real_text(size), hx::real_text(size), hx::real_text(srfc1.distance_tolerance),
+                 hx::real_text(srfc1.angle_tolerance)};
+    // A basic flange keeps its base curve as the profile of a section.
+    CM_profile* profile = nullptr;
+    if (kept.type == 0 && kept.curve != NULL_TAG) {
+        const double tolerances[3] = {srfc1.distance_tolerance, srfc1.distance_tolerance, srfc1.angle_tolerance};
+        const double pair[2] = {srfc1.distance_tolerance, srfc1.angle_tolerance};
+        if (SC_section* section = hx::collectors::new_section(CONTEXT_ask_work_part(), tolerances, {kept.curve}))
+            CMP_build_cm_profile_from_section_builder(section->askTag(), 1, 0, pair, 0, 1, &profile);
+    }
+    row.profile = profile;
+    CM_profile* block[2] = {profile, nullptr};
+    row.values.profiles = block;
+    const SFLANGE_data_t values = row.values;
+    row.values.profiles = nullptr;
     rows().put(feature, std::move(row), "silhouette flange feature");
+    write_parms(feature, values);
+    keep_laws(feature, values);
     return true;
 }
 

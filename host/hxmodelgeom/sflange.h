@@ -202,6 +202,7 @@ struct Kept {
     std::vector<std::array<double, 3>> base_curve;
     std::vector<tag_t> base_faces;
     bool trimmed = false;
+    tag_t curve = NULL_TAG;  // a basic flange's base curve: kept as the profile of a section of it
 };
 
 // Keeps these values for the feature (a live feature of

@@ -237,6 +237,8 @@ const hx::entry::EntryRows library_entries{{
     {"SNIPSRF_UI_create", menu},
     // The earlier release's Match Edge menu entry.
     {"MEDGE_UI_create", menu},
+    // The earlier release's Silhouette Flange menu entry.
+    {"SFLANGE_ui_create_dialog", menu},
 
     // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
     {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},

@@ -122,6 +122,12 @@ struct GLS__data_s {
     struct DLG_cb_data_s* fields[3];  // input fields: length, angle, parameter
     std::int32_t* snap_toggles;       // the client's snap toggles variable, may be null
     tag_t snap_point;                 // the point made with the snap point dialog, while it is applied
+    // The client's switches of the handle behaviour (GLS_lock_animation_cb
+    // and the calls after it).
+    bool animation_locked;
+    bool angle_snapping_during_drag;
+    bool length_def_by_arc;
+    bool constant_transitions[2];  // first law, second law
 };
 
 // Input fields of the interaction.
@@ -163,6 +169,29 @@ BREVEL_API void GLS_allow_end_law_edit(GLS_client_s* client, bool allow);
 BREVEL_API void GLS_delete_current_system(GLS_client_s* client);
 // Saves the snap toggles of an active interaction into the client's variable.
 BREVEL_API void GLS_store_snap_toggles_mask(GLS_client_s* client);
+
+// ---- settings of the client's handle behaviour ---------------------------------
+// The spine in place of the one given at activation; the stations stay where
+// they are until GLS_update_all places them again.
+BREVEL_API void GLS_set_spine(GLS_client_s* client, QF_CURVE_struct_s* spine);
+// While locked the animation callback is not called.
+BREVEL_API void GLS_lock_animation_cb(GLS_client_s* client, bool lock);
+// The length-bar offset and the angle handle's position (degrees) of the
+// stations created afterwards.
+BREVEL_API void GLS_set_length_bar_offset(GLS_client_s* client, double offset);
+BREVEL_API void GLS_set_angle_handle_position(GLS_client_s* client, double degrees);
+// The offset of every station from now on; the input fields follow.
+BREVEL_API void GLS_update_all_length_bar_offsets(GLS_client_s* client, double offset);
+// Value limits of the first (length) and second (angle) law, each used or
+// not. A used length range below 0 and a client without stations are
+// internal errors, and nothing is set.
+BREVEL_API void GLS_set_range_info(GLS_client_s* client, const bool use[2], const double length_range[2],
+                                   const double angle_range[2]);
+// Forces (or releases) constant transitions of `law` (0 first, 1 second, 2
+// both) on every station and updates the laws.
+BREVEL_API void GLS_enforce_constant_transitions(GLS_client_s* client, bool enforce, int law);
+BREVEL_API void GLS_allow_angle_snapping_during_drag(GLS_client_s* client, bool allow);
+BREVEL_API void GLS_allow_length_def_by_arc(GLS_client_s* client, bool allow);
 
 // ---- stations and current handle ----------------------------------------------
 BREVEL_API Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* station, GLS__data_s* interaction,

@@ -451,3 +451,94 @@ void GLS_store_snap_toggles_mask(GLS_client_s* client) {
     if (client->snap_toggles_mask == nullptr || in == nullptr || in->selection == nullptr) return;
     *client->snap_toggles_mask = GIT_ask_snap_toggles_mask(static_cast<QJUI_selection_s*>(in->selection));
 }
+
+// ---- settings of the client's handle behaviour ------------------------------------
+
+namespace {
+
+// Runs `each` over every station of the client's manager.
+template <typename Each>
+void for_each_station(GLS__data_s* in, Each each) {
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    in->manager->query_all_gls_systems(&stations, &n);
+    brevel::ScopeExit free_stations([&stations] { SM_free(stations); });
+    for (int i = 0; i < n; ++i) each(stations[i]);
+}
+
+int station_count(GLS__data_s* in) {
+    int n = 0;
+    for_each_station(in, [&n](Norvik::GLS*) { ++n; });
+    return n;
+}
+
+}  // namespace
+
+void GLS_set_spine(GLS_client_s* client, QF_CURVE_struct_s* spine) {
+    interaction_of(client)->spine = spine;
+    brevel::gls::forget_number_texts();  // values along another spine are other values
+}
+
+void GLS_lock_animation_cb(GLS_client_s* client, bool lock) { interaction_of(client)->animation_locked = lock; }
+
+void GLS_set_length_bar_offset(GLS_client_s* client, double offset) {
+    client->default_station.vector_data.length_bar_offset = offset;
+}
+
+void GLS_set_angle_handle_position(GLS_client_s* client, double degrees) {
+    client->default_station.vector_data.angle_handle_position = degrees;
+}
+
+void GLS_update_all_length_bar_offsets(GLS_client_s* client, double offset) {
+    GLS__data_s* in = interaction_of(client);
+    client->default_station.vector_data.length_bar_offset = offset;
+    in->manager->update_length_bar_offsets(offset);
+    GLS__update_gwifs(in);
+}
+
+void GLS_set_range_info(GLS_client_s* client, const bool use[2], const double length_range[2],
+                        const double angle_range[2]) {
+    GLS__data_s* in = interaction_of(client);
+    if (use[0] && length_range[0] < 0) {
+        ERROR_internal("gls_client", __LINE__, "Negative length range value is not allowed.");
+        return;
+    }
+    if (station_count(in) == 0) {
+        ERROR_internal("gls_client", __LINE__, "Cannot set range info when the GLS manager is empty.");
+        return;
+    }
+    DYNVEC_data_t& d = client->default_station.vector_data;
+    d.check_length_range = use[0];
+    d.check_angle_range = use[1];
+    std::copy(length_range, length_range + 2, d.length_range);
+    std::copy(angle_range, angle_range + 2, d.angle_range);
+    for_each_station(in, [&](Norvik::GLS* station) { station->set_range_info(use, length_range, angle_range); });
+}
+
+void GLS_enforce_constant_transitions(GLS_client_s* client, bool enforce, int law) {
+    GLS__data_s* in = interaction_of(client);
+    for (int l = 0; l < 2; ++l) {
+        if (law != l && law != 2) continue;
+        in->constant_transitions[l] = enforce;
+        const int handle = l == 0 ? GLS_LENGTH_HANDLE : GLS_ANGLE_HANDLE;
+        if (enforce)
+            for_each_station(in, [handle](Norvik::GLS* station) {
+                station->set_transition_type(handle, GLS_TRANSITION_CONSTANT);
+            });
+    }
+    Norvik::GLS* first = nullptr;
+    for_each_station(in, [&first](Norvik::GLS* station) {
+        if (first == nullptr) first = station;
+    });
+    if (first) GLS__update_gls_manager(in, first, GLS_CHANGE_STATION, false);
+}
+
+void GLS_allow_angle_snapping_during_drag(GLS_client_s* client, bool allow) {
+    interaction_of(client)->angle_snapping_during_drag = allow;
+}
+
+void GLS_allow_length_def_by_arc(GLS_client_s* client, bool allow) {
+    GLS__data_s* in = interaction_of(client);
+    in->length_def_by_arc = allow;
+    for_each_station(in, [allow](Norvik::GLS* station) { station->set_allow_length_def_by_arc(allow); });
+}

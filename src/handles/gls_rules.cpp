@@ -490,7 +490,7 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
         if (law_changed[l] || has_dependents)
             result = evaluate_dependents(a, l, trim, range, interaction->spine, manager);
     }
-    if (result == GLS_UPDATE_OK && notify && interaction->animation)
+    if (result == GLS_UPDATE_OK && notify && interaction->animation && !interaction->animation_locked)
         interaction->animation(interaction->user_data, interaction->gesture_event, change_code);
     return result;
 }

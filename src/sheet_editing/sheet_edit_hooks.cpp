@@ -118,7 +118,11 @@ void OFFSET_init_ui_method() {
     register_launchers("OFFSET_init_ui_method");
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release edits silhouette flanges with its own dialog
+// (earlier_release/surfaces/sflange_ui_run.cpp).
 void SFLANGE_init_ui_method() { register_launchers("SFLANGE_init_ui_method"); }
+#endif
 void OFFSET_SHEET_init_ui_method() { register_launchers("OFFSET_SHEET_init_ui_method"); }
 void TTG_UI_init_ui_method() { register_launchers("TTG_UI_init_ui_method"); }
 
@@ -139,6 +143,8 @@ int MOVEF_ui_edit_wrap(Norvik::FEATURE_RECORD* frec, int* result) {
 int REBLEND_ui_edit_wrap(Norvik::FEATURE_RECORD* frec, int* result) {
     return launch_row_of("REBLEND_ui_init_methods", frec, result);
 }
+#ifndef BREVEL_EARLIER_RELEASE
 int SFLANGE_ui_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result) {
     return launch_row_of("SFLANGE_init_ui_method", frec, result);
 }
+#endif

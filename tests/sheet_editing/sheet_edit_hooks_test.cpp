@@ -66,8 +66,11 @@ const HookCase hook_cases[] = {
     {OVERCROWN_init_ui_method, &OVERCROWN_feature_parmsClassId, "UICOMP_overcrown", nullptr, nullptr, kUntouched,
      kUntouched, true},
     {OFFSET_init_ui_method, &OFFSET_PARMSClassId, "Norvik::ModlFeatureUI::OffsetFace", nullptr, nullptr, 3, 2, false},
+#ifndef BREVEL_EARLIER_RELEASE
+    // The earlier release registers its own silhouette flange dialog.
     {SFLANGE_init_ui_method, &SFLANGE_feature_parmsClassId, "Norvik::ModlSurfaceUI::SilhouetteFlange", nullptr,
      nullptr, -2, -3, false},
+#endif
     {OFFSET_SHEET_init_ui_method, &OFFSET_SHEET_parmsClassId, "UICOMP_offsurf", nullptr, nullptr, -2, -3, false},
     {TTG_UI_init_ui_method, &TTG_feature_parmsClassId, "TTG_UI", nullptr, nullptr, 3, 2, false},
 };
@@ -139,7 +142,9 @@ TEST_F(SheetEditHooksTest, NamedHooksRunTheirRows) {
         {OFST_ui_edit, &DFO_OFFSET_PARMSClassId, "UICOMP_offset_region"},
         {MOVEF_ui_edit_wrap, &MOVEF_PARMSClassId, "UICOMP_movef"},
         {REBLEND_ui_edit_wrap, &DFO_REBLEND_PARMSClassId, "UICOMP_reblend"},
+#ifndef BREVEL_EARLIER_RELEASE
         {SFLANGE_ui_edit_dialog, &SFLANGE_feature_parmsClassId, "Norvik::ModlSurfaceUI::SilhouetteFlange"},
+#endif
     };
     for (const auto& c : cases) {
         FEATURE_RECORD* frec = hx::feature::record(part.feature(*c.parms_class, "F"));
