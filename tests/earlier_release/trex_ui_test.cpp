@@ -10,6 +10,7 @@
 
 #include "earlier_release/solids/trex_ui.h"
 #include "earlier_release/solids/trex_ui_select.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
@@ -162,6 +163,52 @@ TEST_F(TrexRecordTest, TheFilterKeepsTheWorkingListOnOneBodyAndOneKind) {
     EXPECT_EQ(TREX__filter_cb(edge(other, 1), &ui->selection, ui), 0) << "another body";
     EXPECT_EQ(TREX__filter_cb(face(sheet, 1), &ui->selection, ui), 0) << "a face beside edges";
     SEL_clear_list(&ui->selection);
+}
+
+// A feature extending one edge by 5 (made outright, as a commit makes it).
+Norvik::FEATURE_RECORD* extend_edge(tag_t part, tag_t target) {
+    TREX_appl_data_s a{};
+    TREX_init_appl_data(&a);
+    auto* set = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
+    TREX_init_data_set(set);
+    a.target_sets = static_cast<TREX_data_set_s**>(SM_alloc(sizeof(TREX_data_set_s*)));
+    a.target_sets[0] = set;
+    a.n_target_sets = 1;
+    const SC_rule_s rule{SC_RULE_SINGLE, target, NULL_TAG, 0, 0.0, 0, nullptr};
+    set->collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part, 1, &rule));
+    std::snprintf(set->value, TREX_TEXT_SIZE, "%s", "5");
+    a.tolerance = 0.03;
+    const int created = TREX_create_frec(&a);
+    Norvik::FEATURE_RECORD* feature = created == 0 ? a.feature : nullptr;
+    TREX_free_appl_data(&a);
+    return feature;
+}
+
+// Editing: only what a feature older than the edited one made can be
+// picked, faces as well as edges.
+TEST_F(TrexRecordTest, AnEditRefusesFacesAndEdgesOfFeaturesNotOlderThanItself) {
+    ASSERT_NE(extend_edge(part, edge(other, 1)), nullptr);
+    Norvik::FEATURE_RECORD* edited = extend_edge(part, edge(sheet, 1));
+    ASSERT_NE(edited, nullptr);
+    ui->editing = true;
+    ui->appl.feature = edited;
+    ui->appl.to_option = TREX_TO_UNTIL_SELECTED;
+    TREX__append_set(ui, false);
+    TREX__append_set(ui, true);
+    struct Case {
+        const char* name;
+        tag_t object;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"face of an older feature", face(other, 1), true},
+        {"face of the edited feature", face(sheet, 1), false},
+        {"edge of an older feature", edge(other, 2), true},
+        {"edge of the edited feature", edge(sheet, 2), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TREX__filter_cb(c.object, &ui->selection, ui), c.accepted ? 1 : 0) << c.name;
+    ui->editing = false;
+    ui->appl.feature = nullptr;
 }
 
 // A create run's preview deletes the collectors it built: the sets keep no

@@ -30,6 +30,7 @@
 #include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_labels.h"
 #include "hxmath/math_records.h"
 #include "hxmath/toler.h"
 #include "hxmodel/gen_pktpad_sheet_normal.h"
@@ -150,22 +151,32 @@ bool holds_edges(TREX_ui_data_s* ui, const SEL_list_s* list) {
     return list->count == 0 || TREX__pick_class(ui, list->objects[0].object) == kClassEdge;
 }
 
+// Whether the feature an object's reference belongs to is older than the
+// edited one: for an edge the later of the features either side of it, for
+// a face its own. An object without a reference passes.
+bool older_than_edited(const TREX_ui_data_s* ui, tag_t object) {
+    const tag_t reference = ASSO_lookup_into_eid_ref_map(object);
+    if (reference == NULL_TAG) return true;
+    FEATURE_RECORD_p_t first = nullptr, second = nullptr;
+    const int c = es0017(object);
+    if (c == kClassEdge) {
+        if (EREF_ask_edge_label_of_eref(reference, &first, &second) != 0) return true;
+    } else if (c == kClassFace) {
+        if (FREF_ask_face_label_of_fref(reference, &first) != 0) return true;
+    } else {
+        return true;
+    }
+    int newest = -1;
+    for (FEATURE_RECORD_p_t feature : {first, second})
+        if (feature != nullptr) newest = std::max(newest, FREC_ask_time_stamp(feature));
+    return newest < FREC_ask_time_stamp(ui->appl.feature);
+}
+
 // Whether the object may join the working list; the steps of the filter in order.
 bool accepts(TREX_ui_data_s* ui, tag_t object) {
     object = SEL_adjust_for_context_scope(object);
     if (ui->preview != nullptr && ui->preview->is_object_in_preview(object)) return false;
-    if (ui->editing) {
-        const tag_t reference = ASSO_lookup_into_eid_ref_map(object);
-        if (reference != NULL_TAG) {
-            int count = 0;
-            FEATURE_RECORD_p_t* features = nullptr;
-            brevel::ScopeExit free_features([&features] { SM_free(features); });
-            int newest = -1;
-            if (EREF_ask_frecs_of_eref(reference, &count, &features) == 0)
-                for (int i = 0; i < count; ++i) newest = std::max(newest, FREC_ask_time_stamp(features[i]));
-            if (newest >= FREC_ask_time_stamp(ui->appl.feature)) return false;
-        }
-    }
+    if (ui->editing && !older_than_edited(ui, object)) return false;
     const int c = es0017(object);
     if (c == kClassPasses) return true;
     SEL_list_p working = SEL_ask_list(&ui->selection);
