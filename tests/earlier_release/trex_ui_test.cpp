@@ -3,7 +3,9 @@
 // Cancel keep, and the side vectors of face sets.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 #include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
 #include "hxmodelgeom/thicken_sheet.h"
@@ -207,6 +210,42 @@ TEST_F(TrexRecordTest, AnEditRefusesFacesAndEdgesOfFeaturesNotOlderThanItself) {
         {"edge of the edited feature", edge(sheet, 2), false},
     };
     for (const Case& c : cases) EXPECT_EQ(TREX__filter_cb(c.object, &ui->selection, ui), c.accepted ? 1 : 0) << c.name;
+    ui->editing = false;
+    ui->appl.feature = nullptr;
+}
+
+// Editing: a tool rule on a body a meta feature put under another is made
+// again on the top body the edited feature sees; other rules stay.
+TEST_F(TrexRecordTest, AnEditRebindsBodyRulesOfToolsThatMetaFeaturesMoved) {
+    const tag_t third = hx::topology::create_grid(part, 1, 1);
+    Norvik::FEATURE_RECORD* older = extend_edge(part, edge(third, 1));
+    Norvik::FEATURE_RECORD* edited = extend_edge(part, edge(sheet, 1));
+    Norvik::FEATURE_RECORD* later = extend_edge(part, edge(other, 1));
+    ASSERT_TRUE(older != nullptr && edited != nullptr && later != nullptr);
+    // The edited feature's body went under `later`'s, that one under `older`'s.
+    hx::feature::set_meta_frec(BREF_ask_bref_of_eidbody(sheet), later->Tag());
+    hx::feature::set_meta_frec(BREF_ask_bref_of_eidbody(other), older->Tag());
+    ui->editing = true;
+    ui->appl.feature = edited;
+    const SC_rule_s given[] = {
+        {SC_RULE_BODY_FACES, other, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_BODY_EDGES, other, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_BODY_FACES, sheet, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_SINGLE, edge(other, 2), NULL_TAG, 0, 0.0, 0, nullptr},
+    };
+    const tag_t expected[] = {third, third, sheet, edge(other, 2)};
+    SC_rule_s rules[4];
+    std::copy(std::begin(given), std::end(given), rules);
+    TREX__rebind_meta_tool_rules(ui, 4, rules);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rules[i].seed, expected[i]) << "rule " << i;
+        EXPECT_EQ(rules[i].type, given[i].type) << "rule " << i;
+    }
+
+    std::copy(std::begin(given), std::end(given), rules);
+    hx::feature::set_suppressed(edited->Tag(), true);
+    TREX__rebind_meta_tool_rules(ui, 4, rules);
+    EXPECT_EQ(rules[0].seed, other) << "a suppressed feature keeps its rules";
     ui->editing = false;
     ui->appl.feature = nullptr;
 }

@@ -31,6 +31,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/topology_labels.h"
+#include "hxfeature/topology_refs.h"
 #include "hxmath/math_records.h"
 #include "hxmath/toler.h"
 #include "hxmodel/gen_pktpad_sheet_normal.h"
@@ -279,6 +280,24 @@ void make_snapshot_entries(TREX_ui_data_s* ui, SEL_list_s* list, bool target_lis
     }
 }
 
+// The body references that meta features put under others: the edited
+// feature's first one when it is a meta feature itself, then the first body
+// reference of each meta feature that took the one before as its tool.
+std::vector<tag_t> meta_body_refs(const TREX_ui_data_s* ui) {
+    Norvik::FEATURE_RECORD* feature = ui->appl.feature;
+    std::vector<tag_t> brefs;
+    if (feature == nullptr || FREC_is_suppressed(feature)) return brefs;
+    tag_t bref = BREF_ask_bref_of_frec(feature);
+    if (bref != NULL_TAG && TREX_is_a_meta_frec(feature)) brefs.push_back(bref);
+    while (bref != NULL_TAG) {
+        FEATURE_RECORD_p_t meta = BREF_ask_meta_frec_of_bref(bref);
+        bref = meta != nullptr ? BREF_ask_bref_of_frec(meta) : NULL_TAG;
+        if (bref == NULL_TAG || std::find(brefs.begin(), brefs.end(), bref) != brefs.end()) break;
+        brefs.push_back(bref);
+    }
+    return brefs;
+}
+
 }  // namespace
 
 const TREX_snapshot_entry_s* TREX__snapshot_of_curve(const TREX_ui_data_s* ui, tag_t curve) {
@@ -443,6 +462,7 @@ int TREX__build_collectors(TREX_ui_data_s* ui) {
             if (asked != 0) return asked;
             if (n_rules == 0) continue;
             if (set->collector != NULL_TAG) {
+                if (tool && ui->editing) TREX__rebind_meta_tool_rules(ui, n_rules, rules);
                 logical changed = false;
                 if (const int code = SC_collector_set_rules(set->collector, n_rules, rules, &changed);
                     code != 0)
@@ -455,6 +475,20 @@ int TREX__build_collectors(TREX_ui_data_s* ui) {
         }
     }
     return 0;
+}
+
+void TREX__rebind_meta_tool_rules(TREX_ui_data_s* ui, int n_rules, SC_rule_s* rules) {
+    const std::vector<tag_t> brefs = meta_body_refs(ui);
+    for (int i = 0; !brefs.empty() && i < n_rules; ++i) {
+        SC_rule_s& rule = rules[i];
+        if (rule.type != SC_RULE_BODY_FACES && rule.type != SC_RULE_BODY_EDGES) continue;
+        const tag_t bref = BREF_ask_bref_of_eidbody(rule.seed);
+        if (bref == NULL_TAG || std::find(brefs.begin(), brefs.end(), bref) == brefs.end()) continue;
+        const tag_t body = BREF_ask_qjeid_of_bref(BREF_ask_top_bref_of_bref(bref, ui->appl.feature));
+        if (body == NULL_TAG) continue;
+        // A body rule of the same kind on the body the feature sees; the old one goes.
+        rule = SC_rule_s{rule.type, body, NULL_TAG, 0, 0.0, 0, nullptr};
+    }
 }
 
 int TREX__delete_dropped_refs(TREX_ui_data_s* ui) {
