@@ -11,6 +11,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/sel_std_types.h"
 #include "hxdialog/mt.h"
 #include "hxmessages/messages.h"
 #include "hxdialog/mt_default_action.h"
@@ -100,6 +101,9 @@ int initialise(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature) {
         g_first_use = false;
     }
     ui->editing = feature != nullptr;
+    // The selection outlives the run: an edit's filter (the wires it enables)
+    // must not hold back the picks of the next run.
+    SEL_clear_filter(&ui->selection);
     ui->data_changed = feature == nullptr || feature == CM_ask_redef_frec() || feature == CM_update_ask_edu_frec();
     ui->n_snapshots = 0;
     ui->snapshots = nullptr;
