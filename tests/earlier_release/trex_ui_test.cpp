@@ -17,6 +17,8 @@
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
+#include "hxeval/cae_util.h"
+#include "hxentity/face_trim.h"
 #include "hxentity/topology.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
@@ -246,6 +248,52 @@ TEST_F(TrexRecordTest, AnEditRebindsBodyRulesOfToolsThatMetaFeaturesMoved) {
     hx::feature::set_suppressed(edited->Tag(), true);
     TREX__rebind_meta_tool_rules(ui, 4, rules);
     EXPECT_EQ(rules[0].seed, other) << "a suppressed feature keeps its rules";
+    ui->editing = false;
+    ui->appl.feature = nullptr;
+}
+
+// Editing a corner of sheets whose stored region is Keep, first target set
+// not reversed and first tool set reversed: a target arrow points against
+// its face's normal until the set is reversed.
+TEST_F(TrexRecordTest, AnEditedCornerOfSheetsTakesItsStoredSidesForTheArrow) {
+    TREX_appl_data_s made{};
+    TREX_init_appl_data(&made);
+    made.to_option = TREX_TO_UNTIL_SELECTED;
+    made.make_corner = 1;
+    made.tolerance = 0.03;
+    const SC_rule_s target_rule{SC_RULE_FACES, face(sheet, 1), NULL_TAG, 0, 0.0, 0, nullptr};
+    const SC_rule_s tool_rule{SC_RULE_FACES, face(other, 1), NULL_TAG, 0, 0.0, 0, nullptr};
+    for (bool tool : {false, true}) {
+        auto* set = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
+        TREX_init_data_set(set);
+        set->collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part, 1, tool ? &tool_rule : &target_rule));
+        set->reversed = tool ? 1 : 0;
+        (tool ? made.tool_sets : made.target_sets) = static_cast<TREX_data_set_s**>(SM_alloc(sizeof(TREX_data_set_s*)));
+        (tool ? made.tool_sets : made.target_sets)[0] = set;
+        (tool ? made.n_tool_sets : made.n_target_sets) = 1;
+    }
+    ASSERT_EQ(TREX_create_frec(&made), 0);
+    Norvik::FEATURE_RECORD* feature = made.feature;
+    TREX_free_appl_data(&made);
+
+    ui->editing = true;
+    ui->appl.feature = feature;
+    ui->appl.make_corner = 1;
+    ui->appl.to_option = TREX_TO_UNTIL_SELECTED;
+    TREX_data_set_s* set = TREX__append_set(ui, false);
+    fill(set, {face(sheet, 1)});
+    double uvbox[4] = {};
+    ASSERT_EQ(JQ_FACE_find_uvbox(ES_solid_ask_keldon_tag(face(sheet, 1)), uvbox), 0);
+    const double uv[2] = {(uvbox[0] + uvbox[1]) / 2, (uvbox[2] + uvbox[3]) / 2};
+    double normal[3] = {};
+    ASSERT_EQ(SRF_PROPS_ask_normal(face(sheet, 1), uv, normal), 0);
+    for (int reversed : {0, 1}) {
+        set->reversed = reversed;
+        ASSERT_EQ(TREX__initialize_vector(ui, set, false), 0);
+        const double along = normal[0] * set->vector.direction[0] + normal[1] * set->vector.direction[1] +
+                             normal[2] * set->vector.direction[2];
+        EXPECT_NEAR(along, reversed ? 1.0 : -1.0, 1e-9) << "reversed " << reversed;
+    }
     ui->editing = false;
     ui->appl.feature = nullptr;
 }

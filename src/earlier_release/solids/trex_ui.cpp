@@ -667,7 +667,16 @@ int TREX__run_dialog(Norvik::FEATURE_RECORD* feature, const char* title, int* re
     TREX_ui_data_s* ui = &TREX__ui_data();
     *result = 0;
     SM_set_mark();
-    brevel::ScopeExit release_blocks([] { SM_free_to_mark(); });
+    // A host error of the first try is logged and the mark closed by a second:
+    // no run leaves its memory mark open.
+    brevel::ScopeExit release_blocks([] {
+        try {
+            SM_free_to_mark();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+            SM_free_to_mark();
+        }
+    });
     // Whatever way the run ends, even past an error of another kind.
     brevel::ScopeExit end([ui, creating = feature == nullptr] { end_run(ui, creating); });
     int exit_code = 0;
