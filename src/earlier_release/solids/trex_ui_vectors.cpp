@@ -188,7 +188,8 @@ int TREX__initialize_vector(TREX_ui_data_s* ui, TREX_data_set_s* set, bool tool)
         TREX_init_appl_data(&stored);
         brevel::ScopeExit free_stored([&stored] { TREX_free_appl_data(&stored); });
         const bool read = TREX_read_parms(a.feature, &stored) == 0;
-        if (tool || FREC_is_suppressed(a.feature) || body_type != JQ_BODY_TYPE_SHEET || !read || stored.make_corner == 0) {
+        if (tool || FREC_is_suppressed(a.feature) || body_type != JQ_BODY_TYPE_SHEET || !read ||
+            stored.make_corner == 0) {
             const double at[3] = {origin[0] * qxsfac.part_to_kernel, origin[1] * qxsfac.part_to_kernel,
                                   origin[2] * qxsfac.part_to_kernel};
             double sheet[3] = {};
