@@ -222,7 +222,8 @@ bool export_sets(const std::vector<TrexSet>& kept, int* count, TREX_data_set_s**
     auto** array = static_cast<TREX_data_set_s**>(SM_calloc(kept.size(), sizeof(TREX_data_set_s*)));
     if (array == nullptr) return false;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        array[i] = static_cast<TREX_data_set_s*>(SM_alloc(sizeof(TREX_data_set_s)));
+        // Zeroed, so a set whose initialisation failed holds nothing to free.
+        array[i] = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
         if (array[i] == nullptr) {
             for (std::size_t j = 0; j < i; ++j) SM_free(array[j]);
             SM_free(array);

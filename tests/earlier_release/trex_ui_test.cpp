@@ -3,21 +3,27 @@
 // Cancel keep, and the side vectors of face sets.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "earlier_release/solids/trex_ui.h"
 #include "earlier_release/solids/trex_ui_select.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
+#include "hxeval/cae_util.h"
+#include "hxentity/face_trim.h"
 #include "hxentity/topology.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 #include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
 #include "hxmodelgeom/thicken_sheet.h"
@@ -162,6 +168,134 @@ TEST_F(TrexRecordTest, TheFilterKeepsTheWorkingListOnOneBodyAndOneKind) {
     EXPECT_EQ(TREX__filter_cb(edge(other, 1), &ui->selection, ui), 0) << "another body";
     EXPECT_EQ(TREX__filter_cb(face(sheet, 1), &ui->selection, ui), 0) << "a face beside edges";
     SEL_clear_list(&ui->selection);
+}
+
+// A feature extending one edge by 5 (made outright, as a commit makes it).
+Norvik::FEATURE_RECORD* extend_edge(tag_t part, tag_t target) {
+    TREX_appl_data_s a{};
+    TREX_init_appl_data(&a);
+    auto* set = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
+    TREX_init_data_set(set);
+    a.target_sets = static_cast<TREX_data_set_s**>(SM_alloc(sizeof(TREX_data_set_s*)));
+    a.target_sets[0] = set;
+    a.n_target_sets = 1;
+    const SC_rule_s rule{SC_RULE_SINGLE, target, NULL_TAG, 0, 0.0, 0, nullptr};
+    set->collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part, 1, &rule));
+    std::snprintf(set->value, TREX_TEXT_SIZE, "%s", "5");
+    a.tolerance = 0.03;
+    const int created = TREX_create_frec(&a);
+    Norvik::FEATURE_RECORD* feature = created == 0 ? a.feature : nullptr;
+    TREX_free_appl_data(&a);
+    return feature;
+}
+
+// Editing: only what a feature older than the edited one made can be
+// picked, faces as well as edges.
+TEST_F(TrexRecordTest, AnEditRefusesFacesAndEdgesOfFeaturesNotOlderThanItself) {
+    ASSERT_NE(extend_edge(part, edge(other, 1)), nullptr);
+    Norvik::FEATURE_RECORD* edited = extend_edge(part, edge(sheet, 1));
+    ASSERT_NE(edited, nullptr);
+    ui->editing = true;
+    ui->appl.feature = edited;
+    ui->appl.to_option = TREX_TO_UNTIL_SELECTED;
+    TREX__append_set(ui, false);
+    TREX__append_set(ui, true);
+    struct Case {
+        const char* name;
+        tag_t object;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"face of an older feature", face(other, 1), true},
+        {"face of the edited feature", face(sheet, 1), false},
+        {"edge of an older feature", edge(other, 2), true},
+        {"edge of the edited feature", edge(sheet, 2), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TREX__filter_cb(c.object, &ui->selection, ui), c.accepted ? 1 : 0) << c.name;
+    ui->editing = false;
+    ui->appl.feature = nullptr;
+}
+
+// Editing: a tool rule on a body a meta feature put under another is made
+// again on the top body the edited feature sees; other rules stay.
+TEST_F(TrexRecordTest, AnEditRebindsBodyRulesOfToolsThatMetaFeaturesMoved) {
+    const tag_t third = hx::topology::create_grid(part, 1, 1);
+    Norvik::FEATURE_RECORD* older = extend_edge(part, edge(third, 1));
+    Norvik::FEATURE_RECORD* edited = extend_edge(part, edge(sheet, 1));
+    Norvik::FEATURE_RECORD* later = extend_edge(part, edge(other, 1));
+    ASSERT_TRUE(older != nullptr && edited != nullptr && later != nullptr);
+    // The edited feature's body went under `later`'s, that one under `older`'s.
+    hx::feature::set_meta_frec(BREF_ask_bref_of_eidbody(sheet), later->Tag());
+    hx::feature::set_meta_frec(BREF_ask_bref_of_eidbody(other), older->Tag());
+    ui->editing = true;
+    ui->appl.feature = edited;
+    const SC_rule_s given[] = {
+        {SC_RULE_BODY_FACES, other, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_BODY_EDGES, other, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_BODY_FACES, sheet, NULL_TAG, 0, 0.0, 0, nullptr},
+        {SC_RULE_SINGLE, edge(other, 2), NULL_TAG, 0, 0.0, 0, nullptr},
+    };
+    const tag_t expected[] = {third, third, sheet, edge(other, 2)};
+    SC_rule_s rules[4];
+    std::copy(std::begin(given), std::end(given), rules);
+    TREX__rebind_meta_tool_rules(ui, 4, rules);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rules[i].seed, expected[i]) << "rule " << i;
+        EXPECT_EQ(rules[i].type, given[i].type) << "rule " << i;
+    }
+
+    std::copy(std::begin(given), std::end(given), rules);
+    hx::feature::set_suppressed(edited->Tag(), true);
+    TREX__rebind_meta_tool_rules(ui, 4, rules);
+    EXPECT_EQ(rules[0].seed, other) << "a suppressed feature keeps its rules";
+    ui->editing = false;
+    ui->appl.feature = nullptr;
+}
+
+// Editing a corner of sheets whose stored region is Keep, first target set
+// not reversed and first tool set reversed: a target arrow points against
+// its face's normal until the set is reversed.
+TEST_F(TrexRecordTest, AnEditedCornerOfSheetsTakesItsStoredSidesForTheArrow) {
+    TREX_appl_data_s made{};
+    TREX_init_appl_data(&made);
+    made.to_option = TREX_TO_UNTIL_SELECTED;
+    made.make_corner = 1;
+    made.tolerance = 0.03;
+    const SC_rule_s target_rule{SC_RULE_FACES, face(sheet, 1), NULL_TAG, 0, 0.0, 0, nullptr};
+    const SC_rule_s tool_rule{SC_RULE_FACES, face(other, 1), NULL_TAG, 0, 0.0, 0, nullptr};
+    for (bool tool : {false, true}) {
+        auto* set = static_cast<TREX_data_set_s*>(SM_calloc(1, sizeof(TREX_data_set_s)));
+        TREX_init_data_set(set);
+        set->collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part, 1, tool ? &tool_rule : &target_rule));
+        set->reversed = tool ? 1 : 0;
+        (tool ? made.tool_sets : made.target_sets) = static_cast<TREX_data_set_s**>(SM_alloc(sizeof(TREX_data_set_s*)));
+        (tool ? made.tool_sets : made.target_sets)[0] = set;
+        (tool ? made.n_tool_sets : made.n_target_sets) = 1;
+    }
+    ASSERT_EQ(TREX_create_frec(&made), 0);
+    Norvik::FEATURE_RECORD* feature = made.feature;
+    TREX_free_appl_data(&made);
+
+    ui->editing = true;
+    ui->appl.feature = feature;
+    ui->appl.make_corner = 1;
+    ui->appl.to_option = TREX_TO_UNTIL_SELECTED;
+    TREX_data_set_s* set = TREX__append_set(ui, false);
+    fill(set, {face(sheet, 1)});
+    double uvbox[4] = {};
+    ASSERT_EQ(JQ_FACE_find_uvbox(ES_solid_ask_keldon_tag(face(sheet, 1)), uvbox), 0);
+    const double uv[2] = {(uvbox[0] + uvbox[1]) / 2, (uvbox[2] + uvbox[3]) / 2};
+    double normal[3] = {};
+    ASSERT_EQ(SRF_PROPS_ask_normal(face(sheet, 1), uv, normal), 0);
+    for (int reversed : {0, 1}) {
+        set->reversed = reversed;
+        ASSERT_EQ(TREX__initialize_vector(ui, set, false), 0);
+        const double along = normal[0] * set->vector.direction[0] + normal[1] * set->vector.direction[1] +
+                             normal[2] * set->vector.direction[2];
+        EXPECT_NEAR(along, reversed ? 1.0 : -1.0, 1e-9) << "reversed " << reversed;
+    }
+    ui->editing = false;
+    ui->appl.feature = nullptr;
 }
 
 // A create run's preview deletes the collectors it built: the sets keep no

@@ -16,6 +16,7 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/gen_pktpad_sheet_normal.h"
 #include "hxmodel/trex.h"
+#include "standin/host_call.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxundo/undo.h"
@@ -120,6 +121,22 @@ TEST_F(TrexTest, AFeatureMadeFromTheDataReadsBackEqual) {
     EXPECT_FALSE(TREX_is_a_meta_frec(appl.feature));
     ASSERT_NE(BREF_ask_bref_of_eidbody(tool_sheet), NULL_TAG);
     EXPECT_EQ(TREX_ask_tool_bref_of_frec(appl.feature), BREF_ask_bref_of_eidbody(tool_sheet));
+}
+
+// A set that could not be initialised while the feature is read holds no
+// pointer that freeing the data would follow.
+TEST_F(TrexTest, ReadingPastAFailedSetInitialisationFreesCleanly) {
+    fill_percentage();
+    ASSERT_EQ(TREX_create_frec(&appl), 0);
+    const std::size_t bad_frees = hx::allocator_stats().bad_frees;
+    hx::program("TREX_init_data_set").returns(1);
+    TREX_appl_data_s read{};
+    TREX_init_appl_data(&read);
+    ASSERT_EQ(TREX_read_parms(appl.feature, &read), 0);
+    ASSERT_EQ(read.n_target_sets, 1);
+    EXPECT_EQ(read.target_sets[0]->start_erefs, nullptr);
+    TREX_free_appl_data(&read);
+    EXPECT_EQ(hx::allocator_stats().bad_frees, bad_frees);
 }
 
 TEST_F(TrexTest, AnEditIsWrittenAndUndoTakesTheFeatureBack) {

@@ -11,6 +11,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/sel_std_types.h"
 #include "hxdialog/mt.h"
 #include "hxmessages/messages.h"
 #include "hxdialog/mt_default_action.h"
@@ -100,6 +101,9 @@ int initialise(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature) {
         g_first_use = false;
     }
     ui->editing = feature != nullptr;
+    // The selection outlives the run: an edit's filter (the wires it enables)
+    // must not hold back the picks of the next run.
+    SEL_clear_filter(&ui->selection);
     ui->data_changed = feature == nullptr || feature == CM_ask_redef_frec() || feature == CM_update_ask_edu_frec();
     ui->n_snapshots = 0;
     ui->snapshots = nullptr;
@@ -663,7 +667,16 @@ int TREX__run_dialog(Norvik::FEATURE_RECORD* feature, const char* title, int* re
     TREX_ui_data_s* ui = &TREX__ui_data();
     *result = 0;
     SM_set_mark();
-    brevel::ScopeExit release_blocks([] { SM_free_to_mark(); });
+    // A host error of the first try is logged and the mark closed by a second:
+    // no run leaves its memory mark open.
+    brevel::ScopeExit release_blocks([] {
+        try {
+            SM_free_to_mark();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+            SM_free_to_mark();
+        }
+    });
     // Whatever way the run ends, even past an error of another kind.
     brevel::ScopeExit end([ui, creating = feature == nullptr] { end_run(ui, creating); });
     int exit_code = 0;

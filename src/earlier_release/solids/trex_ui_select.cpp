@@ -30,6 +30,8 @@
 #include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_labels.h"
+#include "hxfeature/topology_refs.h"
 #include "hxmath/math_records.h"
 #include "hxmath/toler.h"
 #include "hxmodel/gen_pktpad_sheet_normal.h"
@@ -113,21 +115,6 @@ tag_t body_of_object(const TREX_ui_data_s* ui, tag_t object) {
     return body;
 }
 
-// A list of the objects in one block each (SEL_free_list); null when no
-// memory is left.
-SEL_list_p list_of(const std::vector<tag_t>& objects) {
-    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
-    if (list == nullptr) return nullptr;
-    list->count = static_cast<int>(objects.size());
-    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(objects.size() + 1, sizeof(SEL_selected_object_s)));
-    if (list->objects == nullptr) {
-        SM_free(list);
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < objects.size(); ++i) list->objects[i].object = objects[i];
-    return list;
-}
-
 void free_list_objects(SEL_list_s* list) {
     SM_free(list->objects);
     *list = SEL_list_s{0, nullptr};
@@ -150,22 +137,32 @@ bool holds_edges(TREX_ui_data_s* ui, const SEL_list_s* list) {
     return list->count == 0 || TREX__pick_class(ui, list->objects[0].object) == kClassEdge;
 }
 
+// Whether the feature an object's reference belongs to is older than the
+// edited one: for an edge the later of the features either side of it, for
+// a face its own. An object without a reference passes.
+bool older_than_edited(const TREX_ui_data_s* ui, tag_t object) {
+    const tag_t reference = ASSO_lookup_into_eid_ref_map(object);
+    if (reference == NULL_TAG) return true;
+    FEATURE_RECORD_p_t first = nullptr, second = nullptr;
+    const int c = es0017(object);
+    if (c == kClassEdge) {
+        if (EREF_ask_edge_label_of_eref(reference, &first, &second) != 0) return true;
+    } else if (c == kClassFace) {
+        if (FREF_ask_face_label_of_fref(reference, &first) != 0) return true;
+    } else {
+        return true;
+    }
+    int newest = -1;
+    for (FEATURE_RECORD_p_t feature : {first, second})
+        if (feature != nullptr) newest = std::max(newest, FREC_ask_time_stamp(feature));
+    return newest < FREC_ask_time_stamp(ui->appl.feature);
+}
+
 // Whether the object may join the working list; the steps of the filter in order.
 bool accepts(TREX_ui_data_s* ui, tag_t object) {
     object = SEL_adjust_for_context_scope(object);
     if (ui->preview != nullptr && ui->preview->is_object_in_preview(object)) return false;
-    if (ui->editing) {
-        const tag_t reference = ASSO_lookup_into_eid_ref_map(object);
-        if (reference != NULL_TAG) {
-            int count = 0;
-            FEATURE_RECORD_p_t* features = nullptr;
-            brevel::ScopeExit free_features([&features] { SM_free(features); });
-            int newest = -1;
-            if (EREF_ask_frecs_of_eref(reference, &count, &features) == 0)
-                for (int i = 0; i < count; ++i) newest = std::max(newest, FREC_ask_time_stamp(features[i]));
-            if (newest >= FREC_ask_time_stamp(ui->appl.feature)) return false;
-        }
-    }
+    if (ui->editing && !older_than_edited(ui, object)) return false;
     const int c = es0017(object);
     if (c == kClassPasses) return true;
     SEL_list_p working = SEL_ask_list(&ui->selection);
@@ -393,75 +390,6 @@ void TREX__load_feature_lists(TREX_ui_data_s* ui) {
         }
     }
     if (TREX_data_set_s* set = TREX__current_set(ui)) SEL_replace_list(&ui->selection, &set->selection_list);
-}
-
-int TREX__build_collectors(TREX_ui_data_s* ui) {
-    if (const int code = TREX__evaluate_tolerance(ui); code != 0) return code;
-    TREX_appl_data_s& a = ui->appl;
-    for (int i = 0; i < a.n_target_sets && a.to_option == TREX_TO_DISTANCE; ++i)
-        std::memcpy(a.target_sets[i]->value, ui->limit_text, TREX_TEXT_SIZE);
-    for (int i = 0; i < a.n_tool_sets && a.to_option != TREX_TO_DISTANCE; ++i)
-        std::memcpy(a.to_option == TREX_TO_PERCENTAGE ? a.tool_sets[i]->value : a.tool_sets[i]->until_value,
-                    ui->limit_text, TREX_TEXT_SIZE);
-    for (bool tool : {false, true}) {
-        if (tool && a.to_option == TREX_TO_DISTANCE) break;
-        const TREX_sets_s sets = tool ? TREX__tool_sets(ui) : TREX__target_sets(ui);
-        for (int i = 0; i < sets.count; ++i) {
-            TREX_data_set_s* set = sets.sets[i];
-            if (set->selection_list.count == 0) continue;
-            // Snapshot curves become their edges again.
-            std::vector<tag_t> objects;
-            for (tag_t object : tags_of(&set->selection_list)) {
-                if (const TREX_snapshot_entry_s* e = entry_of_curve(ui, object)) {
-                    if (e->edge != NULL_TAG) objects.push_back(e->edge);
-                    continue;
-                }
-                if (es0017(object) == kClassEdge && ES_solid_ask_keldon_tag(object) == NULL_TAG &&
-                    ASSO_lookup_into_eid_ref_map(object) != NULL_TAG)
-                    continue;
-                objects.push_back(object);
-            }
-            // The picks as rules, a single rule for each plain pick.
-            SEL_list_p copy = list_of(objects);
-            if (copy == nullptr) return ERROR_INTERNAL_CODE;
-            int n_rules = 0;
-            SC_rule_s* rules = nullptr;
-            const int asked = UI_SC_ask_rules_from_selection_list_1(copy, true, &n_rules, &rules);
-            SEL_free_list(copy);
-            brevel::ScopeExit free_rules([&rules] { SM_free(rules); });
-            if (asked != 0) return asked;
-            if (n_rules == 0) continue;
-            if (set->collector != NULL_TAG) {
-                logical changed = false;
-                if (const int code = SC_collector_set_rules(set->collector, n_rules, rules, &changed);
-                    code != 0)
-                    return code;
-            } else {
-                SC_collector* made = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), n_rules, rules);
-                if (made == nullptr) return SC_ERR_BAD_RULE;
-                set->collector = OM_ask_object_tag(made);
-            }
-        }
-    }
-    return 0;
-}
-
-int TREX__delete_dropped_refs(TREX_ui_data_s* ui) {
-    for (TREX_sets_s kind : {TREX__target_sets(ui), TREX__tool_sets(ui)})
-        for (int i = 0; i < kind.count; ++i) {
-            TREX_data_set_s* set = kind.sets[i];
-            if (set->collector == NULL_TAG) continue;
-            int n = 0;
-            tag_t* current = nullptr;
-            brevel::ScopeExit free_current([&current] { SM_free(current); });
-            if (const int code = TREX_get_erefs(set->collector, &n, &current); code != 0) return code;
-            TREX_label_table_s* table = TREX_edit_label_table(ui->appl.feature, set->collector);
-            if (table == nullptr) continue;
-            if (const int code = TREX_delete_refs(ui->appl.feature, table, set->n_start_erefs, set->start_erefs, n, current);
-                code != 0)
-                return code;
-        }
-    return 0;
 }
 
 int TREX__filter_cb(tag_t object, QJUI_selection_s*, void* client) {

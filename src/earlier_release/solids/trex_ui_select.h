@@ -41,6 +41,10 @@ void TREX__copy_working_list(TREX_ui_data_s* ui);
 void TREX__build_sc_data(TREX_ui_data_s* ui);
 void TREX__load_feature_lists(TREX_ui_data_s* ui);
 int TREX__build_collectors(TREX_ui_data_s* ui);
+// Editing a feature that is not suppressed: tool rules on the body of a
+// body reference that meta features put under others (face and edge rules
+// on a body) are made again on the top body the edited feature sees.
+void TREX__rebind_meta_tool_rules(TREX_ui_data_s* ui, int n_rules, SC_rule_s* rules);
 int TREX__delete_dropped_refs(TREX_ui_data_s* ui);
 void TREX__update_vectors(TREX_ui_data_s* ui);
 void TREX__update_preview(TREX_ui_data_s* ui);

@@ -20,11 +20,11 @@
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/gen_pktpad_sheet_normal.h"
+#include "hxmodel/sheet_body_queries.h"
 
 namespace {
 
 constexpr int kFaceClass = 2, kEdgeClass = 5;
-constexpr int kSheetBody = 5601;
 constexpr int kTranslucency = 100, kToolTranslucencyNoCorner = 60;
 
 TREX_ui_data_s* trex_record(void* client) { return static_cast<TREX_ui_data_s*>(client); }
@@ -180,7 +180,7 @@ int TREX__initialize_vector(TREX_ui_data_s* ui, TREX_data_set_s* set, bool tool)
     bool negate = set->reversed != 0;
     const TREX_appl_data_s& a = ui->appl;
     const tag_t bref = TREX__body_of_list(ui, list);
-    if (ui->editing && a.make_corner && bref != NULL_TAG) {
+    if (ui->editing && a.make_corner && bref != NULL_TAG && BREF_ask_keldtag_of_bref(bref) != NULL_TAG) {
         int body_type = 0;
         const tag_t kernel_body = ES_solid_ask_keldon_tag(ES_solid_ask_parent_body(face));
         JQ_BODY_ask_type(kernel_body, &body_type);
@@ -188,7 +188,8 @@ int TREX__initialize_vector(TREX_ui_data_s* ui, TREX_data_set_s* set, bool tool)
         TREX_init_appl_data(&stored);
         brevel::ScopeExit free_stored([&stored] { TREX_free_appl_data(&stored); });
         const bool read = TREX_read_parms(a.feature, &stored) == 0;
-        if (tool || FREC_is_suppressed(a.feature) || body_type != kSheetBody || !read || stored.make_corner == 0) {
+        if (tool || FREC_is_suppressed(a.feature) || body_type != JQ_BODY_TYPE_SHEET || !read ||
+            stored.make_corner == 0) {
             const double at[3] = {origin[0] * qxsfac.part_to_kernel, origin[1] * qxsfac.part_to_kernel,
                                   origin[2] * qxsfac.part_to_kernel};
             double sheet[3] = {};
