@@ -87,19 +87,21 @@ DPAL_section_curve_s section_curve(SC_section* section) {
     SM_free(senses);
     if (curve == NULL_TAG) ERROR_raise(kSource, __LINE__, DPAL_ERR_SECTION_CURVES, "a section gives other than one curve");
     DPAL_section_curve_s c;
-    double range[2] = {0, 1};
-    if (EVC_initialize(curve, &c.evaluator) != 0 || c.evaluator == nullptr ||
-        EVC_ask_curve_limits(c.evaluator, range) != 0) {
-        if (c.evaluator != nullptr) EVC_free(c.evaluator);
+    if (EVC_initialize(curve, &c.evaluator) != 0 || c.evaluator == nullptr) {
+        free_curve(c);
         ERROR_raise(kSource, __LINE__, DPAL_ERR_SECTION_CURVES, "a section curve cannot be read");
     }
-    c.t0 = range[0];
-    c.t1 = range[1];
+    // The evaluator is no one else's yet: whatever raises from here frees it.
     try {
+        double range[2] = {0, 1};
+        if (EVC_ask_curve_limits(c.evaluator, range) != 0)
+            ERROR_raise(kSource, __LINE__, DPAL_ERR_SECTION_CURVES, "a section curve cannot be read");
+        c.t0 = range[0];
+        c.t1 = range[1];
         const PNT3_s start = point_at(c, c.t0), end = point_at(c, c.t1);
         c.closed = distance2(start, end) <= kSamePoint2;
     } catch (...) {
-        free_curve(c);  // the evaluator is no one else's yet
+        free_curve(c);
         throw;
     }
     return c;

@@ -468,12 +468,27 @@ int SFLANGE_ui_make_preview_face(SFLANGE_ui_data_t* data) {
     return 0;
 }
 
+namespace {
+// The sheet made to carry the flange preview goes (shown again first when it
+// was hidden), so a preview that could not be made leaves no body behind.
+void drop_preview_sheet(SFLANGE_ui_data_t* data, bool hidden) {
+    if (data->flange_preview_sheet == NULL_TAG) return;
+    const tag_t sheet = std::exchange(data->flange_preview_sheet, NULL_TAG);
+    if (hidden) gt315s(sheet);
+    UPDATE_log_entity_to_delete(sheet);
+    UPDATE_do_delete_if_no_update();
+}
+}  // namespace
+
 int SFLANGE_ui_create_flange_preview(SFLANGE_ui_data_t* data) {
     if (data->flange_surface == nullptr || data->flange_preview != NULL_TAG) return 0;
     data->flange_surface_header = new_header();
     if (data->flange_surface_header == nullptr) return 1;
+    const tag_t sheet_before = data->flange_preview_sheet;
     if (const int code = SFLANGE_ui_make_preview_face(data); code != 0) {
         free_header(data->flange_surface_header);
+        // A sheet made before the failure is not hidden yet.
+        if (data->flange_preview_sheet != sheet_before) drop_preview_sheet(data, false);
         return code;
     }
     data->touch_edge = SFLANGE_ui_get_touch_edge_eid(data->preview_face);
@@ -483,6 +498,7 @@ int SFLANGE_ui_create_flange_preview(SFLANGE_ui_data_t* data) {
                                            data->flange_surface_header);
     if (data->flange_preview == NULL_TAG) {
         free_header(data->flange_surface_header);
+        if (data->flange_preview_sheet != sheet_before) drop_preview_sheet(data, true);
         return 1;
     }
     show_surface(data->flange_preview, data->flange_surface_header, data->flange_surface, data->flange_preview_blanked);
@@ -523,13 +539,7 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             data->preview_face = data->touch_edge = NULL_TAG;
             EDITED_LIST_refresh(0);
         },
-        [data] {
-            if (data->flange_preview_sheet == NULL_TAG) return;
-            const tag_t sheet = std::exchange(data->flange_preview_sheet, NULL_TAG);
-            gt315s(sheet);  // hidden while it carried the preview
-            UPDATE_log_entity_to_delete(sheet);
-            UPDATE_do_delete_if_no_update();
-        });
+        [data] { drop_preview_sheet(data, true); });  // hidden while it carried the preview
 }
 
 // The host nests hiding: the bodies are hidden once and shown once.

@@ -90,6 +90,10 @@ bool sections_for_points(TC_UI_data_t* data, int* n, SC_section*** sections) {
     TC_UI_load_cmp_profile(data, true, false, false);
     TCM_UI_ask_sections(data->strings, n, sections);
     if (data->section_built && *n > 1) return true;
+    // The message may be left by a host error: the sections go first.
+    SM_free(*sections);
+    *sections = nullptr;
+    *n = 0;
     TC_UI_error(TC_UI_MSG_TWO_SECTIONS);
     return false;
 }
