@@ -127,6 +127,8 @@ void TCM_UI_clean_profile_data(TCM_UI_profile_t* profile);
 // Frees the curve and deletes both labels; complete false. The section,
 // position and direction stay.
 void TCM_UI_clear_profile_display(TCM_UI_profile_t* profile);
+// Deletes the name label alone from every view (the marker stays).
+void TCM_UI_delete_name_label(TCM_UI_profile_t* profile);
 // The curves of one string of the mesh dialog: kind 0 and 1 the list entry
 // index + 1 (the string being collected when there is none, so -1 asks for
 // it), 2 the spine, 3 the primary template, others the cross template.

@@ -612,8 +612,9 @@ void TCM_UI_refill_list_item(TCM_UI_data_t* data, int list_item) {
         p->position = i;
         if (!p->complete) continue;
         append_row(data, list_item, p);
-        TCM_UI_clear_profile_display(p);
-        p->complete = true;
+        // The number changed, the direction did not: the name is drawn
+        // again, the cone stays.
+        TCM_UI_delete_name_label(p);
         TCM_UI_show_string(p, step, data);
     }
 }
