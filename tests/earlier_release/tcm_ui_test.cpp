@@ -243,6 +243,7 @@ TEST_F(MeshCommandTest, ChecksRefuseInOrderWithTheirTexts) {
     const Case cases[] = {
         {"Invalid tolerance.", [](TCM_UI_data_t& d) { d.values->intersection_tolerance = 0; }},
         {"Invalid tolerance.", [](TCM_UI_data_t& d) { std::snprintf(d.rebuild->tolerance_text[1], 8, "-1"); }},
+        {"Invalid tolerance.", [](TCM_UI_data_t& d) { std::snprintf(d.rebuild->tolerance_text[2], 8, "half"); }},
         {"No constraint face is selected for some continuity constraints.",
          [](TCM_UI_data_t& d) { d.values->ends[2].continuity = 2; }},
     };

@@ -297,10 +297,13 @@ bool TCM_UI_validate_input(TCM_UI_data_t* data) {
         return false;
     }
     for (int i = 0; i < 3; ++i) {
-        double value = r.tolerance[i];
-        if (r.tolerance_text && EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), r.tolerance_text[i], &value) == 0)
-            r.tolerance[i] = value;
-        if (r.tolerance[i] <= 0) {
+        // A text that does not evaluate is no tolerance either.
+        double value = 0;
+        if (r.tolerance_text == nullptr ||
+            EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), r.tolerance_text[i], &value) != 0)
+            value = 0;
+        r.tolerance[i] = value;
+        if (value <= 0) {
             TCM_UI_error(TCM_UI_MSG_INVALID_TOLERANCE);
             return false;
         }
