@@ -148,7 +148,7 @@ void TCM_UI_error(const char* text);
 void TCM_UI_show_int(TCM_UI_data_t* data, int item, int value);
 void TCM_UI_refresh(TCM_UI_data_t* data);
 
-// Strings and constraint faces (tcm_ui_strings.cpp).
+// Strings (tcm_ui_strings.cpp), constraint faces and navigation (tcm_ui_faces.cpp).
 void TCM_UI_set_string_selection(TCM_UI_data_t* data);
 void TCM_UI_enter_step(TCM_UI_data_t* data, int step);
 int TCM_UI_filter_cb(tag_t object, void* reserved1, void* reserved2, void* client_data);
@@ -164,6 +164,8 @@ void TCM_UI_move_up_cb(TCM_UI_data_t* data);
 void TCM_UI_move_down_cb(TCM_UI_data_t* data);
 void TCM_UI_remove_string_cb(TCM_UI_data_t* data);
 void TCM_UI_face_toggle_cb(TCM_UI_data_t* data, int end, bool on);
+// The end whose "Constraint Face" toggle is on; -1 for none.
+int TCM_UI_toggled_end(const TCM_UI_data_t* data);
 void TCM_UI_update_nav_buttons(TCM_UI_data_t* data);
 bool TCM_UI_mesh_complete(TCM_UI_data_t* data);
 void TCM_UI_refill_list_item(TCM_UI_data_t* data, int list_item);
