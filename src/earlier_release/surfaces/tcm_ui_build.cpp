@@ -20,6 +20,7 @@
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmath/number_tolerance.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/ffu_list.h"
 #include "hxmodel/k43_errors.h"
 #include "hxmodel/skin_conditions.h"

@@ -11,6 +11,7 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/ffu_list.h"
 #include "hxmodel/skin_conditions.h"
 #include "hxpartdoc/part.h"
