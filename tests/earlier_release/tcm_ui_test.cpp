@@ -471,4 +471,38 @@ TEST_F(MeshCommandTest, StringStepsInsertMoveAndRepick) {
     EXPECT_EQ(skins(), 0);
 }
 
+// Apply in create mode builds, empties both lists and starts the next
+// surface in the same dialog under a new mark; in edit mode it reads the
+// edited feature again.
+TEST_F(MeshCommandTest, ApplyRestartsInCreateAndReloadsInEdit) {
+    pick({primaries[0], primaries[1]});
+    hx::user().answer(3);
+    pick({crosses[0], crosses[1]});
+    hx::user().press("Apply");
+    hx::user().inspect([this] {
+        const hx::dialog::DialogView d = hx::dialog::current();
+        EXPECT_TRUE(d.at(TCM_UI_ITEM_PRIMARY_LIST).entries.empty());
+        EXPECT_TRUE(d.at(TCM_UI_ITEM_CROSS_LIST).entries.empty());
+        EXPECT_EQ(skins(), 1);
+        EXPECT_EQ(running()->current_step, TCM_UI_STEP_PRIMARY);
+    });
+    hx::user().press("Cancel");
+    TCM_UI_create();
+    EXPECT_EQ(skins(), 1);
+
+    Norvik::FEATURE_RECORD* f = mesh_skin(face_collector());
+    hx::user().press("Apply");
+    hx::user().inspect([] {
+        EXPECT_THAT(hx::dialog::current().at(TCM_UI_ITEM_CROSS_LIST).entries,
+                    ::testing::ElementsAre("Cross 1 (String)", "Cross 2 (String)"));
+        EXPECT_EQ(running()->creating, 0);
+    });
+    hx::user().press("Cancel");
+    int status = 0;
+    EXPECT_EQ(TCM_UI_edit(f, &status), 0);
+    EXPECT_EQ(status, -3);
+    EXPECT_EQ(skins(), 2);
+    skip_balance_check("undo marks");  // the first creation's mark is the user's
+}
+
 }  // namespace

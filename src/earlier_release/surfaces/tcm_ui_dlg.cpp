@@ -10,6 +10,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -395,6 +396,19 @@ void keep_built_sections(TCM_UI_data_t* data) {
         if (p && TCM_UI_member_count(p) > 0) p->section = nullptr;
 }
 
+// The buffers the dialog's items show take the texts of the record's new
+// ones, which go; the record keeps the shown ones.
+void keep_shown_texts(REBUILD_data_s* r, char** shown) {
+    if (shown == nullptr) return;
+    char** made = r->tolerance_text;
+    for (int i = 0; i < TCM_UI_REBUILD_TEXTS; ++i) {
+        if (made && made[i]) std::snprintf(shown[i], TCM_UI_TEXT_SIZE, "%s", made[i]);
+        if (made) SM_free(made[i]);
+    }
+    SM_free(made);
+    r->tolerance_text = shown;
+}
+
 // A built feature: 0, or -2 and -3 (made, with a note).
 bool built(int status) { return status == 0 || status == -2 || status == -3; }
 
@@ -445,6 +459,10 @@ int apply_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     mtDeleteAllListItems(dialog, TCM_UI_ITEM_CROSS_LIST);
     DSS_TEMP_erase_temp_display(0);
     FFU_ja_update_do_update();
+    // The G0, G1 and G2 items show the rebuild texts: their buffers stay
+    // while the dialog is open and take the texts of the next run.
+    char** shown = data->rebuild->tolerance_text;
+    data->rebuild->tolerance_text = nullptr;
     TCM_UI_clean_client_data(data);
     int mark_status = 0;
     data->undo_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, TCM_UI_MARK_NAME, &mark_status);
@@ -453,6 +471,7 @@ int apply_impl(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         data->undo_mark = 0;
     }
     if (int error = TCM_UI_init_client_data(data); error != 0) CMERR_print_error(error);
+    keep_shown_texts(data->rebuild, shown);
     data->sc_data->selection = data->selection;
     data->values->step = 0;
     TCM_UI_show_int(data, TCM_UI_ITEM_STEPS, 0);
