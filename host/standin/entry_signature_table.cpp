@@ -227,8 +227,9 @@ const hx::entry::EntryRows library_entries{{
     {"PREG_UI_dialog", menu},
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
-    // The earlier release's Through Curves menu entry.
+    // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
+    {"TCM_UI_create", menu},
     // The earlier release's Styled Corner menu entry.
     {"STYCORNER_UI_create", menu},
     // The earlier release's Refit Face menu entry.

@@ -28,13 +28,13 @@ void SKIN_CONSTR_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* err
 
 #ifdef BREVEL_EARLIER_RELEASE
 // The earlier release's own dialogs of section-builder skins (through
-// curves, through curve mesh). Weak until they join the library: a null
-// entry answers that no method serves the edit.
-int TC_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
-int TCM_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
+// curves, through curve mesh).
+int TC_UI_edit(Norvik::FEATURE_RECORD* frec, int* status);
+int TCM_UI_edit(Norvik::FEATURE_RECORD* frec, int* status);
 // The earlier release's Ruled Surface dialog, the edit of a ruled skin with
 // section builders: the dialog's result into *result (the third word is not
-// read). Weak as above; the skin edit menu answers "no method" without it.
+// read). Weak until it joins the library: the skin edit menu answers "no
+// method" without it.
 void RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused) __attribute__((weak));
 #endif
 

@@ -564,8 +564,7 @@ int SKIN_CONSTR_edit(Norvik::FEATURE_RECORD* frec, int* response) {
 #else
     if (SKIN_has_section_builders(frec)) {
         if (type != 3 && type != 2) return 0;
-        FMI_do_edit_dialog_fn_t dialog = type == 3 ? &TC_UI_edit : &TCM_UI_edit;
-        return dialog ? dialog(frec, response) : FMI_ERR_NO_METHOD;
+        return type == 3 ? TC_UI_edit(frec, response) : TCM_UI_edit(frec, response);
     }
 #endif
     int error = 0;

@@ -123,17 +123,20 @@ TEST_F(SkinConstrTest, EditRunsTheHostCommandOrTheMenuByTypeAndBuilders) {
 
 #ifdef BREVEL_EARLIER_RELEASE
 // With section builders a through-curves skin opens this release's Through
-// Curves dialog (Cancel here); the curve-mesh dialog is not in the library
-// yet, so no method serves its edit.
-TEST_F(SkinConstrTest, EarlierReleaseDialogsOpenOrAnswerNoMethod) {
+// Curves dialog and a through-curve-mesh skin its Through Curve Mesh dialog
+// (Cancel in both).
+TEST_F(SkinConstrTest, EarlierReleaseDialogsOpen) {
     hx::program("SKIN_has_section_builders").returns(1);
     hx::user().press("Cancel");
     int response = 0;
     EXPECT_EQ(SKIN_CONSTR_edit(make(3), &response), 0);
     EXPECT_EQ(response, -3);
     EXPECT_TRUE(journal().contains("dialog.open", "Through Curves"));
+    hx::user().press("Cancel");
     response = 0;
-    EXPECT_EQ(SKIN_CONSTR_edit(make(2), &response), FMI_ERR_NO_METHOD);
+    EXPECT_EQ(SKIN_CONSTR_edit(make(2), &response), 0);
+    EXPECT_EQ(response, -3);
+    EXPECT_TRUE(journal().contains("dialog.open", "Through Curve Mesh"));
     EXPECT_FALSE(journal().contains("gt101"));
 }
 #endif

@@ -578,8 +578,12 @@ int TC_UI_member_count(const TCM_UI_profile_t* profile) {
 void TC_UI_get_profile_entities(TC_UI_data_t* data, int kind, int index, int* count, unsigned** tags) {
     // The mesh routine over this command's strings: kinds 0, spine 2 and
     // (as the primary template) 3.
-    TCM_UI_data_t view{data->sc_data, data->strings, nullptr, data->current, data->spine, data->template_string,
-                       nullptr};
+    TCM_UI_data_t view{};
+    view.sc_data = data->sc_data;
+    view.primary_strings = data->strings;
+    view.current = data->current;
+    view.spine = data->spine;
+    view.primary_template = data->template_string;
     const int mesh_kind = kind == 0 ? TCM_UI_PRIMARY : kind == 1 ? TCM_UI_SPINE : TCM_UI_PRIMARY_TEMPLATE;
     TCM_UI_get_profile_entities(&view, mesh_kind, index, count, tags);
 }

@@ -149,6 +149,15 @@ void TCM_UI_clear_profile_display(TCM_UI_profile_t* profile) {
     brevel::end_all([&] { free_curve(profile); }, [&] { delete_labels(profile); });
 }
 
+void TCM_UI_delete_name_label(TCM_UI_profile_t* profile) {
+    if (profile == nullptr || profile->name_label == 0) return;
+    const int name = profile->name_label;
+    profile->name_label = 0;
+    DSS_TEMP_view_spec_s views{};
+    DSS_TEMP_get_view_spec_from_opt(kAllViews, &views);
+    DSS_TEMP_delete_by_label(views, name, true);
+}
+
 void TCM_UI_get_profile_entities(TCM_UI_data_t* data, int kind, int index, int* count, unsigned** tags) {
     if (count) *count = 0;
     if (tags) *tags = nullptr;

@@ -9,6 +9,7 @@
 
 #include "hxcore/types.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/frec.h"
 #include "hxsteps/sc_collector.h"
 
 class FFU_list_s;
@@ -26,17 +27,79 @@ struct TCM_UI_profile_t {
     QF_CURVE_struct_s* curve;   // optional single curve of the string (evcrvf)
 };
 
-// What the profile routines read of the curve-mesh dialog's data: its
-// collector settings and its strings. The mesh command's own data record
-// begins with these fields.
+struct DLG_cb_data_s;
+struct QJUI_selection_s;
+struct REBUILD_data_s;
+
+// One boundary string of the mesh: its continuity (0 G0, 1 G1, 2 G2) with
+// the constraint faces and whether its "Constraint Face" toggle is on.
+struct TCM_UI_end_t {
+    int continuity;
+    int face;
+};
+
+// The ends in the order the dialog, the collectors and the builder take them.
+enum TCM_UI_end_index_t : int {
+    TCM_UI_FIRST_PRIMARY = 0,
+    TCM_UI_LAST_PRIMARY = 1,
+    TCM_UI_FIRST_CROSS = 2,
+    TCM_UI_LAST_CROSS = 3,
+    TCM_UI_END_COUNT = 4,
+};
+
+enum TCM_UI_construction_t : int {
+    TCM_UI_CONSTRUCT_NORMAL = 0,
+    TCM_UI_CONSTRUCT_SPLINE_POINTS = 1,
+    TCM_UI_CONSTRUCT_SIMPLE = 2,
+};
+
+// Emphasis codes as stored (0 before "Both" was ever chosen or loaded).
+enum TCM_UI_emphasis_t : int { TCM_UI_EMPHASIS_PRIMARY = 1, TCM_UI_EMPHASIS_CROSS = 2, TCM_UI_EMPHASIS_BOTH = 3 };
+
+// The dialog's values, one record for the process, carried from one run to
+// the next (the step and the face toggles start at 0 at every run).
+struct TCM_UI_values_t {
+    int step;
+    int primary_list_value;
+    int cross_list_value;
+    int all;
+    TCM_UI_end_t ends[TCM_UI_END_COUNT];
+    int emphasis;
+    int construction;
+    double intersection_tolerance;
+};
+
+// The work data of one Through Curve Mesh command, on the runner's stack
+// and the client data of every callback. The string routines of this
+// module read its collector settings and strings.
 struct TCM_UI_data_t {
+    TCM_UI_values_t* values;
+    DLG_cb_data_s* dialog;
+    int undo_mark;                        // "Through Curve Mesh"; 0 none
+    QJUI_selection_s* selection;
+    FEATURE_RECORD_p_t feature;           // the feature edited; null when creating
     UI_SC_data_s* sc_data;
-    FFU_list_s* primary_strings;
-    FFU_list_s* cross_strings;
-    TCM_UI_profile_t* current;           // the string being collected
+    FFU_list_s* primary_strings;          // TCM_UI_profile_t, owned
+    FFU_list_s* cross_strings;            // TCM_UI_profile_t, owned
+    TCM_UI_profile_t* current;            // the string being collected (position -1) or the entry re-edited
     TCM_UI_profile_t* spine;
     TCM_UI_profile_t* primary_template;
     TCM_UI_profile_t* cross_template;
+    bool step_lock;
+    int face_rule;
+    tag_t current_face_collector;
+    tag_t face_collectors[TCM_UI_END_COUNT];
+    tag_t pending_point;
+    int point_code;
+    int point_count;
+    int creating;
+    int current_step;     // 0 primary, 1 cross, 2 spine, 3 primary template, 4 cross template
+    int insert_position;  // 1-based entry the next string goes before; 0 appends
+    char** tolerance_texts;  // distance, angle, intersection; TCM_UI_TEXT_SIZE each
+    double distance_tolerance;
+    double angle_tolerance;
+    REBUILD_data_s* rebuild;
+    unsigned builder;
 };
 
 // String kinds of the mesh dialog (TCM_UI_get_profile_entities).
@@ -64,6 +127,8 @@ void TCM_UI_clean_profile_data(TCM_UI_profile_t* profile);
 // Frees the curve and deletes both labels; complete false. The section,
 // position and direction stay.
 void TCM_UI_clear_profile_display(TCM_UI_profile_t* profile);
+// Deletes the name label alone from every view (the marker stays).
+void TCM_UI_delete_name_label(TCM_UI_profile_t* profile);
 // The curves of one string of the mesh dialog: kind 0 and 1 the list entry
 // index + 1 (the string being collected when there is none, so -1 asks for
 // it), 2 the spine, 3 the primary template, others the cross template.
