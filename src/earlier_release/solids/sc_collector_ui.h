@@ -145,6 +145,11 @@ BREVEL_API SC_EDGE_ui_method_t SC_EDGE_ui_ask_ui_method(SC_EDGE_s* collector);
 BREVEL_API int SC_EDGE_ui_ask_num_of_parents(SC_EDGE_s* collector);
 BREVEL_API SC_EDGE_ui_method_t SC_EDGE_ui_ask_current_method(SC_EDGE_ui_data_t* data);
 BREVEL_API void SC_EDGE_ui_set_defult_options(SC_EDGE_ui_option_s* options);
+// The "Edge Collector" dialog over the caller's collectors (host allocator):
+// on OK (-2) the array edited in place, its new count and the change mask
+// (1 created, 2 changed or deleted, 4 deleted); the error flag always 0.
+BREVEL_API int SC_EDGE_ui_constructor(FEATURE_RECORD_p_t feature, SC_EDGE_ui_option_s* options, int* count,
+                                      SC_EDGE_s*** collectors, int* mask, int* error);
 
 BREVEL_API void SC_FACE_ui_init_ui_data(SC_FACE_ui_data_t* data);
 BREVEL_API void SC_FACE_ui_free_ui_data(SC_FACE_ui_data_t* data);
@@ -167,3 +172,6 @@ BREVEL_API SC_FACE_ui_method_t SC_FACE_ui_ask_ui_method(SC_FACE_s* collector);
 BREVEL_API int SC_FACE_ui_ask_num_of_parents(SC_FACE_s* collector);
 BREVEL_API SC_FACE_ui_method_t SC_FACE_ui_ask_current_method(SC_FACE_ui_data_t* data);
 BREVEL_API void SC_FACE_ui_set_defult_options(SC_FACE_ui_option_s* options);
+// The "Face Collector" dialog, the face twin of SC_EDGE_ui_constructor.
+BREVEL_API int SC_FACE_ui_constructor(FEATURE_RECORD_p_t feature, SC_FACE_ui_option_s* options, int* count,
+                                      SC_FACE_s*** collectors, int* mask, int* error);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "earlier_release/solids/sc_collector_ui.h"
+#include "earlier_release/solids/sc_collector_dialog.h"
 #include "earlier_release/solids/sc_collector_ui_toolkit.h"
 #include "earlier_release/solids/sc_edge_ui_internal.h"
 #include "hxdialog/git.h"
@@ -247,6 +248,102 @@ struct EdgeTwin {
     }
 };
 
+// What the edge collector dialog adds to the edge twin.
+struct EdgeDialogTwin : EdgeTwin {
+    using Option = SC_EDGE_ui_option_s;
+    static constexpr const char* bitmap = "sc_edge_constructor.zbm";
+    static constexpr const char* title = "Edge Collector";
+    static constexpr const char* help = "DSN_smart_edge_collector";
+    static constexpr const char* collected_status = "Edges selected";
+    static const SC_EDGE_methods_s& methods() { return edge_methods(); }
+    static bool direction_of_pick(const QJUI_selection_s* selection, tag_t edge) {
+        return start_direction_of_pick(selection, edge);
+    }
+
+    static std::array<const char*, 2> row_labels(int method) {
+        switch (method) {
+            case SC_EDGE_UI_CHAIN:
+            case SC_EDGE_UI_TANGENT: return {"Start Edge", "End Edge"};
+            case SC_EDGE_UI_FACE_EDGES: return {nullptr, "Faces"};
+            case SC_EDGE_UI_BODY_EDGES: return {nullptr, "Body"};
+            default: return {nullptr, "Edges"};
+        }
+    }
+    static const char* row_prompt(int method, int row) {
+        if (row == 0) return "Select start edge";
+        switch (method) {
+            case SC_EDGE_UI_FACE_EDGES: return "Select faces";
+            case SC_EDGE_UI_BODY_EDGES: return "Select body";
+            case SC_EDGE_UI_CHAIN:
+            case SC_EDGE_UI_TANGENT: return "Select end edge";
+            default: return "Select edges";
+        }
+    }
+    static const char* ok_prompt(int method, int status, bool or_delete) {
+        static constexpr const char* kPlain[] = {"Select edges", "Select end edge", "Select end edge", "Select faces",
+                                                 "Select body"};
+        static constexpr const char* kOrDelete[] = {"Select edges or delete collector", "Select end edge or delete collector",
+                                                    "Select end edge or delete collector", "Select faces or delete collector",
+                                                    "Select body or delete collector"};
+        if (status <= 1) return or_delete ? "Select start edge or delete collector" : "Select start edge";
+        return is_rule_method(method) ? (or_delete ? kOrDelete : kPlain)[method] : "";
+    }
+    static const char* dialog_status(int method, int row, bool selected, bool reselection) {
+        const int outcome = reselection ? 2 : selected ? 0 : 1;
+        if (is_two_pick(method) && row == 0) return status_text(method, 3 + outcome);
+        return status_text(method, outcome);
+    }
+    static void lists_of_rule(int method, const SC_input_data_s& input, std::vector<tag_t>* start,
+                              std::vector<tag_t>* objects, bool* direction) {
+        if (is_two_pick(method)) {
+            start->push_back(input.first);
+            if (input.end_edge != NULL_TAG) objects->push_back(input.end_edge);
+            *direction = input.start_direction;
+        } else {
+            *objects = objects_of_rule(method, input);
+        }
+    }
+    static void rule_of_lists(int method, const std::vector<tag_t>& start, const std::vector<tag_t>& objects,
+                              bool direction, double angle, SC_input_data_s* input, std::vector<tag_t>* kept) {
+        if (method == SC_EDGE_UI_EDGES || method == SC_EDGE_UI_FACE_EDGES) {
+            *kept = objects;
+            input->first = static_cast<int>(kept->size());
+            input->objects = kept->data();
+        } else if (method == SC_EDGE_UI_BODY_EDGES) {
+            input->first = objects.empty() ? NULL_TAG : static_cast<int>(objects.back());
+        } else {
+            input->first = start.empty() ? NULL_TAG : static_cast<int>(start.back());
+            input->end_edge = objects.empty() ? NULL_TAG : objects.back();
+            input->start_direction = direction;
+            if (method == SC_EDGE_UI_TANGENT) input->angle_tolerance = angle;
+        }
+    }
+    static int find_of_lists(int method, tag_t start, const std::vector<tag_t>& objects, bool direction, double angle,
+                             int* count, tag_t** found) {
+        const tag_t s = ES_solid_ask_keldon_tag(start);
+        const tag_t end = objects.empty() ? NULL_TAG : ES_solid_ask_keldon_tag(objects.back());
+        switch (method) {
+            case SC_EDGE_UI_CHAIN: return SC_EDGE__find_chain_edges(s, direction, end, count, found);
+            case SC_EDGE_UI_TANGENT: return SC_EDGE__find_tangent_edges(s, direction, end, angle, 0, 0, count, found);
+            case SC_EDGE_UI_FACE_EDGES: {
+                const std::vector<tag_t> faces = kernel_tags(objects);
+                return SC_EDGE__find_face_edges(static_cast<int>(faces.size()), faces.data(), count, found);
+            }
+            case SC_EDGE_UI_BODY_EDGES:
+                if (objects.empty()) return SC_ERR_BAD_SEED;
+                return SC_EDGE__find_body_edges(ES_solid_ask_keldon_tag(objects.front()), count, found);
+            default: {
+                const std::vector<tag_t> kernel = kernel_tags(objects);
+                *count = static_cast<int>(kernel.size());
+                *found = static_cast<tag_t*>(SM_alloc(kernel.size() * sizeof(tag_t) + 1));
+                if (*found == nullptr) return 1;
+                std::copy(kernel.begin(), kernel.end(), *found);
+                return 0;
+            }
+        }
+    }
+};
+
 // ---- shared with the edge collector dialog ---------------------------------------
 
 const SC_EDGE_methods_s& edge_methods() {
@@ -363,6 +460,11 @@ SC_EDGE_ui_method_t SC_EDGE_ui_ask_ui_method(SC_EDGE_s* collector) {
 int SC_EDGE_ui_ask_num_of_parents(SC_EDGE_s* collector) { return EdgeToolkit::ask_num_of_parents(collector); }
 SC_EDGE_ui_method_t SC_EDGE_ui_ask_current_method(SC_EDGE_ui_data_t* data) {
     return data != nullptr ? data->method : SC_EDGE_UI_NONE;
+}
+int SC_EDGE_ui_constructor(FEATURE_RECORD_p_t feature, SC_EDGE_ui_option_s* options, int* count,
+                           SC_EDGE_s*** collectors, int* mask, int* error) {
+    return brevel::collector_ui::CollectorDialog<brevel::collector_ui::EdgeDialogTwin>::run(feature, options, count,
+                                                                                            collectors, mask, error);
 }
 void SC_EDGE_ui_set_defult_options(SC_EDGE_ui_option_s* options) {
     if (options == nullptr) return;

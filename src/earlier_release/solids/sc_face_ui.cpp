@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "earlier_release/solids/sc_collector_ui.h"
+#include "earlier_release/solids/sc_collector_dialog.h"
 #include "earlier_release/solids/sc_collector_ui_toolkit.h"
 #include "earlier_release/solids/sc_face_ui_internal.h"
 #include "hxdialog/sel_gesture_lists.h"
@@ -251,6 +252,80 @@ struct FaceTwin {
     }
 };
 
+// What the face collector dialog adds to the face twin.
+struct FaceDialogTwin : FaceTwin {
+    using Option = SC_FACE_ui_option_s;
+    static constexpr const char* bitmap = "sc_face_constructor.zbm";
+    static constexpr const char* title = "Face Collector";
+    static constexpr const char* help = "DSN_smart_face_collector";
+    static constexpr const char* collected_status = "Faces Selected";
+    static const SC_FACE_methods_s& methods() { return face_methods(); }
+    static bool direction_of_pick(const QJUI_selection_s*, tag_t) { return false; }
+
+    static std::array<const char*, 2> row_labels(int method) {
+        switch (method) {
+            case SC_FACE_UI_REGION:
+            case SC_FACE_UI_TANGENT: return {"Seed Face", "Boundary Faces"};
+            case SC_FACE_UI_FEATURE: return {nullptr, "Features"};
+            case SC_FACE_UI_BODY: return {nullptr, "Body"};
+            default: return {nullptr, "Faces"};
+        }
+    }
+    static const char* row_prompt(int method, int row) {
+        if (row == 0) return "Select seed face";
+        switch (method) {
+            case SC_FACE_UI_REGION:
+            case SC_FACE_UI_TANGENT: return "Select boundary faces";
+            case SC_FACE_UI_FEATURE: return "Select features";
+            case SC_FACE_UI_BODY: return "Select body";
+            default: return "Select faces";
+        }
+    }
+    static const char* ok_prompt(int method, int status, bool or_delete) {
+        static constexpr const char* kPlain[] = {"Select faces", "Select boundary faces", "Select boundary faces",
+                                                 "Select features", "Select a body"};
+        static constexpr const char* kOrDelete[] = {"Select faces or delete collector",
+                                                    "Select boundary faces or delete collector",
+                                                    "Select boundary faces or delete collector",
+                                                    "Select features or delete collector", "Select body or delete collector"};
+        if (status <= 1) return or_delete ? "Select seed face or delete collector" : "Select seed face";
+        return is_rule_method(method) ? (or_delete ? kOrDelete : kPlain)[method] : "";
+    }
+    static const char* dialog_status(int method, int row, bool selected, bool) {
+        if (is_two_pick(method) && row == 0) return selected ? "Seed face selected" : "Seed face deselected";
+        return status_text(method, selected ? 0 : 1);
+    }
+    static void lists_of_rule(int method, const SC_input_data_s& input, std::vector<tag_t>* start,
+                              std::vector<tag_t>* objects, bool*) {
+        std::vector<tag_t> all = objects_of_rule(method, input);
+        if (is_two_pick(method) && !all.empty()) {
+            start->push_back(all.front());
+            objects->assign(all.begin() + 1, all.end());
+        } else {
+            *objects = all;
+        }
+    }
+    static void rule_of_lists(int method, const std::vector<tag_t>& start, const std::vector<tag_t>& objects, bool,
+                              double angle, SC_input_data_s* input, std::vector<tag_t>* kept) {
+        *kept = objects;
+        if (method == SC_FACE_UI_FACES || method == SC_FACE_UI_FEATURE) {
+            input->first = static_cast<int>(kept->size());
+            input->objects = kept->data();
+        } else if (method == SC_FACE_UI_BODY) {
+            input->first = objects.empty() ? NULL_TAG : static_cast<int>(objects.front());
+        } else {
+            input->first = start.empty() ? NULL_TAG : static_cast<int>(start.back());
+            input->objects = kept->data();
+            input->n_boundary = static_cast<int>(kept->size());
+            if (method == SC_FACE_UI_TANGENT) input->angle_tolerance = angle;
+        }
+    }
+    static int find_of_lists(int method, tag_t seed, const std::vector<tag_t>& objects, bool, double angle, int* count,
+                             tag_t** found) {
+        return find_faces(method, seed, objects, objects, angle, count, found);
+    }
+};
+
 }  // namespace brevel::collector_ui
 
 using FaceToolkit = brevel::collector_ui::Toolkit<brevel::collector_ui::FaceTwin>;
@@ -291,6 +366,11 @@ SC_FACE_ui_method_t SC_FACE_ui_ask_ui_method(SC_FACE_s* collector) {
 int SC_FACE_ui_ask_num_of_parents(SC_FACE_s* collector) { return FaceToolkit::ask_num_of_parents(collector); }
 SC_FACE_ui_method_t SC_FACE_ui_ask_current_method(SC_FACE_ui_data_t* data) {
     return data != nullptr ? data->method : SC_FACE_UI_NONE;
+}
+int SC_FACE_ui_constructor(FEATURE_RECORD_p_t feature, SC_FACE_ui_option_s* options, int* count,
+                           SC_FACE_s*** collectors, int* mask, int* error) {
+    return brevel::collector_ui::CollectorDialog<brevel::collector_ui::FaceDialogTwin>::run(feature, options, count,
+                                                                                            collectors, mask, error);
 }
 void SC_FACE_ui_set_defult_options(SC_FACE_ui_option_s* options) {
     if (options == nullptr) return;
