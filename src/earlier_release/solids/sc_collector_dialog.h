@@ -548,10 +548,15 @@ struct CollectorDialog {
                 ERROR_internal(Twin::source, __LINE__, "Invalid mode %d for creation", c.mode);
             }
         }
-        auto* out = static_cast<Object**>(SM_realloc(*array, sizeof(Object*) * (kept.size() + 1)));
-        if (out == nullptr) return 1;
-        std::copy(kept.begin(), kept.end(), out);
-        *array = out;
+        if (kept.empty()) {
+            SM_free(*array);
+            *array = nullptr;
+        } else {
+            auto* out = static_cast<Object**>(SM_realloc(*array, sizeof(Object*) * kept.size()));
+            if (out == nullptr) return 1;
+            std::copy(kept.begin(), kept.end(), out);
+            *array = out;
+        }
         *count = static_cast<int>(kept.size());
         int mask = 0;
         for (const Collector& c : r->collectors) {

@@ -124,6 +124,8 @@ struct SC_FACE_ui_option_s {
 };
 
 
+// The exports host dialogs call by name.
+extern "C" {
 BREVEL_API void SC_EDGE_ui_init_ui_data(SC_EDGE_ui_data_t* data);
 BREVEL_API void SC_EDGE_ui_free_ui_data(SC_EDGE_ui_data_t* data);
 BREVEL_API void SC_EDGE_ui_add_method_item(int item, MT_item_s* items, MT_options_s* options, const char* label,
@@ -175,3 +177,4 @@ BREVEL_API void SC_FACE_ui_set_defult_options(SC_FACE_ui_option_s* options);
 // The "Face Collector" dialog, the face twin of SC_EDGE_ui_constructor.
 BREVEL_API int SC_FACE_ui_constructor(FEATURE_RECORD_p_t feature, SC_FACE_ui_option_s* options, int* count,
                                       SC_FACE_s*** collectors, int* mask, int* error);
+}
