@@ -167,6 +167,14 @@ struct Outs {
     std::vector<int> ints;
     std::vector<tag_t*> arrays;  // each a tag_t* the function may set to a host block
     std::vector<void**> objects;  // each an array of objects (host block) the function may edit
+    Outs() = default;
+    Outs(const Outs&) = delete;
+    Outs& operator=(const Outs&) = delete;
+    // A call that a host error ended leaves the arrays to the host still.
+    ~Outs() {
+        for (tag_t* array : arrays) SM_free(array);
+        for (void** array : objects) SM_free(array);
+    }
 };
 
 // The bound tag a `tag:NAME` word names (a feature's tag, a body, ...).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct CollectorDialog {
         int row = -1;
         int method_value = -1;
         int nav[4] = {1, 1, 0, 1};
+        // What the dialog shows lit, so that however it ends nothing stays lit.
+        std::map<tag_t, int> lit;
+        std::map<std::pair<tag_t, bool>, int> cones;
     };
     static Record*& the() {
         static Record* record = nullptr;
@@ -141,11 +145,31 @@ struct CollectorDialog {
         mtSetSelectionData(r->dialog, kSelectionItem, static_cast<int>(objects.size()), objects.data());
     }
     static std::vector<tag_t> shown(Record* r) { return held_objects(r->selection); }
+    static void light(Record* r, tag_t object, bool on) {
+        int& count = r->lit[object];
+        if (!on && count == 0) return;
+        count += on ? 1 : -1;
+        Twin::highlight(object, on);
+    }
+    static void cone(Record* r, tag_t edge, bool flag, bool on) {
+        if constexpr (edges) {
+            int& count = r->cones[{edge, flag}];
+            if (!on && count == 0) return;
+            count += on ? 1 : -1;
+            Twin::cone(edge, flag, on);
+        }
+    }
+    // Whatever is still lit when the dialog ends.
+    static void put_out(Record* r) {
+        for (auto& [object, count] : r->lit)
+            for (; count > 0; --count) Twin::highlight(object, false);
+        for (auto& [key, count] : r->cones)
+            for (; count > 0; --count) Twin::cone(key.first, key.second, false);
+    }
     static void highlight(Record* r, const std::vector<tag_t>& objects, bool on, bool with_cone) {
-        for (tag_t t : objects) Twin::highlight(t, on);
-        if constexpr (edges)
-            if (with_cone && r->current >= 0 && !objects.empty())
-                Twin::cone(objects.back(), r->collectors[r->current].direction, on);
+        for (tag_t t : objects) light(r, t, on);
+        if (with_cone && r->current >= 0 && !objects.empty())
+            cone(r, objects.back(), r->collectors[r->current].direction, on);
     }
     static void disable_types(Record* r) { SEL_disable_all_types(&r->selection->type_filter); }
     static void enable_types(Record* r, int method) {
@@ -155,14 +179,12 @@ struct CollectorDialog {
 
     static void recompute(Record* r, Collector& c) {
         int count = 0;
-        tag_t* found = nullptr;
+        HostBlock found;
         c.lists[kCollectedList].clear();
         const tag_t start = c.lists[kStartList].empty() ? NULL_TAG : c.lists[kStartList].back();
         if (Twin::find_of_lists(c.method, start, c.lists[kObjectsList], c.direction, r->options->angle_tolerance, &count,
-                                &found) == 0)
-            c.lists[kCollectedList] = host_tags_once(count, found);
-        else
-            SM_free(found);
+                                &found.p) == 0)
+            c.lists[kCollectedList] = host_tags_once(count, found.p);
     }
 
     // ---- tree rows -------------------------------------------------------------------
@@ -470,7 +492,7 @@ struct CollectorDialog {
         if (undo_is_unlocked()) lock_undo_button();
         Collector& c = r->collectors[r->current];
         if constexpr (edges)
-            if (r->row == 0 && !c.lists[kStartList].empty()) Twin::cone(c.lists[kStartList].back(), c.direction, false);
+            if (r->row == 0 && !c.lists[kStartList].empty()) cone(r, c.lists[kStartList].back(), c.direction, false);
         std::vector<tag_t> held = shown(r);
         const bool reselection =
             selected && edges && std::count(held.begin(), held.end(), object) > 1;
@@ -480,7 +502,7 @@ struct CollectorDialog {
             if (keep_only)
                 for (tag_t t : shown(r))
                     if (t != object) {
-                        Twin::highlight(t, false);
+                        light(r, t, false);
                         SEL_find_and_remove_from_list(selection, t);
                     }
             if (edges && r->row == 0) c.direction = Twin::direction_of_pick(selection, object);
@@ -488,7 +510,7 @@ struct CollectorDialog {
         }
         if (!selected && c.mode == kExisting) c.mode = kChanged;
         if constexpr (edges)
-            if (r->row == 0 && !shown(r).empty()) Twin::cone(shown(r).back(), c.direction, true);
+            if (r->row == 0 && !shown(r).empty()) cone(r, shown(r).back(), c.direction, true);
         c.lists[r->row] = shown(r);
         status_of(r, r->current);
         mtStatusArea(Twin::dialog_status(c.method, r->row, selected != 0, reselection));
@@ -576,8 +598,8 @@ struct CollectorDialog {
             c.method = static_cast<Method>(0);
             Object* existing = array[k];
             int kind = SC_KIND_NONE;
-            SC_input_data_s input{};
-            SC_init_input_data(&input);
+            HostRule rule;
+            SC_input_data_s& input = rule.in;
             Twin::methods().ask_rule(existing, &kind, &input);
             const int method = kind == SC_KIND_NONE ? -1 : kind - Twin::kind_offset;
             if (!is_rule_method(method)) {
@@ -586,12 +608,10 @@ struct CollectorDialog {
                 c.method = static_cast<Method>(method);
                 Twin::lists_of_rule(method, input, &c.lists[kStartList], &c.lists[kObjectsList], &c.direction);
             }
-            SC_free_input_data(&input);
             int n = 0;
-            tag_t* refs = nullptr;
-            if (Twin::ask_members(existing, &n, &refs) == 0)
-                for (int i = 0; i < n; ++i) c.lists[kCollectedList].push_back(Twin::member_of_reference(refs[i]));
-            SM_free(refs);
+            HostBlock refs;
+            if (Twin::ask_members(existing, &n, &refs.p) == 0)
+                for (int i = 0; i < n; ++i) c.lists[kCollectedList].push_back(Twin::member_of_reference(refs.p[i]));
             if (r->options->one_body) {
                 if (c.method == 4) r->body_collector = true;
                 for (int list : {kStartList, kObjectsList})
@@ -618,6 +638,7 @@ struct CollectorDialog {
         Record record;
         the() = &record;
         const ScopeExit end([&] {
+            put_out(&record);
             the() = nullptr;
             if (record.tree != nullptr) {
                 SC_TREE_free_root_data(record.tree);

@@ -147,15 +147,32 @@ inline std::vector<tag_t> list_tags(const SEL_list_s& list) {
     return out;
 }
 
-// Kernel results mapped back to host tags, each once.
-inline std::vector<tag_t> host_tags_once(int count, tag_t* kernel) {
+// A host block the toolkit was handed, given back however the scope ends.
+struct HostBlock {
+    tag_t* p = nullptr;
+    HostBlock() = default;
+    HostBlock(const HostBlock&) = delete;
+    HostBlock& operator=(const HostBlock&) = delete;
+    ~HostBlock() { SM_free(p); }
+};
+// A rule input the host fills (ask_rule), freed however the scope ends.
+struct HostRule {
+    SC_input_data_s in{};
+    HostRule() { SC_init_input_data(&in); }
+    HostRule(const HostRule&) = delete;
+    HostRule& operator=(const HostRule&) = delete;
+    ~HostRule() { SC_free_input_data(&in); }
+};
+
+// Kernel results mapped back to host tags, each once (a set, not a search
+// of what was added).
+inline std::vector<tag_t> host_tags_once(int count, const tag_t* kernel) {
     std::vector<tag_t> out;
     std::set<tag_t> seen;
     for (int i = 0; i < count; ++i) {
         const tag_t tag = QX_look_checking(kernel[i]);
         if (tag != NULL_TAG && seen.insert(tag).second) out.push_back(tag);
     }
-    SM_free(kernel);
     return out;
 }
 

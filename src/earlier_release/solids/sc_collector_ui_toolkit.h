@@ -193,8 +193,8 @@ struct Toolkit {
     static void load(Data* d, Object* collector) {
         d->rule_state = SC_UI_RULE_COMPLETE;
         int kind = SC_KIND_NONE;
-        SC_input_data_s input{};
-        SC_init_input_data(&input);
+        HostRule rule;
+        SC_input_data_s& input = rule.in;
         if (host().ask_rule(collector, &kind, &input) == 0) {
             const int method = kind - Twin::kind_offset;
             if (!is_rule_method(method)) {
@@ -207,17 +207,15 @@ struct Toolkit {
                 }
             }
         }
-        SC_free_input_data(&input);
         int count = 0;
-        tag_t* refs = nullptr;
+        HostBlock refs;
         std::vector<tag_t> collected;
-        if (Twin::ask_members(collector, &count, &refs) == 0)
+        if (Twin::ask_members(collector, &count, &refs.p) == 0)
             for (int i = 0; i < count; ++i) {
-                const tag_t t = Twin::member_of_reference(refs[i]);
+                const tag_t t = Twin::member_of_reference(refs.p[i]);
                 collected.push_back(t);
                 if (d->body == NULL_TAG) d->body = owning_body(t, d->feature);
             }
-        SM_free(refs);
         fill_list(&d->preview, collected);
     }
 
@@ -374,13 +372,10 @@ struct Toolkit {
 
     static std::vector<tag_t> compute_preview(Data* d, const std::vector<tag_t>& held) {
         int count = 0;
-        tag_t* found = nullptr;
-        const int status = Twin::find(d, held, &count, &found);
-        if (status != 0) {
-            SM_free(found);
-            return {};
-        }
-        return host_tags_once(count, found);
+        HostBlock found;
+        const int status = Twin::find(d, held, &count, &found.p);
+        if (status != 0) return {};
+        return host_tags_once(count, found.p);
     }
 
     static int preview_item_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
@@ -440,30 +435,27 @@ struct Toolkit {
             Object* c = collectors[i];
             if (c == nullptr) continue;
             int kind = SC_KIND_NONE;
-            SC_input_data_s input{};
-            SC_init_input_data(&input);
+            HostRule rule;
+            SC_input_data_s& input = rule.in;
             host().ask_rule(c, &kind, &input);
             int n = 0;
-            tag_t* refs = nullptr;
-            const int status = second_query ? Twin::ask_current_members(c, &n, &refs) : Twin::ask_members(c, &n, &refs);
+            HostBlock refs;
+            const int status = second_query ? Twin::ask_current_members(c, &n, &refs.p) : Twin::ask_members(c, &n, &refs.p);
             if (status == 0)
-                for (int k = 0; k < n; ++k) Twin::highlight(Twin::member_of_reference(refs[k]), on);
-            SM_free(refs);
+                for (int k = 0; k < n; ++k) Twin::highlight(Twin::member_of_reference(refs.p[k]), on);
             if constexpr (edges)
                 if (is_two_pick(kind) && input.first != NULL_TAG) Twin::cone(input.first, input.start_direction, on);
-            SC_free_input_data(&input);
         }
     }
 
     static int ask_num_of_parents(Object* collector) {
         if (collector == nullptr) return 0;
         int kind = SC_KIND_NONE;
-        SC_input_data_s input{};
-        SC_init_input_data(&input);
+        HostRule rule;
+        SC_input_data_s& input = rule.in;
         int n = 0;
         if (host().ask_rule(collector, &kind, &input) == 0) n = Twin::parents_of_rule(kind - Twin::kind_offset, input);
         else n = -1;
-        SC_free_input_data(&input);
         if (n < 0) {
             ERROR_internal(Twin::source, __LINE__, "Collection method is invalid for edit");
             return 0;

@@ -353,10 +353,9 @@ const SC_EDGE_methods_s& edge_methods() {
 SC_EDGE_ui_method_t edge_ui_method_of(SC_EDGE_s* collector) {
     if (collector == nullptr) return SC_EDGE_UI_NONE;
     int kind = SC_KIND_NONE;
-    SC_input_data_s input{};
-    SC_init_input_data(&input);
+    HostRule rule;
+    SC_input_data_s& input = rule.in;
     edge_methods().ask_rule(collector, &kind, &input);
-    SC_free_input_data(&input);
     return is_rule_method(kind) ? static_cast<SC_EDGE_ui_method_t>(kind) : SC_EDGE_UI_NONE;
 }
 

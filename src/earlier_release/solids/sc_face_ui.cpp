@@ -28,10 +28,9 @@ const SC_FACE_methods_s& face_methods() {
 SC_FACE_ui_method_t face_ui_method_of(SC_FACE_s* collector) {
     if (collector == nullptr) return SC_FACE_UI_NONE;
     int kind = SC_KIND_NONE;
-    SC_input_data_s input{};
-    SC_init_input_data(&input);
+    HostRule rule;
+    SC_input_data_s& input = rule.in;
     face_methods().ask_rule(collector, &kind, &input);
-    SC_free_input_data(&input);
     const int method = kind - SC_FACE_KIND_FACES;
     return kind != SC_KIND_NONE && is_rule_method(method) ? static_cast<SC_FACE_ui_method_t>(method) : SC_FACE_UI_NONE;
 }
