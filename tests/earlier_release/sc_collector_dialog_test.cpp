@@ -111,4 +111,47 @@ TEST_F(CollectorDialogTest, AnEmptyFacesCollectorBlocksOkAndCancelKeepsTheCollec
     EXPECT_EQ(array, nullptr);
 }
 
+TEST_F(CollectorDialogTest, TheOptionsGreyTheMethodItemWhileTheirCollectorLives) {
+    SC_EDGE_s** array = nullptr;
+    int count = 0, mask = -1, error = -1;
+    SC_EDGE_ui_option_s options{};
+    SC_EDGE_ui_set_defult_options(&options);
+    options.single_collector = true;
+    hx::user().choose("Collection Method", {"Edges"});
+    hx::select_row("Edges 1");
+    hx::user().press("Delete Collector").press("Cancel");
+    EXPECT_EQ(SC_EDGE_ui_constructor(nullptr, &options, &count, &array, &mask, &error), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().has_subsequence({"mtChangeItemSensitivity", "Norvik::TL_tree_list::RemoveItem"}));
+    const auto greying = journal().named("mtChangeItemSensitivity");
+    ASSERT_GE(greying.size(), 2u);
+    EXPECT_TRUE(journal().contains("mtChangeItemSensitivity", "1, 0"));
+    EXPECT_TRUE(journal().contains("mtChangeItemSensitivity", "1, 1"));
+
+    // One body: a Body Edges collector greys its entry until it is deleted.
+    journal().clear();
+    options.single_collector = false;
+    hx::user().choose("Collection Method", {"Body Edges"});
+    hx::select_row("Body Edges 1");
+    hx::user().press("Delete Collector").press("Cancel");
+    SC_EDGE_ui_constructor(nullptr, &options, &count, &array, &mask, &error);
+    EXPECT_TRUE(journal().contains("mtChangeSensWithinItem", "1, 4, 0"));
+    EXPECT_TRUE(journal().contains("mtChangeSensWithinItem", "1, 4, 1"));
+    EXPECT_EQ(array, nullptr);
+}
+
+TEST_F(CollectorDialogTest, AnIncompleteChainBlocksOkWithItsPrompt) {
+    SC_EDGE_s** array = nullptr;
+    int count = 0, mask = -1, error = -1;
+    SC_EDGE_ui_option_s options{};
+    SC_EDGE_ui_set_defult_options(&options);
+    hx::user().choose("Collection Method", {"Body Edges"}).select({block});
+    hx::user().choose("Collection Method", {"Chain Edges"});
+    hx::select_row("Chain Edges 2");
+    hx::user().press("OK").press("Cancel");
+    EXPECT_EQ(SC_EDGE_ui_constructor(nullptr, &options, &count, &array, &mask, &error), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().contains_fields("prompt", {"Select start edge or delete collector"}));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(undo_is_unlocked());
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
@@ -226,6 +227,19 @@ TEST_F(CollectorToolkitTest, ThePickLocksUndoUntilFreeUnlocksIt) {
     SC_EDGE_ui_free_ui_data(&edge);
     EXPECT_TRUE(undo_is_unlocked());
     SC_EDGE_ui_init_ui_data(&edge);
+}
+
+TEST_F(CollectorToolkitTest, APickOfAnotherBodyIsRefused) {
+    const tag_t other = hx::topology::create_block(part);
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {block}});
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {other}});
+    double tolerances[2] = {0.01, 0.5};
+    SC_EDGE_ui_activate_selection(nullptr, block, nullptr, nullptr, tolerances, SC_EDGE_UI_BODY_EDGES, &edge,
+                                  &tell_edge, &told);
+    EXPECT_FALSE(hx::selection::pick(edge.selection, other));
+    EXPECT_TRUE(journal().contains_fields("status", {"Object from a different body"}));
+    EXPECT_TRUE(hx::selection::pick(edge.selection, block));
+    EXPECT_EQ(told.calls, 1);
 }
 
 TEST_F(CollectorToolkitTest, TheNumberOfParentsFollowsTheRule) {

@@ -626,8 +626,9 @@ struct CollectorDialog {
     static int run(FEATURE_RECORD_p_t feature, Option* options, int* count, Object*** array, int* mask, int* error) {
         if (mask != nullptr) *mask = 0;
         if (error != nullptr) *error = 0;
+        // No options, count or array, or a dialog already open: nothing opens.
         if (options == nullptr || count == nullptr || array == nullptr || the() != nullptr) {
-            ERROR_internal(Twin::source, __LINE__, "Collection method is invalid");
+            ERROR_internal(Twin::source, __LINE__, "%s", "Collector dialog without options or collectors");
             return MT_CANCEL_RESPONSE;
         }
         floor_tolerances(&options->distance_tolerance, &options->angle_tolerance);

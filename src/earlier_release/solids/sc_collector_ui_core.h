@@ -38,11 +38,8 @@ inline constexpr int kSelectionTypeFlags = 132;
 inline constexpr int kGestureDeselect = 3;
 inline constexpr int kGesturePassing = 24;
 inline constexpr int kGesturePreselection = 13;
-inline constexpr int kFeatureType = 205;
 inline constexpr int kOptionItemKind = 8;
 inline constexpr int kPushButtonKind = 10;
-inline constexpr int kEdgeEntry = 73;
-inline constexpr int kFaceEntry = 72;
 inline constexpr int kMethodCount = 6;  // the table's entries, "More..." last
 
 // The two pick methods (chain and tangent edges; region and tangent faces)
