@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "earlier_release/solids/sc_collector_ui.h"
-#include "earlier_release/solids/sc_collector_dialog.h"
+#include "earlier_release/solids/sc_collector_dialog_run.h"
 #include "earlier_release/solids/sc_collector_ui_toolkit.h"
 #include "earlier_release/solids/sc_edge_ui_internal.h"
 #include "hxdialog/git.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "earlier_release/solids/sc_collector_ui.h"
-#include "earlier_release/solids/sc_collector_dialog.h"
+#include "earlier_release/solids/sc_collector_dialog_run.h"
 #include "earlier_release/solids/sc_collector_ui_toolkit.h"
 #include "earlier_release/solids/sc_face_ui_internal.h"
 #include "hxdialog/sel_gesture_lists.h"
