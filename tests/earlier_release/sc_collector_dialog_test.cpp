@@ -154,4 +154,34 @@ TEST_F(CollectorDialogTest, AnIncompleteChainBlocksOkWithItsPrompt) {
     EXPECT_TRUE(undo_is_unlocked());
 }
 
+TEST_F(CollectorDialogTest, ReversingTheStartDirectionChangesTheChain) {
+    const auto& face_edges = hx::entity::find(faces[0])->edges;
+    SC_input_data_s input{};
+    SC_init_input_data(&input);
+    input.first = static_cast<int>(face_edges[0]);
+    input.end_edge = face_edges[1];
+    input.start_direction = false;
+    SC_create_data_s data{SC_EDGE_KIND_CHAIN, &input};
+    auto** array = static_cast<SC_EDGE_s**>(SM_alloc(sizeof(SC_EDGE_s*)));
+    array[0] = static_cast<SC_EDGE_s*>(OM_ask_class_descriptor(SC_EDGE_c)->create(SC_EDGE_c, &data));
+    ASSERT_NE(array[0], nullptr);
+    int count = 1, mask = -1, error = -1;
+    SC_EDGE_ui_option_s options{};
+    SC_EDGE_ui_set_defult_options(&options);
+    hx::act_on_row(hx::TreeAction::Kind::menu, "Start Edge", "Reverse Start Direction");
+    hx::user().press("OK");
+    EXPECT_EQ(SC_EDGE_ui_constructor(nullptr, &options, &count, &array, &mask, &error), MT_OK_RESPONSE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(mask, 2);
+    int kind = SC_KIND_NONE;
+    SC_input_data_s rule{};
+    SC_init_input_data(&rule);
+    const auto* methods = reinterpret_cast<const SC_EDGE_methods_s*>(OM_ask_class_descriptor(SC_EDGE_c)->methods);
+    ASSERT_EQ(methods->ask_rule(array[0], &kind, &rule), 0);
+    EXPECT_EQ(kind, SC_EDGE_KIND_CHAIN);
+    EXPECT_TRUE(rule.start_direction);
+    SC_free_input_data(&rule);
+    SM_free(array);
+}
+
 }  // namespace
