@@ -184,4 +184,37 @@ TEST_F(CollectorDialogTest, ReversingTheStartDirectionChangesTheChain) {
     SM_free(array);
 }
 
+TEST_F(CollectorDialogTest, BadInputOpensNothingOrLeavesTheCollectorUntouched) {
+    int count = 0, mask = -1, error = -1;
+    SC_EDGE_s** none = nullptr;
+    EXPECT_EQ(SC_EDGE_ui_constructor(nullptr, nullptr, &count, &none, &mask, &error), MT_CANCEL_RESPONSE);
+    EXPECT_FALSE(journal().contains("mtDialogExtended"));
+    EXPECT_EQ(mask, 0);
+
+    // A face collector handed to the edge dialog: reported, kept as it was.
+    SC_input_data_s input{};
+    SC_init_input_data(&input);
+    tag_t seed[1] = {faces[0]};
+    input.first = 1;
+    input.objects = seed;
+    SC_create_data_s data{SC_FACE_KIND_FACES, &input};
+    // The host hands the pointer as it is: of another class than the dialog is for.
+    auto* face = reinterpret_cast<SC_EDGE_s*>(OM_ask_class_descriptor(SC_FACE_c)->create(SC_FACE_c, &data));
+    auto** array = static_cast<SC_EDGE_s**>(SM_alloc(sizeof(SC_EDGE_s*)));
+    array[0] = face;
+    count = 1;
+    SC_EDGE_ui_option_s options{};
+    SC_EDGE_ui_set_defult_options(&options);
+    // Its row holds nothing the dialog could read: OK is refused until Cancel.
+    hx::user().press("OK").press("Cancel");
+    EXPECT_EQ(SC_EDGE_ui_constructor(nullptr, &options, &count, &array, &mask, &error), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().contains("error.internal", "Collection method is invalid for edit"));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(array[0], face);
+    EXPECT_THAT(members(face), ElementsAre(faces[0]));
+    EXPECT_TRUE(undo_is_unlocked());
+    SM_free(array);
+}
+
 }  // namespace
