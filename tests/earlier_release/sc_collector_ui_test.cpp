@@ -242,6 +242,28 @@ TEST_F(CollectorToolkitTest, APickOfAnotherBodyIsRefused) {
     EXPECT_EQ(told.calls, 1);
 }
 
+TEST_F(CollectorToolkitTest, ThePreviewWhileEditingShowsTheStoredEdgesUntilThePicksChange) {
+    const tag_t made = hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {block}});
+    SC_input_data_s input{};
+    SC_init_input_data(&input);
+    tag_t picked[2] = {edges[0], edges[1]};
+    input.first = 2;
+    input.objects = picked;
+    SC_create_data_s data{SC_EDGE_KIND_EDGES, &input};
+    auto* collector = static_cast<SC_EDGE_s*>(OM_ask_class_descriptor(SC_EDGE_c)->create(SC_EDGE_c, &data));
+    double tolerances[2] = {0.01, 0.5};
+    SC_EDGE_ui_activate_selection(hx::feature::record(made), NULL_TAG, collector, nullptr, tolerances,
+                                  SC_EDGE_UI_EDGES, &edge, &tell_edge, &told);
+    ASSERT_EQ(edge.rule_state, 3);
+    SC_EDGE_ui_preview_item_cb(nullptr, &edge, nullptr);
+    EXPECT_EQ(edge.preview.count, 2);
+    SC_EDGE_ui_preview_item_cb(nullptr, &edge, nullptr);
+    ASSERT_TRUE(hx::selection::release(edge.selection, edges[1]));
+    SC_EDGE_ui_preview_item_cb(nullptr, &edge, nullptr);
+    EXPECT_EQ(edge.preview.count, 0);
+    SC_EDGE_ui_preview_item_cb(nullptr, &edge, nullptr);
+}
+
 TEST_F(CollectorToolkitTest, TheNumberOfParentsFollowsTheRule) {
     EXPECT_EQ(SC_EDGE_ui_ask_num_of_parents(nullptr), 0);
     EXPECT_EQ(SC_EDGE_ui_ask_ui_method(nullptr), SC_EDGE_UI_NONE);

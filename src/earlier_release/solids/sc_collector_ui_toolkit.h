@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "earlier_release/solids/sc_collector_ui_core.h"
 #include "hxfeature/frec.h"
@@ -110,8 +111,28 @@ struct Toolkit {
 
     static tag_t& start(Data* d) { return Twin::start(d); }
 
+    // What the toolkit lit for each record, so that an object the selection
+    // lets go of, or whatever is lit when selection ends, goes out again.
+    static std::map<const Data*, std::map<tag_t, int>>& lit() {
+        static std::map<const Data*, std::map<tag_t, int>> table;
+        return table;
+    }
+    static void light(Data* d, tag_t object, bool on) {
+        int& count = lit()[d][object];
+        if (!on && count == 0) return;
+        count += on ? 1 : -1;
+        Twin::highlight(object, on);
+    }
+    static void put_out(Data* d, const std::vector<tag_t>& keep) {
+        auto it = lit().find(d);
+        if (it == lit().end()) return;
+        for (auto& [object, count] : it->second)
+            if (std::find(keep.begin(), keep.end(), object) == keep.end())
+                for (; count > 0; --count) Twin::highlight(object, false);
+    }
+
     static void highlight_picks(Data* d, bool on) {
-        for (tag_t t : held_objects(d->selection)) Twin::highlight(t, on);
+        for (tag_t t : held_objects(d->selection)) light(d, t, on);
         if constexpr (edges)
             if (is_two_pick(d->method) && d->start_edge != NULL_TAG) Twin::cone(d->start_edge, d->start_direction, on);
     }
@@ -259,11 +280,6 @@ struct Toolkit {
 
     // ---- pick callback ---------------------------------------------------------------
 
-    static void remove_held(Data* d, tag_t object) {
-        Twin::highlight(object, false);
-        SEL_find_and_remove_from_list(d->selection, object);
-    }
-
     // Whether the picks form a complete rule.
     static bool complete(const Data* d, const std::vector<tag_t>& held) {
         if (is_two_pick(d->method)) {
@@ -281,6 +297,7 @@ struct Toolkit {
         const bool was_complete = d->rule_state == SC_UI_RULE_COMPLETE;
         const int status = Twin::after_pick(d, object, selected != 0);
         const std::vector<tag_t> held = held_objects(d->selection);
+        put_out(d, held);
         const bool is_complete = complete(d, held);
         d->rule_state = is_complete ? SC_UI_RULE_COMPLETE : 0;
         if ((d->flags & SC_UI_FLAG_CHANGED) != 0 && d->callback != nullptr) {
@@ -396,11 +413,11 @@ struct Toolkit {
                 clear_list(&d->preview);
             }
             highlight_picks(d, false);
-            for (tag_t t : list_tags(d->preview)) Twin::highlight(t, true);
+            for (tag_t t : list_tags(d->preview)) light(d, t, true);
             SEL_disable_all_types(&d->selection->type_filter);
             if (d->preview_item >= 0) mtChangeItemLabel(dialog, d->preview_item, d->preview_shown_label);
         } else {
-            for (tag_t t : list_tags(d->preview)) Twin::highlight(t, false);
+            for (tag_t t : list_tags(d->preview)) light(d, t, false);
             highlight_picks(d, true);
             if (d->preview_item >= 0) mtChangeItemLabel(dialog, d->preview_item, d->preview_hidden_label);
             set_type_filter(d);
@@ -422,8 +439,10 @@ struct Toolkit {
         d->collector = nullptr;
         highlight_picks(d, false);
         if (!d->preview_hidden)
-            for (tag_t t : list_tags(d->preview)) Twin::highlight(t, false);
+            for (tag_t t : list_tags(d->preview)) light(d, t, false);
         clear_list(&d->preview);
+        put_out(d, {});
+        lit().erase(d);
         SEL_pop_current_selection();
         d->selection = nullptr;  // the context is the host's again
         d->selection_active = false;

@@ -167,8 +167,7 @@ struct EdgeTwin {
             if (held.size() > 2)
                 for (tag_t t : held)
                     if (t != d->start_edge && t != object) {
-                        highlight(t, false);
-                        SEL_find_and_remove_from_list(d->selection, t);
+                        SEL_find_and_remove_from_list(d->selection, t);  // put out by the toolkit
                     }
             return kSelected;
         }
@@ -181,8 +180,7 @@ struct EdgeTwin {
         if (d->method == SC_EDGE_UI_BODY_EDGES)
             for (tag_t t : held)
                 if (t != object) {
-                    highlight(t, false);
-                    SEL_find_and_remove_from_list(d->selection, t);
+                    SEL_find_and_remove_from_list(d->selection, t);  // put out by the toolkit
                 }
         return kSelected;
     }

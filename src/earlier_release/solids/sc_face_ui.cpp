@@ -213,8 +213,7 @@ struct FaceTwin {
         if (d->method == SC_FACE_UI_BODY)
             for (tag_t t : held)
                 if (t != object) {
-                    highlight(t, false);
-                    SEL_find_and_remove_from_list(d->selection, t);
+                    SEL_find_and_remove_from_list(d->selection, t);  // put out by the toolkit
                 }
         return kSelected;
     }
