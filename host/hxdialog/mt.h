@@ -51,6 +51,7 @@ enum MT_item_kind_t : int {
     MT_DRAWING_AREA_ITEM = 40,
     MT_SCREEN_POSITION_ITEM = 41,  // double[3]: a position the user indicates; it ends the dialog
     MT_OPTION_TEXT_ITEM = 42,      // char*: a text field with a list of entries (choices) to fill it from
+    MT_TREE_LIST_ITEM = 43,        // a tree control (MT_ask_tree_control); its width and height are attributes 17 and 19
     MT_PAGE_BEGIN_ITEM = 44,
     MT_PAGE_END_ITEM = 45,
     MT_COLOUR_ITEM = 47,
@@ -377,7 +378,8 @@ int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, log
 // key's code as its integer. Each returns 0, or 1 for a bad dialog.
 int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator);
 int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
-// The tree control shown by a list item whose attribute 19 is 200, a
+// The tree control shown by a list item whose attribute 19 is 200, or by a
+// tree list item (kind 43), a
 // Norvik::TL_tree_list (hxdialog/tl.h) made on the first request and closed
 // with the dialog; null for a bad dialog or item. An easy tree-list
 // application (hxdialog/easytl.h) can be built on it instead.

@@ -21,7 +21,7 @@ int mtSetDialogWidth(DLG_cb_data_s* dialog, int width) {
 void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
     hx::mt_detail::ItemState* s = hx::mt_detail::find_item(dialog, item);
-    if (s == nullptr || !hx::mt_detail::is_list(s->item->kind)) return nullptr;
+    if (s == nullptr || (!hx::mt_detail::is_list(s->item->kind) && s->item->kind != MT_TREE_LIST_ITEM)) return nullptr;
     if (!s->tree) s->tree.reset(hx::tl::create_tree());
     return s->tree.get();
 }

@@ -36,6 +36,7 @@
 #include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
+#include "hxsteps/sc_edge_face.h"
 #include "hxvehicle/die_design.h"
 #include "standin/entry_signatures.h"
 
@@ -44,6 +45,9 @@
 enum UI_EDITF_edit_ff_t : int;
 // A Face Analysis run's record, the library's own: handed as a block.
 struct UI_FA__data_ui_t;
+// The smart collector dialogs' option records, the library's own: handed as blocks.
+struct SC_EDGE_ui_option_s;
+struct SC_FACE_ui_option_s;
 
 namespace {
 
@@ -66,6 +70,12 @@ template <class C>
 constexpr const hx::entry::Signature* feature_component = &signature_of<int(FEATURE_RECORD*, C*)>;
 
 constexpr const hx::entry::Signature* menu = &signature_of<void()>;
+// The smart collector dialogs: the feature, the options record, the
+// collectors' count and array (edited in place), the change mask and the
+// error flag; the dialog's result.
+template <class Collector, class Options>
+constexpr const hx::entry::Signature* collector_dialog =
+    &signature_of<int(FEATURE_RECORD*, Options*, int*, Collector***, int*, int*)>;
 constexpr const hx::entry::Signature* menu_int = &signature_of<int()>;
 constexpr const hx::entry::Signature* menu_response = &signature_of<void(int*)>;
 constexpr const hx::entry::Signature* select_tags = &signature_of<int(char*, tag_t, int*, tag_t**, int*)>;
@@ -280,6 +290,8 @@ const hx::entry::EntryRows library_entries{{
     {"THICKEN_SHEET_edit", feature_component<Norvik::UICOMP_thicken_sheet>},
     {"THICKEN_SHEET_ui_create", component<Norvik::UICOMP_thicken_sheet>},
     {"TREX_ui_create", menu},
+    {"SC_EDGE_ui_constructor", collector_dialog<SC_EDGE_s, SC_EDGE_ui_option_s>},
+    {"SC_FACE_ui_constructor", collector_dialog<SC_FACE_s, SC_FACE_ui_option_s>},
     {"UI_FEAT_boss", component<Norvik::UICOMP_boss>},
     {"UI_FEAT_hole", component<Norvik::UICOMP_hole>},
     {"UI_HOLLOW_create_menu", component<UICOMP_hollow_s>},

@@ -24,6 +24,7 @@ const char* kind_name(ArgumentKind kind) {
         case ArgumentKind::tag: return "a tag";
         case ArgumentKind::text: return "a text";
         case ArgumentKind::tags: return "a tag array";
+        case ArgumentKind::objects: return "an object array";
         case ArgumentKind::block: return "a record";
         case ArgumentKind::feature: return "a feature";
         case ArgumentKind::component: return "a command's component";

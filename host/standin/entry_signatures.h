@@ -31,6 +31,7 @@ enum class ArgumentKind {
     feature,    // a feature's record
     component,  // the component object of a block-style command
     text_out,   // a text the entry answers in (a host block the host frees)
+    objects,    // an array of objects (host block) the entry may edit, reallocate or empty
     null,       // no object
 };
 
@@ -45,6 +46,7 @@ struct Argument {
     Norvik::FEATURE_RECORD* feature = nullptr;
     Norvik::UIFW_Component* component = nullptr;
     char** text_out = nullptr;
+    void*** objects = nullptr;  // the host's pointer to the array
 };
 
 // A call the entry's declared type does not allow.
@@ -210,6 +212,17 @@ struct Parameter<char**> {
     char** out;
 };
 
+// An array of objects the host allocated, which the entry edits in place
+// (reallocating or freeing it) through the pointer it is handed.
+template <class O>
+struct Parameter<O***, std::enable_if_t<std::is_class_v<O>>> {
+    static constexpr const char* what = "an object array (collectors:NAME,... or none)";
+    static bool accepts(ArgumentKind k) { return k == ArgumentKind::objects || k == ArgumentKind::null; }
+    explicit Parameter(const Argument& a) : out(reinterpret_cast<O***>(a.objects)) {}
+    O*** get() const { return out; }
+    void finish() const {}
+    O*** out;
+};
 // An untyped pointer (a button's client data): a block the host allocated,
 // or none.
 template <>

@@ -11,6 +11,8 @@
 //   call MODL_ui_select_parameters "text:Pick" tag:block1 response tags response returns
 //                                           # a feature's tag; a tag array the function fills
 //   call LAW_SURF_dialog block:record returns   # a record the caller allocated (`alloc`)
+//   call SC_EDGE_ui_constructor none block:opts int:1 collectors:c1 response response returns
+//                                           # an array of collectors (host block) edited in place
 //
 // The host knows the type each export is declared with
 // (standin/entry_signature_table.cpp) and calls it through that type, each
@@ -19,7 +21,7 @@
 //
 // `returns` last says the function answers an int. After the call, event
 // "call.answer" {function, the int it returned, each int word's value in
-// order, then each tag array's tags} tells what the function answered, for
+// order, then each tag array's tags, then each collector array's collectors} tells what the function answered, for
 // `expect event call.answer`. A tag shows as the name the session bound to
 // it, else as its number; the host frees the arrays after the call.
 //
@@ -36,6 +38,8 @@
 #include <limits>
 
 #include "hxcore/error.h"
+#include "hxcore/om_object.h"
+#include "hxcore/tag.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec.h"
 #include "standin/entry_signatures.h"
@@ -64,6 +68,18 @@ bool is_value_word(const std::string& word, long long* value) { return is_number
 bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0; }
 bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
 bool is_block_word(const std::string& word) { return word.rfind("block:", 0) == 0 && word.size() > 6; }
+// `collectors:NAME,NAME...` (none after the colon: an empty array).
+bool is_collectors_word(const std::string& word) { return word.rfind("collectors:", 0) == 0; }
+std::vector<std::string> collector_names(const std::string& word) {
+    std::vector<std::string> names;
+    std::string rest = word.substr(11);
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        names.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    return names;
+}
 
 // What a tag argument may name: something the session bound to a tag.
 const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "point",         "line",          "face",
@@ -105,13 +121,19 @@ hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std
     if (word == "none") return ArgumentKind::null;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return ArgumentKind::tag;
     if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return ArgumentKind::block;
+    if (is_collectors_word(word)) {
+        for (const std::string& name : collector_names(word))
+            if (!declared_earlier(earlier, name, {"collector"}))
+                throw SessionError("argument " + std::to_string(i) + ": \"" + name + "\" is no collector declared above");
+        return ArgumentKind::objects;
+    }
     if (declared_earlier(earlier, word, {"feature"}) || array_instance_earlier(earlier, word) ||
         committed_earlier(earlier, word))
         return ArgumentKind::feature;
     if (declared_earlier(earlier, word, {"body", "facet-body"})) return ArgumentKind::tag;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
                        "\" is none of response, int:N, value:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "
-                       "allocated above), tags, none, "
+                       "allocated above), tags, collectors:NAME,..., none, "
                        "or a feature or body declared above");
 }
 
@@ -144,6 +166,15 @@ void check_call(const Line& line, const std::vector<Line>& earlier) {
 struct Outs {
     std::vector<int> ints;
     std::vector<tag_t*> arrays;  // each a tag_t* the function may set to a host block
+    std::vector<void**> objects;  // each an array of objects (host block) the function may edit
+    Outs() = default;
+    Outs(const Outs&) = delete;
+    Outs& operator=(const Outs&) = delete;
+    // A call that a host error ended leaves the arrays to the host still.
+    ~Outs() {
+        for (tag_t* array : arrays) SM_free(array);
+        for (void** array : objects) SM_free(array);
+    }
 };
 
 // The bound tag a `tag:NAME` word names (a feature's tag, a body, ...).
@@ -171,6 +202,14 @@ hx::entry::Argument pass(Replay& replay, const Line& line, std::size_t i, Outs& 
     } else if (is_block_word(word)) {
         a.kind = ArgumentKind::block;
         a.block = reinterpret_cast<void*>(replay.lookup(word.substr(6), "block"));
+    } else if (is_collectors_word(word)) {
+        a.kind = ArgumentKind::objects;
+        const std::vector<std::string> names = collector_names(word);
+        void** array = names.empty() ? nullptr : static_cast<void**>(SM_alloc(names.size() * sizeof(void*)));
+        if (!names.empty() && array == nullptr) throw SessionError("no memory for the collector array");
+        for (std::size_t k = 0; k < names.size(); ++k)
+            array[k] = TAG_ask_pointer_of_tag(static_cast<tag_t>(replay.lookup(names[k], "tag")));
+        a.objects = &outs.objects.emplace_back(array);
     } else if (word == "none") {
         a.kind = ArgumentKind::null;
     } else if (is_value_word(word, &value)) {
@@ -202,6 +241,15 @@ int call_with(const Line& line, void* entry, const std::vector<hx::entry::Argume
 // The tags of each filled array (as long as its block), by their session
 // names; then the array goes back to the host's allocator.
 void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& answer) {
+    for (void**& array : outs.objects) {
+        if (array != nullptr) {
+            const std::size_t n = SM_length(array) / sizeof(void*);
+            for (std::size_t k = 0; k < n; ++k)
+                answer.push_back(replay.name_of(OM_ask_object_tag(static_cast<Norvik::OM::Object*>(array[k]))));
+        }
+        SM_free(array);
+        array = nullptr;
+    }
     for (tag_t*& array : outs.arrays) {
         if (array != nullptr) {
             const std::size_t n = SM_length(array) / sizeof(tag_t);
@@ -241,13 +289,14 @@ void call_expecting_exception(Replay& replay, const Line& line, void* entry,
 
 const KeywordRegistrar call_kw{{
     "call",
-    "call EXPORTED_FUNCTION [response|int:N|value:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns|throws CODE]",
+    "call EXPORTED_FUNCTION [response|int:N|value:N|text:TEXT|tag:NAME|block:NAME|tags|collectors:NAME,...|none|FEATURE|BODY]... [returns|throws CODE]",
     1, 3 + kMaxArguments,
     [](Replay& replay, const Line& line) {
         void* entry = library_entry(line.arg(0));
         Outs outs;
         outs.ints.reserve(kMaxArguments);  // the words' addresses stay put
         outs.arrays.reserve(kMaxArguments);
+        outs.objects.reserve(kMaxArguments);
         std::vector<hx::entry::Argument> arguments;
         for (std::size_t i = 1; i < argument_end(line); ++i) arguments.push_back(pass(replay, line, i, outs));
         journal().add_event("host.call", line.arg(0));
@@ -257,7 +306,7 @@ const KeywordRegistrar call_kw{{
             returned = call_with(line, entry, arguments);
             return returns_int(line) && hx::rollback::failing_answer(returned);
         });
-        if (outs.ints.empty() && outs.arrays.empty() && !returns_int(line)) return;
+        if (outs.ints.empty() && outs.arrays.empty() && outs.objects.empty() && !returns_int(line)) return;
         std::vector<std::string> answer{line.arg(0)};
         if (returns_int(line)) answer.push_back(std::to_string(returned));
         for (int v : outs.ints) answer.push_back(std::to_string(v));
