@@ -229,6 +229,8 @@ const hx::entry::EntryRows library_entries{{
     {"SS_UI_create", menu},
     // The earlier release's Through Curves menu entry.
     {"TC_UI_create", menu},
+    // The earlier release's Ruled Surface menubar entry.
+    {"RULED_UI_create_dialog", menu},
     // The earlier release's Styled Corner menu entry.
     {"STYCORNER_UI_create", menu},
     // The earlier release's Refit Face menu entry.

@@ -34,8 +34,10 @@ int TC_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
 int TCM_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) __attribute__((weak));
 // The earlier release's Ruled Surface dialog, the edit of a ruled skin with
 // section builders: the dialog's result into *result (the third word is not
-// read). Weak as above; the skin edit menu answers "no method" without it.
-void RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused) __attribute__((weak));
+// read); 0, or an error code with no dialog for a feature it does not serve
+// or a null result. Weak as above; the skin edit menu answers "no method"
+// without it.
+int RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused) __attribute__((weak));
 #endif
 
 // Tolerance and rebuild dialogs: the menu's tolerances, their texts and

@@ -418,7 +418,11 @@ void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error) {
             *response = 2;
             return;
         }
-        return RULED_UI_edit(frec, response, nullptr);
+        if (int status = RULED_UI_edit(frec, response, nullptr); status != 0) {
+            *error = status;
+            *response = 2;
+        }
+        return;
     }
 #endif
     if (m.parms->type == 4 || m.parms->type == 5) return SKIN_edit_by_command(frec, response, error);
