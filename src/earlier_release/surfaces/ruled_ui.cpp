@@ -146,6 +146,7 @@ void RULED_UI_set_undo_mark(RULED_UI_data_t* data) {
 
 int RULED_UI_run(FEATURE_RECORD_p_t feature) {
     RULED_UI_data_t data{};
+    data.settings = RULED_UI_settings();
     data.feature = feature;
     data.mode = feature == nullptr ? 1 : 0;
     int result = 0;

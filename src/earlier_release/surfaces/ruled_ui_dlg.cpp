@@ -645,7 +645,9 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
         answer = mtDialogExtended(kCue, RULED_UI_TITLE, RULED_UI_ITEM_COUNT, items, &attributes);
     } while (answer == 0);
     *result = answer;
-    if (answer == MT_BACK_RESPONSE || answer == MT_CANCEL_RESPONSE) end_without_feature(d);
     if ((answer < -5 || answer > -2) && MACH__checking_level > 0)
         ERROR_internal("brevel/no/ind/ruled_ui", __LINE__, "%s", "FALSE");
+    // Back and Cancel, and a dialog the host ended for any other reason,
+    // leave nothing of the run behind.
+    if (answer != MT_OK_RESPONSE) end_without_feature(d);
 }

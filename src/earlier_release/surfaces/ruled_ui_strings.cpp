@@ -96,6 +96,15 @@ void show_string_direction(RULED_UI_data_t* data, int string) {
 
 void drop_built_profiles(RULED_UI_data_t* data) { RULED_UI_renew_builder_profiles(data); }
 
+void release_collector(RULED_UI_data_t* data, int string) {
+    SC_section* c = data->collectors[string];
+    data->collectors[string] = nullptr;
+    const bool spine_kept = data->settings && data->settings->alignment == RULED_UI_ALIGN_SPINE;
+    const bool release =
+        data->mode || (string == RULED_UI_STEP_SPINE && !spine_kept && !data->spine_from_feature);
+    if (c && release) FFU_ja_log_object_to_delete(c);
+}
+
 }  // namespace
 
 const char* RULED_UI_string_label(int string) {
@@ -249,18 +258,10 @@ void RULED_UI_clear_strings(RULED_UI_data_t* data) {
                 if (p && filled) JA_MESH_PROFILE_STRING_dispose(p);
             }
         },
-        [&] {
-            // An edit keeps the feature's sections; its spine collection goes
-            // unless the feature keeps using it.
-            for (int i = 0; i < RULED_UI_STRING_COUNT; ++i) {
-                SC_section* c = data->collectors[i];
-                data->collectors[i] = nullptr;
-                const bool release =
-                    data->mode || (i == RULED_UI_STEP_SPINE && data->settings->alignment != RULED_UI_ALIGN_SPINE &&
-                                   !data->spine_from_feature);
-                if (c && release) FFU_ja_log_object_to_delete(c);
-            }
-        },
+        // An edit keeps the feature's sections; its spine collection goes
+        // unless the feature keeps using it.
+        [&] { release_collector(data, 0); }, [&] { release_collector(data, 1); },
+        [&] { release_collector(data, RULED_UI_STEP_SPINE); },
         [&] { if (builder != 0) JA_BUILDER_destroy(builder); });
     data->spine_from_feature = 0;
     data->points_defined = data->angle_defined = data->distance_defined = 0;
