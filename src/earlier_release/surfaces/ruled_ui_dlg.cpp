@@ -416,6 +416,8 @@ void RULED_UI_update_nav_buttons(RULED_UI_data_t* d) {
 }
 
 void RULED_UI_activate_step(RULED_UI_data_t* d) {
+    // Collection runs inside the dialog only.
+    if (d->dialog == nullptr) return;
     if (by_points(d) && d->settings->specify_points) {
         disable_collection(d);
         set_active_step_item(d, RULED_UI_STEP_SPINE);
