@@ -150,24 +150,31 @@ int RULED_UI_run(FEATURE_RECORD_p_t feature) {
     data.feature = feature;
     data.mode = feature == nullptr ? 1 : 0;
     int result = 0;
+    bool thrown = false;
     brevel::HelpContext help(kHelpContext);
+    // However the run ends, what it made goes; short of OK, the model goes
+    // back to the run's mark. OK and Cancel have done this already.
+    brevel::ScopeExit end_run([&data, &result, &thrown] {
+        const int mark = data.undo_mark;
+        data.undo_mark = 0;
+        brevel::end_all([&] { RULED_UI_clear_strings(&data); }, [&] { RULED_UI_delete_point_editor(&data); },
+                        [&] { undo_and_delete(mark); },
+                        [&] {
+                            if (thrown || (result != -2 && result != -3 && result != -4))
+                                MT_steps_delete_selection_lists(data.mode ? RULED_UI_CREATE_ATTRIBUTES
+                                                                          : RULED_UI_EDIT_ATTRIBUTES);
+                        });
+    });
     try {
         RULED_UI_set_undo_mark(&data);
         if (int error = RULED_UI_init_data(&data); error != 0) ERROR_exception(error);
         RULED_UI_create_dialog_client(&data, &result);
     } catch (Norvik::Error::Exception& e) {
         CMERR_print_error(e.askCode());
-        // What the run made goes, and the model goes back to the run's mark.
-        const int mark = data.undo_mark;
-        data.undo_mark = 0;
-        brevel::end_all([&] { RULED_UI_clear_strings(&data); }, [&] { RULED_UI_delete_point_editor(&data); },
-                        [&] { undo_and_delete(mark); },
-                        [&] {
-                            MT_steps_delete_selection_lists(data.mode ? RULED_UI_CREATE_ATTRIBUTES
-                                                                      : RULED_UI_EDIT_ATTRIBUTES);
-                        });
+        thrown = true;
         result = -3;
     }
+    end_run.end();
     return result;
 }
 

@@ -194,6 +194,8 @@ int section_object_cb(void*, void* client) {
     const int step = d->active_step;
     if (RULED_UI_update_string_profile(d, step) != 0) {
         update_snap_toolbar(d, step == 0 && !RULED_UI_has_objects(d, 0));
+        // The completed collection ends: the step collects again.
+        RULED_UI_activate_step(d);
         return 0;
     }
     RULED_UI_show_string(d, step);
