@@ -69,7 +69,7 @@ void parameter_words(const RULED_UI_settings_t& v, int words[SKIN_PARAMETER_COUN
     words[4] = 0;
 }
 
-int fill_parameters(RULED_UI_data_t* data) {
+int RULED_UI_fill_parameters(RULED_UI_data_t* data) {
     if (data->mode || data->settings->alignment == RULED_UI_ALIGN_SPINE) {
         if (int result = RULED_UI_update_string_profiles(data); result != RULED_UI_OK) return result;
         if (RULED_UI_build_builder_profile(data) != 0)
@@ -81,7 +81,7 @@ int fill_parameters(RULED_UI_data_t* data) {
 // The By Points alignment written into the builder: 0, or the error that
 // ends the apply (its message shown). Without loaded points the check of
 // the alignment refused the apply already.
-int journal_alignment_points(RULED_UI_data_t* data) {
+int RULED_UI_journal_alignment_points(RULED_UI_data_t* data) {
     if (data->settings->alignment != RULED_UI_ALIGN_BY_POINTS) return 0;
     if (!data->points_loaded) {
         RULED_UI_error(kPointsAgain);
@@ -153,8 +153,8 @@ int create_or_update(RULED_UI_data_t* data, int* error) {
     bool given[RULED_UI_STRING_COUNT];
     if (RULED_UI_count_strings(data, given) <= 2)
         if (int result = RULED_UI_check_strings_given(data); result != RULED_UI_OK) return result;
-    if (int result = fill_parameters(data); result != RULED_UI_OK) return result;
-    if (int status = journal_alignment_points(data); status != 0) {
+    if (int result = RULED_UI_fill_parameters(data); result != RULED_UI_OK) return result;
+    if (int status = RULED_UI_journal_alignment_points(data); status != 0) {
         *error = status == RULED_UI_ALIGNMENT_UNDEFINED ? 0 : status;
         return status;
     }

@@ -57,7 +57,7 @@ constexpr const char* kAddPrompts[] = {
 inline RULED_UI_data_t* work(void* client) { return static_cast<RULED_UI_data_t*>(client); }
 
 int accept_all(tag_t*, int, void*, QJUI_selection_s*) { return 1; }
-int gesture_cb(DLG_cb_data_s*, void*, SEL_pick_data_s*) { return 0; }
+int RULED_UI_gesture_cb(DLG_cb_data_s*, void*, SEL_pick_data_s*) { return 0; }
 
 bool by_points(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_BY_POINTS; }
 bool spine_curve(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_SPINE; }
@@ -93,7 +93,7 @@ void reset_alignment_items(RULED_UI_data_t* d) {
     }
 }
 
-void show_step_prompt(RULED_UI_data_t* d) {
+void RULED_UI_show_step_prompt(RULED_UI_data_t* d) {
     const int step = d->active_step;
     if (!RULED_UI_has_objects(d, step))
         mtPromptArea(kEmptyPrompts[step]);
@@ -103,7 +103,7 @@ void show_step_prompt(RULED_UI_data_t* d) {
         mtPromptArea(kAddPrompts[step]);
 }
 
-void set_curve_rule(RULED_UI_data_t* d, int step) {
+void RULED_UI_set_curve_rule(RULED_UI_data_t* d, int step) {
     int rule = RULED_UI_default_curve_rule();
     const int other = step == 0 ? 1 : 0;
     if (!RULED_UI_has_objects(d, step) && step < 2 && RULED_UI_has_objects(d, other)) rule = d->curve_rules[other];
@@ -122,7 +122,7 @@ void update_snap_toolbar(RULED_UI_data_t* d, bool on) { d->sc_data.reserved_20[1
 
 
 // An object offered to a collector or a step.
-bool accept_object(RULED_UI_data_t* d, tag_t object) {
+bool RULED_UI_filter_object(RULED_UI_data_t* d, tag_t object) {
     if (d->feature && !MODL_check_eid_time_stamp(d->feature, object, 0)) return false;
     if (RM_ask_entity_type(object) == kFeatureEntityType)
         return DCRV_is_developed_curve_feature(object) || EXTRACT_is_curve_frec(object);
@@ -145,9 +145,9 @@ bool accept_object(RULED_UI_data_t* d, tag_t object) {
     return true;
 }
 
-int collector_filter_cb(tag_t object, void*, void*, void* client) { return accept_object(work(client), object) ? 1 : 0; }
+int RULED_UI_collector_filter_cb(tag_t object, void*, void*, void* client) { return RULED_UI_filter_object(work(client), object) ? 1 : 0; }
 
-void curve_rule_cb(void* client) {
+void RULED_UI_curve_rule_cb(void* client) {
     RULED_UI_data_t* d = work(client);
     UI_SC_toolbar_method_data_s method{};
     if (UI_SC_ask_toolbar_method(&method) != 0) return;
@@ -155,7 +155,7 @@ void curve_rule_cb(void* client) {
     RULED_UI_set_default_curve_rule(method.method);
 }
 
-void reset_point_alignment(RULED_UI_data_t* d) {
+void RULED_UI_reset_point_alignment(RULED_UI_data_t* d) {
     if (!d->points_defined) return;
     d->points_defined = 0;
     d->settings->alignment = RULED_UI_ALIGN_PARAMETER;
@@ -165,12 +165,12 @@ void reset_point_alignment(RULED_UI_data_t* d) {
     if (d->dialog) mtChangeItemSensitivity(d->dialog, RULED_UI_ITEM_SPECIFY_POINTS, false);
 }
 
-int section_updated_cb(SC_section*, void*, logical flag, void* client) {
+int RULED_UI_section_updated_cb(SC_section*, void*, logical flag, void* client) {
     RULED_UI_data_t* d = work(client);
     const int step = d->active_step;
     d->algorithm_version = 44;
     if (d->dialog) MT_control_menu(d->dialog);
-    if (step < RULED_UI_STEP_SPINE) reset_point_alignment(d);
+    if (step < RULED_UI_STEP_SPINE) RULED_UI_reset_point_alignment(d);
     if (RULED_UI_update_string_profile(d, step) != 0) {
         if (step == 0) update_snap_toolbar(d, !RULED_UI_has_objects(d, 0));
         return 0;
@@ -185,11 +185,11 @@ int section_updated_cb(SC_section*, void*, logical flag, void* client) {
         }
     }
     RULED_UI_update_nav_buttons(d);
-    show_step_prompt(d);
+    RULED_UI_show_step_prompt(d);
     return 0;
 }
 
-int section_object_cb(void*, void* client) {
+int RULED_UI_section_object_cb(void*, void* client) {
     RULED_UI_data_t* d = work(client);
     const int step = d->active_step;
     if (RULED_UI_update_string_profile(d, step) != 0) {
@@ -229,11 +229,11 @@ int section_object_cb(void*, void* client) {
 
 // ---- item callbacks ----------------------------------------------------------------
 
-int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int RULED_UI_open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     d->dialog = dialog;
     if (d->selection) {
-        SEL_set_defaults(d->selection, 0, 0, &accept_all, &gesture_cb, d);
+        SEL_set_defaults(d->selection, 0, 0, &accept_all, &RULED_UI_gesture_cb, d);
         GIT_set_gesture_mask(d->selection, kOpenGestureMask);
         SEL_disable_all_types(&d->selection->type_filter);
     }
@@ -251,31 +251,31 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int step_changed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+int RULED_UI_step_changed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     RULED_UI_data_t* d = work(client);
     d->active_step = d->settings->active_step = value->integer;
     RULED_UI_activate_step(d);
     return 1;
 }
 
-int step_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int RULED_UI_step_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     MT_steps_change_filter_sens(dialog, d->active_step, 0, false);
     MT_control_menu(dialog);
     return 1;
 }
 
-int step_activate_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int RULED_UI_step_activate_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     MT_control_menu(dialog);
     RULED_UI_update_nav_buttons(work(client));
     return 1;
 }
 
-int step_select_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
-    return accept_object(work(client), value->object) ? 1 : 0;
+int RULED_UI_step_select_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+    return RULED_UI_filter_object(work(client), value->object) ? 1 : 0;
 }
 
-int step_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+int RULED_UI_step_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     QJUI_selection_s* selection = d->selection;
     if (selection == nullptr) return 0;
@@ -287,7 +287,7 @@ int step_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     return 0;
 }
 
-int alignment_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int RULED_UI_alignment_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     MT_update_dialog_data(dialog);
     spine_step_sensitivity(d);
@@ -297,7 +297,7 @@ int alignment_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int specify_points_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
+int RULED_UI_specify_points_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     RULED_UI_data_t* d = work(client);
     d->settings->specify_points = value->integer != 0;
     if (d->settings->specify_points) {
@@ -310,7 +310,7 @@ int specify_points_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     return 1;
 }
 
-int reset_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+int RULED_UI_reset_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     RULED_UI_renew_builder_profiles(d);
     if (DPAL_is_loaded(&d->dpal)) DPAL_unload(&d->dpal);
@@ -320,13 +320,13 @@ int reset_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int preserve_shape_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int RULED_UI_preserve_shape_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     MT_update_dialog_data(dialog);
     RULED_UI_check_preserve_shape(work(client));
     return 1;
 }
 
-int dialog_true_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
+int RULED_UI_dialog_true_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
 
 // Refused before Apply or OK builds anything; the item shows the host's
 // distance tolerance.
@@ -339,9 +339,9 @@ bool tolerance_refused(RULED_UI_data_t* d) {
     return true;
 }
 
-void restart_steps(RULED_UI_data_t* d) {
+void RULED_UI_restart_steps(RULED_UI_data_t* d) {
     d->active_step = d->settings->active_step = RULED_UI_STEP_STRING_1;
-    show_step_prompt(d);
+    RULED_UI_show_step_prompt(d);
     if (d->dialog) {
         mtChangeNavButtonSensitivity(d->dialog, 0, false);
         if (d->mode) mtChangeNavButtonSensitivity(d->dialog, 1, false);
@@ -426,9 +426,9 @@ void RULED_UI_activate_step(RULED_UI_data_t* d) {
         return;
     }
     UI_SC_data_s& sc = d->sc_data;
-    sc.filter = &collector_filter_cb;
+    sc.filter = &RULED_UI_collector_filter_cb;
     sc.filter_data = d;
-    sc.rule_callback = &curve_rule_cb;
+    sc.rule_callback = &RULED_UI_curve_rule_cb;
     sc.rule_data = d;
     sc.feature = d->feature;
     sc.selection = d->selection;
@@ -438,7 +438,7 @@ void RULED_UI_activate_step(RULED_UI_data_t* d) {
     UI_SC_section_data_s section{};
     UI_SC_init_section_data(&section);
     SC_section* collector = d->collectors[step];
-    set_curve_rule(d, step);
+    RULED_UI_set_curve_rule(d, step);
     sc.reserved_20[0] = kCollectorSetting;
     const bool quiet = step != RULED_UI_STEP_STRING_1 || RULED_UI_has_objects(d, 0);
     sc.reserved_20[1] = quiet ? 5 : 13;
@@ -446,9 +446,9 @@ void RULED_UI_activate_step(RULED_UI_data_t* d) {
     sc.flags |= 1;
     if (collector) {
         UI_SC_enable_collectors(&sc);
-        UI_SC_complete_section(d->selection, collector, &section_updated_cb, 1, &section_object_cb, d);
+        UI_SC_complete_section(d->selection, collector, &RULED_UI_section_updated_cb, 1, &RULED_UI_section_object_cb, d);
     }
-    show_step_prompt(d);
+    RULED_UI_show_step_prompt(d);
     if (d->dialog) {
         set_active_step_item(d, step);
         MT_steps_change_filter_sens(d->dialog, step, 0, false);
@@ -545,7 +545,7 @@ int RULED_UI_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     if (d->mode) mtChangeItemSensitivity(dialog, RULED_UI_ITEM_ALIGNMENT, false);
     reset_alignment_items(d);
     for (int step = 0; step < RULED_UI_STRING_COUNT; ++step) MT_steps_clear_selected_array(dialog, step);
-    restart_steps(d);
+    RULED_UI_restart_steps(d);
     reset_alignment_items(d);
     spine_step_sensitivity(d);
     MT_update_dialog_data(dialog);
@@ -578,7 +578,7 @@ int RULED_UI_ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 
 void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
     init_direction_options(d);
-    MT_callback_t filters[RULED_UI_STRING_COUNT] = {&step_filter_cb, &step_filter_cb, &step_filter_cb};
+    MT_callback_t filters[RULED_UI_STRING_COUNT] = {&RULED_UI_step_filter_cb, &RULED_UI_step_filter_cb, &RULED_UI_step_filter_cb};
     const char* const filter_names[] = {"Curve"};
     MT_step_s steps[RULED_UI_STRING_COUNT];
     for (int i = 0; i < RULED_UI_STRING_COUNT; ++i) {
@@ -602,28 +602,28 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
         for (int reason : reasons) item.callbacks[item.callback_count++] = {reason, cb, d};
     };
     add(0, MT_SELECTION_ITEM, "", &selection, nullptr, {});
-    add(1, MT_STEPS_ITEM, "Selection Steps", &d->active_step, &step_changed_cb, {MT_REASON_STEP_CHANGED});
+    add(1, MT_STEPS_ITEM, "Selection Steps", &d->active_step, &RULED_UI_step_changed_cb, {MT_REASON_STEP_CHANGED});
     items[1].bitmap = "ruled_ui_ss.zbm";
     items[1].steps = steps;
     items[1].step_count = RULED_UI_STRING_COUNT;
     items[1].application_data = d;
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_SELECTION_CHANGED, &step_menu_cb, d};
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_REFRESH, &step_activate_cb, d};
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_OBJECT_FILTER, &step_select_cb, d};
-    add(2, MT_OPTION_MENU_ITEM, "Alignment", &v.alignment, &alignment_cb, {MT_REASON_VALUE_CHANGED});
+    items[1].callbacks[items[1].callback_count++] = {MT_REASON_SELECTION_CHANGED, &RULED_UI_step_menu_cb, d};
+    items[1].callbacks[items[1].callback_count++] = {MT_REASON_REFRESH, &RULED_UI_step_activate_cb, d};
+    items[1].callbacks[items[1].callback_count++] = {MT_REASON_OBJECT_FILTER, &RULED_UI_step_select_cb, d};
+    add(2, MT_OPTION_MENU_ITEM, "Alignment", &v.alignment, &RULED_UI_alignment_cb, {MT_REASON_VALUE_CHANGED});
     items[2].choice_count = 6;
     items[2].choices = kAlignments;
-    add(3, MT_TOGGLE_ITEM, "Specify Alignment Points", &v.specify_points, &specify_points_cb, {MT_REASON_ACTIVATE});
-    add(4, MT_BUTTON_ITEM, "Reset", nullptr, &reset_cb, {MT_REASON_ACTIVATE});
+    add(3, MT_TOGGLE_ITEM, "Specify Alignment Points", &v.specify_points, &RULED_UI_specify_points_cb, {MT_REASON_ACTIVATE});
+    add(4, MT_BUTTON_ITEM, "Reset", nullptr, &RULED_UI_reset_cb, {MT_REASON_ACTIVATE});
     add(5, MT_SEPARATOR_ITEM, nullptr, nullptr, nullptr, {});
-    add(6, MT_TOGGLE_ITEM, "Preserve Shape", &v.preserve_shape, &preserve_shape_cb, {MT_REASON_ACTIVATE});
+    add(6, MT_TOGGLE_ITEM, "Preserve Shape", &v.preserve_shape, &RULED_UI_preserve_shape_cb, {MT_REASON_ACTIVATE});
     add(7, MT_REAL_ITEM, "Tolerance", &v.tolerance, &RULED_UI_tolerance_cb,
         {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT});
     add(8, MT_SENSITIVITY_CB_ITEM, nullptr, nullptr, nullptr, {});
     items[8].callback = &RULED_UI_dialog_query_cb;
     items[8].client_data = d;
     add(9, MT_ROLE50_CB_ITEM, nullptr, nullptr, nullptr, {});
-    items[9].callback = &dialog_true_cb;
+    items[9].callback = &RULED_UI_dialog_true_cb;
     items[9].client_data = d;
     add(10, MT_NAV_BUTTONS_ITEM, nullptr, navigation, nullptr, {});
     add(11, MT_APPLY_CB_ITEM, nullptr, nullptr, nullptr, {});
@@ -633,7 +633,7 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
     items[12].callback = &RULED_UI_ok_cb;
     items[12].client_data = d;
     add(13, MT_OPEN_CB_ITEM, nullptr, nullptr, nullptr, {});
-    items[13].callback = &open_cb;
+    items[13].callback = &RULED_UI_open_cb;
     items[13].client_data = d;
 
     brevel::ScopeExit forget([d] {

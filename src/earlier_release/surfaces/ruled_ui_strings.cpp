@@ -73,7 +73,7 @@ void delete_display_profile(RULED_UI_data_t* data, int string) {
 }
 
 // The cone at the start of a section string.
-void show_string_direction(RULED_UI_data_t* data, int string) {
+void RULED_UI_show_string_direction(RULED_UI_data_t* data, int string) {
     CM_profile* profile = data->display_profiles[string];
     if (profile == nullptr) return;
     const double tolerance = std::max(data->settings->tolerance, srfc1.distance_tolerance);
@@ -214,7 +214,7 @@ void RULED_UI_show_string(RULED_UI_data_t* data, int string) {
     GENSURF_STRING_display_one_name(1, string != RULED_UI_STEP_SPINE ? 1 : 0, false, DISPLAY_ask_pre_sel_color(),
                                     static_cast<int>(members.size()), members.data(), 0, kLabels[string], &label);
     data->name_labels[string] = static_cast<int>(label);
-    if (string != RULED_UI_STEP_SPINE && !single_point(data->collectors[0])) show_string_direction(data, string);
+    if (string != RULED_UI_STEP_SPINE && !single_point(data->collectors[0])) RULED_UI_show_string_direction(data, string);
 }
 
 int RULED_UI_count_strings(RULED_UI_data_t* data, bool given[RULED_UI_STRING_COUNT]) {
