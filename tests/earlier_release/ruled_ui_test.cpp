@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
@@ -335,7 +336,16 @@ TEST_F(RuledUiTest, FailedCommitKeepsTheDialogAndGridCountsStay) {
     });
     hx::user().press("OK");
     RULED_UI_create_dialog();
-    EXPECT_EQ(skins(), 1);
+    ASSERT_EQ(skins(), 1);
+    // The new feature keeps the sections it was built from.
+    Norvik::FEATURE_RECORD* made = hx::feature::record(hx::part::find_part(part)->features.back());
+    ASSERT_NE(made, nullptr);
+    int n = 0;
+    tag_t* sections = nullptr;
+    ASSERT_EQ(SKIN_ask_slot_sections(FREC_ask_feature_tag(made), 0, &n, &sections), 0);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(OM_check_tag_class(sections[i], SC_section_c));
+    SM_free(sections);
     EXPECT_TRUE(journal().contains("cdUIaskTMPGRIDdefaults"));
     int u_after = -1, v_after = -1;
     QX_ask_default_face_grid_counts(&u_after, &v_after);

@@ -167,7 +167,9 @@ int create_or_update(RULED_UI_data_t* data, int* error) {
     const int result = commit(data, error);
     if (result != RULED_UI_OK) {
         RULED_UI_delete_display_profiles(data);
-        data->section_built = data->spine_built = 0;
+        // The built profiles are made anew: built again into the same
+        // profiles, the next try would hand the builder every string twice.
+        RULED_UI_renew_builder_profiles(data);
         if (result != RULED_UI_COMMIT_EXCEPTION) CMERR_print_error(*error);
     }
     return result;
