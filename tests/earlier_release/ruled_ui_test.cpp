@@ -11,6 +11,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"

@@ -23,6 +23,7 @@
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmath/math_records.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/skin_conditions.h"
 #include "hxmodel/skin_create.h"
 #include "hxmodel/skin_edit.h"

@@ -23,6 +23,7 @@
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxgeom/smart_direction.h"
+#include "hxmessages/messages.h"
 #include "hxmath/math_records.h"
 #include "hxmodel/ffu_list.h"
 #include "hxmodelgeom/stysweep.h"
