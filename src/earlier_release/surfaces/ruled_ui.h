@@ -158,12 +158,24 @@ void RULED_UI_format_tolerance(RULED_UI_data_t* data);
 // An error dialog titled "Ruled Surface".
 void RULED_UI_error(const char* text);
 
-// The dialog (ruled_ui_dlg.cpp).
+// The dialog (ruled_ui_dlg.cpp) and its steps (ruled_ui_steps.cpp).
 void RULED_UI_create_dialog_client(RULED_UI_data_t* data, int* result);
 void RULED_UI_activate_step(RULED_UI_data_t* data);
 void RULED_UI_set_point_editing(RULED_UI_data_t* data, bool on);
 void RULED_UI_update_nav_buttons(RULED_UI_data_t* data);
 void RULED_UI_update_alignment_item(RULED_UI_data_t* data);
+inline bool RULED_UI_is_by_points(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_BY_POINTS; }
+inline bool RULED_UI_is_spine_curve(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_SPINE; }
+// Both section strings hold objects (and the spine, with Spine Curve).
+bool RULED_UI_strings_complete(const RULED_UI_data_t* data);
+void RULED_UI_disable_collection(RULED_UI_data_t* data);
+void RULED_UI_set_active_step_item(RULED_UI_data_t* data, int step);
+const char* RULED_UI_empty_prompt(int step);
+const char* RULED_UI_add_prompt(int step);
+// The active step's prompt: empty, complete or being added to.
+void RULED_UI_show_step_prompt(RULED_UI_data_t* data);
+int RULED_UI_step_filter_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+int RULED_UI_step_select_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
 void RULED_UI_show_int(RULED_UI_data_t* data, int item, int value);
 void RULED_UI_show_real(RULED_UI_data_t* data, int item, double value);
 void RULED_UI_points_changed_cb(void* user_data, DPAL_point_change_reason_t reason, int index);

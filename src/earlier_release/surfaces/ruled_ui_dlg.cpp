@@ -1,6 +1,6 @@
-// Ruled Surface's dialog: the fourteen items, the three selection steps
-// with their collectors, prompts and filters, point editing, Reset, the
-// navigation buttons, Apply, OK and Cancel (see ruled_ui.h).
+// Ruled Surface's dialog: the fourteen items, point editing, Reset, the
+// tolerance, Apply, OK and Cancel (see ruled_ui.h; the steps, their
+// collectors, prompts and filters are ruled_ui_steps.cpp).
 #include <cstdio>
 #include <vector>
 
@@ -35,11 +35,6 @@ constexpr const char* kCue = "Select String 1";
 constexpr int kAccelerator = 2048;
 constexpr int kOpenGestureMask = 140;
 constexpr int kStepGestureMask = 188;
-constexpr int kStepEntityTypes[] = {134, 205};
-constexpr int kFeatureEntityType = 205;
-constexpr int kCollectorSetting = 111;
-constexpr int kGestureBit = 0x800000;
-constexpr int kPointEntityType = 2;
 constexpr double kZeroTolerance = 1e-10;
 constexpr const char* kZeroToleranceText =
     "Special usage of zero tolerance is no longer supported.\nUse 'Preserve Shape' toggle instead.";
@@ -47,39 +42,13 @@ constexpr const char* kNoSections = "Section strings must be first selected for 
 
 constexpr const char* kAlignments[] = {"Parameter", "Arc Length", "By Points", "Distance", "Angles", "Spine Curve"};
 constexpr const char* kStepLabels[] = {"Section String 1", "Section String 2", "Spine String"};
-constexpr const char* kEmptyPrompts[] = {"Select String 1", "Select String 2", "Select Spine String"};
-constexpr const char* kCompletePrompts[] = {"Select curves/edges to add to String 1, or use MB2 to APPLY/OK",
-                                            "Select curves/edges to add to String 2, or use MB2 to APPLY/OK",
-                                            "Select curves/edges to add to Spline String, or use MB2 to APPLY/OK"};
-constexpr const char* kAddPrompts[] = {
-    "Select curves/edges to add to String 1, or use MB2 to complete the string",
-    "Select curves/edges to add to String 2, or use MB2 to complete the string",
-    "Select curves/edges to add to Spline String, or use MB2 to complete the string"};
-
 inline RULED_UI_data_t* work(void* client) { return static_cast<RULED_UI_data_t*>(client); }
 
 int accept_all(tag_t*, int, void*, QJUI_selection_s*) { return 1; }
 int RULED_UI_gesture_cb(DLG_cb_data_s*, void*, SEL_pick_data_s*) { return 0; }
 
-bool by_points(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_BY_POINTS; }
-bool spine_curve(const RULED_UI_data_t* d) { return d->settings->alignment == RULED_UI_ALIGN_SPINE; }
-
-bool strings_complete(const RULED_UI_data_t* d) {
-    return RULED_UI_has_objects(d, 0) && RULED_UI_has_objects(d, 1) &&
-           (!spine_curve(d) || RULED_UI_has_objects(d, RULED_UI_STEP_SPINE));
-}
-
-void disable_collection(RULED_UI_data_t* d) {
-    UI_SC_disable_collectors(d->selection);
-    if (SC_section* c = d->collectors[d->active_step]) UI_SC_disable_section(c);
-}
-
-void set_active_step_item(RULED_UI_data_t* d, int step) {
-    if (d->dialog) MT_set_active_step(d->dialog, RULED_UI_ITEM_STEPS, step);
-}
-
 void spine_step_sensitivity(RULED_UI_data_t* d) {
-    if (d->dialog) MT_set_step_sensitivity(d->dialog, RULED_UI_STEP_SPINE, spine_curve(d));
+    if (d->dialog) MT_set_step_sensitivity(d->dialog, RULED_UI_STEP_SPINE, RULED_UI_is_spine_curve(d));
 }
 
 // By Points or Spine Curve go back to Parameter, the point items off.
@@ -95,139 +64,6 @@ void reset_alignment_items(RULED_UI_data_t* d) {
     }
 }
 
-void RULED_UI_show_step_prompt(RULED_UI_data_t* d) {
-    const int step = d->active_step;
-    if (!RULED_UI_has_objects(d, step))
-        mtPromptArea(kEmptyPrompts[step]);
-    else if (strings_complete(d))
-        mtPromptArea(kCompletePrompts[step]);
-    else
-        mtPromptArea(kAddPrompts[step]);
-}
-
-void RULED_UI_set_curve_rule(RULED_UI_data_t* d, int step) {
-    int rule = RULED_UI_default_curve_rule();
-    const int other = step == 0 ? 1 : 0;
-    if (!RULED_UI_has_objects(d, step) && step < 2 && RULED_UI_has_objects(d, other)) rule = d->curve_rules[other];
-    if (!d->mode && d->collectors[step]) {
-        int type = rule, flag1 = 0, flag2 = 0;
-        if (UI_SC_section_ask_suggested_type(d->collectors[step], &type, &flag1, &flag2, nullptr, nullptr) == 0) {
-            rule = type;
-            d->sc_data.reserved_20[2] = flag1;
-            d->sc_data.reserved_20[3] = flag2;
-        }
-    }
-    d->sc_data.curve_rule = rule;
-}
-
-void update_snap_toolbar(RULED_UI_data_t* d, bool on) { d->sc_data.reserved_20[1] = on ? 13 : 5; }
-
-
-// An object offered to a collector or a step.
-bool RULED_UI_filter_object(RULED_UI_data_t* d, tag_t object) {
-    if (d->feature && !MODL_check_eid_time_stamp(d->feature, object, 0)) return false;
-    if (RM_ask_entity_type(object) == kFeatureEntityType)
-        return DCRV_is_developed_curve_feature(object) || EXTRACT_is_curve_frec(object);
-    if (d->active_step < RULED_UI_STEP_SPINE) {
-        for (int s = 0; s < 2; ++s) {
-            SC_section* c = d->collectors[s];
-            if (c == nullptr) continue;
-            int n = 0;
-            tag_t* members = nullptr;
-            int* senses = nullptr;
-            if (SC_section_ask_entities(c, &n, &members, &senses) != 0) continue;
-            bool found = false;
-            for (int i = 0; i < n; ++i) found = found || members[i] == object;
-            SM_free(members);
-            SM_free(senses);
-            // A curve of the step's own string is the user releasing it.
-            if (found && s != d->active_step) return false;
-        }
-    }
-    return true;
-}
-
-int RULED_UI_collector_filter_cb(tag_t object, void*, void*, void* client) { return RULED_UI_filter_object(work(client), object) ? 1 : 0; }
-
-void RULED_UI_curve_rule_cb(void* client) {
-    RULED_UI_data_t* d = work(client);
-    UI_SC_toolbar_method_data_s method{};
-    if (UI_SC_ask_toolbar_method(&method) != 0) return;
-    if (d->collectors[d->active_step]) d->curve_rules[d->active_step] = method.method;
-    RULED_UI_set_default_curve_rule(method.method);
-}
-
-void RULED_UI_reset_point_alignment(RULED_UI_data_t* d) {
-    if (!d->points_defined) return;
-    d->points_defined = 0;
-    d->settings->alignment = RULED_UI_ALIGN_PARAMETER;
-    RULED_UI_show_int(d, RULED_UI_ITEM_ALIGNMENT, RULED_UI_ALIGN_PARAMETER);
-    d->settings->specify_points = 0;
-    RULED_UI_show_int(d, RULED_UI_ITEM_SPECIFY_POINTS, 0);
-    if (d->dialog) mtChangeItemSensitivity(d->dialog, RULED_UI_ITEM_SPECIFY_POINTS, false);
-}
-
-int RULED_UI_section_updated_cb(SC_section*, void*, logical flag, void* client) {
-    RULED_UI_data_t* d = work(client);
-    const int step = d->active_step;
-    d->algorithm_version = 44;
-    if (d->dialog) MT_control_menu(d->dialog);
-    if (step < RULED_UI_STEP_SPINE) RULED_UI_reset_point_alignment(d);
-    if (RULED_UI_update_string_profile(d, step) != 0) {
-        if (step == 0) update_snap_toolbar(d, !RULED_UI_has_objects(d, 0));
-        return 0;
-    }
-    RULED_UI_show_string(d, step);
-    if (step == 0) {
-        if (!RULED_UI_has_objects(d, 0)) {
-            if (flag) RULED_UI_activate_step(d);
-        } else {
-            d->sc_data.flags &= ~kGestureBit;
-            update_snap_toolbar(d, false);
-        }
-    }
-    RULED_UI_update_nav_buttons(d);
-    RULED_UI_show_step_prompt(d);
-    return 0;
-}
-
-int RULED_UI_section_object_cb(void*, void* client) {
-    RULED_UI_data_t* d = work(client);
-    const int step = d->active_step;
-    if (RULED_UI_update_string_profile(d, step) != 0) {
-        update_snap_toolbar(d, step == 0 && !RULED_UI_has_objects(d, 0));
-        // The completed collection ends: the step collects again.
-        RULED_UI_activate_step(d);
-        return 0;
-    }
-    RULED_UI_show_string(d, step);
-    RULED_UI_update_alignment_item(d);
-    if (step == 0 && d->collectors[0]) {
-        int n = 0;
-        tag_t* members = nullptr;
-        int* senses = nullptr;
-        if (SC_section_ask_entities(d->collectors[0], &n, &members, &senses) == 0 && n == 1 &&
-            RM_ask_entity_type(members[0]) == kPointEntityType) {
-            MT_steps_draw_object(members[0], 0);
-            d->sc_data.flags &= ~kGestureBit;
-            update_snap_toolbar(d, false);
-            RULED_UI_update_nav_buttons(d);
-        }
-        SM_free(members);
-        SM_free(senses);
-    }
-    // MB2 completes the string: the steps go on to the next string needed,
-    // as the steps item does; the last one stays for Apply or OK.
-    const int last = spine_curve(d) ? RULED_UI_STEP_SPINE : RULED_UI_STEP_STRING_2;
-    if (RULED_UI_has_objects(d, step) && step < last) {
-        d->active_step = d->settings->active_step = step + 1;
-        RULED_UI_activate_step(d);
-    } else {
-        // The collection ended with the completion: the step collects again.
-        RULED_UI_activate_step(d);
-    }
-    return 0;
-}
 
 // ---- item callbacks ----------------------------------------------------------------
 
@@ -273,22 +109,6 @@ int RULED_UI_step_activate_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb
     return 1;
 }
 
-int RULED_UI_step_select_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
-    return RULED_UI_filter_object(work(client), value->object) ? 1 : 0;
-}
-
-int RULED_UI_step_filter_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    RULED_UI_data_t* d = work(client);
-    QJUI_selection_s* selection = d->selection;
-    if (selection == nullptr) return 0;
-    GIT_set_gesture_mask(selection, kStepGestureMask);
-    SEL_disable_all_types(&selection->type_filter);
-    SEL_enable_rm_types(selection, 2, kStepEntityTypes);
-    SEL_enable_all_wires_and_edges(&selection->type_filter, false);
-    if (d->active_step == RULED_UI_STEP_STRING_1) SEL_inherit_persistent_list(0, 0, selection);
-    return 0;
-}
-
 int RULED_UI_alignment_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     MT_update_dialog_data(dialog);
@@ -303,10 +123,10 @@ int RULED_UI_specify_points_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* va
     RULED_UI_data_t* d = work(client);
     d->settings->specify_points = value->integer != 0;
     if (d->settings->specify_points) {
-        set_active_step_item(d, RULED_UI_STEP_SPINE);
+        RULED_UI_set_active_step_item(d, RULED_UI_STEP_SPINE);
         RULED_UI_set_point_editing(d, true);
     } else {
-        set_active_step_item(d, d->active_step);
+        RULED_UI_set_active_step_item(d, d->active_step);
         RULED_UI_set_point_editing(d, false);
     }
     return 1;
@@ -349,7 +169,7 @@ void RULED_UI_restart_steps(RULED_UI_data_t* d) {
         if (d->mode) mtChangeNavButtonSensitivity(d->dialog, 1, false);
         mtChangeNavButtonSensitivity(d->dialog, 2, true);
     }
-    set_active_step_item(d, 0);
+    RULED_UI_set_active_step_item(d, 0);
     RULED_UI_activate_step(d);
 }
 
@@ -397,68 +217,6 @@ void RULED_UI_show_real(RULED_UI_data_t* d, int item, double value) {
     mtSetItemValue(d->dialog, item, &v);
 }
 
-void RULED_UI_update_alignment_item(RULED_UI_data_t* d) {
-    if (d->ok_pressed || d->dialog == nullptr) return;
-    mtChangeItemSensitivity(d->dialog, RULED_UI_ITEM_ALIGNMENT, RULED_UI_has_objects(d, 0) && RULED_UI_has_objects(d, 1));
-}
-
-void RULED_UI_update_nav_buttons(RULED_UI_data_t* d) {
-    if (d->dialog == nullptr) return;
-    mtStatusArea("");
-    const bool complete = strings_complete(d);
-    mtChangeNavButtonSensitivity(d->dialog, 0, complete);
-    if (d->mode) mtChangeNavButtonSensitivity(d->dialog, 1, complete);
-    mtChangeNavButtonSensitivity(d->dialog, 2, true);
-    if (complete) {
-        if (d->mode) {
-            MT_set_default_action(d->dialog, -3, -3);
-            mtChangeNavButtonSensitivity(d->dialog, 1, true);
-        }
-        MT_set_default_action(d->dialog, -2, 0);
-    }
-    RULED_UI_update_alignment_item(d);
-}
-
-void RULED_UI_activate_step(RULED_UI_data_t* d) {
-    // Collection runs inside the dialog only.
-    if (d->dialog == nullptr) return;
-    if (by_points(d) && d->settings->specify_points) {
-        disable_collection(d);
-        set_active_step_item(d, RULED_UI_STEP_SPINE);
-        return;
-    }
-    UI_SC_data_s& sc = d->sc_data;
-    sc.filter = &RULED_UI_collector_filter_cb;
-    sc.filter_data = d;
-    sc.rule_callback = &RULED_UI_curve_rule_cb;
-    sc.rule_data = d;
-    sc.feature = d->feature;
-    sc.selection = d->selection;
-    disable_collection(d);
-    const int step = d->active_step;
-    d->settings->active_step = step;
-    UI_SC_section_data_s section{};
-    UI_SC_init_section_data(&section);
-    SC_section* collector = d->collectors[step];
-    RULED_UI_set_curve_rule(d, step);
-    sc.reserved_20[0] = kCollectorSetting;
-    const bool quiet = step != RULED_UI_STEP_STRING_1 || RULED_UI_has_objects(d, 0);
-    sc.reserved_20[1] = quiet ? 5 : 13;
-    if (quiet) sc.flags &= ~kGestureBit;
-    sc.flags |= 1;
-    if (collector) {
-        UI_SC_enable_collectors(&sc);
-        UI_SC_complete_section(d->selection, collector, &RULED_UI_section_updated_cb, 1, &RULED_UI_section_object_cb, d);
-    }
-    RULED_UI_show_step_prompt(d);
-    if (d->dialog) {
-        set_active_step_item(d, step);
-        MT_steps_change_filter_sens(d->dialog, step, 0, false);
-        MT_control_menu(d->dialog);
-    }
-    RULED_UI_update_nav_buttons(d);
-}
-
 void RULED_UI_set_point_editing(RULED_UI_data_t* d, bool on) {
     if (on) {
         d->points_defined = 1;
@@ -483,7 +241,7 @@ void RULED_UI_set_point_editing(RULED_UI_data_t* d, bool on) {
         DPAL_deactivate(&d->dpal);
         d->dpal_active = 0;
         RULED_UI_activate_step(d);
-        mtPromptArea(kAddPrompts[d->active_step]);
+        mtPromptArea(RULED_UI_add_prompt(d->active_step));
     }
     if (d->dialog) MT_control_menu(d->dialog);
 }
@@ -526,8 +284,8 @@ int RULED_UI_dialog_query_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* valu
     // The host asks every item: the Alignment option keeps its own rule.
     case RULED_UI_ITEM_ALIGNMENT:
         return d->mode == 0 || d->ok_pressed || (RULED_UI_has_objects(d, 0) && RULED_UI_has_objects(d, 1));
-    case RULED_UI_ITEM_SPECIFY_POINTS: return by_points(d);
-    case RULED_UI_ITEM_RESET: return by_points(d) && d->settings->specify_points;
+    case RULED_UI_ITEM_SPECIFY_POINTS: return RULED_UI_is_by_points(d);
+    case RULED_UI_ITEM_RESET: return RULED_UI_is_by_points(d) && d->settings->specify_points;
     default: return 1;
     }
 }
@@ -557,7 +315,7 @@ int RULED_UI_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 int RULED_UI_ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     RULED_UI_data_t* d = work(client);
     MT_update_dialog_data(dialog);
-    disable_collection(d);
+    RULED_UI_disable_collection(d);
     // OK commits what Apply would: a tolerance Apply refuses is refused here.
     if (tolerance_refused(d)) {
         RULED_UI_activate_step(d);
@@ -584,7 +342,7 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
     const char* const filter_names[] = {"Curve"};
     MT_step_s steps[RULED_UI_STRING_COUNT];
     for (int i = 0; i < RULED_UI_STRING_COUNT; ++i) {
-        steps[i] = {kStepLabels[i], kEmptyPrompts[i], "Curve", kStepGestureMask, 1, 0, {}};
+        steps[i] = {kStepLabels[i], RULED_UI_empty_prompt(i), "Curve", kStepGestureMask, 1, 0, {}};
         MT_init_step_filter_definition(&steps[i].filter, filter_names, 1, nullptr, &filters[i]);
     }
     QJUI_selection_s selection{};
