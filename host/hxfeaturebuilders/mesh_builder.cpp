@@ -1,6 +1,7 @@
 // Mesh-surface builders: their state in an undoable table, their profiles
 // in a pool the host owns, and the skin records their commits keep.
 #include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodel/skin_create.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,8 @@ void committed(unsigned builder, tag_t feature) {
     record.alignment_method = row->alignment;
     record.transition_control = row->transition;
     mesh().skins.put(feature, record, "skin feature committed");
+    if (const hx::builders::Builder* made = hx::builders::find_any(builder); made && made->feature == NULL_TAG)
+        hx::skin::note_created_frec(feature);
     if (row->feature_type == kGeneralSurfaceType) {
         write_general_surface(builder, *row, feature);
         return;

@@ -73,4 +73,8 @@ FEATURE_RECORD_p_t CM_GBL_ask_created_frec() {
     return hx::feature::record(created_last().feature);
 }
 
+namespace hx::skin {
+void note_created_frec(tag_t feature) { created_last().feature = feature; }
+}  // namespace hx::skin
+
 void SKIN_undo_post_cb(void* call_data, void* client_data) { hx::recorded<void>(HX_CALL_SITE(__func__), call_data, client_data); }

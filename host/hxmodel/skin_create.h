@@ -28,6 +28,11 @@ int SKIN_ui_create(int type, int option, char* const texts[3], int parameters[SK
 void SKIN_display_body_type();
 // The feature the last skin creation made (null when it made none).
 FEATURE_RECORD_p_t CM_GBL_ask_created_frec();
+namespace hx::skin {
+// A skin feature a builder commit made for no feature: what
+// CM_GBL_ask_created_frec answers from now on, as after a skin creation.
+void note_created_frec(tag_t feature);
+}  // namespace hx::skin
 // The host's own handler of an undo during a skin creation menu; the
 // client data is the menu's mark name (recorded).
 void SKIN_undo_post_cb(void* call_data, void* client_data);

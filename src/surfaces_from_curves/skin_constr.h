@@ -33,9 +33,9 @@ int TC_UI_edit(Norvik::FEATURE_RECORD* frec, int* status);
 int TCM_UI_edit(Norvik::FEATURE_RECORD* frec, int* status);
 // The earlier release's Ruled Surface dialog, the edit of a ruled skin with
 // section builders: the dialog's result into *result (the third word is not
-// read). Weak until it joins the library: the skin edit menu answers "no
-// method" without it.
-void RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused) __attribute__((weak));
+// read); 0, or an error code with no dialog for a feature it does not serve
+// or a null result.
+int RULED_UI_edit(Norvik::FEATURE_RECORD* frec, int* result, int* unused);
 #endif
 
 // Tolerance and rebuild dialogs: the menu's tolerances, their texts and

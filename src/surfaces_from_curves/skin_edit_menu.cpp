@@ -413,12 +413,11 @@ void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error) {
     // The earlier release edits a ruled skin built from section builders in
     // its own Ruled Surface dialog.
     if (m.parms->type == 4 && SKIN_has_section_builders(frec)) {
-        if (RULED_UI_edit == nullptr) {
-            *error = FMI_ERR_NO_METHOD;
+        if (int status = RULED_UI_edit(frec, response, nullptr); status != 0) {
+            *error = status;
             *response = 2;
-            return;
         }
-        return RULED_UI_edit(frec, response, nullptr);
+        return;
     }
 #endif
     if (m.parms->type == 4 || m.parms->type == 5) return SKIN_edit_by_command(frec, response, error);

@@ -13,6 +13,7 @@
 #include "hxcore/error.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxeval/evc.h"
+#include "standin/host_call.h"
 #include "surfaces_from_curves/skin_fixture.h"
 
 namespace {
@@ -308,6 +309,19 @@ TEST_F(DpalClientTest, DeletingTheCurrentSetOrAllSets) {
     EXPECT_TRUE(DPAL_is_loaded(&client));
     EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{
                          {DPAL_POINTS_LOADED, -1}, {DPAL_POINT_SET_DELETED, 0}, {DPAL_ALL_POINT_SETS_DELETED, -1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A host error while the editor lets go of its display still frees its
+// record: the client is empty afterwards and nothing stays allocated.
+TEST_F(DpalClientTest, DeleteFreesTheRecordWhenTheDisplayFails) {
+    ASSERT_EQ(load({0, 1}, {{0.5}, {0.5}}), 0);
+    hx::program_next("DISP_OBJ_make_display_current").throws(670946);
+    EXPECT_THROW(DPAL_delete(&client), Norvik::Error::Exception);
+    EXPECT_EQ(client.dpal_data, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "hxundo/undo.h"
 #include "surfaces_from_curves/skin_constr.h"
 #include "surfaces_from_curves/skin_fixture.h"
+#include "standin/scripted_user.h"
 
 namespace {
 
@@ -483,11 +484,11 @@ TEST_F(SkinCreTest, RuledSkinWithSectionBuildersOpensTheRuledDialog) {
     Norvik::FEATURE_RECORD* frec = make_skin(spec);
     hx::program("SKIN_has_section_builders").returns(1);
     int response = 0, error = 0;
+    hx::user().press("Cancel");
     SKIN_edit_menu(frec, &response, &error);
-    // Until the Ruled Surface dialog is in the library no method serves it.
-    ASSERT_TRUE(&RULED_UI_edit == nullptr);
-    EXPECT_EQ(error, FMI_ERR_NO_METHOD);
-    EXPECT_EQ(response, 2);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(response, -3);
+    EXPECT_TRUE(journal().contains("HELP_push_context", "\"DSN_fff_ruled\""));
     EXPECT_FALSE(journal().contains("UIFW_edit_command"));
 
     // A ruled skin of curves alone still goes to the host command.

@@ -327,12 +327,13 @@ void DPAL_init(DPAL_client_s* client) {
 void DPAL_delete(DPAL_client_s* client) {
     if (!has_record(client)) return;
     DPAL__data_s* d = client->dpal_data;
-    DPAL_deactivate(client);
-    DPAL__destroy_gwifs(d);
-    release(d);
-    d->~DPAL__data_s();
-    SM_free(d);
-    client->dpal_data = nullptr;
+    // The record goes even when a host call of its release fails.
+    brevel::end_all([&] { DPAL_deactivate(client); }, [&] { DPAL__destroy_gwifs(d); }, [&] { release(d); },
+                    [&] {
+                        client->dpal_data = nullptr;
+                        d->~DPAL__data_s();
+                        SM_free(d);
+                    });
 }
 
 void DPAL_register_change_notify_cb(DPAL_client_s* client, DPAL_change_notify_cb_t callback) {
