@@ -4,6 +4,7 @@
 // change, and the knot direction, position and insertion.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "earlier_release/freeform/xfm_ui_dlg.h"
@@ -133,6 +134,26 @@ const XFM_degree_error_s* XFM_degree_error(int code) {
     return nullptr;
 }
 
+namespace {
+// A one-object mode's panel: the separator shown below the micro positioning,
+// the row's first item attached under it, the row shown and usable only
+// with one object.
+template <std::size_t N>
+void show_mode_row(DLG_cb_data_s* dialog, const XFM_DATA_s* data, const int (&row)[N]) {
+    mtChangeItemVisibility(dialog, XFM_ITEM_PANEL_SEPARATOR, true);
+    XFM_attach_separator_below_micro(dialog);
+    MT_attachment_s a;
+    MT_init_attachments(&a);
+    a.side = 0;
+    a.other_item = XFM_ITEM_PANEL_SEPARATOR;
+    MT_set_attachments(dialog, row[0], &a);
+    for (int item : row) {
+        mtChangeItemVisibility(dialog, item, true);
+        mtChangeItemSensitivity(dialog, item, data->n_objects == 1);
+    }
+}
+}  // namespace
+
 void XFM_degree_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
     if (dialog == nullptr) return;
     XFM_SETTINGS_s& s = *data->settings;
@@ -140,17 +161,7 @@ void XFM_degree_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         XFM_hide_all_panels(dialog);
         return;
     }
-    mtChangeItemVisibility(dialog, XFM_ITEM_PANEL_SEPARATOR, true);
-    XFM_attach_separator_below_micro(dialog);
-    MT_attachment_s a;
-    MT_init_attachments(&a);
-    a.side = 0;
-    a.other_item = XFM_ITEM_PANEL_SEPARATOR;
-    MT_set_attachments(dialog, XFM_ITEM_U_DEGREE, &a);
-    for (int item : kDegreeRow) {
-        mtChangeItemVisibility(dialog, item, true);
-        mtChangeItemSensitivity(dialog, item, data->n_objects == 1);
-    }
+    show_mode_row(dialog, data, kDegreeRow);
     if (s.keep_continuity) XFM_kc_panel(dialog, data);
     switch_off(dialog, s.insert_knot, XFM_ITEM_INSERT_KNOT);
     switch_off(dialog, s.falloff, XFM_ITEM_FALLOFF);
@@ -261,17 +272,7 @@ void XFM_knot_panel(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         XFM_hide_all_panels(dialog);
         return;
     }
-    mtChangeItemVisibility(dialog, XFM_ITEM_PANEL_SEPARATOR, true);
-    XFM_attach_separator_below_micro(dialog);
-    MT_attachment_s a;
-    MT_init_attachments(&a);
-    a.side = 0;
-    a.other_item = XFM_ITEM_PANEL_SEPARATOR;
-    MT_set_attachments(dialog, XFM_ITEM_KNOT_BUTTON, &a);
-    for (int item : kKnotRow) {
-        mtChangeItemVisibility(dialog, item, true);
-        mtChangeItemSensitivity(dialog, item, data->n_objects == 1);
-    }
+    show_mode_row(dialog, data, kKnotRow);
     switch_off(dialog, s.change_degree, XFM_ITEM_CHANGE_DEGREE);
     switch_off(dialog, s.falloff, XFM_ITEM_FALLOFF);
     switch_off(dialog, s.prop_move, XFM_ITEM_PROP_MOVE);
