@@ -3,6 +3,7 @@
 // or turned round by a re-pick of its start), the list buttons, the list
 // texts and the on-screen names and direction markers (see tc_ui_dlg.h).
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "earlier_release/surfaces/tc_ui_dlg.h"
@@ -221,13 +222,7 @@ int TC_UI_section_changed_cb(SC_section*, void*, logical added, void* client) {
     std::vector<tag_t> members = members_of(p);
     if (added) {
         if (members.size() > 1 && data->pending_point != NULL_TAG) {
-            // A curve after a point: the point is no part of the string.
-            const tag_t point = data->pending_point;
-            data->pending_point = NULL_TAG;
-            int rule = -1;
-            if (p && SC_section_ask_rule_of_entity(p->section, point, &rule) == 0 && rule >= 0)
-                SC_section_remove_rule(p->section, rule);
-            FFU_ja_log_entity_to_delete(point);
+            TCM_UI_drop_pending_point(p, std::exchange(data->pending_point, NULL_TAG));
             members = members_of(p);
         }
         // The last object decides: a point is pending, a curve is not.

@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdisplay/dss_temp.h"
+#include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/evc.h"
@@ -184,6 +185,14 @@ void TCM_UI_get_profile_entities(TCM_UI_data_t* data, int kind, int index, int* 
         *tags = entities;
     else
         SM_free(entities);
+}
+
+void TCM_UI_drop_pending_point(TCM_UI_profile_t* profile, tag_t point) {
+    int rule = -1;
+    if (profile && SC_section_ask_rule_of_entity(profile->section, point, &rule) == 0 && rule >= 0)
+        SC_section_remove_rule(profile->section, rule);
+    FFU_ja_log_entity_to_delete(point);
+    gt314(point);
 }
 
 void TCM_UI_ask_sections(FFU_list_s* list, int* count, SC_section*** sections) {

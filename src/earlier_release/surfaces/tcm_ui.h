@@ -137,6 +137,9 @@ void TCM_UI_get_profile_entities(TCM_UI_data_t* data, int kind, int index, int* 
 // The sections of the list's entries in order: a new array (SM_free), null
 // for an empty list.
 void TCM_UI_ask_sections(FFU_list_s* list, int* count, SC_section*** sections);
+// A pick after a pending point: the point is no part of the profile's string.
+// Its rule leaves the section, it is handed to deferred deletion and hidden.
+void TCM_UI_drop_pending_point(TCM_UI_profile_t* profile, tag_t point);
 // Per section its start direction (1, or -1 for a point string), start
 // curve, curve count and curves; each pair of out-arguments is handed over
 // only when both are given (SM_free, curve arrays one per section). With

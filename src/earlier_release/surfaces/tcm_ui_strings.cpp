@@ -5,6 +5,7 @@
 // on-screen names and direction cones (see tcm_ui_dlg.h; the constraint
 // faces and the navigation are tcm_ui_faces.cpp).
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "earlier_release/surfaces/tcm_ui_dlg.h"
@@ -304,14 +305,7 @@ int TCM_UI_section_select_cb(SC_section*, void*, logical added, void* client) {
     std::vector<tag_t> members = members_of(p);
     if (added) {
         if (members.size() > 1 && data->pending_point != NULL_TAG) {
-            // Another pick after a point: the point is no part of the string.
-            const tag_t point = data->pending_point;
-            data->pending_point = NULL_TAG;
-            int rule = -1;
-            if (p && SC_section_ask_rule_of_entity(p->section, point, &rule) == 0 && rule >= 0)
-                SC_section_remove_rule(p->section, rule);
-            FFU_ja_log_entity_to_delete(point);
-            gt314(point);
+            TCM_UI_drop_pending_point(p, std::exchange(data->pending_point, NULL_TAG));
             members = members_of(p);
         }
         // The last entity decides: a point is pending, a curve is not.
