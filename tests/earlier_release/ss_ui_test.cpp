@@ -298,6 +298,28 @@ TEST_F(SsUiDialogTest, BuilderWarningKeepsTheDialogWithItsStatusText) {
     EXPECT_EQ(features(), 0);  // Cancel takes the whole command back
 }
 
+// After Apply the dialog stays open on fresh work data: the G0 item still
+// shows the record's text, a typed G0 reaches the record and the next
+// surface is built with it.
+TEST_F(SsUiDialogTest, ApplyKeepsTheToleranceItemsBoundToTheRecord) {
+    pick_sections({s1, s2});
+    hx::user().press("Apply");
+    hx::user().inspect([] {
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_G0).value, SS_UI_rebuild()->tolerance_text[0]);
+    });
+    hx::user().press(39).set(SS_UI_ITEM_G0, "0.05");  // More Options shows the tolerances
+    hx::user().inspect([] {
+        EXPECT_STREQ(SS_UI_rebuild()->tolerance_text[0], "0.05");
+        EXPECT_DOUBLE_EQ(SS_UI_rebuild()->tolerance[0], 0.05);
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_G0).value, "0.05");
+    });
+    pick_sections({line({0, 20, 0}, {10, 20, 0}), line({0, 30, 0}, {10, 30, 0})});
+    hx::user().press("OK");
+    SS_UI_create();
+    EXPECT_EQ(features(), 2);
+    EXPECT_DOUBLE_EQ(SS_UI_rebuild()->tolerance[0], 0.05);
+}
+
 // A side's "Constraint Face" toggle sends picks to that side's collector;
 // the feature keeps it with the side's continuity.
 TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
