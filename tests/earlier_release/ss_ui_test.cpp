@@ -320,6 +320,46 @@ TEST_F(SsUiDialogTest, ApplyKeepsTheToleranceItemsBoundToTheRecord) {
     EXPECT_DOUBLE_EQ(SS_UI_rebuild()->tolerance[0], 0.05);
 }
 
+// A picked point waits alone: the cue asks for another point or MB2 and the
+// collector takes nothing more while it waits. Completed, it is a string of
+// its own and the builder hears of a first point string. A curve picked
+// into a string after its point takes the point's place: the point goes
+// out of the section and is logged for deletion.
+TEST_F(SsUiDialogTest, APointStringWaitsAloneAndACurveAfterItTakesItsPlace) {
+    const tag_t point = hx::entity::create_point(part.tag(), {5, -5, 0});
+    const auto filter_takes = [](tag_t object) {
+        const UI_SC_data_s* sc = SS_UI_sc_data();
+        return sc->filter(object, nullptr, nullptr, sc->filter_data);
+    };
+    hx::user().select({point});
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("prompt", {"Snap to another point, or use MB2 to complete the string"}));
+        EXPECT_EQ(filter_takes(s1), 0);
+    });
+    hx::user().answer(3);
+    hx::user().inspect([&] {
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_SECTION_LIST).entries.size(), 1u);
+        EXPECT_EQ(filter_takes(s1), 1);  // the point is a string now: nothing waits
+    });
+    pick_sections({s1, s2});
+    hx::user().press("OK");
+    SS_UI_create();
+    EXPECT_EQ(features(), 1);
+    // Sections of a mesh surface, point code 1 (the first string a point), three strings.
+    EXPECT_TRUE(journal().contains("JAX_MESH_SURFACE_BUILDER_build_profile_from_sections", ", 1, 8, 1, 3,"));
+
+    const tag_t other = hx::entity::create_point(part.tag(), {5, 20, 0});
+    hx::user().select({other}).select({s1}).answer(3);
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("FFU_ja_log_entity_to_delete", {std::to_string(other)}));
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_SECTION_LIST).entries.size(), 1u);
+        EXPECT_EQ(filter_takes(s2), 1);
+    });
+    hx::user().press("Cancel");
+    SS_UI_create();
+    EXPECT_EQ(features(), 1);
+}
+
 // A side's "Constraint Face" toggle sends picks to that side's collector;
 // the feature keeps it with the side's continuity.
 TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
