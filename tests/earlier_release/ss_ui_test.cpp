@@ -14,7 +14,9 @@
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "hxcore/om_attribute.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/cmp_profile.h"
@@ -366,7 +368,24 @@ TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
     const tag_t sheet = part.sheet(1);
     const tag_t face = hx::entity::find(sheet)->faces.front();
     pick_sections({s1, s2});
-    hx::user().choose(10, {"G1"}).set(11, "1").select({face}).set(11, "0").press("OK");
+    // The host's face picking while the toggle is on: gesture mask 132, faces
+    // only, the collector's face settings 63, 0, 0, 16 and kept active; back
+    // to strings every type is taken again.
+    const auto picking = [&](bool faces) {
+        const UI_SC_data_s* sc = SS_UI_sc_data();
+        ASSERT_NE(sc->selection, nullptr);
+        EXPECT_EQ(GIT_ask_gesture_mask(sc->selection), 132);
+        EXPECT_TRUE(hx::selection::types_take(sc->selection, face));
+        EXPECT_EQ(hx::selection::types_take(sc->selection, s1), !faces);
+        if (faces) EXPECT_EQ(std::vector<int>(sc->reserved_20, sc->reserved_20 + 4), (std::vector<int>{63, 0, 0, 16}));
+        if (!faces) EXPECT_EQ(sc->reserved_20[0], 103);
+        EXPECT_EQ(sc->flags & 1, 1);
+    };
+    hx::user().choose(10, {"G1"}).set(11, "1");
+    hx::user().inspect([&] { picking(true); });
+    hx::user().select({face}).set(11, "0");
+    hx::user().inspect([&] { picking(false); });
+    hx::user().press("OK");
     SS_UI_create();
     ASSERT_EQ(features(), 1);
     tag_t kept[4] = {};

@@ -558,6 +558,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SS_UI_data_t* data = work(client);
     data->dialog = dialog;
     if (data->edit) SS_UI_fill_lists(data);
+    SS_UI_set_string_gestures(data);
     SS_UI_start_step(data, data->step);
     MT_add_dialog_accelerator(dialog, kAccelerator);
     return 1;
