@@ -430,14 +430,15 @@ std::optional<PendingCollection>& pending() {
 
 const hx::StateRegistrar reset_pending{"pending section collection", [] { pending().reset(); }};
 
-const char* const kWaiting = "section collection waits for curves, edges or an answer";
+const char* const kWaiting = "section collection waits for curves, edges, points or an answer";
 
-// One pick or deselect of the user: a rule per picked curve or edge under the
-// enabled settings' curve rule, or the rule that brought a deselected one in.
+// One pick or deselect of the user: a rule per picked curve, edge or point
+// under the enabled settings' curve rule, or the rule that brought a deselected one in.
 void take_picks(SC_section* section, UI_SC_section_changed_cb_t changed, void* client_data,
                 const hx::SelectAction& s) {
     for (tag_t object : s.objects)
-        if (!hx::entity::is_curve_or_edge(object)) hx::user().refuse(s, "a section takes curves and edges");
+        if (!hx::entity::is_curve_or_edge(object) && !is_point(object))
+            hx::user().refuse(s, "a section takes curves, edges and points");
     SectionRow row = *row_of(section);
     const UI_SC_data_s* settings = hx::collectors::enabled_settings();
     const int rule = settings && settings->curve_rule ? settings->curve_rule : SC_RULE_SINGLE;

@@ -14,7 +14,9 @@
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "hxcore/om_attribute.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/cmp_profile.h"
@@ -298,13 +300,92 @@ TEST_F(SsUiDialogTest, BuilderWarningKeepsTheDialogWithItsStatusText) {
     EXPECT_EQ(features(), 0);  // Cancel takes the whole command back
 }
 
+// After Apply the dialog stays open on fresh work data: the G0 item still
+// shows the record's text, a typed G0 reaches the record and the next
+// surface is built with it.
+TEST_F(SsUiDialogTest, ApplyKeepsTheToleranceItemsBoundToTheRecord) {
+    pick_sections({s1, s2});
+    hx::user().press("Apply");
+    hx::user().inspect([] {
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_G0).value, SS_UI_rebuild()->tolerance_text[0]);
+    });
+    hx::user().press(39).set(SS_UI_ITEM_G0, "0.05");  // More Options shows the tolerances
+    hx::user().inspect([] {
+        EXPECT_STREQ(SS_UI_rebuild()->tolerance_text[0], "0.05");
+        EXPECT_DOUBLE_EQ(SS_UI_rebuild()->tolerance[0], 0.05);
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_G0).value, "0.05");
+    });
+    pick_sections({line({0, 20, 0}, {10, 20, 0}), line({0, 30, 0}, {10, 30, 0})});
+    hx::user().press("OK");
+    SS_UI_create();
+    EXPECT_EQ(features(), 2);
+    EXPECT_DOUBLE_EQ(SS_UI_rebuild()->tolerance[0], 0.05);
+}
+
+// A picked point waits alone: the cue asks for another point or MB2 and the
+// collector takes nothing more while it waits. Completed, it is a string of
+// its own and the builder hears of a first point string. A curve picked
+// into a string after its point takes the point's place: the point goes
+// out of the section and is logged for deletion.
+TEST_F(SsUiDialogTest, APointStringWaitsAloneAndACurveAfterItTakesItsPlace) {
+    const tag_t point = hx::entity::create_point(part.tag(), {5, -5, 0});
+    const auto filter_takes = [](tag_t object) {
+        const UI_SC_data_s* sc = SS_UI_sc_data();
+        return sc->filter(object, nullptr, nullptr, sc->filter_data);
+    };
+    hx::user().select({point});
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("prompt", {"Snap to another point, or use MB2 to complete the string"}));
+        EXPECT_EQ(filter_takes(s1), 0);
+    });
+    hx::user().answer(3);
+    hx::user().inspect([&] {
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_SECTION_LIST).entries.size(), 1u);
+        EXPECT_EQ(filter_takes(s1), 1);  // the point is a string now: nothing waits
+    });
+    pick_sections({s1, s2});
+    hx::user().press("OK");
+    SS_UI_create();
+    EXPECT_EQ(features(), 1);
+    // Sections of a mesh surface, point code 1 (the first string a point), three strings.
+    EXPECT_TRUE(journal().contains("JAX_MESH_SURFACE_BUILDER_build_profile_from_sections", ", 1, 8, 1, 3,"));
+
+    const tag_t other = hx::entity::create_point(part.tag(), {5, 20, 0});
+    hx::user().select({other}).select({s1}).answer(3);
+    hx::user().inspect([&] {
+        EXPECT_TRUE(journal().contains_fields("FFU_ja_log_entity_to_delete", {std::to_string(other)}));
+        EXPECT_EQ(hx::dialog::current().at(SS_UI_ITEM_SECTION_LIST).entries.size(), 1u);
+        EXPECT_EQ(filter_takes(s2), 1);
+    });
+    hx::user().press("Cancel");
+    SS_UI_create();
+    EXPECT_EQ(features(), 1);
+}
+
 // A side's "Constraint Face" toggle sends picks to that side's collector;
 // the feature keeps it with the side's continuity.
 TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
     const tag_t sheet = part.sheet(1);
     const tag_t face = hx::entity::find(sheet)->faces.front();
     pick_sections({s1, s2});
-    hx::user().choose(10, {"G1"}).set(11, "1").select({face}).set(11, "0").press("OK");
+    // The host's face picking while the toggle is on: gesture mask 132, faces
+    // only, the collector's face settings 63, 0, 0, 16 and kept active; back
+    // to strings every type is taken again.
+    const auto picking = [&](bool faces) {
+        const UI_SC_data_s* sc = SS_UI_sc_data();
+        ASSERT_NE(sc->selection, nullptr);
+        EXPECT_EQ(GIT_ask_gesture_mask(sc->selection), 132);
+        EXPECT_TRUE(hx::selection::types_take(sc->selection, face));
+        EXPECT_EQ(hx::selection::types_take(sc->selection, s1), !faces);
+        if (faces) EXPECT_EQ(std::vector<int>(sc->reserved_20, sc->reserved_20 + 4), (std::vector<int>{63, 0, 0, 16}));
+        if (!faces) EXPECT_EQ(sc->reserved_20[0], 103);
+        EXPECT_EQ(sc->flags & 1, 1);
+    };
+    hx::user().choose(10, {"G1"}).set(11, "1");
+    hx::user().inspect([&] { picking(true); });
+    hx::user().select({face}).set(11, "0");
+    hx::user().inspect([&] { picking(false); });
+    hx::user().press("OK");
     SS_UI_create();
     ASSERT_EQ(features(), 1);
     tag_t kept[4] = {};

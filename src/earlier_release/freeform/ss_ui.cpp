@@ -368,6 +368,16 @@ void SS_UI_edit(FEATURE_RECORD_p_t frec, int* status) {
     run_command(frec, status);
 }
 
+void SS_UI_keep_shown_texts(SS_UI_data_t* data, char** shown) {
+    if (shown == nullptr) return;
+    REBUILD_data_s& r = *SS_UI_rebuild();
+    for (int i = 0; i < kRebuildTexts && r.tolerance_text; ++i)
+        std::snprintf(shown[i], SS_UI_TEXT_SIZE, "%s", r.tolerance_text[i]);
+    free_texts(r.tolerance_text, kRebuildTexts);
+    r.tolerance_text = shown;
+    if (data) data->rebuild = &r;
+}
+
 int SS_UI_init_client_data(SS_UI_data_t* data) {
     data->step = 0;
     data->rebuild = SS_UI_rebuild();

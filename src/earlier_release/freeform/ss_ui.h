@@ -123,6 +123,11 @@ void SS_UI_dpal_cb(void* user_data, DPAL_point_change_reason_t reason, int index
 int SS_UI_init_client_data(SS_UI_data_t* data);
 void SS_UI_clean_client_data(SS_UI_data_t* data);
 void SS_UI_reset_client_data(SS_UI_data_t* data);
+// The rebuild record's tolerance texts, which the dialog's G0, G1 and G2
+// items show, go back to the shown buffers (taken from the record before
+// the work data was cleaned): they get the texts the record has now, which
+// are freed. Nothing for no buffers.
+void SS_UI_keep_shown_texts(SS_UI_data_t* data, char** shown);
 // The listed strings let go of their sections, which the feature keeps.
 void SS_UI_release_sections(SS_UI_data_t* data);
 // The process-wide values and collector settings; the first use sets their

@@ -558,6 +558,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SS_UI_data_t* data = work(client);
     data->dialog = dialog;
     if (data->edit) SS_UI_fill_lists(data);
+    SS_UI_set_string_gestures(data);
     SS_UI_start_step(data, data->step);
     MT_add_dialog_accelerator(dialog, kAccelerator);
     return 1;
@@ -611,13 +612,19 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     SS_UI_release_sections(data);
     if (data->sections) FFU_list_remove_all(data->sections);
     if (data->guides) FFU_list_remove_all(data->guides);
+    // The G0, G1 and G2 items show the rebuild texts: their buffers stay
+    // while the dialog is open and take the texts of the next run.
+    char** shown = data->rebuild->tolerance_text;
+    data->rebuild->tolerance_text = nullptr;
+    brevel::ScopeExit keep_shown([data, shown] { SS_UI_keep_shown_texts(data, shown); });
     end_with_feature(data, true);
     int status = 0;
     data->undo_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
     if (data->undo_mark == 0) CMERR_print_error(status);
     data->frec = nullptr;
     data->edit = 0;
-    SS_UI_init_client_data(data);
+    if (int error = SS_UI_init_client_data(data); error != 0) CMERR_print_error(error);
+    keep_shown.end();
     data->sc_data->selection = data->selection;
     data->step = 0;
     data->dialog = dialog;

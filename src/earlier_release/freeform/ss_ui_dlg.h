@@ -86,6 +86,11 @@ void SS_UI_switch_strings(SS_UI_data_t* data);
 void SS_UI_alignment_changed(SS_UI_data_t* data, int alignment);
 // A side's "Constraint Face" toggle (side order as SS_UI_side_continuity).
 void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on);
+// The selection's gestures while strings are picked: the dialog's own
+// gesture callback (constraint faces), a filter taking everything, the
+// host's gesture mask, the snap toolbar and no type restricted. The dialog
+// installs them at its open and after constraint faces.
+void SS_UI_set_string_gestures(SS_UI_data_t* data);
 // The implicit constraints of a string: the one face of each of its sheet
 // boundary edges, each once.
 std::vector<tag_t> SS_UI_implicit_faces(const SS_UI_profile_t* profile);

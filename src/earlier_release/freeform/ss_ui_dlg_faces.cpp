@@ -3,6 +3,7 @@
 // and the alignment points that By Points alignment gives the sections (see
 // ss_ui_dlg.h).
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "earlier_release/freeform/ss_ui_dlg.h"
@@ -11,8 +12,10 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_options.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxmessages/messages.h"
@@ -62,6 +65,13 @@ using ss_ui_dlg::members_of;
 using ss_ui_dlg::show_int;
 using ss_ui_dlg::stop_point_editing;
 using ss_ui_dlg::work;
+
+// The host's gestures of the dialog's selection, for strings and faces alike.
+constexpr int kGestureMask = 132;
+// The host's face-picking settings of the collector (its reserved words).
+constexpr int kFaceSettings[4] = {63, 0, 0, 16};
+
+int accept_all(tag_t*, int, void*, QJUI_selection_s*) { return 1; }
 
 // The side whose "Constraint Face" toggle is on, tested in the order start
 // guide, end guide, start section, end section; -1 for none.
@@ -119,7 +129,7 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
     if (!on) {
         // Back to the strings: the selection picks through the section
         // collector again.
-        if (data->selection) SEL_set_defaults(data->selection, 0, 0, nullptr, nullptr, data);
+        SS_UI_set_string_gestures(data);
         data->active_collector = NULL_TAG;
         data->quiet = true;
         SS_UI_start_step(data, data->step);
@@ -134,7 +144,12 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
     UI_SC_disable_collectors(data->selection);
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
     // Faces only: the selection's picks go to the side's collector.
-    if (data->selection) SEL_set_defaults(data->selection, 0, 0, SEL_candidate_filter_t{}, &face_select_cb, data);
+    if (data->selection) {
+        SEL_set_defaults(data->selection, 0, 0, SEL_candidate_filter_t{}, &face_select_cb, data);
+        GIT_set_gesture_mask(data->selection, kGestureMask);
+        SEL_disable_all_types(&data->selection->type_filter);
+        SEL_enable_all_faces(data->selection, true);
+    }
     data->sc_data->face_rule = data->face_rule_type;
     data->active_collector = *SS_UI_side_collector(data, face_side(data));
     if (data->active_collector != NULL_TAG) {
@@ -150,8 +165,18 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
             if (data->dialog) mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
         }
     }
+    std::copy(std::begin(kFaceSettings), std::end(kFaceSettings), data->sc_data->reserved_20);
+    data->sc_data->flags |= 1;  // kept active between picks
     UI_SC_enable_collectors(data->sc_data);
     mtPromptArea("Select constraint faces and continuity level");
+}
+
+void SS_UI_set_string_gestures(SS_UI_data_t* data) {
+    if (data->selection == nullptr) return;
+    SEL_set_defaults(data->selection, 0, 0, &accept_all, &face_select_cb, data);
+    GIT_set_gesture_mask(data->selection, kGestureMask);
+    GIT_set_snap_toolbar(data->selection, 1);
+    SEL_disable_all_types(&data->selection->type_filter);
 }
 
 std::vector<tag_t> SS_UI_implicit_faces(const SS_UI_profile_t* profile) {
