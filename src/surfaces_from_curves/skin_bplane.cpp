@@ -106,6 +106,9 @@ void select_boundary(BplaneRun& run) {
     });
     set_mark_visible(run.mark, false);
     if (run.manage_undo_button) unlock_undo_button();
+    // A boundary picked before (the step asked again without its plane made)
+    // is put out before the new pick replaces its profile.
+    CMP_unselect_profiles(&run.profiles[0], false);
     const int handle = CALLBACK_add_function(QJUI_UNDO_ask_post_user_undo_reason(), SKIN_undo_post_cb,
                                              const_cast<char*>(mark_name));
     ScopeExit stop_listening([handle] {
@@ -207,7 +210,7 @@ tag_t SKIN_create_bplane_menu_2(logical manage_undo_button, int* state) {
             else
                 unlock_undo_button();
         }
-        mtClearStatusArea();
+        if (!ended) mtClearStatusArea();
     });
     int done = 0;
     while (!done) {
@@ -219,6 +222,8 @@ tag_t SKIN_create_bplane_menu_2(logical manage_undo_button, int* state) {
         UI_FEAT_increment_index(run.state, &run.step, UI_FEAT_step_count{STEP_COUNT}, &done);
     }
     if ((run.state == 1 || run.state == 2) && run.mark != 0) CMERR_delete_to_mark(run.mark, mark_name);
+    // Before the list is handed over: a host error here leaves it to the guard.
+    mtClearStatusArea();
     int count = 0;
     handed_over = run.result != NULL_TAG && KI_colist(run.result, &count) == 0;
     ended = true;
