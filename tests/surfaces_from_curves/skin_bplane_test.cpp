@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hxcore/environment.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec.h"
@@ -119,6 +120,16 @@ TEST_F(BplaneTest, AFailedCreationIsTakenBackToItsAttemptsMark) {
     EXPECT_EQ(hx::entity::bodies_of_part(part->tag()).size(), bodies_before);
     EXPECT_TRUE(journal().contains("cmerr"));
     EXPECT_THAT(mark_names(), ::testing::IsEmpty());
+}
+
+TEST_F(BplaneTest, AStepAskedAgainAfterAHostErrorPutsOutTheBoundaryPickedBefore) {
+    // The step's advance refused once: the boundary is asked for again,
+    // and the designer goes back from there.
+    hx::fail_nth_call("UI_FEAT_increment_index", 1, 0);
+    hx::user().select({curves[0]}).answer(3).answer(1);
+    run();
+    EXPECT_EQ(hx::highlight::count(curves[0]), 0);
+    EXPECT_EQ(bounded_planes(), 0);
 }
 
 TEST_F(BplaneTest, TheUndoButtonIsUnlockedForTheRunOnlyWhenManaged) {
