@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kAllViews = -3;
 constexpr int kStepSections = 0, kStepSpine = 1, kStepTemplate = 2;
 constexpr int kStringSetting = 111, kStringPicks = 5;
 
@@ -102,10 +101,7 @@ bool string_start(TC_UI_data_t* data, TCM_UI_profile_t* p, double at[6]) {
 void show_direction_marker(TC_UI_data_t* data, TCM_UI_profile_t* p) {
     double at[6] = {};
     if (p->section == nullptr || !string_start(data, p, at)) return;
-    const int label = DSS_TEMP_new_label();
-    p->marker_label = label;
-    brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
-    DSS_TEMP_display_coneheads(kAllViews, DISPLAY_ask_pre_sel_color(), 1, 2, 0.6, 1, 0.075, 3, 1, at, at + 3);
+    TCM_UI_show_direction_cone(p, at);
 }
 
 // The string re-picked at its start: turned round when picked in its far

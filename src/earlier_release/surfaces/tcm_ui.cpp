@@ -12,6 +12,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
+#include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
@@ -185,6 +186,13 @@ void TCM_UI_get_profile_entities(TCM_UI_data_t* data, int kind, int index, int* 
         *tags = entities;
     else
         SM_free(entities);
+}
+
+void TCM_UI_show_direction_cone(TCM_UI_profile_t* profile, const double at[6]) {
+    const int label = DSS_TEMP_new_label();
+    profile->marker_label = label;
+    brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
+    DSS_TEMP_display_coneheads(kAllViews, DISPLAY_ask_pre_sel_color(), 1, 2, 0.6, 1, 0.075, 3, 1, at, at + 3);
 }
 
 void TCM_UI_drop_pending_point(TCM_UI_profile_t* profile, tag_t point) {

@@ -137,6 +137,9 @@ void TCM_UI_get_profile_entities(TCM_UI_data_t* data, int kind, int index, int* 
 // The sections of the list's entries in order: a new array (SM_free), null
 // for an empty list.
 void TCM_UI_ask_sections(FFU_list_s* list, int* count, SC_section*** sections);
+// The direction cone of a string at its start (`at`: point, then direction),
+// drawn in a new temporary label the profile keeps.
+void TCM_UI_show_direction_cone(TCM_UI_profile_t* profile, const double at[6]);
 // A pick after a pending point: the point is no part of the profile's string.
 // Its rule leaves the section, it is handed to deferred deletion and hidden.
 void TCM_UI_drop_pending_point(TCM_UI_profile_t* profile, tag_t point);

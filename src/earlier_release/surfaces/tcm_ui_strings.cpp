@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kAllViews = -3;
 constexpr int kGestureMask = 132;
 constexpr int kStringSetting = 111, kPointPicks = 13, kStringPicks = 5;
 
@@ -150,10 +149,7 @@ bool string_start(TCM_UI_data_t* data, TCM_UI_profile_t* p, double at[6]) {
 void show_direction_marker(TCM_UI_data_t* data, TCM_UI_profile_t* p) {
     double at[6] = {};
     if (p->section == nullptr || !string_start(data, p, at)) return;
-    const int label = DSS_TEMP_new_label();
-    p->marker_label = label;
-    brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
-    DSS_TEMP_display_coneheads(kAllViews, DISPLAY_ask_pre_sel_color(), 1, 2, 0.6, 1, 0.075, 3, 1, at, at + 3);
+    TCM_UI_show_direction_cone(p, at);
 }
 
 // The string turned round by a re-pick of its start in its far half is
