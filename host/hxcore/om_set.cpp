@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/om_member_index.h"
 #include "hxcore/om_registry.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
@@ -44,17 +45,10 @@ const B2TreeOrder* order_of(const Set* set) {
     return it == b2tree_orders().end() ? nullptr : &it->second;
 }
 
-// The members of each set as a hash, as a host set answers membership: kept
-// with the write stamp of the members it was read at, and read anew when the
-// members were written elsewhere (undo, an attribute call). Sets are listed
+// The members of each set as a hash (om_member_index.h). Sets are listed
 // here when made, so that a deleted member leaves its sets without a walk
 // over every object.
-struct MemberIndex {
-    std::uint64_t stamp = 0;
-    bool read = false;
-    std::unordered_set<const Object*> members;
-    std::size_t capacity = 0;  // room of the members' block
-};
+using MemberIndex = hx::om::MemberIndex<const Object*>;
 struct SetIndexes {
     std::unordered_map<const Set*, MemberIndex> by_set;
     // The listed sets that are not deleted: a deleted member leaves these
@@ -98,48 +92,14 @@ struct SetAccess {
         hx::om::assign_variable(set->members_, members.data(), members.size(), sizeof(Object*), false);
     }
 
-    // Appends in place. Undo takes the set back to its length before, which
-    // is its whole state then: later changes are taken back first.
     static void append(Set* set, Object* member) {
-        auto record = hx::om::find_object(set);
-        VariableArray& v = set->members_;
-        const std::int32_t before = v.length;
-        if (!hx::undo::restoring() && !hx::om::being_created(*record))
-            hx::undo::log_change("set members", [record, before] {
-                if (record->state == hx::om::ObjectRecord::State::released) return;
-                auto* s = static_cast<Set*>(record->object);
-                std::vector<Object*> kept(s->begin(), s->begin() + std::min(before, s->members_.length));
-                hx::om::assign_variable(s->members_, kept.data(), kept.size(), sizeof(Object*), false);
-            });
-        // The block grows by half again when full, so a set of n members is
-        // built with O(n) copying; the length tells how much of it is used.
-        MemberIndex& index = index_of(set);
-        if (static_cast<std::size_t>(before) + 1 > index.capacity) {
-            const std::size_t grown = std::max<std::size_t>(8, index.capacity + index.capacity / 2);
-            void* bigger = std::realloc(v.elements, grown * sizeof(Object*));
-            if (bigger == nullptr) throw Norvik::Error::Exception(OM_ERR_NO_MEMORY, "no memory for a set member");
-            v.elements = bigger;
-            index.capacity = grown;
-        }
-        static_cast<Object**>(v.elements)[before] = member;
-        v.length = before + 1;
-        index.members.insert(member);
-        index.stamp = hx::om::stamp_variable(v);
+        hx::om::append_member<const Object*>(hx::om::find_object(set), set_indexes().by_set[set], member,
+                                             "set members", members_of);
     }
+    static VariableArray& members_of(Object* set) { return static_cast<Set*>(set)->members_; }
 
-    // The members as a hash, read anew when they were written since (the
-    // block is then exactly as long as its members).
     static MemberIndex& index_of(const Set* set) {
-        MemberIndex& index = set_indexes().by_set[set];
-        const std::uint64_t stamp = hx::om::variable_stamp(set->members_);
-        if (!index.read || index.stamp != stamp) {
-            index.members.clear();
-            index.members.insert(set->begin(), set->end());
-            index.capacity = static_cast<std::size_t>(set->members_.length);
-            index.stamp = stamp;
-            index.read = true;
-        }
-        return index;
+        return hx::om::refreshed(set_indexes().by_set[set], set->members_);
     }
 };
 

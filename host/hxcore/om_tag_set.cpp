@@ -3,9 +3,11 @@
 #include "hxcore/om_tag_set.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "hxcore/om_member_index.h"
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
@@ -48,6 +50,14 @@ std::unordered_set<const void*>& made_tag_sets() {
 }
 const hx::StateRegistrar reset_made_tag_sets{"tag set listing", [] { made_tag_sets().clear(); }};
 
+// The members of each tag set as a hash (om_member_index.h); a set made at
+// an address starts a new one.
+std::unordered_map<const void*, hx::om::MemberIndex<tag_t>>& tag_set_indexes() {
+    static std::unordered_map<const void*, hx::om::MemberIndex<tag_t>> indexes;
+    return indexes;
+}
+const hx::StateRegistrar reset_tag_set_indexes{"tag set indexes", [] { tag_set_indexes().clear(); }};
+
 std::vector<tag_t> tags_of(const VariableArray& member) {
     const auto* first = static_cast<const tag_t*>(member.elements);
     return first ? std::vector<tag_t>(first, first + member.length) : std::vector<tag_t>{};
@@ -60,11 +70,19 @@ struct TagSetAccess {
         if (memory == nullptr) return nullptr;
         auto* set = new (memory) TagSet(memoryType, context);
         made_tag_sets().insert(set);
+        tag_set_indexes().insert_or_assign(set, hx::om::MemberIndex<tag_t>{});
         return set;
     }
     static std::uint64_t size(void*) { return sizeof(TagSet); }
     static void assign(TagSet* set, const std::vector<tag_t>& tags) {
         assign_tags(set, tags_descriptor, set->tags_, tags, "tag set members");
+    }
+    static void append(TagSet* set, tag_t member) {
+        hx::om::append_member(hx::om::find_object(set), tag_set_indexes()[set], member, "tag set members", tags_of_set);
+    }
+    static VariableArray& tags_of_set(Object* set) { return static_cast<TagSet*>(set)->tags_; }
+    static const hx::om::MemberIndex<tag_t>& index_of(const TagSet* set) {
+        return hx::om::refreshed(tag_set_indexes()[set], set->tags_);
     }
 };
 
@@ -73,9 +91,7 @@ TagSet::TagSet(int memoryType, void* context) : Set(memoryType, context), tags_{
 int TagSet::add(tag_t member) {
     if (member == NULL_TAG) return OM_ERR_INVALID_OBJECT;
     if (contains(member)) return 0;
-    std::vector<tag_t> tags = tags_of(tags_);
-    tags.push_back(member);
-    TagSetAccess::assign(this, tags);
+    TagSetAccess::append(this, member);
     return 0;
 }
 
@@ -88,8 +104,7 @@ int TagSet::remove(tag_t member) {
 }
 
 bool TagSet::contains(tag_t member) const {
-    const tag_t* first = tags();
-    return first != nullptr && member != NULL_TAG && std::find(first, first + tag_count(), member) != first + tag_count();
+    return member != NULL_TAG && tags() != nullptr && TagSetAccess::index_of(this).members.count(member) != 0;
 }
 
 void TagSet::clear() {

@@ -100,6 +100,30 @@ TEST_F(OmTagSetTest, ATagSetBroughtBackByUndoIsLeftByADeletedMember) {
     OM_delete_object(set);
 }
 
+// Members added one by one (past the block's growth) and a removal between
+// them are all taken back by undo, membership answering as the members stand.
+TEST_F(OmTagSetTest, UndoTakesBackMembersAddedOneByOne) {
+    Norvik::OM::Set* set = OM_create_tag_set();
+    ASSERT_EQ(OM_insert_into_tag_set(set, 1), 0);
+    ASSERT_EQ(OM_insert_into_tag_set(set, 2), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Members");
+    for (tag_t tag = 3; tag <= 40; ++tag) ASSERT_EQ(OM_insert_into_tag_set(set, tag), 0);
+    ASSERT_EQ(OM_remove_from_tag_set(set, 2), 0);
+    ASSERT_EQ(OM_insert_into_tag_set(set, 41), 0);
+    EXPECT_EQ(OM_sizeof_set(set), 40);
+    EXPECT_TRUE(OM_is_member_of_tag_set(set, 41));
+    EXPECT_FALSE(OM_is_member_of_tag_set(set, 2));
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    EXPECT_THAT(flatten(set), ElementsAre(1u, 2u));
+    EXPECT_TRUE(OM_is_member_of_tag_set(set, 2));
+    EXPECT_FALSE(OM_is_member_of_tag_set(set, 3));
+    EXPECT_FALSE(OM_is_member_of_tag_set(set, 41));
+    ASSERT_EQ(OM_insert_into_tag_set(set, 3), 0);
+    EXPECT_THAT(flatten(set), ElementsAre(1u, 2u, 3u));
+    UNDO_QJ_delete_mark(mark, nullptr);
+    OM_delete_object(set);
+}
+
 // The walk sees the members in set order and stops at the first true answer;
 // a member that leaves meanwhile is skipped.
 TEST_F(OmTagSetTest, WalksAndFlatteningOfObjectSets) {
