@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     // The entries held in memory, the newest last: all of them unless the
     // journal spilled (`first_held()` > 0). Entry i of the journal is
     // entries()[i - first_held()].
-    const std::vector<JournalEntry>& entries() const { return entries_; }
+    const std::deque<JournalEntry>& entries() const { return entries_; }
     // Every entry since the journal was last emptied, spilled ones included.
     std::size_t size() const { return spilled_ + entries_.size(); }
     std::size_t first_held() const { return spilled_; }
@@ -82,7 +83,7 @@ private:
     void spill_oldest();
     std::string lines(std::size_t first, std::size_t last) const;
 
-    std::vector<JournalEntry> entries_;
+    std::deque<JournalEntry> entries_;  // a deque: spilling the oldest half moves none of the rest
     std::FILE* spill_ = nullptr;  // the spilled entries, made at the first spill
     std::size_t spilled_ = 0;
 };
