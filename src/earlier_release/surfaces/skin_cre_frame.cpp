@@ -153,7 +153,8 @@ void SKIN_menu_unselect(CMP_profile_s* profile) {
 void SKIN_menu_drop_mark(SKIN_menu_run_s& run) {
     const int mark = run.mark;
     run.mark = 0;
-    if (!mark_exists(mark)) return;
+    // A mark an undo took away already answers an error and changes nothing.
+    if (mark == 0) return;
     int undone = mark;
     if (CMERR_undo_and_delete_mark(&undone, run.title) != 0) return;
     for (int i = 0; i < SKIN_MENU_PROFILES; ++i)
