@@ -932,6 +932,9 @@ unsigned SKIN_get_feature_builder() {
     if (call.programmed()) return call.result<unsigned>();
     return mesh().current;
 }
+// It ends the current builder, as JA_BUILDER_destroy does.
+const hx::GivesBack SKIN_delete_feature_builder_gives_back{"SKIN_delete_feature_builder"};
+
 void SKIN_delete_feature_builder() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;
