@@ -129,7 +129,9 @@ SKIN_step_end ask_parameters(SKIN_menu_run_s& run, RuledMenu&) {
 }
 
 SKIN_step_end ask_alignment_points(SKIN_menu_run_s& run, RuledMenu&) {
-    if (words()[ALIGNMENT] == SKIN_ALIGN_BY_POINTS && run.response != SKIN_MENU_BACK) {
+    // With By Points the points are asked also when Back comes from the
+    // next step: that Back returns here.
+    if (words()[ALIGNMENT] == SKIN_ALIGN_BY_POINTS) {
         int error = 0;
         SKIN_select_alignment_points(1, kFeatureType, run.profiles[SECTIONS], nullptr, run.tolerances->values,
                                      &run.response, &error);
