@@ -165,3 +165,33 @@ TEST_F(SkinMeshMenuTest, CommitResultsMinusTwoAndMinusThreeKeepTheSkin) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t menus(const std::string& cue) {
+    std::size_t n = 0;
+    for (const auto& e : hx::journal().named("menu"))
+        if (e.fields.size() >= 2 && e.fields[0] == "Through Curve Mesh" && e.fields[1] == cue) ++n;
+    return n;
+}
+
+TEST_F(SkinMeshMenuTest, SimpleAsksBothTemplatesAndBackFromTheCrossOneAsksThePrimaryAgain) {
+    const tag_t across = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    hx::skin::set_curve_points(across, {{0, 0.5, 0}, {5, 0.5, 0}});
+    hx::user().select({curves[0]}).select({curves[1]}).answer(3);
+    hx::user().select({curves[2]}).select({curves[3]}).answer(3);
+    hx::user().select({across});
+    hx::user().set("Intersection Tolerance", "0.05").choose("Construction Options", {"Simple"}).press("OK");
+    // Primary template, Back at the cross one, the primary again, then the cross.
+    hx::user().select({curves[5]}).answer(1).select({curves[6]}).select({curves[7]});
+    hx::user().answer(1);
+    SKIN_create_mesh_menu();
+    EXPECT_EQ(menus("Select primary template"), 2u);
+    EXPECT_EQ(menus("Select cross template"), 2u);
+    EXPECT_EQ(skins(), 1);
+    const auto* kept = hx::builders::skin_of(hx::part::find_part(part)->features.back());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->parameters[0], 13) << "Both with Simple";
+}
+
+}  // namespace

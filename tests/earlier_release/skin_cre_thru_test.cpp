@@ -129,3 +129,24 @@ TEST_F(SkinThruMenuTest, AFailedCommitIsReportedAndItsMarkServesTheNextSurface) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinThruMenuTest, TheTemplateIsAskedOnlyWithSimple) {
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "Simple" : "not Simple");
+        journal().clear();
+        pick_strings(2);
+        hx::user().set("Simple", simple ? "1" : "0").press("OK");
+        if (simple) hx::user().select({curves[9]});
+        hx::user().answer(1);
+        SKIN_create_thru_menu();
+        bool asked = false;
+        for (const auto& e : journal().named("menu"))
+            asked = asked || (e.fields.size() >= 2 && e.fields[1] == "Select template");
+        EXPECT_EQ(asked, simple);
+        EXPECT_TRUE(journal().contains("JA_FEATURE_BUILDER_commit_feature"));
+    }
+}
+
+}  // namespace
