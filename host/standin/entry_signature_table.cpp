@@ -237,6 +237,8 @@ const hx::entry::EntryRows library_entries{{
     {"PREG_UI_dialog", menu},
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
+    // The earlier release's law command (conic or tangent surfaces by kind).
+    {"TAN_to_law_ui", &signature_of<void(int*, int*)>},
     // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
     {"TCM_UI_create", menu},
