@@ -242,6 +242,8 @@ const hx::entry::EntryRows library_entries{{
     // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
     {"TCM_UI_create", menu},
+    // The earlier release's classic skin creation menus.
+    {"SKIN_create_thru_menu", menu},
     // The earlier release's Ruled Surface menubar entry.
     {"RULED_UI_create_dialog", menu},
     // The earlier release's Styled Corner menu entry.
