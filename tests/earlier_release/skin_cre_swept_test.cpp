@@ -169,6 +169,23 @@ TEST_F(SweptMenuTest, BackFromTheOrientationAfterByPointsTakesThePointsBack) {
     EXPECT_EQ(swept_count(), 0);
 }
 
+TEST_F(SweptMenuTest, ALawTheUndoToTheMarkTookIsNotFreedAgain) {
+    strings(1, 1);
+    hx::user().press("OK").choose("Angular Law").type({"0", "45"});
+    // Back through the scaling, orientation, swept data and sections: the mark goes, with the law.
+    hx::user().answer(1).answer(1).press("Back").answer(1);
+    strings(1, 1);
+    hx::user().press("OK").choose("Fixed").choose("Constant").type({"2"}).answer(3);
+    hx::user().answer(2);
+    SKIN_create_swept_menu();
+    EXPECT_EQ(hx::user().pending(), 0u);
+    EXPECT_EQ(swept_count(), 1);
+    EXPECT_EQ(swept_words().at(3), SKIN_ORIENT_FIXED);
+    // Once, by the orientation asked again after Back from the scaling; never after the undo.
+    EXPECT_EQ(hx::journal().count("MODL_law_pm_free"), 1u);
+    skip_balance_check("undo marks");
+}
+
 TEST_F(SweptMenuTest, SeveralSectionsOfferNoAngularLaw) {
     // Answer 10 is the sixth option: Angular Law with one section, Forced Direction with more.
     struct Case {

@@ -85,14 +85,6 @@ void pass_over(SKIN_menu_run_s& run) {
     if (run.response != SKIN_MENU_BACK) run.response = SKIN_MENU_OK;
 }
 
-// A law the command still holds and the model still has (an undo to the
-// command's mark takes the laws made after it).
-void free_law(Norvik::MODL_law*& law) {
-    Norvik::MODL_law* held = law;
-    law = nullptr;
-    if (held != nullptr && OM_valid_pointer(held)) MODL_law_pm_free(held);
-}
-
 bool spine_applies(const SweptMenu& c) {
     return SKIN_ask_swept_spine_condition(c.guides, words()[ORIENT], words()[SCALE_METHOD]) != 0;
 }
@@ -124,6 +116,8 @@ SKIN_step_end select_sections(SKIN_menu_run_s& run, SweptMenu& c) {
     if (run.response == SKIN_MENU_BACK) {
         SKIN_menu_unselect(run.profiles[GUIDES]);
         SKIN_menu_drop_mark(run);
+        // Laws are made after the mark: the undo took them.
+        c.laws[0] = c.laws[1] = nullptr;
     } else if (SKIN_menu_is_forward(run.response) && c.sections > 0) {
         SKIN_toward_first_profile(run.tolerances->values[0], sections->strings, nullptr, run.profiles[GUIDES]);
     }
@@ -283,8 +277,8 @@ SKIN_step_end create(SKIN_menu_run_s& run, SweptMenu& c) {
     if (run.error != 0) {
         cmerr(run.error);
         SKIN_reset_menu_profiles(run.profiles);
-        free_law(c.laws[0]);
-        free_law(c.laws[1]);
+        SKIN_free_swept_law(c.laws[0]);
+        SKIN_free_swept_law(c.laws[1]);
     } else {
         SKIN_display_body_type();
         SKIN_free_menu_profiles(run.profiles);
@@ -322,7 +316,7 @@ void SKIN_choose_two_guide_scaling(int* response, int* method) {
 void SKIN_create_swept_menu() {
     SweptMenu command;
     brevel::ScopeExit laws([&command] {
-        brevel::end_all([&] { free_law(command.laws[0]); }, [&] { free_law(command.laws[1]); });
+        brevel::end_all([&] { SKIN_free_swept_law(command.laws[0]); }, [&] { SKIN_free_swept_law(command.laws[1]); });
     });
     // Word 1, the fit choice, starts as 2 (within tolerance).
     words()[FIT] = 2;

@@ -46,6 +46,9 @@ inline constexpr int SKIN_SCALE_PERIMETER_LAW = 6;
 
 // The law pointers of a swept skin: [0] orientation, [1] scale.
 using SKIN_swept_laws = Norvik::MODL_law* [2];
+// Frees a law the command still holds, when the model still has it (an
+// undo to the command's mark takes the laws made after it), and clears it.
+void SKIN_free_swept_law(Norvik::MODL_law*& law);
 
 // How the section is oriented along the one guide: the method, and what it
 // needs (faces in the orientation profile's face list, a string, a vector

@@ -11,6 +11,7 @@
 #include "earlier_release/surfaces/skin_cre_swept.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/ui_modl_sel.h"
@@ -92,12 +93,6 @@ constexpr LawQuestion kPerimeterLaw{{"Choose perimeter law option", "Define peri
                                      "Define perimeter value at this point", "Select edit perimeter value law"}};
 
 int string_count(const CMP_profile_s& profile) { return static_cast<int>(SKIN_list_entries(profile.strings).size()); }
-
-void free_law(Norvik::MODL_law*& law) {
-    if (law == nullptr) return;
-    MODL_law_pm_free(law);
-    law = nullptr;
-}
 
 // A law along the guide (turned into a host curve profile when it has
 // strings, deleted afterwards) into *law; the answer in *response.
@@ -264,6 +259,12 @@ int ask_method_menu(const char* title, const char* entries, int* default_item, i
 
 }  // namespace
 
+void SKIN_free_swept_law(Norvik::MODL_law*& law) {
+    Norvik::MODL_law* held = law;
+    law = nullptr;
+    if (held != nullptr && OM_valid_pointer(held)) MODL_law_pm_free(held);
+}
+
 int SKIN_match_edge_label_cb(tag_t eref, const void* label) {
     return EREF_search_edge_label(eref, static_cast<const EREF_edge_label_s*>(label));
 }
@@ -331,7 +332,7 @@ void SKIN_select_orientation(const CMP_profile_s* sections, const CMP_profile_s*
     const CMP_profile_s section_copy = sections ? *sections : CMP_profile_s{};
     const CMP_profile_s guide_copy = guides ? *guides : CMP_profile_s{};
     *method = 0;
-    free_law(laws[0]);
+    SKIN_free_swept_law(laws[0]);
     std::fill_n(vector, 3, 0.0);
     CMP_reset_cmp_profile(orientation);
     SweptChooserMemory& kept = memory();
@@ -361,7 +362,7 @@ void SKIN_select_orientation(const CMP_profile_s* sections, const CMP_profile_s*
         case SKIN_ORIENT_POINT: ask_point("Orientation by point", vector, response); break;
         default: {
             double values[2] = {kept.angular_start, kAngularLawEnd};
-            free_law(laws[0]);
+            SKIN_free_swept_law(laws[0]);
             ask_law(kAngularLaw, guide_copy, tolerances[0], values, &laws[0], response);
             if (*response >= kOk) kept.angular_start = values[0];
             break;
@@ -387,7 +388,7 @@ void SKIN_select_scale(const CMP_profile_s* sections, const CMP_profile_s* guide
     SweptChooserMemory& kept = memory();
     *method = 0;
     *blending = 0;
-    free_law(laws[1]);
+    SKIN_free_swept_law(laws[1]);
     CMP_reset_cmp_profile(scale);
     std::fill_n(values, 3, 1.0);
     for (char* text : kept.scale_texts) EXP_format_value(1.0, text);
@@ -408,7 +409,7 @@ void SKIN_select_scale(const CMP_profile_s* sections, const CMP_profile_s* guide
         case SKIN_SCALE_POINT: ask_point("Enter scaling point", values, response); break;
         default: {
             double ends[2] = {1.0, 1.0};
-            free_law(laws[1]);
+            SKIN_free_swept_law(laws[1]);
             ask_law(*method == SKIN_SCALE_AREA_LAW ? kAreaLaw : kPerimeterLaw, guide_copy, tolerances[0], ends,
                     &laws[1], response);
             break;
