@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier_release/surfaces/skin_cre_menu.h"
 #include "earlier_release/surfaces/skin_cre_swept.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
@@ -255,6 +256,25 @@ TEST_F(SweptMenuTest, ScalesMustBeAboveZero) {
                   c.refusals);
         for (CMP_profile_s* p : {&sections, &guides, &scale}) CMP_free_cmp_profile(p);
     }
+}
+
+TEST_F(SweptMenuTest, ASpineOfSectionsThatDoesNotBuildIsReportedAndAskedAgain) {
+    hx::program_next("CMP_build_cmp_profile_from_sections").returns(CMP_ERR_BAD_STRINGS);
+    hx::user().select({curves[5]}).select({curves[6]});
+    CMP_profile_s first = strings_profile({10});
+    CMP_profile_s out{};
+    const C_MSG_s title = C_MSG_title("Through Curves*Select spine");
+    const double picked_with[2] = {0.03, 0.7};
+    int response = 0;
+    SKIN_select_skin_spine(3, "Select spine", &title, 3, &first, nullptr, picked_with, &out, &response);
+    EXPECT_EQ(response, 3);
+    EXPECT_TRUE(hx::journal().contains("error.print", "670952"));
+    EXPECT_EQ(hx::profile::strings_of(&out), (std::vector<std::vector<tag_t>>{{curves[6]}}));
+    EXPECT_EQ(hx::journal().count("CMP_select_profile_section_builders_dialog"), 2u);
+    // The spine collector settings of both spine questions took the tolerances.
+    EXPECT_DOUBLE_EQ(SKIN_spine_collector().distance_tolerance, 0.03);
+    EXPECT_DOUBLE_EQ(SKIN_spine_collector().angle_tolerance, 0.7);
+    for (CMP_profile_s* p : {&first, &out}) CMP_free_cmp_profile(p);
 }
 
 TEST_F(SweptMenuTest, TwoGuidesScaleLaterallyOrUniformly) {

@@ -167,18 +167,25 @@ void select_section_spine(SpineBuild how, const char* mark_name, int type, int m
             brevel::end_all([&] { if (undo) UNDO_QJ_undo_to_mark(mark, mark_name); },
                             [&] { UNDO_QJ_delete_to_mark(mark, mark_name); });
         }};
+        // The record as the mark found it: the undo takes back the lists a
+        // failed try made, and the record's words must follow.
+        const CMP_profile_s at_mark = *out;
         const SpineTry attempt = pick_section_spine(how, type, mode, prompt, tolerances, out);
         *response = attempt.response;
         if (attempt.error == 0) {
             undo = false;
             return;
         }
-        // The failed try is taken back first, then the string emptied.
-        end_mark.end();
-        if (how == SpineBuild::classic_profile)
+        if (how == SpineBuild::classic_profile) {
+            // The classic profile is the caller's: freed, then the try taken back.
             CMP_free_cmp_profile(out);
-        else
+            end_mark.end();
+            *out = at_mark;
+        } else {
+            // The builder's profile stays the builder's: the try taken back, then emptied.
+            end_mark.end();
             CMP_reset_cmp_profile(out);
+        }
         cmerr(attempt.error);
     }
 }
