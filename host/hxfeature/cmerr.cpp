@@ -22,6 +22,9 @@ hx::cmerr::FailureLog& failures() {
 const hx::StateRegistrar reset_failures{"kernel failure log", [] { failures() = hx::cmerr::FailureLog{}; }};
 }  // namespace
 
+// Its result is a mark id: a failure answers no mark, never an id.
+const hx::AnswersOnFailure CMERR_set_undo_mark_on_failure{"CMERR_set_undo_mark", 0};
+
 int CMERR_set_undo_mark(const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();

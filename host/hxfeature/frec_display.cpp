@@ -23,6 +23,7 @@ using hx::feature::Display;
 struct DisplayState {
     std::map<tag_t, Display> features;
     tag_t under_edit = NULL_TAG;
+    std::vector<tag_t> skin_bodies;  // whose faces committed skins show
 };
 
 DisplayState& frec_display_state() {
@@ -33,18 +34,37 @@ DisplayState& frec_display_state() {
 const hx::StateRegistrar reset_display{"feature display", [] { frec_display_state() = DisplayState{}; }};
 
 // "face-group FEATURE BODY": adds a face group of all the body's faces to
-// the feature's display.
+// the feature's display; "face-group skins BODY": so do the skin features
+// builders commit from now on.
 const hx::session::KeywordRegistrar face_group_kw{{
-    "face-group", "face-group FEATURE BODY", 2, 2,
+    "face-group", "face-group FEATURE|skins BODY", 2, 2,
     [](hx::session::Replay& replay, const hx::session::Line& line) {
-        const tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
         const tag_t body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
         const hx::entity::Entity* e = hx::entity::find(body);
         if (e == nullptr) throw hx::session::SessionError("\"" + line.arg(1) + "\" is deleted");
+        if (line.arg(0) == "skins") {
+            hx::feature::show_faces_of_committed_skins(body);
+            return;
+        }
+        const tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
         const tag_t group = hx::entity::create_face_group(e->faces);
         frec_display_state().features[feature].face_groups.push_back(group);
     },
 }};
+
+}  // namespace
+
+void hx::feature::show_faces_of_committed_skins(tag_t body) { frec_display_state().skin_bodies.push_back(body); }
+
+void hx::feature::give_skin_faces(tag_t feature) {
+    for (const tag_t body : frec_display_state().skin_bodies) {
+        const hx::entity::Entity* e = hx::entity::find(body);
+        if (e == nullptr) continue;
+        frec_display_state().features[feature].face_groups.push_back(hx::entity::create_face_group(e->faces));
+    }
+}
+
+namespace {
 
 const Display& display_of(FEATURE_RECORD_p_t frec) {
     static const Display none;

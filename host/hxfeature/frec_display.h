@@ -57,6 +57,11 @@ struct Display {
 };
 
 void set_display(tag_t feature, Display display);
+// The faces of skin features builders commit: once a body is named (the
+// session's `face-group skins BODY`), each committed skin feature gets a
+// face group of its faces.
+void show_faces_of_committed_skins(tag_t body);
+void give_skin_faces(tag_t feature);
 // The feature the host is editing or updating (NULL_TAG: none).
 void set_feature_under_edit(tag_t feature);
 

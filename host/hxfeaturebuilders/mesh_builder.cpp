@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodel/skin_parms.h"
@@ -301,6 +302,7 @@ void committed(unsigned builder, tag_t feature) {
     mesh().skins.put(feature, record, "skin feature committed");
     if (const hx::builders::Builder* made = hx::builders::find_any(builder); made && made->feature == NULL_TAG)
         hx::skin::note_created_frec(feature);
+    hx::feature::give_skin_faces(feature);
     if (row->feature_type == kGeneralSurfaceType) {
         write_general_surface(builder, *row, feature);
         return;
@@ -930,6 +932,9 @@ unsigned SKIN_get_feature_builder() {
     if (call.programmed()) return call.result<unsigned>();
     return mesh().current;
 }
+// It ends the current builder, as JA_BUILDER_destroy does.
+const hx::GivesBack SKIN_delete_feature_builder_gives_back{"SKIN_delete_feature_builder"};
+
 void SKIN_delete_feature_builder() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;

@@ -7,6 +7,7 @@
 #include "hxcore/sm.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -63,6 +64,8 @@ int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data) {
     }
     return CMP_SECTION_DIALOG_OK;
 }
+
+const hx::GivesBack free_data_gives_back{"CMP_select_profile_section_builders_free_data"};
 
 int CMP_select_profile_section_builders_free_data(SELECT_PROFILE_UI_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);

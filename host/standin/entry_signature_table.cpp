@@ -244,6 +244,8 @@ const hx::entry::EntryRows library_entries{{
     {"TCM_UI_create", menu},
     // The earlier release's classic skin creation menus.
     {"SKIN_create_thru_menu", menu},
+    {"SKIN_create_ruled_menu", menu},
+    {"SKIN_create_mesh_menu", menu},
     {"SKIN_create_swept_menu", menu},
     // The earlier release's Ruled Surface menubar entry.
     {"RULED_UI_create_dialog", menu},

@@ -17,6 +17,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/ffu_list.h"
@@ -322,10 +323,12 @@ TEST_F(RuledUiTest, DialogSensitivityAndToleranceRules) {
 }
 
 // A commit the host refuses rolls back and keeps the dialog open; the next
-// OK makes the surface, and the temporary grid leaves the default counts.
+// OK makes the surface, whose B-surface face shows the temporary grid, and
+// the default counts stay.
 TEST_F(RuledUiTest, FailedCommitKeepsTheDialogAndGridCountsStay) {
     hx::set_customer_default("Model_TemporaryGrid_U", 7);
     hx::set_customer_default("Model_TemporaryGrid_V", 5);
+    hx::feature::show_faces_of_committed_skins(hx::entity::create_body(part, true, {{JQ_SURF_BSURF, {0, 0, 0}}}));
     int u = 0, v = 0;
     QX_ask_default_face_grid_counts(&u, &v);
     hx::program_next("JA_FEATURE_BUILDER_commit_feature").returns(670946);
@@ -348,6 +351,8 @@ TEST_F(RuledUiTest, FailedCommitKeepsTheDialogAndGridCountsStay) {
     for (int i = 0; i < n; ++i) EXPECT_TRUE(OM_check_tag_class(sections[i], SC_section_c));
     SM_free(sections);
     EXPECT_TRUE(journal().contains("cdUIaskTMPGRIDdefaults"));
+    EXPECT_EQ(journal().count("DSS_TEMP_display_keldon"), 1u) << "the face is shown with the grid";
+    EXPECT_TRUE(journal().contains("QX_set_default_face_grid_counts", "7, 5"));
     int u_after = -1, v_after = -1;
     QX_ask_default_face_grid_counts(&u_after, &v_after);
     EXPECT_EQ(u_after, u);

@@ -14,6 +14,7 @@
 #include "hxfeaturebuilders/builder.h"
 #include "hxfeaturebuilders/mesh_builder.h"
 #include "hxundo/undo.h"
+#include "hxmodel/skin_parms.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -160,6 +161,55 @@ TEST_F(SkinMenuFrameTest, TheUndoButtonEndsAsTheCommandFoundIt) {
         EXPECT_EQ(undo_is_unlocked(), !locked);
     }
     unlock_undo_button();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinMenuFrameTest, TheBooleanStepAsksOnlyWhatTheHostOffers) {
+    const struct {
+        const char* what;
+        int offered;     // the host's boolean choice (0: none)
+        int response;    // on entry
+        int expected;    // after the step
+        bool menu;
+    } cases[] = {
+        {"nothing offered going forward", 0, 3, 3, false},
+        {"nothing offered going back", 0, 1, 1, false},
+        {"an option answer goes on as OK", 0, 5, 3, false},
+        {"offered: the menu's OK", 1, 3, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        hx::program_next("SKIN_ask_boolean_condition").returns(0).out(7, c.offered);  // choice
+        if (c.menu) hx::user().answer(3);
+        SKIN_menu_run_s run;
+        run.tolerances = &tolerances;
+        run.response = c.response;
+        CMP_profile_s* const ordered[SKIN_MENU_PROFILES] = {&profiles[0], &profiles[1], &profiles[2], &profiles[3],
+                                                            &profiles[4]};
+        SKIN_boolean_choice_s choice;
+        choice.sign = 2;
+        SKIN_menu_boolean_step(run, ordered, &choice);
+        EXPECT_EQ(run.response, c.expected);
+        EXPECT_EQ(journal().contains("CM_boolean_menu"), c.menu);
+        EXPECT_TRUE(journal().contains("SKIN_set_plane_tol_condition"));
+        if (!c.menu) EXPECT_EQ(choice.sign, 0);
+    }
+}
+
+TEST_F(SkinMenuFrameTest, TheBodyTypeFollowsTheSkinsSolidBit) {
+    for (const bool solid : {false, true}) {
+        SCOPED_TRACE(solid ? "solid" : "sheet");
+        journal().clear();
+        make_skin({});
+        Norvik::OM::OM__log(parms);
+        parms->edit_flags = static_cast<std::uint16_t>(solid ? 2 : 0);
+        SKIN_menu_announce_body(feature);
+        EXPECT_TRUE(journal().contains("status", solid ? "Solid Body Created" : "Sheet Body Created"));
+    }
 }
 
 }  // namespace

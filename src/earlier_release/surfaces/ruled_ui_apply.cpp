@@ -209,27 +209,7 @@ void RULED_UI_show_temporary_grid(RULED_UI_data_t* data) {
     cdUIaskTMPGRIDdefaults(&u, &v);
     FEATURE_RECORD_p_t feature = CM_GBL_ask_created_frec();
     data->feature = feature;
-    if (feature == nullptr) return;
-    tag_t list = NULL_TAG;
-    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return;
-    brevel::ScopeExit delete_list([list] { KI_delist(list); });
-    ui_get_feature_faces(feature, list);
-    int saved_u = 0, saved_v = 0;
-    QX_ask_default_face_grid_counts(&saved_u, &saved_v);
-    brevel::ScopeExit restore([saved_u, saved_v] { QX_set_default_face_grid_counts(saved_u, saved_v); });
-    int n = 0;
-    KI_colist(list, &n);
-    const DSS_TEMP_view_spec_s view{0, -3};
-    for (int i = 1; i <= n; ++i) {
-        tag_t face = NULL_TAG;
-        int type = 0;
-        if (KI_gtinli(list, i, &face) != 0 || QX_face_ask_type(face, &type) != 0 || type != JQ_SURF_BSURF) continue;
-        QX_set_default_face_grid_counts(u, v);
-        ES_write_def_grid_counts(face);
-        DSS_TEMP_display_keldon(&view, face, DISPLAY_ask_pre_sel_color(), 1, 0);
-        QX_set_default_face_grid_counts(saved_u, saved_v);
-        ES_write_def_grid_counts(face);
-    }
+    SKIN_show_temporary_grid(feature, u, v);
 }
 
 void RULED_UI_report_result(RULED_UI_data_t* data, int result) {

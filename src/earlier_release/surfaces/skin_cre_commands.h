@@ -32,6 +32,14 @@ int SKIN_thru_simple_toggled_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_
 // `client` points at the alignment code the dialog shows.
 int SKIN_skin_tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
 
+// The fitting tolerance typed into the through-curves or ruled dialog, as
+// their OK reads it: false, with "Invalid expression in tolerance, reset to
+// default" in the status area, for a text that does not evaluate; false,
+// with "Invalid tolerance", for a value below 1e-6 with an alignment other
+// than Parameter or By Points.
+bool SKIN_menu_read_tolerance(const char* text, double* value);
+bool SKIN_menu_tolerance_allowed(double value, int alignment);
+
 // Ruled parameters: alignment code, fit method, the temporary grid counts
 // (u, v), the tolerances with their texts; *response as above.
 void SKIN_ask_ruled_surf_data(int* alignment, int* fit, int grid[2], double tolerances[3], char* const texts[3],

@@ -58,6 +58,7 @@ int make_builder(SKIN_menu_run_s& run, int slots) {
     run.builder = builder;
     if (const int status = JA_MESH_SURFACE_BUILDER_set_feature_type(builder, run.feature_type)) return status;
     SKIN_set_feature_builder(builder);
+    run.builder_registered = true;
     for (int slot = 0; slot < slots && slot < SKIN_MENU_PROFILES; ++slot) {
         CMP_profile_s* made = nullptr;
         if (const int status = JA_MESH_SURFACE_BUILDER_new_profile(builder, &made)) return status;
@@ -79,12 +80,16 @@ void end_builder(SKIN_menu_run_s& run, int slots) {
     brevel::end_all([&] { brevel::end_each(made, [](CMP_profile_s* p) { JA_MESH_PROFILE_STRING_dispose(p); }); },
                     [&] { if (parameters) JA_MESH_PARAMETER_DATA_dispose(parameters); },
                     [&] {
-                        // The current skin builder goes with the builder.
-                        if (SKIN_get_feature_builder() == run.builder)
+                        // Registered as the host's current skin builder, it goes
+                        // as that; a builder made but not yet registered by itself.
+                        const unsigned builder = run.builder;
+                        const bool current = run.builder_registered;
+                        run.builder = 0;
+                        run.builder_registered = false;
+                        if (current)
                             SKIN_delete_feature_builder();
                         else
-                            JA_BUILDER_destroy(run.builder);
-                        run.builder = 0;
+                            JA_BUILDER_destroy(builder);
                     });
 }
 
@@ -158,7 +163,8 @@ void SKIN_menu_unselect(CMP_profile_s* profile) {
 void SKIN_menu_drop_mark(SKIN_menu_run_s& run) {
     const int mark = run.mark;
     run.mark = 0;
-    if (!mark_exists(mark)) return;
+    // A mark an undo took away already answers an error and changes nothing.
+    if (mark == 0) return;
     int undone = mark;
     if (CMERR_undo_and_delete_mark(&undone, run.title) != 0) return;
     for (int i = 0; i < SKIN_MENU_PROFILES; ++i)

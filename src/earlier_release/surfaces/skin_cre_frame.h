@@ -81,6 +81,7 @@ struct SKIN_menu_run_s {
     // the mark brings their lists back to that state, so the records follow.
     CMP_profile_s at_mark[SKIN_MENU_PROFILES] = {};
     unsigned builder = 0;
+    bool builder_registered = false;  // the host's current skin builder
     SKIN_PARAMETERS_s* parameters_data = nullptr;
     SELECT_PROFILE_UI_data_s sections[2] = {};     // section-builder data: sections or primary, cross
     SKIN_menu_tolerances_s* tolerances = nullptr;

@@ -31,6 +31,11 @@ constexpr bool SKIN_is_builder_type(int type) { return type >= SKIN_TYPE_THRU_CU
 // A string that could not be built through the feature builder.
 inline constexpr int SKIN_ERR_STRING_NOT_BUILT = 670952;
 
+// Shows the faces of a new ruled skin with the temporary grid counts u and
+// v (B-surface faces only), the host's default grid counts kept as they
+// were; the number of faces shown.
+int SKIN_show_temporary_grid(FEATURE_RECORD_p_t feature, int u, int v);
+
 // Writes the alignment points of every string of the profile into the
 // builder (`primary` picks the JA_ form, else the JAX_ one). A string with
 // an empty alignment entry is sent with no point; a profile without

@@ -146,6 +146,18 @@ int SKIN_thru_simple_toggled_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
     return 1;
 }
 
+bool SKIN_menu_read_tolerance(const char* text, double* value) {
+    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, value) == 0) return true;
+    mtStatusArea(nat110("Invalid expression in tolerance, reset to default"));
+    return false;
+}
+
+bool SKIN_menu_tolerance_allowed(double value, int alignment) {
+    if (value >= SKIN_MENU_MIN_TOLERANCE || SKIN_menu_allows_zero_tolerance(alignment, false)) return true;
+    mtStatusArea(nat110("Invalid tolerance"));
+    return false;
+}
+
 int SKIN_skin_tolerance_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     if (value == nullptr) return 1;
     const int code = client ? *static_cast<const int*>(client) : SKIN_ALIGN_PARAMETER;
@@ -205,8 +217,7 @@ void SKIN_ask_thru_curve_data(int* patch, int* alignment, int* fit, int* closed_
         *response = result + SKIN_MENU_DIALOG_OFFSET;
         if (*response != SKIN_MENU_OK) break;
         double tolerance = 0;
-        if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d.tolerance, &tolerance) != 0) {
-            mtStatusArea(nat110("Invalid expression in tolerance, reset to default"));
+        if (!SKIN_menu_read_tolerance(d.tolerance, &tolerance)) {
             std::snprintf(d.tolerance, sizeof d.tolerance, "%s", entry_text);
             continue;
         }
@@ -215,8 +226,7 @@ void SKIN_ask_thru_curve_data(int* patch, int* alignment, int* fit, int* closed_
             m.simple = 0;
             tolerance = 0;
             d.constraints[0] = d.constraints[1] = 0;
-        } else if (tolerance < SKIN_MENU_MIN_TOLERANCE && !SKIN_menu_allows_zero_tolerance(code, false)) {
-            mtStatusArea(nat110("Invalid tolerance"));
+        } else if (!SKIN_menu_tolerance_allowed(tolerance, code)) {
             continue;
         }
         // Accepted: every value is handed back together.
