@@ -16,6 +16,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_labels.h"
 #include "hxmodel/skin_parms.h"
 #include "standin/scripted_user.h"
 #include "surfaces_from_curves/skin_edit.h"
@@ -335,6 +336,23 @@ TEST_F(SweptMenuTest, ADatumAxisGivesItsDirectionAndOneEdgeReferenceForItsFeatur
     }
     EXPECT_EQ(hx::journal().count("EREF_create_eref"), 1u) << "the second pick finds the first reference";
     EXPECT_EQ(hx::journal().count("CM_search_node_list"), 2u);
+}
+
+TEST_F(SweptMenuTest, AnAxisReferenceOfNoDirectionIsReportedAndDropped) {
+    const tag_t axis = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_AXIS, {0, 0, 0}, {0, 3, 0});
+    hx::feature::create_feature(part, {Norvik::BREP_PARMSClassId, "DATUM_AXIS", {axis}});
+    hx::program_next("get_edge_ref_data").returns(EREF_ERR_INVALID_DIRECTION);
+    hx::user().select({axis}).answer(1);  // the message
+    CMP_profile_s orientation{};
+    double vector[3] = {};
+    int type = 0, response = 0;
+    SKIN_select_orientation_vector(vector, &type, "Define swept orientation vector", tolerances, &orientation,
+                                   &response);
+    EXPECT_EQ(response, 3);
+    EXPECT_TRUE(hx::journal().contains_fields("message", {"message", "", "Invalid direction"}));
+    EXPECT_EQ(hx::journal().count("qm9007"), 1u);
+    EXPECT_TRUE(hx::profile::strings_of(&orientation).empty()) << "no orientation string of a dropped reference";
+    CMP_free_cmp_profile(&orientation);
 }
 
 }  // namespace
