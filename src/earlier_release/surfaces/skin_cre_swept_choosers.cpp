@@ -309,7 +309,7 @@ void SKIN_select_orientation_vector(double vector[3], int* point_type, const cha
             const int status = get_edge_ref_data(eref, &data);
             if (status == EREF_ERR_INVALID_DIRECTION) {
                 const char* lines[] = {nat110("Invalid direction")};
-                mtMessage(0, lines, 1);
+                mtMessage(MT_MESSAGE_ERROR, lines, 1);
                 qm9007(eref);
             } else if (status == 0) {
                 std::copy_n(data.direction, 3, vector);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
@@ -34,6 +35,13 @@ constexpr int kMenuOffset = 5;
 constexpr int kConicSection = 13;
 constexpr int kConicSectionWithCenter = 14;
 constexpr int kLineSection = 0;
+
+// One argument list serves both surfaces: three face slots (the conic's
+// stay empty) and five string slots (the tangent surface fills three).
+static_assert(std::is_same_v<decltype(&TAN_TO_LAW_pi_method),
+                             void (*)(int, int, const tag_t*, CM_profile* const*, Norvik::MODL_law*, const double*,
+                                      FEATURE_RECORD_p_t*, int*)>,
+              "the host's law-surface method as the command calls it");
 
 constexpr int kFaceMask = 72;
 constexpr int kFirstPick = 2;  // b1073's mode for the first object
@@ -165,7 +173,7 @@ void show_message(std::initializer_list<const char*> lines) {
     int n = 0;
     for (const char* line : lines)
         if (n < 2) shown[n++] = nat110(line);
-    mtMessage(0, shown, n);
+    mtMessage(MT_MESSAGE_ERROR, shown, n);
 }
 
 void select_string(const StringQuestion& question, const CMP_profile_s& reference, CM_profile*& slot,
