@@ -1,14 +1,18 @@
 #include "hxfeature/cmerr.h"
 
+#include <string>
+
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxfeature/frec.h"
 #include "hxundo/mark_refusal.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/rollback_check.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
 
 namespace {
 hx::cmerr::FailureLog& failures() {
@@ -74,6 +78,11 @@ int cmtemp() {
 void cmerr(int code) {
     hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
+}
+
+void cmlog(Norvik::FEATURE_RECORD* feature) {
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
+    hx::journal().add_event("command.logged", std::to_string(feature ? feature->Tag() : NULL_TAG));
 }
 
 void pxerr(int code) {

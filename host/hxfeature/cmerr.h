@@ -5,6 +5,10 @@
 
 #include "hxcore/types.h"
 
+namespace Norvik {
+class FEATURE_RECORD;
+}
+
 // Sets a visible undo mark with the name; returns its id (0 on failure).
 int CMERR_set_undo_mark(const char* name);
 // Sets an invisible mark into *mark; returns 0 or an error code.
@@ -20,6 +24,9 @@ void CMERR_print_error(int code);
 // CMERR_print_error (a negative code reports nothing: the user backed out).
 int cmtemp();
 void cmerr(int code);
+// Logs the command that made the feature in the host's command log
+// (recorded; event "command.logged" {feature}).
+void cmlog(Norvik::FEATURE_RECORD* feature);
 // The same report for an error of the kernel's geometry queries.
 void pxerr(int code);
 // The form with a mark word a command keeps for a pass: with *mark 0 it

@@ -100,7 +100,8 @@ int CMP_select_profiles_dialog(logical deselect, int kind, int max_strings, cons
                                const double tolerances[2], logical option5, CMP_profile_s* profile,
                                CMP_profile_s* cut, int* response, int* error);
 // The classic step form: `mode` and `kind` say what may be picked, at most
-// `max_strings` strings; the flags and options are recorded.
+// `max_strings` strings; the flags and options are recorded. OK with no
+// pick answers 3 and leaves the profile as it was (a string left out).
 int CMP_select_profiles(int mode, int kind, const char* title, FEATURE_RECORD_p_t frec, int max_strings, int flag1,
                         int flag2, int option1, int option2, int option3, const CMP_profile_s* reference1,
                         const CMP_profile_s* reference2, const double tolerances[2], logical deselect,

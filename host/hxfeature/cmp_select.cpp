@@ -109,7 +109,8 @@ int CMP_select_profiles(int mode, int kind, const char* title, FEATURE_RECORD_p_
     hx::HostCall call(HX_CALL_SITE(__func__), mode, kind, title, frec, max_strings, flag1, flag2, option1, option2, option3,
                       reference1, reference2, tolerances, deselect, profile, cut, response, error);
     if (call.programmed()) return call.result<int>();
-    return select_into(deselect, title ? title : "", 1, max_strings, profile, response, error);
+    // The classic form takes OK without a pick: an optional string left out.
+    return select_into(deselect, title ? title : "", 0, max_strings, profile, response, error);
 }
 
 int CMP_unselect_profiles(CMP_profile_s* profile, logical deselect) {

@@ -1,5 +1,8 @@
 #include "hxfeature/topology_labels.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -139,3 +142,29 @@ int EREF_search_edge_label(tag_t eref, const EREF_edge_label_s* label) {
                                (carried.frec == label->other_frec && carried.other_frec == label->frec);
     return same_features && carried.face_label == label->face_label && carried.edge_label == label->edge_label;
 }
+
+int get_edge_ref_data(tag_t eref, EREF_edge_ref_data_s* data) {
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, data);
+    if (call.programmed()) return call.result<int>();
+    EREF_edge_label_s carried{};
+    if (!label_of(eref, &carried)) return EREF_ERR_NO_REFERENCE;
+    EREF_edge_ref_data_s found{};
+    const tag_t target = hx::feature::reference_target(eref);
+    const hx::entity::Entity* e = hx::entity::find(target);
+    int status = EREF_ERR_INVALID_DIRECTION;
+    if (e != nullptr && e->type == ENTITY_TYPE_DATUM_AXIS) {
+        const double length = std::sqrt(e->normal.x * e->normal.x + e->normal.y * e->normal.y + e->normal.z * e->normal.z);
+        if (length > 0) {
+            const double p[3] = {e->point.x, e->point.y, e->point.z};
+            const double d[3] = {e->normal.x / length, e->normal.y / length, e->normal.z / length};
+            std::copy(p, p + 3, found.point);
+            std::copy(d, d + 3, found.direction);
+            found.eid = target;
+            status = 0;
+        }
+    }
+    if (data) *data = found;
+    return status;
+}
+
+void qm9007(tag_t eref) { hx::recorded<void>(HX_CALL_SITE(__func__), eref); }

@@ -10,6 +10,7 @@
 inline constexpr int EREF_ERR_NO_REFERENCE = 1090201;  // no live reference of that tag
 inline constexpr int EREF_ERR_NO_EDGE = 1090202;       // no live edge or datum axis to refer to
 inline constexpr int EREF_ERR_BAD_LABEL = 1090203;     // no label, or one naming no live feature
+inline constexpr int EREF_ERR_INVALID_DIRECTION = 1090204;  // the referenced object gives no direction
 
 // A feature's label of an edge: the features that made it, the label of
 // the face it bounds, its own number.
@@ -53,3 +54,18 @@ int EREF_create_eref(tag_t entity, const EREF_edge_label_s* label, tag_t* eref);
 // whose edge or axis was deleted, EREF_ERR_BAD_LABEL for a null label. A
 // fault in return form answers EREF_ERR_NO_REFERENCE (1 is an answer).
 int EREF_search_edge_label(tag_t eref, const EREF_edge_label_s* label);
+
+// What an edge reference says of the line it names: a point on it, its
+// unit direction and the host id of the referenced object (a datum axis
+// answers its own tag; an edge NULL_TAG). 0; EREF_ERR_INVALID_DIRECTION
+// for an object of no direction (an edge, an axis of no length: point and
+// direction zero); EREF_ERR_NO_REFERENCE for no live edge reference. Null
+// out-values are not written.
+struct EREF_edge_ref_data_s {
+    double point[3];
+    double direction[3];
+    tag_t eid;
+};
+int get_edge_ref_data(tag_t eref, EREF_edge_ref_data_s* data);
+// Lets go of an edge reference the caller asked for (recorded).
+void qm9007(tag_t eref);

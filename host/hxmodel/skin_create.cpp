@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int bounded_plane = 5;
+constexpr int swept = 1;
 
 struct CreatedFeature {
     tag_t feature = NULL_TAG;
@@ -46,20 +47,28 @@ int SKIN_ask_bplane_condition(FEATURE_RECORD_p_t frec, const CMP_profile_s* prof
 }
 
 int SKIN_ui_create(int type, int option, char* const texts[3], int parameters[SKIN_PARAMETER_COUNT],
-                   CMP_profile_s* p0, CMP_profile_s* p1, CMP_profile_s* p2, CMP_profile_s* p3, CMP_profile_s* p4,
-                   Norvik::MODL_law* laws[2], int version, int flag, int* created, int* error) {
-    hx::HostCall call(HX_CALL_SITE(__func__), type, option, texts, parameters, p0, p1, p2, p3, p4, laws, version, flag, created, error);
+                   char* const parameter_texts[SKIN_PARAMETER_TEXT_COUNT], CMP_profile_s* p0, CMP_profile_s* p1,
+                   CMP_profile_s* p2, CMP_profile_s* p3, CMP_profile_s* p4, Norvik::MODL_law* laws[2], int version,
+                   int flag, int* created, int* error) {
+    hx::HostCall call(HX_CALL_SITE(__func__), type, option, texts, parameters, parameter_texts, p0, p1, p2, p3, p4,
+                      laws, version, flag, created, error);
     if (created) *created = 0;
     if (call.programmed()) return answer(error, call.result<int>());
-    if (type != bounded_plane) return answer(error, 0);
-    if (!has_strings(p0)) return answer(error, SKIN_ERR_BPLANE_NO_BOUNDARY);
+    if (type != bounded_plane && type != swept) return answer(error, 0);
+    const int refusal = type == swept ? SKIN_ERR_SWEPT_NO_STRINGS : SKIN_ERR_BPLANE_NO_BOUNDARY;
+    if (!has_strings(p0) || (type == swept && !has_strings(p1))) return answer(error, refusal);
     const tag_t part = CONTEXT_ask_work_part();
     const tag_t sheet = hx::entity::create_body(part, true, 1);
-    const tag_t feature =
-        sheet == NULL_TAG ? NULL_TAG : hx::feature::create_feature(part, {Norvik::SKIN_PARMS_c, "BOUNDED_PLANE", {sheet}});
-    if (feature == NULL_TAG) return answer(error, SKIN_ERR_BPLANE_NO_BOUNDARY);
-    if (Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature))
-        OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, bounded_plane);
+    const Norvik::OM::ClassId& parms_class = type == swept ? Norvik::FF_SWEPT_PARMS_c : Norvik::SKIN_PARMS_c;
+    const tag_t feature = sheet == NULL_TAG ? NULL_TAG
+                                            : hx::feature::create_feature(
+                                                  part, {parms_class, type == swept ? "SWEPT" : "BOUNDED_PLANE", {sheet}});
+    if (feature == NULL_TAG) return answer(error, refusal);
+    if (Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature)) {
+        OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, type);
+        if (type == swept && parameters != nullptr)
+            OM_set_ints(parms, Norvik::SKIN_PARMS::paramsAttId, SKIN_PARAMETER_COUNT, parameters);
+    }
     created_last().feature = feature;
     if (created) *created = 1;
     return answer(error, 0);

@@ -237,6 +237,8 @@ const hx::entry::EntryRows library_entries{{
     {"PREG_UI_dialog", menu},
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
+    // The earlier release's law command (conic or tangent surfaces by kind).
+    {"TAN_to_law_ui", &signature_of<void(int*, int*)>},
     // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
     {"TCM_UI_create", menu},
@@ -244,6 +246,7 @@ const hx::entry::EntryRows library_entries{{
     {"SKIN_create_thru_menu", menu},
     {"SKIN_create_ruled_menu", menu},
     {"SKIN_create_mesh_menu", menu},
+    {"SKIN_create_swept_menu", menu},
     // The earlier release's Ruled Surface menubar entry.
     {"RULED_UI_create_dialog", menu},
     // The earlier release's Styled Corner menu entry.

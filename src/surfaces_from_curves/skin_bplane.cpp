@@ -164,9 +164,10 @@ void create_plane(BplaneRun& run) {
     char* const text_pointers[3] = {texts().texts[0], texts().texts[1], texts().texts[2]};
     Norvik::MODL_law* laws[2] = {nullptr, nullptr};
     int created = 0;
-    SKIN_ui_create(5, 0, text_pointers, SKIN_edit_parameters().words, &run.profiles[0], &run.profiles[1],
-                   &run.profiles[2], &run.profiles[3], &run.profiles[4], laws, new_feature_version, 0, &created,
-                   &run.error);
+    char* const no_parameter_texts[SKIN_PARAMETER_TEXT_COUNT] = {};  // a bounded plane has none
+    SKIN_ui_create(5, 0, text_pointers, SKIN_edit_parameters().words, no_parameter_texts, &run.profiles[0],
+                   &run.profiles[1], &run.profiles[2], &run.profiles[3], &run.profiles[4], laws, new_feature_version, 0,
+                   &created, &run.error);
     unselect_and_refresh(run);
     if (run.error != 0) {
         // Nothing of a failed attempt stays: back to its mark, which the next attempt reuses.

@@ -12,6 +12,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
 #include "hxgeom/datum_absolute.h"
 #include "hxgeom/smart_direction.h"
 #include "hxpartdoc/part.h"
@@ -68,6 +69,9 @@ int SKIN_sel_datum_axis(const char* cue, int cue_flag, int* method, double direc
         if (point != nullptr) DAXIS_ask_point(axis, point);
         if (direction != nullptr) DAXIS_ask_direction(axis, direction);
         if (datum_method != nullptr) *datum_method = SKIN_DATUM_AXIS_PICKED;
+        // The axis and its feature: a caller makes the axis's edge reference from them.
+        if (datum_tag != nullptr) *datum_tag = axis;
+        if (feature != nullptr) *feature = MODL_ask_feature_of_rm_entity(axis);
     }
     double chosen[3] = {0, 0, 0};
     if (DIRR_ask_direction(made, chosen) == 0 && direction != nullptr)

@@ -16,10 +16,11 @@ inline constexpr int SKIN_DATUM_AXIS_PICKED = 6;
 // Asks a direction with `cue`, starting from `direction` (absolute
 // coordinates). On OK (*response -2) the chosen direction goes back to
 // `direction` in absolute coordinates and the chosen way to *method; a picked
-// datum axis also gives its point and *datum_method 6. Any other response
-// leaves `direction` and *method as they were. With `allow_absolute_datums`
-// 0 the absolute datums cannot be picked. *datum_tag and *feature are
-// cleared. The undo button is locked while the sub-dialog runs and put back
+// datum axis also gives its point, *datum_method 6, the axis in *datum_tag
+// and its feature in *feature (null for an axis of no feature). Any other
+// response leaves `direction` and *method as they were and *datum_tag and
+// *feature cleared. With `allow_absolute_datums` 0 the absolute datums
+// cannot be picked. The undo button is locked while the sub-dialog runs and put back
 // as it was found; the answer is whether it was unlocked on entry.
 BREVEL_API int SKIN_sel_datum_axis(const char* cue, int cue_flag, int* method, double direction[3],
                                    int allow_absolute_datums, double point[3], int* datum_method, tag_t* datum_tag,

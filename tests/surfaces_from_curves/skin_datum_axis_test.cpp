@@ -62,7 +62,7 @@ TEST_F(SkinDatumAxisTest, AnswersByInput) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.direction[i], c.direction[i], 1e-12);
         EXPECT_EQ(r.datum_method, c.datum_method);
         EXPECT_EQ(r.point, c.point);
-        EXPECT_EQ(r.datum, NULL_TAG);
+        EXPECT_EQ(r.datum, c.datum_method == SKIN_DATUM_AXIS_PICKED ? axis : NULL_TAG);
         EXPECT_EQ(r.feature, nullptr);
     }
 }

@@ -93,6 +93,11 @@ void end_builder(SKIN_menu_run_s& run, int slots) {
                     });
 }
 
+// Takes a profile's strings out of the highlight, keeping them.
+void unlight(CMP_profile_s* profile) {
+    if (profile != nullptr) CMP_unselect_profiles(profile, 0);
+}
+
 void free_section_data(SKIN_menu_run_s& run) {
     brevel::end_all([&] { CMP_select_profile_section_builders_free_data(&run.sections[0]); },
                     [&] { CMP_select_profile_section_builders_free_data(&run.sections[1]); });
@@ -303,7 +308,11 @@ void SKIN_run_menu(const SKIN_menu_command_s& command, SKIN_menu_tolerances_s* t
     const int errors_at_start = std::uncaught_exceptions();
     brevel::ScopeExit ending([&run, was_locked, errors_at_start] {
         const bool failing = std::uncaught_exceptions() > errors_at_start;
-        brevel::end_all([&] { free_section_data(run); },
+        // Strings still lit (a host error or a refused step ended the run)
+        // go out first: an undo to the mark takes the strings out of the
+        // profiles, not their highlight.
+        brevel::end_all([&] { brevel::end_each(run.profiles, [](CMP_profile_s* p) { unlight(p); }); },
+                        [&] { free_section_data(run); },
                         [&] {
                             if (failing || run.response == SKIN_MENU_BACK || run.response == SKIN_MENU_CANCEL)
                                 SKIN_menu_drop_mark(run);

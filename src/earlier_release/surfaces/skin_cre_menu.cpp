@@ -3,6 +3,7 @@
 // into the builder, and the spine, direction, axis and template strings
 // the user picks for a skin.
 #include "earlier_release/surfaces/skin_cre_menu.h"
+#include "earlier_release/surfaces/skin_cre_swept.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "hxmessages/messages.h"
 #include "hxmodel/skin_edit.h"
 #include "hxsteps/cmp_section_builders.h"
+#include "hxsteps/sc_collector.h"
 #include "hxundo/undo.h"
 
 namespace {
@@ -31,6 +33,13 @@ constexpr int kSpineMode = 3;
 constexpr int kSpineRule = 109;
 constexpr int kSpineFlags = 5;
 constexpr const char* kSpineMark = "SKIN_select_skin_spine_ja";
+constexpr const char* kClassicSpineMark = "SKIN_select_skin_spine";
+constexpr int kSpineStringKind = 5;
+constexpr int kTemplateFilter = 4;
+
+int string_count(const CMP_profile_s* profile) {
+    return static_cast<int>(SKIN_list_entries(profile->strings).size());
+}
 
 // A host block of `count` items, freed when the scope ends.
 template <typename T>
@@ -85,23 +94,47 @@ const char* builder_title(int type) {
 }
 
 // One try of the section-builder selection: the answer, and on OK the
-// string built through the current skin builder into `out` (0 or 670952).
+// string built into `out` (0 or 670952).
 struct SpineTry {
     int response = kCancel;
     int error = 0;
 };
 
-SpineTry pick_builder_spine(int type, const char* prompt, const double tolerances[2], CMP_profile_s* out) {
+// How a picked spine becomes the out profile: through the current skin
+// feature builder (the _ja form), or as a classic profile of the sections.
+enum class SpineBuild { feature_builder, classic_profile };
+
+int build_spine(SpineBuild how, int type, int mode, const SELECT_PROFILE_UI_data_s& data, CMP_profile_s* out) {
+    if (how == SpineBuild::classic_profile) {
+        if (const int status = CMP_create_cmp_profile(out)) return status;
+        return CMP_build_cmp_profile_from_sections(false, false, nullptr, kSpineStringKind, mode, data.n_sections,
+                                                   data.sections, nullptr, out);
+    }
+    const unsigned builder = SKIN_get_feature_builder();
+    if (builder == 0) return JA_BUILDER_ERR_NO_BUILDER;
+    std::vector<tag_t> sections;
+    for (int i = 0; i < data.n_sections; ++i) sections.push_back(OM_ask_object_tag(data.sections[i]));
+    return JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, JA_MESH_PROFILE_STRING_TYPE_SPINE, type,
+                                                               data.point_choice, data.n_sections, sections.data(),
+                                                               false, out);
+}
+
+SpineTry pick_section_spine(SpineBuild how, int type, int mode, const char* prompt, const double tolerances[2],
+                            CMP_profile_s* out) {
     SpineTry attempt;
     SectionSelection selection;
     SELECT_PROFILE_UI_data_s& data = selection.data;
+    UI_SC_data_s& collector = SKIN_spine_collector();
     data.title = nat110(builder_title(type));
     data.cue = prompt;
+    data.collector = &collector;
     data.min_strings = 1;
     data.max_strings = 1;
     data.rule = kSpineRule;
     data.flags = kSpineFlags;
     if (tolerances) {
+        collector.distance_tolerance = collector.chaining_tolerance = tolerances[0];
+        collector.angle_tolerance = tolerances[1];
         data.tolerances[0] = data.tolerances[1] = tolerances[0];
         data.tolerances[2] = tolerances[1];
     }
@@ -112,29 +145,18 @@ SpineTry pick_builder_spine(int type, const char* prompt, const double tolerance
     }
     attempt.response = answer + kDialogOffset;
     if (attempt.response != kOk) return attempt;
-    if (data.error != 0) {
-        attempt.error = SKIN_ERR_STRING_NOT_BUILT;
-        return attempt;
-    }
-    const unsigned builder = SKIN_get_feature_builder();
-    std::vector<tag_t> sections;
-    for (int i = 0; i < data.n_sections; ++i) sections.push_back(OM_ask_object_tag(data.sections[i]));
-    const int status = builder == 0 ? JA_BUILDER_ERR_NO_BUILDER
-                                    : JA_MESH_SURFACE_BUILDER_build_profile_from_sections(
-                                          builder, false, JA_MESH_PROFILE_STRING_TYPE_SPINE, type, data.point_choice,
-                                          data.n_sections, sections.data(), false, out);
-    if (status != 0) attempt.error = SKIN_ERR_STRING_NOT_BUILT;
+    if (data.error != 0 || build_spine(how, type, mode, data, out) != 0) attempt.error = SKIN_ERR_STRING_NOT_BUILT;
     return attempt;
 }
 
 // Types 2 to 4: asked until a string is built or the user leaves. Each try
 // runs under its own temporary mark: a failed try is undone to it, and the
 // mark goes on every way out (an error leaving the try undoes it first).
-void select_builder_spine(int type, const char* prompt, const double tolerances[2], CMP_profile_s* out,
-                          int* response) {
+void select_section_spine(SpineBuild how, const char* mark_name, int type, int mode, const char* prompt,
+                          const double tolerances[2], CMP_profile_s* out, int* response) {
     for (;;) {
         int status = 0;
-        const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kSpineMark, &status);
+        const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, mark_name, &status);
         if (mark == 0) {
             cmerr(status);
             *response = kCancel;
@@ -142,34 +164,69 @@ void select_builder_spine(int type, const char* prompt, const double tolerances[
         }
         bool undo = true;
         brevel::ScopeExit end_mark{[&] {
-            brevel::end_all([&] { if (undo) UNDO_QJ_undo_to_mark(mark, kSpineMark); },
-                            [&] { UNDO_QJ_delete_to_mark(mark, kSpineMark); });
+            brevel::end_all([&] { if (undo) UNDO_QJ_undo_to_mark(mark, mark_name); },
+                            [&] { UNDO_QJ_delete_to_mark(mark, mark_name); });
         }};
-        const SpineTry attempt = pick_builder_spine(type, prompt, tolerances, out);
+        // The record as the mark found it: the undo takes back the lists a
+        // failed try made, and the record's words must follow.
+        const CMP_profile_s at_mark = *out;
+        const SpineTry attempt = pick_section_spine(how, type, mode, prompt, tolerances, out);
         *response = attempt.response;
         if (attempt.error == 0) {
             undo = false;
             return;
         }
-        // The failed try is taken back first, then the string emptied: the
-        // profile stays the builder's, ready for the next try.
-        end_mark.end();
-        CMP_reset_cmp_profile(out);
+        if (how == SpineBuild::classic_profile) {
+            // The classic profile is the caller's: freed, then the try taken back.
+            CMP_free_cmp_profile(out);
+            end_mark.end();
+            *out = at_mark;
+        } else {
+            // The builder's profile stays the builder's: the try taken back, then emptied.
+            end_mark.end();
+            CMP_reset_cmp_profile(out);
+        }
         cmerr(attempt.error);
     }
 }
 
-void select_classic_spine(int type, int mode, C_MSG_PTR title, const CMP_profile_s* first,
-                          const CMP_profile_s* second, const double tolerances[2], CMP_profile_s* out, int* response,
-                          int* error) {
+// The classic selection of one string: a spine (mode 3) replaces what the
+// profile held and is picked without the filter of template strings.
+void select_classic_spine(int mode, C_MSG_PTR title, const CMP_profile_s* first, const CMP_profile_s* second,
+                          const double tolerances[2], CMP_profile_s* out, int* response, int* error) {
     const char* text = title ? title->text : "";
-    const int status = CMP_select_profiles(mode, type, text, nullptr, 1, 0, 0, 0, 0, 0, first, second, tolerances,
-                                           false, out, nullptr, response, error);
+    const bool spine = mode == kSpineMode;
+    CMP_profile_s cut{};
+    *response = kCancel;
+    const int status = CMP_select_profiles(mode, kSpineStringKind, text, nullptr, 1, spine ? 0 : kTemplateFilter, 0, 0,
+                                           0, 0, first, second, tolerances, spine, out, &cut, response, error);
     if (status != 0 && *error == 0) *error = status;
 }
 
-int string_count(const CMP_profile_s* profile) {
-    return static_cast<int>(SKIN_list_entries(profile->strings).size());
+// Both forms of the spine question: the section builders for types 2 to 4
+// (`how` says what becomes of the picked sections), else the classic
+// selection; a picked template-like string turned toward the first string.
+void select_skin_spine(SpineBuild how, const char* mark_name, int type, const char* prompt, C_MSG_PTR title, int mode,
+                       const CMP_profile_s* first, const CMP_profile_s* second, const double tolerances[2],
+                       CMP_profile_s* out, int* response) {
+    if (response == nullptr) return;
+    if (out == nullptr) {
+        cmerr(JA_BUILDER_ERR_BAD_ARGUMENT);
+        *response = kCancel;
+        return;
+    }
+    CMP_reset_cmp_profile(out);
+    int error = 0;
+    if (SKIN_is_builder_type(type))
+        select_section_spine(how, mark_name, type, mode, prompt, tolerances, out, response);
+    else
+        select_classic_spine(mode, title, first, second, tolerances, out, response, &error);
+    if (error != 0) {
+        cmerr(error);
+        return;
+    }
+    if (*response == kOk && mode != kSpineMode && first != nullptr && string_count(out) > 0)
+        SKIN_toward_first_profile(tolerances ? tolerances[0] : 0.0, first->strings, nullptr, out);
 }
 
 // A title record of the text.
@@ -232,27 +289,26 @@ void SKIN_journal_point_alignment(unsigned builder, CMP_profile_s* profile) {
     SKIN_journalx_point_alignment(builder, profile, true);
 }
 
+UI_SC_data_s& SKIN_spine_collector() {
+    static struct SpineCollector {
+        SpineCollector() { UI_SC_init_sc_data(&record); }
+        UI_SC_data_s record{};
+    } kept;
+    return kept.record;
+}
+
 void SKIN_select_skin_spine_ja(int type, const char* prompt, C_MSG_PTR title, int mode, const CMP_profile_s* first,
                                const CMP_profile_s* second, const double tolerances[2], CMP_profile_s* out,
                                int* response) {
-    if (response == nullptr) return;
-    if (out == nullptr) {
-        cmerr(JA_BUILDER_ERR_BAD_ARGUMENT);
-        *response = kCancel;
-        return;
-    }
-    CMP_reset_cmp_profile(out);
-    int error = 0;
-    if (SKIN_is_builder_type(type))
-        select_builder_spine(type, prompt, tolerances, out, response);
-    else
-        select_classic_spine(type, mode, title, first, second, tolerances, out, response, &error);
-    if (error != 0) {
-        cmerr(error);
-        return;
-    }
-    if (*response == kOk && mode != kSpineMode && first != nullptr && string_count(out) > 0)
-        SKIN_toward_first_profile(tolerances ? tolerances[0] : 0.0, first->strings, nullptr, out);
+    select_skin_spine(SpineBuild::feature_builder, kSpineMark, type, prompt, title, mode, first, second, tolerances,
+                      out, response);
+}
+
+void SKIN_select_skin_spine(int type, const char* prompt, C_MSG_PTR title, int mode, const CMP_profile_s* first,
+                            const CMP_profile_s* second, const double tolerances[2], CMP_profile_s* out,
+                            int* response) {
+    select_skin_spine(SpineBuild::classic_profile, kClassicSpineMark, type, prompt, title, mode, first, second,
+                      tolerances, out, response);
 }
 
 void SKIN_select_thru_spine(int type, int method, C_MSG_PTR title, const CMP_profile_s* section,

@@ -19,6 +19,7 @@
 #include "hxdialog/mt.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
+#include "hxsteps/sc_collector.h"
 #include "surfaces_from_curves/skin_edit.h"  // the two builder synchronisers
 
 // The feature types of the section-builder skins.
@@ -56,6 +57,10 @@ void SKIN_journal_point_alignment(unsigned builder, CMP_profile_s* profile);
 void SKIN_select_skin_spine_ja(int type, const char* prompt, C_MSG_PTR title, int mode, const CMP_profile_s* first,
                                const CMP_profile_s* second, const double tolerances[2], CMP_profile_s* out,
                                int* response);
+// The collector settings every spine selection through section builders
+// picks with (SKIN_select_skin_spine_ja and SKIN_select_skin_spine of
+// skin_cre_swept.h): one record for the host process, initialised once.
+UI_SC_data_s& SKIN_spine_collector();
 
 // What the alignment method needs: 3 Distance a direction (geometry 0..2),
 // 4 Angles an axis line (two points), 5 Spine Curve a spine string into
