@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "feature_editing/ui_extract.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
