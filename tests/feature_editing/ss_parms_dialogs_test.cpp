@@ -530,6 +530,20 @@ TEST_F(EditFeatureSketchTest, TheClassicSketcherPutsBackWhatItMoved) {
     EXPECT_TRUE(journal().has_subsequence({"skt101", "move_positioning_wcs", "SKET_activate_dims_of_sketch"}));
 }
 
+// A sketch of the feature that the host's edit update is editing goes to
+// that feature's edit-parameters menu instead of the classic sketcher.
+TEST_F(EditFeatureSketchTest, TheSketchOfTheFeatureBeingUpdatedGoesToItsMenu) {
+    const tag_t s = sketch("S1");
+    const tag_t feature = part->feature(Norvik::SKETCH_PARMSClassId, "Sketch");
+    hx::program("MODL_ask_feature_of_rm_entity").returns(feature);
+    hx::program("CM_update_ask_edu_frec").returns(feature);
+    hx::user().answer(2);
+    EXPECT_EQ(edit(list_of({s})), 2);
+    EXPECT_TRUE(journal().contains("cue", "Select dimension or choose dialog"));
+    EXPECT_EQ(journal().count("skt101"), 0u);
+    EXPECT_EQ(journal().count("sktsel"), 0u);
+}
+
 // Several sketches: the user picks one after the other; a pick outside the
 // list is refused, Back ends only when nothing was picked, Cancel always.
 TEST_F(EditFeatureSketchTest, SeveralSketchesArePickedUntilBackOrCancel) {
