@@ -1,7 +1,8 @@
 // The user-defined-feature library with 10^4 entries: building its palette
 // document, which numbers the palette's entries once and each new entry as
 // it joins (numbering them all again per entry made it quadratic) and must
-// grow linearly with the entries; and one page change of the library
+// grow linearly with the entries (its host calls per entry are reported);
+// and one page change of the library
 // browser, which must stay within a frame (16 ms). Only the build and the
 // page changes are timed; the library is set up outside the timing.
 #include <benchmark/benchmark.h>
@@ -66,12 +67,15 @@ void BM_UdfPaletteBuild(benchmark::State& state) {
         state.SkipWithError("the library could not be set up");
         return;
     }
+    double calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
         XERCES_DOM_ctx* context = hx::xml::new_context();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
         const int built = UDFS__build_palette_cb(context, "parts", nullptr);
         state.PauseTiming();
+        calls += brevel::bench::host_calls();
         // The ids are those numbering every entry in document order gives.
         if (built != 0 || last_id(context) != "id" + std::to_string(entries - 1))
             state.SkipWithError("the palette's entries are not id0 ... in order");
@@ -80,6 +84,10 @@ void BM_UdfPaletteBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(entries);
+    // The library's own work per entry: the same at every size when the
+    // build is linear (the stand-in's journal of a long event grows
+    // beyond its memory and is spilled, which the time includes).
+    state.counters["host_calls_per_entry"] = calls / static_cast<double>(state.iterations()) / entries;
     hx::reset_host();
 }
 BENCHMARK(BM_UdfPaletteBuild)

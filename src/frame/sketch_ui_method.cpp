@@ -39,7 +39,7 @@ bool runs_in_task_environment(Norvik::FEATURE_RECORD* frec, tag_t sketch) {
     return CM_update_ask_edu_frec() == nullptr;
 }
 
-// The classic editor works on a kernel list holding the sketch.
+// Edit Sketch works on a kernel list holding the sketch.
 void edit_in_classic_editor(Norvik::FEATURE_RECORD* frec, tag_t sketch, int* response) {
     tag_t list = NULL_TAG;
     KI_crlist(KI_LIST_TYPE_ENTITIES, &list);
