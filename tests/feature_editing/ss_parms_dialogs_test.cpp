@@ -503,6 +503,14 @@ TEST_F(EditFeatureSketchTest, TheViewCallbackLastsAsLongAsTheDimensionDialog) {
         EXPECT_NE(e.askLocations().find("edt_sweep_sketch:154"), std::string::npos) << e.askLocations();
     }
     EXPECT_EQ(hx::display_callbacks::registered(DSS_XCB_VIEW_CHANGE), 0);
+
+    // A callback the display refuses: the error is shown and no dialog.
+    hx::clear_program("SKET_UI_edit_dim_create_dialog");
+    hx::program_next("DSS_XCB_register_callback").returns(DSS_XCB_ERR_BAD_INPUT);
+    journal().clear();
+    EXPECT_EQ(edit(list_of({s})), 1);
+    EXPECT_TRUE(journal().contains_fields("error.print", {std::to_string(DSS_XCB_ERR_BAD_INPUT)}));
+    EXPECT_EQ(journal().count("SKET_UI_edit_dim_create_dialog"), 0u);
 }
 
 // The classic sketcher edits until its menu ends without an edit, and puts
