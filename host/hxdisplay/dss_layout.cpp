@@ -162,6 +162,25 @@ int DSS_VIEW_ask_active_vseq_of_tag(tag_t view) {
     return it == layout_state().vseq.end() ? 0 : it->second;
 }
 
+int BASE_replace_view(tag_t view) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
+    if (call.programmed()) return call.result<int>();
+    if (hx::view::find_view(view) == nullptr) return DSS_VIEW_ERR_NO_VIEW;
+    std::vector<tag_t>& shown = layout_state().layouts[layout_state().current];
+    const tag_t work = hx::view::work_view();
+    if (std::find(shown.begin(), shown.end(), view) == shown.end()) {
+        auto at = std::find(shown.begin(), shown.end(), work);
+        if (at != shown.end())
+            *at = view;
+        else
+            shown.push_back(view);
+    }
+    if (!layout_state().vseq.count(view)) layout_state().vseq[view] = layout_state().next_vseq++;
+    hx::view::make_work_view(view);
+    hx::journal().add_event("view.replaced", std::to_string(view));
+    return 0;
+}
+
 int VIEW_ask_display_mode(tag_t view, int* mode) {
     hx::HostCall call(HX_CALL_SITE(__func__), view, mode);
     if (call.programmed()) return call.result<int>();

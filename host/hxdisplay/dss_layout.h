@@ -50,6 +50,11 @@ tag_t DISPLAY_ask_tag_of_vseq(int vseq);
 // The sequence number of a view the current layout shows, 0 for a view it
 // does not show or an unknown one.
 int DSS_VIEW_ask_active_vseq_of_tag(tag_t view);
+// Puts `view` back on the screen: the current layout shows it in the place
+// of the work view, and it becomes the work view (what a command does that
+// took the user's view away, the classic sketcher's view of a sketch). 0, or
+// DSS_VIEW_ERR_NO_VIEW for an unknown view (nothing changes).
+int BASE_replace_view(tag_t view);
 // Display mode (shaded, wireframe...) of a view; 0 or DSS_VIEW_ERR_NO_VIEW.
 int VIEW_ask_display_mode(tag_t view, int* mode);
 int VIEW_set_display_mode(tag_t view, int mode);

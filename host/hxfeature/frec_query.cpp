@@ -217,6 +217,7 @@ logical CM_ask_no_history(tag_t cm_part) {
 
 FEATURE_RECORD_p_t MODL_ask_feature_of_rm_entity(tag_t entity) {
     hx::HostCall call(HX_CALL_SITE(__func__), entity);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     if (hx::feature::record(entity) != nullptr) return nullptr;
     return hx::feature::record(hx::feature::feature_of_object(entity));
 }

@@ -183,13 +183,13 @@ int POINT_project_to_surface_boundary(const POINT_surface_data_s* data, const do
         constexpr double ratio = 0.6180339887498949;
         for (int step = 0; step < 60; ++step) {
             const double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-            double u, v;
-            Vec on;
+            double u = 0, v = 0;
+            Vec on{};
             if (at(a, &u, &v, &on) <= at(b, &u, &v, &on)) hi = b;
             else lo = a;
         }
-        double u, v;
-        Vec on;
+        double u = 0, v = 0;
+        Vec on{};
         const double d2 = at(0.5 * (lo + hi), &u, &v, &on);
         if (d2 < best) best = d2, best_u = u, best_v = v, best_point = on;
     }

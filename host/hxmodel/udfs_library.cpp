@@ -515,6 +515,14 @@ const std::vector<LibraryEntry>* entries_of(const std::string& library) {
     return l ? &l->entries : nullptr;
 }
 
+bool add_entries(const std::string& library, const std::vector<LibraryEntry>& added) {
+    Library* l = find_library(library.c_str());
+    if (l == nullptr) return false;
+    std::vector<LibraryEntry> entries = l->entries;
+    entries.insert(entries.end(), added.begin(), added.end());
+    return store_entries(*l, std::move(entries)) == 0;
+}
+
 }  // namespace hx::udf
 
 namespace {

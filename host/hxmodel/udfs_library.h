@@ -179,4 +179,8 @@ int add_library(const std::string& name, const std::string& directory, bool writ
 void queue_class_choice(std::vector<std::string> ancestors, std::string name);
 // The library's entries, null for no such library.
 const std::vector<LibraryEntry>* entries_of(const std::string& library);
+// Appends entries to a library as they stand (no file is checked), its
+// index written once: a big library made in one step. False for no such
+// library or an index that cannot be written (nothing changes then).
+bool add_entries(const std::string& library, const std::vector<LibraryEntry>& entries);
 }  // namespace hx::udf

@@ -1,5 +1,7 @@
 // Session keywords of the user-defined feature library and definitions:
 //   udf-library parts lib/parts            a library whose folder is lib/parts
+//   udf-library choose /shelf/tools        the user's next choice in the host's
+//                                          library class dialog
 //   udf-definition bracket "BRACKET" f1 f2 f3 [references r1...] [expressions e1...]
 //                                          a definition of the work part from
 //                                          the features (UDFS_create_def), its
@@ -16,6 +18,7 @@
 // A library call that refuses is the event `udf.refused` {what, code}, so a
 // session can show the refusal and go on. The expectation:
 //   expect udf-entry parts BRACKET exists
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,12 +47,37 @@ void refused(const std::string& what, int status) {
     hx::journal().add_event("udf.refused", std::vector<std::string>{what, std::to_string(status)});
 }
 
+// A class path of the library database, "/shelf/tools": the ancestors'
+// names from the top, then the class's own. Empty for a path that is none.
+std::vector<std::string> class_path(const std::string& path) {
+    std::vector<std::string> names;
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/') return {};
+    for (std::size_t from = 1; from <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        if (slash == from) return {};
+        names.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return names;
+}
+
 const KeywordRegistrar library_kw{{
-    "udf-library", "udf-library NAME DIR", 2, 2,
+    "udf-library", "udf-library NAME DIR | udf-library choose /CLASS/PATH", 2, 2,
     [](Replay&, const Line& line) {
+        if (line.arg(0) == "choose") {
+            std::vector<std::string> names = class_path(line.arg(1));
+            std::string name = std::move(names.back());
+            names.pop_back();
+            hx::udf::queue_class_choice(std::move(names), std::move(name));
+            return;
+        }
         if (int status = hx::udf::add_library(line.arg(0), line.arg(1)); status != 0)
             throw SessionError("library \"" + line.arg(0) + "\" in \"" + line.arg(1) + "\" refused (" +
                                std::to_string(status) + ")");
+    },
+    [](const Line& line) {
+        if (line.arg(0) == "choose" && class_path(line.arg(1)).empty())
+            throw SessionError("\"" + line.arg(1) + "\" is no class path (/NAME/NAME...)");
     },
 }};
 

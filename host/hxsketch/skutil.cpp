@@ -63,3 +63,7 @@ int CS2_ask_assoc_vertex(tag_t spline, int* count, tag_t** vertices) {
 
 int CS2_deactivate_cs(tag_t constraint_system) { return hx::recorded<int>(HX_CALL_SITE(__func__), constraint_system); }
 int CS2_synch_verts_between_splines(tag_t from, tag_t to) { return hx::recorded<int>(HX_CALL_SITE(__func__), from, to); }
+
+void SKUTIL_view_change_cb(DSS_XCB_reason_t reason, void* client_data) {
+    hx::recorded<void>(HX_CALL_SITE(__func__), static_cast<int>(reason), client_data);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxdisplay/dss_xcb.h"
 #include "hxsketch/sket.h"
 
 // Creates a sketch of the work part named `name`, its plane the matrix's
@@ -22,6 +23,12 @@ int SKUTIL_set_initial_override_color(tag_t curve);
 // whether it delays evaluation (hx::sketch::settings()).
 logical SKUTIL_ask_create_infer_con_state();
 logical SKUTIL_is_delay_eval_on();
+
+// The sketcher's display callback (hxdisplay/dss_xcb.h): a view change
+// while the sketch dimension dialog edits a sketch of the feature
+// `client_data` (a FEATURE_RECORD*) redraws the sketch's dimensions there
+// (recorded).
+void SKUTIL_view_change_cb(DSS_XCB_reason_t reason, void* client_data);
 
 // The constraint system's vertices associated with a spline, an allocated
 // array (SM_free; recorded: null with a count of 0).

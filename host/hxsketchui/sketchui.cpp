@@ -1,11 +1,16 @@
-// The stand-in's answers for the queries of hxsketchui/sketchui.h: recorded calls.
+// The stand-in's answers for the queries of hxsketchui/sketchui.h: recorded
+// calls; the dimension dialog waits for the scripted user.
 #include "hxsketchui/sketchui.h"
 
+#include <memory>
 #include <string>
 
+#include "hxdialog/mt.h"
+#include "hxsketch/sket.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch) { return hx::recorded<logical>(HX_CALL_SITE(__func__), sketch); }
 void UI_SKETCH_update_sketch_name(tag_t sketch) { hx::recorded<void>(HX_CALL_SITE(__func__), sketch); }
@@ -58,4 +63,14 @@ int UI_APP_enter_task_environment(int application, int environment, void* record
     return 0;
 }
 
-int edit_feature_sketch(tag_t list, int* response) { return hx::recorded<int>(HX_CALL_SITE(__func__), list, response); }
+int SKET_UI_edit_dim_create_dialog(tag_t sketch) {
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
+    if (call.programmed()) return call.result<int>();
+    if (!hx::sketch::is_sketch(sketch)) return SKET_ERR_NOT_A_SKETCH;
+    hx::journal().add_event("sketch.dimension_dialog", std::to_string(sketch));
+    const std::string waiting = "sketch dimension dialog of " + std::to_string(sketch) +
+                                " waits for an answer (1 OK, 2 Back, 3 Cancel)";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    static constexpr int kResponses[] = {MT_OK_RESPONSE, MT_BACK_RESPONSE, MT_CANCEL_RESPONSE};
+    return kResponses[hx::user().answer_up_to(*action, 3, waiting) - 1];
+}

@@ -1,6 +1,6 @@
 // The sketcher's interactive filters and editability, as popup rules use
-// them, and the sketch editors: the sketch task environment, the editor of
-// a sketch linked from another part and the classic sketch editor. The
+// them, and the sketch editors: the sketch task environment and the
+// sketcher's dimension dialog. The
 // stand-in answers what a test programs, or false, 0 and null; the sketch
 // task journals the sketch it runs on and ends as the test says.
 #pragma once
@@ -38,8 +38,11 @@ int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task);
 // `cancelled` as hx::sketch_task::set_cancels says. Returns 0, or 1 for a
 // null record.
 int UI_APP_enter_task_environment(int application, int environment, void* record);
-// The classic sketch editor on a kernel list holding the sketch (recorded).
-int edit_feature_sketch(tag_t list, int* response);
+// The sketcher's dimension dialog on a sketch of type 1: event
+// `sketch.dimension_dialog` {sketch}, then the user's answer as a message
+// box's buttons (`answer` 1 OK, 2 Back, 3 Cancel): the item dialog's
+// response, -2, -4 or -3. SKET_ERR_NOT_A_SKETCH for no sketch (nothing shown).
+int SKET_UI_edit_dim_create_dialog(tag_t sketch);
 
 namespace hx::sketch_task {
 // Whether the user cancels the next sketch tasks (until reset).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "form_features/sweep_create.h"
 #include "form_features/sweep_edit.h"
 #include "form_features/sweep_replace_dialog.h"
@@ -32,7 +33,6 @@
 #include "hxmodel/skin_edit.h"
 #include "hxpartdoc/update.h"
 #include "hxsketch/sket.h"
-#include "hxsketchui/sketchui.h"
 #include "hxsteps/curve_ui.h"
 #include "hxsteps/feat_dialogs.h"
 #include "hxundo/undo.h"

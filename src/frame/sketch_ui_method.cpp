@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "feature_editing/ui_extract.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
@@ -38,7 +39,7 @@ bool runs_in_task_environment(Norvik::FEATURE_RECORD* frec, tag_t sketch) {
     return CM_update_ask_edu_frec() == nullptr;
 }
 
-// The classic editor works on a kernel list holding the sketch.
+// Edit Sketch works on a kernel list holding the sketch.
 void edit_in_classic_editor(Norvik::FEATURE_RECORD* frec, tag_t sketch, int* response) {
     tag_t list = NULL_TAG;
     KI_crlist(KI_LIST_TYPE_ENTITIES, &list);

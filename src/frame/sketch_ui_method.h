@@ -1,7 +1,8 @@
 // Editing sketch features: a linked sketch goes to the linked-sketch
 // editor, a constraint-solved sketch the host is redefining to the sketch
-// task, any other to the classic sketch editor. The sketch is shown while it
-// is edited and hidden again, with the navigator refreshed, on every exit.
+// task, any other to Edit Sketch (feature_editing/edit_feature_sketch.h).
+// The sketch is shown while it is edited and hidden again, with the
+// navigator refreshed, on every exit.
 #pragma once
 
 #include "frame/brevel_export.h"

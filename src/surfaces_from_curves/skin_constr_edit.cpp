@@ -9,6 +9,7 @@
 #include "brevel_release.h"
 #include <cstring>
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -27,7 +28,6 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
-#include "hxsketchui/sketchui.h"
 #include "hxsteps/curve_ui.h"
 #include "hxsteps/feat_dialogs.h"
 #include "hxundo/undo.h"

@@ -6,6 +6,7 @@
 
 #include "brevel_release.h"
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -26,7 +27,6 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
-#include "hxsketchui/sketchui.h"
 #include "hxsteps/curve_ui.h"
 #include "hxuihelp/exp_ui.h"
 #include "hxundo/undo.h"

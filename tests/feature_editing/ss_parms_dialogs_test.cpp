@@ -4,15 +4,21 @@
 // reversed-curve list they keep.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "feature_editing/edit_feature_sketch.h"
 #include "feature_editing/edit_ss_curve_menus.h"
 #include "feature_editing/edit_ss_parms_dialogs.h"
 #include "feature_editing/ss_reversed_curves.h"
+#include "hxcore/error.h"
+#include "hxdialog/mt.h"
 #include "hxdisplay/classic_view.h"
+#include "hxdisplay/dss_xcb.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/ss_parms.h"
@@ -20,6 +26,9 @@
 #include "hxdialog/uifw.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
+#include "hxsketch/classic_sketch.h"
+#include "hxsketch/sket.h"
+#include "hxuihelp/rdebug.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -364,6 +373,210 @@ TEST_F(SsParmsDialogTest, SweptSingleCurvesArePickedAnewOrSaidMissing) {
     EXPECT_EQ(hx::studio::surface_of(f)->spine, new_spine);
     EXPECT_EQ(journal().count("set_sssweep_curves"), 1u);
     EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1u);
+}
+
+// The automated-test record of a changed base face is written only at a
+// checking level above 0 with the host's flag set.
+TEST_F(SsParmsDialogTest, ChangeFaceRecordOnlyAtACheckingLevelWithTheFlag) {
+    struct Case {
+        int level;
+        int flag;
+        bool written;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 0, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.flag));
+        const tag_t base = part->sheet(2);
+        part->feature(Norvik::BREP_PARMSClassId, "Base", {base});
+        const tag_t f = surface(200);
+        hx::studio::Surface s = *hx::studio::surface_of(f);
+        const hx::entity::Entity* body = hx::entity::find(base);
+        s.face_ref = FREF_ask_fref_of_face(hx::entity::find(body->faces[0])->kernel);
+        ASSERT_TRUE(hx::studio::set_surface(f, s));
+        journal().clear();
+        MACH__checking_level = c.level;
+        hx::set_debug_flag("AT_write_auto_test", c.flag);
+        hx::user().choose("Change Face").select({body->faces[1]}).answer(3);
+        edit(f);
+        MACH__checking_level = 0;
+        EXPECT_EQ(journal().contains("syslog", "FREE_FORM_CHANGE_BASE_FACE"), c.written);
+        EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 1u) << "the face is replaced either way";
+    }
+}
+
+// Edit Sketch of a feature's sketches (a kernel list of them).
+class EditFeatureSketchTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        part.emplace("sketched");
+    }
+    void TearDown() override {
+        for (tag_t list : lists) KI_delist(list);
+        HostTest::TearDown();
+    }
+    // A sketch of the part; its type (1 solved by constraints, 0 older) is
+    // what the test programs SKET_ask_sketch_type to answer.
+    tag_t sketch(const std::string& name) {
+        const tag_t s = hx::entity::create_object(part->tag(), 134, 0);
+        hx::sketch::declare(s, name);
+        return s;
+    }
+    tag_t list_of(std::initializer_list<tag_t> sketches) {
+        tag_t list = NULL_TAG;
+        KI_crlist(KI_LIST_TYPE_ENTITIES, &list);
+        for (tag_t s : sketches) KI_ptinli(list, s);
+        lists.push_back(list);
+        return list;
+    }
+    int messages(const std::string& text) {
+        int n = 0;
+        for (const hx::JournalEntry& e : journal().named("message"))
+            if (e.args().find(text) != std::string::npos) ++n;
+        return n;
+    }
+    int edit(tag_t list) {
+        int response = -1;
+        edit_feature_sketch(list, &response);
+        return response;
+    }
+
+    std::optional<FixturePart> part;
+    std::vector<tag_t> lists;
+};
+
+constexpr const char* kNotAssociated = "Selected sketch not associated with target feature.";
+constexpr const char* kOldSketcher = "Selected sketch is not editable with QJOV_OLD_SKETCH enabled.";
+
+TEST_F(EditFeatureSketchTest, OneSketchGoesToTheEditorOfItsType) {
+    struct Case {
+        const char* what;
+        int type;
+        bool demo;
+        int answer;  // the user's in the editor; 0 none
+        int response;
+        const char* message;
+        const char* editor;  // the event of the editor shown, null none
+    };
+    const Case cases[] = {
+        {"type 1 outside demo mode", 1, false, 0, 1, kOldSketcher, nullptr},
+        {"type 1, the dialog's OK", 1, true, 1, MT_OK_RESPONSE, nullptr, "sketch.dimension_dialog"},
+        {"type 1, the dialog's Cancel", 1, true, 3, MT_CANCEL_RESPONSE, nullptr, "sketch.dimension_dialog"},
+        {"an older sketch, OK", 0, true, 3, 3, nullptr, "sketch.classic_edit"},
+        {"an older sketch outside demo mode", 0, false, 2, 2, nullptr, "sketch.classic_edit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        const tag_t s = sketch(std::string("S") + std::to_string(&c - cases));
+        hx::program("SKET_ask_sketch_type").returns(c.type);
+        hx::program("SKET_is_sketch_in_demo").returns(c.demo ? 1 : 0);
+        if (c.answer != 0) hx::user().answer(c.answer);
+        EXPECT_EQ(edit(list_of({s})), c.response);
+        EXPECT_EQ(messages(c.message ? c.message : "Selected sketch"), c.message ? 1 : 0);
+        for (const char* editor : {"sketch.dimension_dialog", "sketch.classic_edit"})
+            EXPECT_EQ(journal().count(editor), c.editor && std::string(c.editor) == editor ? 1u : 0u) << editor;
+        EXPECT_EQ(tolcom.current_sketch, 0u);
+        EXPECT_EQ(hx::display_callbacks::registered(DSS_XCB_VIEW_CHANGE), 0);
+    }
+}
+
+TEST_F(EditFeatureSketchTest, NoSketchSaysSoAndAnswersBack) {
+    EXPECT_EQ(edit(list_of({})), 1);
+    EXPECT_EQ(messages(kNotAssociated), 1);
+}
+
+// The view-change callback is registered while the dimension dialog shows,
+// and removed also when the dialog raises a host error, which passes on.
+TEST_F(EditFeatureSketchTest, TheViewCallbackLastsAsLongAsTheDimensionDialog) {
+    const tag_t s = sketch("S1");
+    hx::program("SKET_ask_sketch_type").returns(1);
+    hx::user().inspect([] { EXPECT_EQ(hx::display_callbacks::registered(DSS_XCB_VIEW_CHANGE), 1); }).answer(1);
+    EXPECT_EQ(edit(list_of({s})), MT_OK_RESPONSE);
+    EXPECT_EQ(hx::display_callbacks::registered(DSS_XCB_VIEW_CHANGE), 0);
+
+    hx::program("SKET_UI_edit_dim_create_dialog").throws(4711);
+    try {
+        edit(list_of({s}));
+        ADD_FAILURE() << "the dialog's host error was swallowed";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 4711);
+        EXPECT_NE(e.askLocations().find("edt_sweep_sketch:154"), std::string::npos) << e.askLocations();
+    }
+    EXPECT_EQ(hx::display_callbacks::registered(DSS_XCB_VIEW_CHANGE), 0);
+
+    // A callback the display refuses: the error is shown and no dialog.
+    hx::clear_program("SKET_UI_edit_dim_create_dialog");
+    hx::program_next("DSS_XCB_register_callback").returns(DSS_XCB_ERR_BAD_INPUT);
+    journal().clear();
+    EXPECT_EQ(edit(list_of({s})), 1);
+    EXPECT_TRUE(journal().contains_fields("error.print", {std::to_string(DSS_XCB_ERR_BAD_INPUT)}));
+    EXPECT_EQ(journal().count("SKET_UI_edit_dim_create_dialog"), 0u);
+}
+
+// The classic sketcher edits until its menu ends without an edit, and puts
+// back what it moved: the view the user had, the positioning coordinate
+// system, the sketch's dimensions and its current sketch (also when its
+// menu raises a host error).
+TEST_F(EditFeatureSketchTest, TheClassicSketcherPutsBackWhatItMoved) {
+    const tag_t s = sketch("S1");
+    hx::program("DSS_VIEW_ask_active_vseq_of_tag").returns(0);  // the sketch's view replaced the user's
+    hx::user().inspect([s] { EXPECT_EQ(tolcom.current_sketch, s); }).answer(5).answer(5).answer(1);
+    EXPECT_EQ(edit(list_of({s})), 1);
+    EXPECT_EQ(journal().count("sketch.classic_edit"), 3u);
+    EXPECT_TRUE(journal().has_subsequence({"move_positioning_wcs", "sktsel", "skt101", "ui_get_sketch_linked_face",
+                                           "BASE_replace_view", "move_positioning_wcs",
+                                           "SKET_activate_dims_of_sketch"}));
+    EXPECT_TRUE(journal().contains("move_positioning_wcs", "1, ptr, ptr"));
+    EXPECT_TRUE(journal().contains("move_positioning_wcs", "3, ptr, ptr"));
+    EXPECT_TRUE(journal().contains("SKET_activate_dims_of_sketch", std::to_string(s) + ", 0, 0"));
+    EXPECT_EQ(tolcom.current_sketch, 0u);
+
+    journal().clear();
+    hx::program("skt101").throws(4711);
+    EXPECT_THROW(edit(list_of({s})), Norvik::Error::Exception);
+    EXPECT_EQ(tolcom.current_sketch, 0u);
+    EXPECT_TRUE(journal().has_subsequence({"skt101", "move_positioning_wcs", "SKET_activate_dims_of_sketch"}));
+}
+
+// A sketch of the feature that the host's edit update is editing goes to
+// that feature's edit-parameters menu instead of the classic sketcher.
+TEST_F(EditFeatureSketchTest, TheSketchOfTheFeatureBeingUpdatedGoesToItsMenu) {
+    const tag_t s = sketch("S1");
+    const tag_t feature = part->feature(Norvik::SKETCH_PARMSClassId, "Sketch");
+    hx::program("MODL_ask_feature_of_rm_entity").returns(feature);
+    hx::program("CM_update_ask_edu_frec").returns(feature);
+    hx::user().answer(2);
+    EXPECT_EQ(edit(list_of({s})), 2);
+    EXPECT_TRUE(journal().contains("cue", "Select dimension or choose dialog"));
+    EXPECT_EQ(journal().count("skt101"), 0u);
+    EXPECT_EQ(journal().count("sktsel"), 0u);
+}
+
+// Several sketches: the user picks one after the other; a pick outside the
+// list is refused, Back ends only when nothing was picked, Cancel always.
+TEST_F(EditFeatureSketchTest, SeveralSketchesArePickedUntilBackOrCancel) {
+    const tag_t a = sketch("A"), b = sketch("B"), stranger = sketch("C");
+    hx::program("SKET_ask_sketch_type").returns(1);
+    const tag_t list = list_of({a, b});
+    hx::user()
+        .select({stranger})  // not the feature's
+        .select({a})
+        .answer(2)  // the dimension dialog's Back: the pick is offered again
+        .select({b})
+        .answer(1)   // the dialog's OK
+        .answer(1);  // Back with nothing picked: done
+    EXPECT_EQ(edit(list), 1);
+    EXPECT_EQ(messages(kNotAssociated), 1);
+    EXPECT_EQ(journal().count("sketch.dimension_dialog"), 2u);
+    EXPECT_EQ(journal().count("tol851"), 4u);
+
+    // Outside demo mode a type-1 pick answers Back and the pick comes again.
+    journal().clear();
+    hx::program("SKET_is_sketch_in_demo").returns(0);
+    hx::user().select({a}).answer(2);
+    EXPECT_EQ(edit(list), 2);
+    EXPECT_EQ(messages(kOldSketcher), 1);
+    EXPECT_EQ(journal().count("tol851"), 2u);
 }
 
 TEST(SsReversedCurves, EachModeKeepsTheCountEqualToTheTags) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
@@ -32,6 +33,7 @@ protected:
     // A sketch of `subtype` as the feature's sketch.
     tag_t use_sketch(int subtype) {
         tag_t sketch = hx::entity::create_object(part->tag(), sketch_entity_type, subtype);
+        hx::sketch::declare(sketch, "SKETCH_000");
         hx::program("FREC_ask_body_eid_p").returns(sketch);
         return sketch;
     }
@@ -44,7 +46,7 @@ protected:
     void next_case() {
         journal().clear();
         for (const char* f : {"FREC_ask_body_eid_p", "SKET_ask_sketch_type", "CM_ask_redef_frec", "CM_ask_no_history",
-                              "CM_update_ask_edu_frec", "UIFW_edit_command", "edit_feature_sketch"})
+                              "CM_update_ask_edu_frec", "UIFW_edit_command", "skt101"})
             hx::clear_program(f);
         hx::sketch_task::set_cancels(false);
     }
@@ -68,11 +70,14 @@ TEST_F(SketchEditTest, LinkedSketchGoesToTheLinkedEditor) {
     EXPECT_TRUE(journal().has_subsequence(
         {"SHD_show_sketch", "UIFW_edit_command", "SHD_hide_sketch", "PN_refresh_for_objects"}));
     EXPECT_EQ(journal().count("UI_APP_enter_task_environment"), 0u);
-    EXPECT_EQ(journal().count("edit_feature_sketch"), 0u);
+    EXPECT_EQ(journal().count("KI_crlist"), 0u) << "no classic editor";
     // The navigator refreshes the sketch's members and the sketch itself.
     EXPECT_TRUE(journal().contains("PN_refresh_for_objects", "3, ptr"));
 }
 
+// Outside the sketch task the feature's sketch goes to Edit Sketch on a
+// kernel list holding it: the sketcher's dimension dialog for a sketch of
+// type 1, the classic sketcher for an older one; each leaves its answer.
 TEST_F(SketchEditTest, EditorFollowsTheSketchAndTheHostState) {
     struct Case {
         const char* name;
@@ -81,16 +86,16 @@ TEST_F(SketchEditTest, EditorFollowsTheSketchAndTheHostState) {
         bool history_free;
         bool editing_during_update;
         bool user_cancels;
-        bool in_task;
-        int response;  // in the task; the classic editor leaves it
+        const char* editor;  // the host call that edits
+        int response;
     };
     const Case cases[] = {
-        {"task, finished", 1, true, false, false, false, true, MT_OK_RESPONSE},
-        {"task, cancelled", 1, true, false, false, true, true, MT_CANCEL_RESPONSE},
-        {"older sketch", 0, true, false, false, false, false, 42},
-        {"another feature redefined", 1, false, false, false, false, false, 42},
-        {"history-free part", 1, true, true, false, false, false, 42},
-        {"edit during update", 1, true, false, true, false, false, 42},
+        {"task, finished", 1, true, false, false, false, "UI_APP_enter_task_environment", MT_OK_RESPONSE},
+        {"task, cancelled", 1, true, false, false, true, "UI_APP_enter_task_environment", MT_CANCEL_RESPONSE},
+        {"older sketch", 0, true, false, false, false, "skt101", 3},
+        {"another feature redefined", 1, false, false, false, false, "SKET_UI_edit_dim_create_dialog", MT_OK_RESPONSE},
+        {"history-free part", 1, true, true, false, false, "SKET_UI_edit_dim_create_dialog", MT_OK_RESPONSE},
+        {"edit during update", 1, true, false, true, false, "SKET_UI_edit_dim_create_dialog", MT_OK_RESPONSE},
     };
     tag_t other = part->feature(Norvik::BLOCK_PARMSClassId, "Block");
     for (const Case& k : cases) {
@@ -102,16 +107,18 @@ TEST_F(SketchEditTest, EditorFollowsTheSketchAndTheHostState) {
         if (k.history_free) hx::program("CM_ask_no_history").returns(1);
         if (k.editing_during_update) hx::program("CM_update_ask_edu_frec").returns(other);
         hx::sketch_task::set_cancels(k.user_cancels);
+        const bool in_task = std::string(k.editor) == "UI_APP_enter_task_environment";
+        if (!in_task) hx::user().answer(k.sketch_type == 1 ? 1 : 3);  // OK in the dialog or the classic menu
 
         int response = 42;
         EXPECT_EQ(edit(&response), 0);
         EXPECT_EQ(response, k.response);
-        EXPECT_EQ(journal().contains("sketch.task", std::to_string(sketch)), k.in_task);
-        if (k.in_task) {
+        EXPECT_EQ(journal().contains("sketch.task", std::to_string(sketch)), in_task);
+        if (in_task) {
             EXPECT_TRUE(journal().contains("UI_APP_enter_task_environment", "3073, 79"));
         } else {
-            EXPECT_TRUE(journal().has_subsequence({"KI_crlist", "KI_ptinli", "CMP_ask_logged_by_strings",
-                                                   "edit_feature_sketch", "KI_delist"}));
+            EXPECT_TRUE(journal().has_subsequence(
+                {"KI_crlist", "KI_ptinli", "CMP_ask_logged_by_strings", "KI_colist", k.editor, "KI_delist"}));
             EXPECT_TRUE(journal().contains("KI_ptinli", std::to_string(sketch)));
         }
         EXPECT_TRUE(journal().has_subsequence({"SHD_show_sketch", "SHD_hide_sketch", "PN_refresh_for_objects"}));
@@ -127,7 +134,7 @@ TEST_F(SketchEditTest, EditorExceptionIsPassedOnAfterHideAndRefresh) {
     };
     const Case cases[] = {
         {"linked editor, host error", SKET_LINKED_SKETCH_SUBTYPE, "UIFW_edit_command", false},
-        {"classic editor, foreign exception", 0, "edit_feature_sketch", true},
+        {"classic editor, foreign exception", 0, "skt101", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -150,7 +157,7 @@ TEST_F(SketchEditTest, EditorExceptionIsPassedOnAfterHideAndRefresh) {
         EXPECT_TRUE(journal().has_subsequence({k.editor, "SHD_hide_sketch", "PN_refresh_for_objects"}));
         if (!k.foreign) continue;
         // The kernel list of the classic editor is gone as well.
-        EXPECT_TRUE(journal().has_subsequence({"edit_feature_sketch", "KI_delist"}));
+        EXPECT_TRUE(journal().has_subsequence({"skt101", "KI_delist"}));
     }
 }
 

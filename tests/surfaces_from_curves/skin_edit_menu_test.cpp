@@ -159,7 +159,9 @@ TEST_F(SkinMenuTest, CancelInsideASketchOrCurveEditCancelsTheMenu) {
         hx::program("SKIN__ask_parm_profiles").returns(list);
         hx::program("CMP_ask_logged_by_strings").out("CMP_ask_logged_by_strings", "logged", 1);
         hx::program("SKIN_can_edit_curves").returns(1);
-        hx::program("edit_feature_sketch").out(1, -3);
+        // Edit Sketch: the sketcher's dimension dialog cancelled.
+        hx::program("SKET_ask_sketch_type").returns(1);
+        hx::program("SKET_UI_edit_dim_create_dialog").returns(-3);
         hx::program("CURVE_UI_edit_tool_no_update").returns(-3);
         hx::user().choose(entry);
         EXPECT_EQ(run(frec), 2);

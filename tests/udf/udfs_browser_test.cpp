@@ -10,6 +10,7 @@
 #include "hxcore/file_root.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxgraphics/aw2d.h"
+#include "hxgraphics/cgm_picture.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxmodel/udfs_library.h"
@@ -101,6 +102,33 @@ TEST_F(BrowserTest, SeventeenFeaturesMakeASecondPageOfOneCell) {
         })
         .press("Cancel");
     UDFS_ui_sel_frec_from_library(UDFS_BROWSER_INSERT);
+    EXPECT_EQ(hx::aw2d::live_contexts(), 0u);
+}
+
+// A preview file cut short is no picture: its cell says so and takes no
+// click, the page beside it is drawn, and nothing decoded is left.
+TEST_F(BrowserTest, ATruncatedPictureShowsAsNoPicture) {
+    hx::picture::Picture picture;
+    picture.width = picture.height = 10;
+    picture.polylines.push_back({{{{0, 0}}, {{10, 10}}}});
+    picture.texts.push_back({1, 1, 2, "BRACKET"});
+    std::vector<std::string> lines = hx::picture::lines_of(picture);
+    ASSERT_TRUE(write_file("lib/parts/whole.cgm", lines));
+    lines.pop_back();
+    ASSERT_TRUE(write_file("lib/parts/cut.cgm", lines));
+    ASSERT_EQ(UDFS_update_library(0, "", "lib/parts/whole.cgm", "parts", "E1", "lib/parts/bracket.prt", nullptr, ""), 0);
+    ASSERT_EQ(UDFS_update_library(0, "", "lib/parts/cut.cgm", "parts", "E2", "lib/parts/bracket.prt", nullptr, ""), 0);
+    hx::user()
+        .inspect([] {
+            EXPECT_EQ(item(19).label, "E1");
+            EXPECT_TRUE(item(18).sensitive);
+            EXPECT_EQ(item(31).label, "E2- No Picture -");
+            EXPECT_FALSE(item(31).sensitive);
+            EXPECT_FALSE(item(30).sensitive);  // its drawing area takes no click
+        })
+        .press("Cancel");
+    UDFS_ui_sel_frec_from_library(UDFS_BROWSER_INSERT);
+    EXPECT_TRUE(hx::journal().contains("UDFS_decode_cgm_from_library", "cut.cgm"));
     EXPECT_EQ(hx::aw2d::live_contexts(), 0u);
 }
 
