@@ -41,10 +41,10 @@ void report(const char* key, ...) {
     char text[kMessageSize];
     std::va_list args;
     va_start(args, key);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::vsnprintf(text, sizeof text, format, args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     va_end(args);
     VDAC_report_error(text);
 }

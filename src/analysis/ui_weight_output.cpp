@@ -197,10 +197,10 @@ const char* UI_WEIGHT__tr(const char* text) { return nat110(text); }
 void UI_WEIGHT__format(char* buffer, std::size_t size, const char* key, ...) {
     std::va_list args;
     va_start(args, key);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::vsnprintf(buffer, size, UI_WEIGHT__tr(key), args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     va_end(args);
 }
 

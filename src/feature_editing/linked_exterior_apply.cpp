@@ -139,9 +139,9 @@ int apply_create(XX_UI_appl_data_s& d, const QF_MODL_linked_ext_s& data, Outcome
 }
 
 // The two counts, each line's text translated before it is formatted.
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
-#pragma clang diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
 void warn_failed_regions(int extracted, int failed) {
     char first[256], second[256];
     std::snprintf(first, sizeof first, nat110("%d regions extracted."), extracted);
@@ -149,7 +149,7 @@ void warn_failed_regions(int extracted, int failed) {
     const char* lines[] = {first, second};
     mtWarningDialog("Linked Exterior", lines, 2, false, nullptr);
 }
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 
 }  // namespace
 
