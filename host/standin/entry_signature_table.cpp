@@ -227,6 +227,8 @@ const hx::entry::EntryRows library_entries{{
     {"UI_EDITF_solid_density", menu},
     {"UI_EDITF_subdivide_face", menu},
     {"UI_MODL_suppress_exp", menu},
+    {"CM_remove_parms_of_objects", menu},
+    {"MODL_REDEF_replace_frecs_ui", &signature_of<void(FEATURE_RECORD*)>},
     {"s7003", menu_response},
     {"MODL_ui_info_distance", menu},
     {"MODL_ui_info_geo_props", menu},
