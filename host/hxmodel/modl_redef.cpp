@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "hxcore/om_error.h"
+#include "hxcore/sm.h"
+#include "hxmodel/reorder.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/frec_record.h"
 #include "hxfeature/frec_relations.h"
@@ -147,8 +149,32 @@ int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, 
                              FEATURE_RECORD_p_t** features, int* count) {
     if (features) *features = nullptr;
     if (count) *count = 0;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), original_count, originals, replacement_count, replacements, dependent_count,
-                             dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), original_count, originals, replacement_count, replacements,
+                      dependent_count, dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
+    if (call.programmed()) return call.result<int>();
+    // The replacements' parents that come after the first original in
+    // feature order: the replace is refused and they are named.
+    FEATURE_RECORD_p_t first = nullptr;
+    for (int i = 0; i < original_count && originals != nullptr; ++i)
+        if (originals[i] != nullptr && (first == nullptr || FREC_sort_frecs(originals[i], first) < 0)) first = originals[i];
+    std::vector<FEATURE_RECORD_p_t> late;
+    for (int i = 0; first != nullptr && i < replacement_count && replacements != nullptr; ++i) {
+        if (replacements[i] == nullptr) continue;
+        for (tag_t parent : hx::feature::parents_of(replacements[i]->Tag())) {
+            FEATURE_RECORD_p_t p = hx::feature::record(parent);
+            if (p != nullptr && FREC_sort_frecs(p, first) > 0 && std::find(late.begin(), late.end(), p) == late.end())
+                late.push_back(p);
+        }
+    }
+    if (late.empty()) return 0;
+    if (features != nullptr && count != nullptr) {
+        *features = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(late.size() * sizeof(FEATURE_RECORD_p_t)));
+        if (*features != nullptr) {
+            std::copy(late.begin(), late.end(), *features);
+            *count = static_cast<int>(late.size());
+        }
+    }
+    return MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL;
 }
 
 int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::Set* children) {

@@ -43,8 +43,11 @@ logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs);
 // Replaces the originals by the replacements (mode 1: by copies of them, 2:
 // by themselves), re-parenting the dependents by the pairs old -> new (a
 // null new object: the parent is dropped); `retain` keeps the originals.
-// 0, or the host's code; for 671261 the replacements' parents that come
-// after the originals in *features (*count; SM_free).
+// 0, or the host's code; MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL when a
+// parent of a replacement comes after the first original in feature order,
+// with those parents in *features (*count; SM_free). Otherwise recorded
+// (nothing is replaced in the stand-in's model); other codes programmable.
+inline constexpr int MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL = 671261;
 int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, int replacement_count,
                              FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,
                              tag_t* old_objects, tag_t* new_objects, int pair_count, int mode, logical retain,

@@ -218,10 +218,13 @@ TEST_F(FeatureLaunchTest, StubFeaturesDoNothingAndReplaceFeatureStartsACreateCom
     EXPECT_FALSE(journal().contains("command.edit"));
     EXPECT_FALSE(journal().contains("feature.highlight"));
 
+#ifndef BREVEL_EARLIER_RELEASE
+    // The earlier release runs its own Replace Features dialog instead.
     hx::script_command("Norvik::ModlFeatureUI::ReplaceFeature", -3);
     MODL_REDEF_replace_frecs_ui(stub);
     EXPECT_TRUE(journal().contains_fields("command.create", {"Norvik::ModlFeatureUI::ReplaceFeature"}));
     EXPECT_EQ(hx::last_command_object(), stub);
+#endif
 }
 
 }  // namespace
