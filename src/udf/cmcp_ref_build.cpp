@@ -466,6 +466,16 @@ void CMCP_ref_reset_dialog(DLG_cb_data_s* dialog, CMCP_parent_select_c* entries,
     if (!rows.empty()) mtInsertListItems(dialog, e.list_item, 0, static_cast<int>(rows.size()), rows.data());
 }
 
+void CMCP_ref_change_type(DLG_cb_data_s* dialog, int mode, CMCP_appl_data_t* appl) {
+    ReferenceEngine& e = engine();
+    if (appl != nullptr && dialog != nullptr) appl->dialog = dialog;
+    e.mode = mode;
+    // Every row is marked again for the new mode.
+    for (ReferenceFacts& facts : e.facts) facts.row_known = false;
+    brevel::udf::take_map_snapshot();
+    brevel::udf::refresh_reference_list(dialog);
+}
+
 int CMCP_ref_ask_current_index(CMCP_appl_data_t*) { return engine().current; }
 
 bool CMCP_ref_ask_dir_sensitivity(CMCP_appl_data_t*) {

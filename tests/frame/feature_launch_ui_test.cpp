@@ -1,5 +1,6 @@
 // Feature edit hooks that start host commands: each registered class starts
 // its command on the feature and maps the command's answer as its row says.
+#include "brevel_release.h"
 #include "frame/feature_launch_ui.h"
 
 #include <gmock/gmock.h>
