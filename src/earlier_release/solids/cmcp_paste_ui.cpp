@@ -89,12 +89,22 @@ std::vector<std::pair<tag_t, tag_t>> pairs_of(Norvik::OM_tag_map* map) {
     int count = 0;
     tag_t* keys = nullptr;
     tag_t* values = nullptr;
-    if (map != nullptr && OM_flatten_tag_map(map, &count, &keys, &values) == 0)
-        for (int i = 0; i < count; ++i)
-            if (values[i] != NULL_TAG) pairs.emplace_back(keys[i], values[i]);
+    if (map == nullptr || OM_flatten_tag_map(map, &count, &keys, &values) != 0) return pairs;
+    for (int i = 0; i < count && keys != nullptr && values != nullptr; ++i)
+        if (values[i] != NULL_TAG) pairs.emplace_back(keys[i], values[i]);
     SM_free(keys);
     SM_free(values);
     return pairs;
+}
+
+std::vector<tag_t> members_of(Norvik::OM::Set* set) {
+    std::vector<tag_t> tags;
+    int count = 0;
+    tag_t* members = nullptr;
+    if (set == nullptr || OM_flatten_tag_set(set, &count, &members) != 0) return tags;
+    if (members != nullptr) tags.assign(members, members + count);
+    SM_free(members);
+    return tags;
 }
 
 std::pair<int, int> kind_of(tag_t object) {
@@ -170,13 +180,7 @@ void start_command_pass(PasteCommand& c) {
             if (tag_t clone = CMCP_clone_sc_tag(object); clone != NULL_TAG) match = clone;
         CMCP_insert_ref_object_to_map(c.map, reference, match);
     }
-    if (host_set != nullptr) {
-        int count = 0;
-        tag_t* members = nullptr;
-        if (OM_flatten_tag_set(host_set, &count, &members) == 0)
-            for (int i = 0; i < count; ++i) OM_insert_into_tag_set(c.implied, members[i]);
-        SM_free(members);
-    }
+    for (tag_t member : members_of(host_set)) OM_insert_into_tag_set(c.implied, member);
     pre_map(c);
 }
 
@@ -256,14 +260,14 @@ int run_dialog(PasteCommand& c) {
     }
     m.two_part_display = c.n_refs > 0 && CONTEXT_ask_work_part() != c.source_part;
     bool locked = false;
+    brevel::ScopeExit display_down([&] {
+        brevel::end_all([&] { if (locked) unlock_undo_button(); },
+                        [&] { if (m.two_part_display) UI_UTIL_mapping_restore_work_part(); });
+    });
     if (m.two_part_display) {
         locked = !lock_undo_button();
         UI_UTIL_mapping_display_part(true, c.source_part, "Paste Features", "Original Features");
     }
-    brevel::ScopeExit display_down([&] {
-        if (locked) unlock_undo_button();
-        if (m.two_part_display) UI_UTIL_mapping_restore_work_part();
-    });
     MT_attributes_s attributes{};
     mtSetDefaultAttributes(&attributes);
     int response = MT_CANCEL_RESPONSE;
@@ -333,16 +337,16 @@ int map_labelled_objects(PasteCommand& c) {
 
 Norvik::OM_tag_map* copy_of(Norvik::OM_tag_map* map) {
     Norvik::OM_tag_map* copy = OM_create_tag_map();
+    brevel::ScopeExit drop([copy] { OM_delete_object(copy); });
     for (const auto& [key, value] : pairs_of(map)) OM_insert_into_tag_map(copy, key, value);
+    drop.release();
     return copy;
 }
 Norvik::OM::Set* copy_of_set(Norvik::OM::Set* set) {
     Norvik::OM::Set* copy = OM_create_tag_set();
-    int count = 0;
-    tag_t* members = nullptr;
-    if (set != nullptr && OM_flatten_tag_set(set, &count, &members) == 0)
-        for (int i = 0; i < count; ++i) OM_insert_into_tag_set(copy, members[i]);
-    SM_free(members);
+    brevel::ScopeExit drop([copy] { OM_delete_object(copy); });
+    for (tag_t member : members_of(set)) OM_insert_into_tag_set(copy, member);
+    drop.release();
     return copy;
 }
 
@@ -350,6 +354,10 @@ Norvik::OM::Set* copy_of_set(Norvik::OM::Set* set) {
 int paste(PasteCommand& c) {
     PasteModule& m = module();
     int mark = CMERR_set_undo_mark(kTitle);
+    // A failure, answered or thrown, takes this paste back.
+    brevel::ScopeExit roll_back([&mark] {
+        if (mark != 0) CMERR_undo_and_delete_mark(&mark, kTitle);
+    });
     UNDO_QJ_set_mark_importance(mark, nullptr, nullptr);
     if (MACH__checking_level > 0 && RDEBUG_ask_flag("AT_write_auto_test", 0))
         ERROR_lprintf("%s", brevel::paste::journal_line(m.modes.expression, m.modes.parent, c.map).c_str());
@@ -357,11 +365,9 @@ int paste(PasteCommand& c) {
     {
         brevel::UndoButtonLock lock;
         Norvik::OM_tag_map* map = copy_of(c.map);
+        brevel::ScopeExit drop_map([map] { OM_delete_object(map); });
         Norvik::OM::Set* implied = copy_of_set(c.implied);
-        brevel::ScopeExit drop_copies([map, implied] {
-            OM_delete_object(map);
-            OM_delete_object(implied);
-        });
+        brevel::ScopeExit drop_implied([implied] { OM_delete_object(implied); });
         static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         tag_t* made = nullptr;
         code = FREC_copy_features(m.modes.expression, m.modes.parent, kIdentity, c.features, c.count, map, implied,
@@ -370,9 +376,10 @@ int paste(PasteCommand& c) {
     }
     if (code != 0) {
         cmerr(code);
-        CMERR_undo_and_delete_mark(&mark, kTitle);
+        roll_back.end();
         return code;
     }
+    roll_back.release();
     UPDATE_do_update_no_message();
     UNDO_QJ_delete_mark(mark, kTitle);
     CMCP_clean_unsed_scs(c.n_refs, c.refs, c.map);
