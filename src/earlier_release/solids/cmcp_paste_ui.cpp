@@ -130,13 +130,15 @@ void drop_implied(PasteCommand& c) {
 std::vector<tag_t> take_preselection() {
     QJUI_selection_s selection{};
     SEL_set_defaults(&selection, 0, 0, nullptr, nullptr, nullptr);
+    // The record lets go of what it took whatever fails.
+    brevel::ScopeExit release([&selection] { SEL_clear_list(&selection); });
     SEL_inherit_persistent_list(0, 0, &selection);
     std::vector<tag_t> objects;
     if (SEL_list_p list = SEL_ask_list(&selection)) {
         for (int i = 0; i < list->count; ++i) objects.push_back(list->objects[i].object);
         SEL_free_list(list);
     }
-    SEL_clear_list(&selection);
+    release.end();
     std::map<std::pair<int, int>, int> kinds;
     for (tag_t object : objects) ++kinds[kind_of(object)];
     std::vector<tag_t> kept;
@@ -474,11 +476,15 @@ std::string journal_line(int expression_mode, int parent_mode, Norvik::OM_tag_ma
     const std::vector<std::pair<tag_t, tag_t>> pairs = pairs_of(map);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const auto& [reference, object] = pairs[i];
-        char* old_handle = TAG_ask_handle_of_tag(reference);
-        char* new_handle = TAG_ask_handle_of_tag(object);
+        char* old_handle = nullptr;
+        char* new_handle = nullptr;
+        brevel::ScopeExit free_handles([&] {
+            SM_free(old_handle);
+            SM_free(new_handle);
+        });
+        old_handle = TAG_ask_handle_of_tag(reference);
+        new_handle = TAG_ask_handle_of_tag(object);
         line += std::string(" {MAP {") + (old_handle ? old_handle : "") + "} {" + (new_handle ? new_handle : "") + "}";
-        SM_free(old_handle);
-        SM_free(new_handle);
         double point[3] = {};
         int reverse = 0, side = 0;
         if (CMCP_ask_object_pick_point(reference, object, point, &reverse, &side) == 1) {
