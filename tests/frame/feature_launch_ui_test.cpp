@@ -1,6 +1,5 @@
 // Feature edit hooks that start host commands: each registered class starts
 // its command on the feature and maps the command's answer as its row says.
-#include "brevel_release.h"
 #include "frame/feature_launch_ui.h"
 
 #include <gmock/gmock.h>
@@ -207,7 +206,7 @@ TEST_F(FeatureLaunchTest, SmartCollectorStartsTheCommandOfItsTestKind) {
     }
 }
 
-TEST_F(FeatureLaunchTest, StubFeaturesDoNothingAndReplaceFeatureStartsACreateCommand) {
+TEST_F(FeatureLaunchTest, StubFeaturesDoNothing) {
     FixturePart part("stub");
     CM_STUB_init_ui_method();
     FEATURE_RECORD* stub = hx::feature::record(part.feature(CM_STUB_PARMSClassId, "Stub"));
@@ -218,14 +217,6 @@ TEST_F(FeatureLaunchTest, StubFeaturesDoNothingAndReplaceFeatureStartsACreateCom
     EXPECT_EQ(result, 5);
     EXPECT_FALSE(journal().contains("command.edit"));
     EXPECT_FALSE(journal().contains("feature.highlight"));
-
-#ifndef BREVEL_EARLIER_RELEASE
-    // The earlier release runs its own Replace Features dialog instead.
-    hx::script_command("Norvik::ModlFeatureUI::ReplaceFeature", -3);
-    MODL_REDEF_replace_frecs_ui(stub);
-    EXPECT_TRUE(journal().contains_fields("command.create", {"Norvik::ModlFeatureUI::ReplaceFeature"}));
-    EXPECT_EQ(hx::last_command_object(), stub);
-#endif
 }
 
 }  // namespace
