@@ -16,6 +16,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -239,6 +240,15 @@ TEST_F(ReplaceCommandTest, OneDatumCoordinateSystemForOneIsPairedWithoutPicking)
     ASSERT_EQ(journal().named("MODL_REDEF_replace_frecs").size(), 1u);
     const std::vector<std::string> args = journal().named("MODL_REDEF_replace_frecs")[0].fields;
     EXPECT_EQ(args[8], "1") << "one pair: the original system to the replacement";
+}
+
+TEST_F(ReplaceCommandTest, OkWithoutReplacementsKeepsTheDialogAtTheReplacementStep) {
+    int step = -1;
+    hx::user().select({a1}).set(0, "2").press("OK").inspect([&] { step = hx::steps::current().step; }).press("Cancel");
+    MODL_REDEF_replace_frecs_ui(nullptr);
+    EXPECT_EQ(step, MODL_REDEF_REPLACEMENTS_STEP);
+    EXPECT_FALSE(journal().contains("MODL_REDEF_replace_frecs"));
+    EXPECT_TRUE(mark_names().empty());
 }
 
 TEST_F(ReplaceCommandTest, AGivenFeatureIsTheFirstOriginal) {

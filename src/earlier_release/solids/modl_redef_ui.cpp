@@ -278,6 +278,13 @@ int parent_step_ok(UI_STEPS_data_s* steps) {
         d->last_ok_reference = -1;
         return 0;
     }
+    // Nothing is replaced without originals and replacements: the step that
+    // lacks them comes back.
+    if (OM_sizeof_set(d->originals) <= 0 || OM_sizeof_set(d->replacements) <= 0) {
+        UI_STEPS_set_step(steps, OM_sizeof_set(d->originals) <= 0 ? MODL_REDEF_ORIGINALS_STEP
+                                                                  : MODL_REDEF_REPLACEMENTS_STEP);
+        return 0;
+    }
     // With no reference to map there is nothing to confirm twice.
     if (d->n_parent_refs <= 0) return 1;
     const int current = CMCP_ref_ask_current_index(&d->appl_data);
