@@ -2,6 +2,7 @@
 // dependent lists with Add and Remove, the three toggles, the reference
 // items of the Parent Map step), its three steps, and what the engine calls
 // back: entering a step, picks and their filter, item sensitivity.
+#include <utility>
 #include <vector>
 
 #include "earlier_release/solids/modl_redef_ui.h"
@@ -45,6 +46,7 @@ const char* const kFilterNames[] = {"Any"};
 struct RunState {
     Data* running = nullptr;
     bool entering = false;  // the engine calls the enter callback again from inside it
+    bool opened = false;    // the dialog of this run has entered its first step
 };
 RunState& run_state() {
     static RunState s;
@@ -185,6 +187,9 @@ void enter_step(UI_STEPS_data_p steps) {
     run_state().entering = true;
     brevel::ScopeExit done([] { run_state().entering = false; });
     Data* d = data_of(steps);
+    if (!std::exchange(run_state().opened, true))
+        if (QJUI_selection_s* selection = UI_STEPS_ask_selected_rec(steps))
+            SEL_set_object_selection(selection, kObjectSelectionMode);
     const int step = step_of(d);
     if (step == MODL_REDEF_PARENT_STEP) {
         brevel::modl_redef::enter_parent_step(d);
@@ -362,6 +367,7 @@ int run_step_dialog(Data* d) {
     if (code != 0 || steps == nullptr) return UI_STEPS_CANCEL;
     d->steps = steps;
     Data* outer = std::exchange(run_state().running, d);
+    run_state().opened = false;
     brevel::ScopeExit forget([d, outer] {
         run_state().running = outer;
         d->steps = nullptr;
