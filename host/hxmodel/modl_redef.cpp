@@ -15,6 +15,7 @@
 #include "hxcore/om_object.h"
 #include "hxfeature/frec_record.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/cmcp_references.h"
 #include "hxmodel/iset.h"
 #include "standin/host_call.h"
 
@@ -118,7 +119,29 @@ int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECOR
     if (parents) *parents = nullptr;
     if (parent_count) *parent_count = 0;
     if (implied) *implied = nullptr;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), originals, dependents, count, parents, parent_count, implied, parent_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), originals, dependents, count, parents, parent_count, implied, parent_map);
+    if (call.programmed()) return call.result<int>();
+    if (!is_set(originals) || parents == nullptr || parent_count == nullptr || (count > 0 && dependents == nullptr))
+        return OM_ERR_INVALID_OBJECT;
+    std::vector<tag_t> chosen;
+    if (!feature_tags(originals, &chosen)) return FREC_ERR_NO_FEATURE;
+    // The dependents' parents among the originals, each once, in the
+    // dependents' order.
+    std::vector<tag_t> found;
+    for (int i = 0; i < count; ++i) {
+        if (hx::feature::live(dependents[i]) == nullptr) return FREC_ERR_NO_FEATURE;
+        for (tag_t parent : hx::feature::parents_of(dependents[i]->Tag()))
+            if (std::count(chosen.begin(), chosen.end(), parent) && !std::count(found.begin(), found.end(), parent))
+                found.push_back(parent);
+    }
+    Norvik::OM::Set* made = nullptr;
+    if (const int status = hx::cmcp::parent_entries(found, false, parents, parent_count, implied ? &made : nullptr);
+        status != 0)
+        return status;
+    // Nothing is implied in the stand-in: an empty set.
+    if (made != nullptr) OM_delete_all_from_set(made);
+    if (implied) *implied = made;
+    return 0;
 }
 
 int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implied, Norvik::OM::Set* to_map,

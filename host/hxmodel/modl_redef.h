@@ -22,6 +22,9 @@ int MODL_REDEF_reattach(FEATURE_RECORD_p_t frec, logical* changed);
 // originals: an array of parent references (*parents, *parent_count; the
 // copy/paste services free it), a new set of the implied objects
 // (*implied), and the parents' pairs in `parent_map`. 0, or the host's code.
+// From the part model: one entry per original that is a parent of a
+// dependent (the dependents' order), as CMCP_ask_ext_parents_of_frecs makes
+// entries; nothing is implied and the parent map is left as it is.
 int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECORD_p_t* dependents, int count,
                                        CMCP_parent_select_c** parents, int* parent_count, Norvik::OM::Set** implied,
                                        Norvik::OM_tag_map* parent_map);

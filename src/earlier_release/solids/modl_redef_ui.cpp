@@ -11,7 +11,9 @@
 #include "frame/scope_guards.h"
 #include "frame/ui_util_mapping_display.h"
 #include "hxcore/error.h"
+#include "hxcore/om_class.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/pscm.h"
 #include "hxentity/entity.h"
@@ -34,6 +36,7 @@
 #include "hxmodelgeom/modelgeom.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/sc_collector.h"
 #include "hxsteps/ui_steps.h"
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
@@ -55,6 +58,7 @@ constexpr int kReopenQuietly = 670024;
 constexpr int kReplaceFailed = 670034;
 constexpr int kHandleType = 149, kHandleSubtype = 2;
 constexpr int kCopyMode = 1, kOwnMode = 2;
+constexpr int kSectionType = 113;  // a smart-collector section
 
 // ---- the record ----------------------------------------------------------
 
@@ -99,6 +103,12 @@ void release_record(Data* d) {
     kept.use_copy = d->use_copy;
     kept.retain_originals = d->retain_originals;
     brevel::end_all(
+        // The reference items let go of their lights, marks and rows; their
+        // dialog is gone.
+        [d] {
+            d->appl_data.dialog = nullptr;
+            CMCP_ref_end_dialog(&d->appl_data);
+        },
         [d] { delete_maps(d); },
         [d] {
             for (Norvik::OM::Set** set : {&d->originals, &d->replacements, &d->eligible_originals,
@@ -232,6 +242,21 @@ void fill_display_set(Norvik::OM::Set** set, Norvik::OM::Set* features) {
     }
 }
 
+// A section's curves join the set.
+void add_section_members(Norvik::OM::Set* set, tag_t section_tag) {
+    if (section_tag == NULL_TAG || !OM_check_tag_class(section_tag, SC_section_c)) return;
+    auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(section_tag));
+    int count = 0;
+    tag_t* members = nullptr;
+    int* senses = nullptr;
+    brevel::ScopeExit free_members([&] {
+        SM_free(members);
+        SM_free(senses);
+    });
+    if (section == nullptr || SC_section_ask_entities(section, &count, &members, &senses) != 0) return;
+    for (int i = 0; i < count && members != nullptr; ++i) OM_insert_into_tag_set(set, members[i]);
+}
+
 void show_two_views(Data* d) {
     if (CONTEXT_ask_work_part() != CONTEXT_ask_root_part()) return;
     if (d->display_active) {
@@ -240,6 +265,12 @@ void show_two_views(Data* d) {
     }
     fill_display_set(&d->display_data.left_view_objects, d->originals);
     fill_display_set(&d->display_data.right_view_objects, d->replacements);
+    for (int i = 0; i < d->n_parent_refs; ++i) {
+        const tag_t reference = d->parent_refs[i].reference;
+        if (entity_type(reference) != kSectionType) continue;
+        add_section_members(d->display_data.left_view_objects, reference);
+        add_section_members(d->display_data.right_view_objects, OM_lookup_in_tag_map(d->parent_map, reference));
+    }
     UI_UTIL_mapping__display_part(false, CONTEXT_ask_work_part(), "Replaced", "Replacing", d->display);
     d->display_active = d->display_data.mapping_layout != NULL_TAG ? 1 : 0;
 }
