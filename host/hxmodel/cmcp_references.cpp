@@ -217,6 +217,11 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
     if (count < 0 || (count > 0 && features == nullptr) || !parents || !parent_count) return CMCP_ERR_BAD_ARGUMENT;
     std::vector<tag_t> found;
     if (const int status = outside_parents(features, count, &found); status != 0) return status;
+    return hx::cmcp::parent_entries(found, map_on_apply, parents, parent_count, parent_set);
+}
+
+int hx::cmcp::parent_entries(const std::vector<tag_t>& found, bool map_on_apply, CMCP_parent_select_c** parents,
+                             int* parent_count, Norvik::OM::Set** parent_set) {
     if (!found.empty()) {
         auto* entries = static_cast<CMCP_parent_select_c*>(SM_alloc(sizeof(CMCP_parent_select_c) * found.size()));
         if (entries == nullptr) return OM_ERR_NO_MEMORY;

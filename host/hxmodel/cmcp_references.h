@@ -171,6 +171,11 @@ void CMCP_register_paste_failed_feature(const char* source, int line, tag_t defi
 
 namespace hx::cmcp {
 
+// Parent entries for these objects, as CMCP_ask_ext_parents_of_frecs makes
+// them (and, when asked, a new tag set of the objects). 0 or OM_ERR_NO_MEMORY.
+int parent_entries(const std::vector<tag_t>& objects, bool map_on_apply, CMCP_parent_select_c** parents,
+                   int* parent_count, Norvik::OM::Set** parent_set);
+
 // The match CMCP_find_eid_from_named_eid answers for `named` (NULL_TAG: none).
 void set_name_match(tag_t named, tag_t match);
 // The pairs mapping `reference` to `object` implies.

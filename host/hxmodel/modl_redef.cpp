@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "hxcore/om_error.h"
+#include "hxcore/sm.h"
+#include "hxmodel/reorder.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/frec_record.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/cmcp_references.h"
 #include "hxmodel/iset.h"
 #include "standin/host_call.h"
 
@@ -116,7 +119,29 @@ int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECOR
     if (parents) *parents = nullptr;
     if (parent_count) *parent_count = 0;
     if (implied) *implied = nullptr;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), originals, dependents, count, parents, parent_count, implied, parent_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), originals, dependents, count, parents, parent_count, implied, parent_map);
+    if (call.programmed()) return call.result<int>();
+    if (!is_set(originals) || parents == nullptr || parent_count == nullptr || (count > 0 && dependents == nullptr))
+        return OM_ERR_INVALID_OBJECT;
+    std::vector<tag_t> chosen;
+    if (!feature_tags(originals, &chosen)) return FREC_ERR_NO_FEATURE;
+    // The dependents' parents among the originals, each once, in the
+    // dependents' order.
+    std::vector<tag_t> found;
+    for (int i = 0; i < count; ++i) {
+        if (hx::feature::live(dependents[i]) == nullptr) return FREC_ERR_NO_FEATURE;
+        for (tag_t parent : hx::feature::parents_of(dependents[i]->Tag()))
+            if (std::count(chosen.begin(), chosen.end(), parent) && !std::count(found.begin(), found.end(), parent))
+                found.push_back(parent);
+    }
+    Norvik::OM::Set* made = nullptr;
+    if (const int status = hx::cmcp::parent_entries(found, false, parents, parent_count, implied ? &made : nullptr);
+        status != 0)
+        return status;
+    // Nothing is implied in the stand-in: an empty set.
+    if (made != nullptr) OM_delete_all_from_set(made);
+    if (implied) *implied = made;
+    return 0;
 }
 
 int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implied, Norvik::OM::Set* to_map,
@@ -147,8 +172,32 @@ int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, 
                              FEATURE_RECORD_p_t** features, int* count) {
     if (features) *features = nullptr;
     if (count) *count = 0;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), original_count, originals, replacement_count, replacements, dependent_count,
-                             dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), original_count, originals, replacement_count, replacements,
+                      dependent_count, dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
+    if (call.programmed()) return call.result<int>();
+    // The replacements' parents that come after the first original in
+    // feature order: the replace is refused and they are named.
+    FEATURE_RECORD_p_t first = nullptr;
+    for (int i = 0; i < original_count && originals != nullptr; ++i)
+        if (originals[i] != nullptr && (first == nullptr || FREC_sort_frecs(originals[i], first) < 0)) first = originals[i];
+    std::vector<FEATURE_RECORD_p_t> late;
+    for (int i = 0; first != nullptr && i < replacement_count && replacements != nullptr; ++i) {
+        if (replacements[i] == nullptr) continue;
+        for (tag_t parent : hx::feature::parents_of(replacements[i]->Tag())) {
+            FEATURE_RECORD_p_t p = hx::feature::record(parent);
+            if (p != nullptr && FREC_sort_frecs(p, first) > 0 && std::find(late.begin(), late.end(), p) == late.end())
+                late.push_back(p);
+        }
+    }
+    if (late.empty()) return 0;
+    if (features != nullptr && count != nullptr) {
+        *features = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(late.size() * sizeof(FEATURE_RECORD_p_t)));
+        if (*features != nullptr) {
+            std::copy(late.begin(), late.end(), *features);
+            *count = static_cast<int>(late.size());
+        }
+    }
+    return MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL;
 }
 
 int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::Set* children) {

@@ -22,6 +22,9 @@ int MODL_REDEF_reattach(FEATURE_RECORD_p_t frec, logical* changed);
 // originals: an array of parent references (*parents, *parent_count; the
 // copy/paste services free it), a new set of the implied objects
 // (*implied), and the parents' pairs in `parent_map`. 0, or the host's code.
+// From the part model: one entry per original that is a parent of a
+// dependent (the dependents' order), as CMCP_ask_ext_parents_of_frecs makes
+// entries; nothing is implied and the parent map is left as it is.
 int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECORD_p_t* dependents, int count,
                                        CMCP_parent_select_c** parents, int* parent_count, Norvik::OM::Set** implied,
                                        Norvik::OM_tag_map* parent_map);
@@ -43,8 +46,11 @@ logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs);
 // Replaces the originals by the replacements (mode 1: by copies of them, 2:
 // by themselves), re-parenting the dependents by the pairs old -> new (a
 // null new object: the parent is dropped); `retain` keeps the originals.
-// 0, or the host's code; for 671261 the replacements' parents that come
-// after the originals in *features (*count; SM_free).
+// 0, or the host's code; MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL when a
+// parent of a replacement comes after the first original in feature order,
+// with those parents in *features (*count; SM_free). Otherwise recorded
+// (nothing is replaced in the stand-in's model); other codes programmable.
+inline constexpr int MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL = 671261;
 int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, int replacement_count,
                              FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,
                              tag_t* old_objects, tag_t* new_objects, int pair_count, int mode, logical retain,

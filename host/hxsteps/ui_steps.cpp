@@ -54,7 +54,9 @@ struct UI_STEPS_data_s {
         std::vector<int> point_methods, dir_methods;
         UI_POINT_options_s point_options{};
         UI_DIRR_options_s dir_options{};
-        bool one_object() const { return (options & UI_STEPS_ONE_OBJECT) || !(options & UI_STEPS_SEVERAL_OBJECTS); }
+        bool one_object() const {
+            return (options & UI_STEPS_ONE_OBJECT) || !(options & (UI_STEPS_SEVERAL_OBJECTS | UI_STEPS_COMMAND_LISTS));
+        }
     };
 
     int mode = UI_STEPS_CREATE;

@@ -44,10 +44,13 @@ inline constexpr int UI_STEPS_BACK = MT_BACK_RESPONSE;      // -4
 inline constexpr int UI_STEPS_ENGINE_ITEMS = 7;
 
 // Option bits of a step: several objects, or one object (a new pick replaces
-// it). A step with neither holds one object. 0x40, 0x80 and 0x400 are the
-// commands' own and pass through.
+// it). A step with neither (nor UI_STEPS_COMMAND_LISTS) holds one object.
+// 0x40, 0x80 and 0x400 are the commands' own and pass through.
 inline constexpr int UI_STEPS_SEVERAL_OBJECTS = 0x01;
 inline constexpr int UI_STEPS_ONE_OBJECT = 0x08;
+// A step whose objects the command keeps in lists of its own (Replace
+// Features' steps): it holds several objects, as the command's lists do.
+inline constexpr int UI_STEPS_COMMAND_LISTS = 0x200;
 
 // Entity masks of a filter.
 inline constexpr int UI_STEPS_MASK_NONE = 0;

@@ -232,9 +232,13 @@ int stub_highlight(FEATURE_RECORD*, logical) { return 0; }
 }  // namespace
 }  // namespace brevel::frame
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release replaces features with its own dialog
+// (earlier_release/solids/modl_redef_ui.cpp).
 void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec) {
     UIFW_create_command("Norvik::ModlFeatureUI::ReplaceFeature", frec, nullptr);
 }
+#endif
 
 using brevel::frame::register_launchers;
 

@@ -249,6 +249,24 @@ void UI_UTIL_mapping__restore_work_part(UI_UTIL_mapping_display_data_t* display)
     UI_UTIL_mapping__init_display(display);
 }
 
+void UI_UTIL_mapping__exchange_split_view_and_work_view(bool to_split, UI_UTIL_mapping_display_data_t* display) {
+    if (display == nullptr || display->mapping_layout == NULL_TAG) return;
+    if (to_split) {
+        show_in_view(display->layout.views[0], display->left_view_objects);
+        show_in_view(display->layout.views[1], display->right_view_objects);
+        DSS_LYT_change_layout(display->mapping_layout, kLayoutKindMapping);
+        display->layout_in_use = display->mapping_layout;
+        module_state().work_view = display->right_view = display->layout.views[1];
+        module_state().left_view = display->left_view = display->layout.views[0];
+        return;
+    }
+    ES_VDE_remove_all_showvw(display->layout.views[0]);
+    ES_VDE_remove_all_showvw(display->layout.views[1]);
+    DSS_LYT_change_layout(display->saved_layout, kLayoutKindRestore);
+    display->layout_in_use = display->saved_layout;
+    module_state().work_view = module_state().left_view = NULL_TAG;
+}
+
 void UI_UTIL_mapping_restore_work_part() { UI_UTIL_mapping__restore_work_part(brevel::mapping::module_display()); }
 
 tag_t UI_UTIL_mapping_ask_work_view() {

@@ -39,6 +39,12 @@ BREVEL_API void UI_UTIL_mapping_display_part(bool preview, tag_t part, const cha
 // Puts back what the display changed and initialises the record again.
 BREVEL_API void UI_UTIL_mapping__restore_work_part(UI_UTIL_mapping_display_data_t* display);
 BREVEL_API void UI_UTIL_mapping_restore_work_part();
+// Switches a two-view display made for the work part: true shows the two
+// display sets in their views and the two-view layout, false takes them out
+// of the views and puts the user's layout back. Nothing without a two-view
+// layout.
+BREVEL_API void UI_UTIL_mapping__exchange_split_view_and_work_view(bool to_split,
+                                                                   UI_UTIL_mapping_display_data_t* display);
 // The mapping work view (the host's work view when no mapping display is on)
 // and the left view (0 when none).
 BREVEL_API tag_t UI_UTIL_mapping_ask_work_view();

@@ -2,6 +2,8 @@
 // dependents when asked) go into the host's copy buffer; a paste checks the
 // buffer and the units and starts the host's paste command with them.
 #include <algorithm>
+
+#include "brevel_release.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@
 #include "hxundo/undo.h"
 #include "udf/cmcp_entries.h"
 #include "udf/cmcp_ui.h"
+#ifdef BREVEL_EARLIER_RELEASE
+#include "earlier_release/solids/cmcp_paste_ui.h"
+#endif
 
 namespace {
 
@@ -39,7 +44,9 @@ constexpr int kOk = 3;
 constexpr int kApply = 5;
 constexpr int kOkAlways = -4;
 constexpr int kUnitsDiffer = 641078;
+#ifndef BREVEL_EARLIER_RELEASE
 constexpr char kPasteCommand[] = "Norvik::ModlFeatureUI::CopyPaste";
+#endif
 constexpr char kPasteTitle[] = "Paste Feature";
 
 // The process-wide switch of the measurement warning.
@@ -229,12 +236,17 @@ int CMCP_ui_edt_paste_feature(Frec* features, int count) {
         inform("Message", text);
         return 0;
     }
+#ifdef BREVEL_EARLIER_RELEASE
+    // The earlier release pastes through its own options dialog.
+    return CMCP_ui_paste_options_dialog(features, count);
+#else
     std::vector<tag_t> tags;
     for (int i = 0; i < count; ++i) tags.push_back(features[i]->Tag());
     qjUIbeginException();
     brevel::ScopeExit end_exceptions([] { qjUIendException(); });
     UIFW_create_command(kPasteCommand, &tags, nullptr);
     return 0;
+#endif
 }
 
 bool CMCP_check_measure_exp_for_warning(int count, Frec* features) {

@@ -440,6 +440,55 @@ int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* star
     return end_item;
 }
 
+void CMCP_ref_reset_dialog(DLG_cb_data_s* dialog, CMCP_parent_select_c* entries, int count, int mode,
+                           Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, CMCP_appl_data_t* appl) {
+    // What the previous references showed goes first: their highlights and
+    // direction marks, and the current reference.
+    CMCP_ref_end_dialog_1(dialog, appl);
+    ReferenceEngine& e = engine();
+    e.entries = entries;
+    e.count = entries != nullptr ? count : 0;
+    e.mode = mode;
+    e.map = map;
+    e.unmapped = unmapped;
+    e.current = -1;
+    e.facts.assign(static_cast<std::size_t>(e.count), ReferenceFacts{});
+    for (int i = 0; i < e.count; ++i) {
+        e.facts[static_cast<std::size_t>(i)].displayable = RM_displayable_entity(entries[i].reference);
+        e.facts[static_cast<std::size_t>(i)].intent = is_smart_collector(entries[i].reference);
+    }
+    brevel::udf::take_map_snapshot();
+    brevel::udf::refresh_reference_list(nullptr);
+    if (dialog == nullptr || e.list_item < 0) return;
+    std::vector<const char*> rows;
+    for (const ReferenceFacts& facts : e.facts) rows.push_back(facts.row_text.c_str());
+    mtDeleteAllListItems(dialog, e.list_item);
+    if (!rows.empty()) mtInsertListItems(dialog, e.list_item, 0, static_cast<int>(rows.size()), rows.data());
+}
+
+void CMCP_ref_change_type(DLG_cb_data_s* dialog, int mode, CMCP_appl_data_t* appl) {
+    ReferenceEngine& e = engine();
+    if (appl != nullptr && dialog != nullptr) appl->dialog = dialog;
+    e.mode = mode;
+    // Every row is marked again for the new mode.
+    for (ReferenceFacts& facts : e.facts) facts.row_known = false;
+    brevel::udf::take_map_snapshot();
+    brevel::udf::refresh_reference_list(dialog);
+}
+
+int CMCP_ref_ask_current_index(CMCP_appl_data_t*) { return engine().current; }
+
+bool CMCP_ref_ask_dir_sensitivity(CMCP_appl_data_t*) {
+    const ReferenceEngine& e = engine();
+    if (e.entries == nullptr || e.current < 0 || e.current >= e.count) return false;
+    const tag_t reference = e.entries[e.current].reference;
+    const tag_t match = engine_match(reference);
+    double origin[3] = {}, direction[3] = {};
+    bool start_side = false;
+    return match != NULL_TAG &&
+           CMCP_ui_display_ask_point_direction(reference, match, origin, direction, &start_side) == 1;
+}
+
 void CMCP_ref_apply() {
     ReferenceEngine& e = engine();
     brevel::udf::take_map_snapshot();

@@ -70,13 +70,14 @@ void light(tag_t object, bool on) {
             UI_SC_section_hide(section, false);
     } else if (OM_check_tag_class(object, SC_collector_c)) {
         light_outputs(object, on);
+    } else if (!on) {
+        // Put out without asking the host first: a failed question must not
+        // leave the light on.
+        DSS_HILT_unhighlight_object(object);
     } else {
         int type = 0, subtype = 0;
         RM_ask_entity_type_and_subtype(object, &type, &subtype);
-        if (!on)
-            DSS_HILT_unhighlight_object(object);
-        else if (type != 0)
-            DSS_HILT_highlight_object(object);
+        if (type != 0) DSS_HILT_highlight_object(object);
     }
     show_direction(object, on);
 }

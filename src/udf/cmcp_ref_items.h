@@ -79,6 +79,18 @@ int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries);
 int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* start_sides, MT_item_s* items, int first,
                       int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, char* prompt,
                       CMCP_appl_data_t* appl);
+// Starts the built items over on other references (or the same ones after
+// a change), with no current reference: what the previous references showed
+// goes, and the list shows the new rows.
+void CMCP_ref_reset_dialog(DLG_cb_data_s* dialog, CMCP_parent_select_c* entries, int count, int mode,
+                           Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, CMCP_appl_data_t* appl);
+// The transfer mode of the references (0 copy the originals, 1 prompt for
+// new parents, 2 instances): the rows are marked again for it.
+void CMCP_ref_change_type(DLG_cb_data_s* dialog, int mode, CMCP_appl_data_t* appl);
+// The current reference (-1 for none), and whether its match shows a
+// direction the user may reverse.
+int CMCP_ref_ask_current_index(CMCP_appl_data_t* appl);
+bool CMCP_ref_ask_dir_sensitivity(CMCP_appl_data_t* appl);
 // Completes the map before the placement runs (parents kept, objects the
 // matches imply).
 void CMCP_ref_apply();

@@ -206,7 +206,7 @@ TEST_F(FeatureLaunchTest, SmartCollectorStartsTheCommandOfItsTestKind) {
     }
 }
 
-TEST_F(FeatureLaunchTest, StubFeaturesDoNothingAndReplaceFeatureStartsACreateCommand) {
+TEST_F(FeatureLaunchTest, StubFeaturesDoNothing) {
     FixturePart part("stub");
     CM_STUB_init_ui_method();
     FEATURE_RECORD* stub = hx::feature::record(part.feature(CM_STUB_PARMSClassId, "Stub"));
@@ -217,11 +217,6 @@ TEST_F(FeatureLaunchTest, StubFeaturesDoNothingAndReplaceFeatureStartsACreateCom
     EXPECT_EQ(result, 5);
     EXPECT_FALSE(journal().contains("command.edit"));
     EXPECT_FALSE(journal().contains("feature.highlight"));
-
-    hx::script_command("Norvik::ModlFeatureUI::ReplaceFeature", -3);
-    MODL_REDEF_replace_frecs_ui(stub);
-    EXPECT_TRUE(journal().contains_fields("command.create", {"Norvik::ModlFeatureUI::ReplaceFeature"}));
-    EXPECT_EQ(hx::last_command_object(), stub);
 }
 
 }  // namespace

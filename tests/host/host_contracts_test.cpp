@@ -409,7 +409,8 @@ TEST_F(HostContractsTest, CopyAndReplaceServicesHandBackNothingStale) {
     CMCP_parent_select_c* parents = reinterpret_cast<CMCP_parent_select_c*>(&f);
     int parent_count = 3;
     Norvik::OM::Set* implied = reinterpret_cast<Norvik::OM::Set*>(&f);
-    EXPECT_EQ(MODL_REDEF_ask_ext_parents_of_frec(nullptr, &f, 1, &parents, &parent_count, &implied, nullptr), 0);
+    EXPECT_EQ(MODL_REDEF_ask_ext_parents_of_frec(nullptr, &f, 1, &parents, &parent_count, &implied, nullptr),
+              OM_ERR_INVALID_OBJECT);
     EXPECT_EQ(parents, nullptr);
     EXPECT_EQ(parent_count, 0);
     EXPECT_EQ(implied, nullptr);

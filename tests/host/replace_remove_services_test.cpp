@@ -12,7 +12,10 @@
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/frec_replace.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/cmcp_references.h"
+#include "hxmodel/modl_redef.h"
 #include "hxmodel/remove_parms.h"
+#include "hxcore/om_set.h"
 #include "hxpartdoc/part.h"
 #include "support/host_fixture.h"
 
@@ -113,6 +116,48 @@ TEST_F(ReplaceRemoveTest, SuperHighlightingTakesLiveObjects) {
     EXPECT_EQ(SEL_set_superhilite(body_a), 0);
     EXPECT_EQ(SEL_set_superhilite(NULL_TAG), 1);
     EXPECT_THAT(hx::sel::superhighlighted(), ElementsAre(body_a));
+}
+
+// The dependents' parents among the originals become the parent entries of
+// the replace, each once; a replacement built on a feature newer than the
+// original is refused and that feature named.
+TEST_F(ReplaceRemoveTest, TheReplaceAsksParentsOfTheDependentsAndRefusesLateParents) {
+    const tag_t child = feature({body_a});
+    const tag_t other_child = feature({body_a});
+    hx::feature::set_parents(child, {base});
+    hx::feature::set_parents(other_child, {base, lone});
+    Norvik::OM::Set* originals = OM_create_set();
+    OM_insert_into_set(originals, rec(base));
+    FEATURE_RECORD_p_t dependents[2] = {rec(child), rec(other_child)};
+    CMCP_parent_select_c* parents = nullptr;
+    int count = 0;
+    Norvik::OM::Set* implied = nullptr;
+    ASSERT_EQ(MODL_REDEF_ask_ext_parents_of_frec(originals, dependents, 2, &parents, &count, &implied, nullptr), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(parents[0].reference, base);
+    ASSERT_NE(implied, nullptr);
+    EXPECT_EQ(OM_sizeof_set(implied), 0);
+    CMCP_free_cmcp_parent_select_array(parents, count);
+    OM_delete_object(implied);
+    OM_delete_object(originals);
+
+    const tag_t late = feature({body_c});
+    const tag_t rib = feature({body_c});
+    hx::feature::set_parents(rib, {late});
+    FEATURE_RECORD_p_t original = rec(base), replacement = rec(rib);
+    FEATURE_RECORD_p_t* named = nullptr;
+    int named_count = 0;
+    EXPECT_EQ(MODL_REDEF_replace_frecs(1, &original, 1, &replacement, 0, nullptr, nullptr, nullptr, 0, 2, false, &named,
+                                       &named_count),
+              MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL);
+    ASSERT_EQ(named_count, 1);
+    EXPECT_EQ(named[0], rec(late));
+    SM_free(named);
+    FEATURE_RECORD_p_t lone_rec = rec(lone);
+    EXPECT_EQ(MODL_REDEF_replace_frecs(1, &original, 1, &lone_rec, 0, nullptr, nullptr, nullptr, 0, 2, false, &named,
+                                       &named_count),
+              0);
+    EXPECT_EQ(named, nullptr);
 }
 
 }  // namespace replace_remove_services_test
