@@ -14,6 +14,7 @@
 #include "hxcore/error.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/mb.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_attr.h"
@@ -27,6 +28,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_names.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/sc_collector.h"
 
 namespace {
 
@@ -351,4 +353,18 @@ void UI_UTIL_mapping_display_direction(tag_t object, int vseq, bool show) {
     if (VEC3_unitize(direction, 1.0e-10, unit, &length) != 0) return;
     DSS_TEMP_display_coneheads(vseq, kConeColour, kConeFont, kConeWidth, kConeRatio, kConeLength, kConeRadius,
                                kConeContext, 1, point, unit);
+}
+
+void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_mapping_display_data_t* display) {
+    if (display == nullptr || !display->split_display || display->left_view == NULL_TAG) return;
+    if (!OM_check_tag_class(section, SC_section_c)) return;
+    int count = 0;
+    tag_t* curves = nullptr;
+    int* senses = nullptr;
+    SC_section_ask_entities(static_cast<SC_section*>(TAG_ask_pointer_of_tag(section)), &count, &curves, &senses);
+    brevel::ScopeExit free_curves([&] {
+        SM_free(curves);
+        SM_free(senses);
+    });
+    if (count > 0 && curves != nullptr) ES_VDE_show_in_view(display->left_view, count, curves);
 }

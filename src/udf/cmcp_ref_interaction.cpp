@@ -28,6 +28,7 @@
 #include "hxmodel/modl_query.h"
 #include "hxmodel/sheet_body_queries.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/update_log.h"
 #include "hxsteps/sc_collector.h"
 #include "udf/cmcp_ref_engine.h"
 #include "udf/cmcp_ui.h"
@@ -52,7 +53,7 @@ constexpr int kEntitySpline = 9;
 CMCP_appl_data_t* appl_of(void* data) { return static_cast<CMCP_appl_data_t*>(data); }
 CMCP_sc_data_t* sc_of(CMCP_appl_data_t* appl) { return CMCP_ask_ui_sc_data(appl); }
 bool edit_mode(CMCP_appl_data_t* appl) { return sc_of(appl) != nullptr && sc_of(appl)->mode == 1; }
-bool intent_edit_open(CMCP_appl_data_t* appl) { return sc_of(appl) != nullptr && sc_of(appl)->reference != NULL_TAG; }
+using brevel::udf::intent_edit_open;
 
 CMCP_parent_select_c* current_entry() {
     ReferenceEngine& e = engine();
@@ -340,9 +341,14 @@ void make_current_shown(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
     light_reference(entry.reference);
     select_row(dialog, e.current);
     apply_scope(entry);
-    set_reference_filter(entry);
-    show_prompt(&entry);
     const tag_t match = engine_match(entry.reference);
+    if (is_smart_collector(MOD_UI_disp_entity_of_ref(entry.reference))) {
+        const tag_t edited = edit_mode(appl) ? entry.reference : match;
+        brevel::udf::open_intent_edit(dialog, appl, entry.reference, edited, entry.intent_class);
+    } else {
+        set_reference_filter(entry);
+    }
+    show_prompt(&entry);
     if (match == NULL_TAG) {
         if (edit_mode(appl)) CMCP_unhighlight_object(e.highlighted_reference);
         return;
@@ -365,13 +371,53 @@ int finish_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool 
         enable_buttons(dialog, appl);
         return 1;
     }
+    const bool open = intent_edit_open(appl);
+    if (open) brevel::udf::finish_intent(appl);
+    const CMCP_copy_data_t* copy = appl->copy_data;
+    const bool missing = copy != nullptr && CMCP_check_missing_refs(false, copy->entries, copy->count, copy->map) == 0;
     update_buttons(dialog, appl);
-    // Intent edits are not opened by this engine yet (see end_of_intent), so
-    // the step always takes the way of a dialog without an open edit.
-    if (intent_edit_open(appl) && !force) return 0;
-    if (incomplete_intent()) {
+    const bool incomplete = incomplete_intent();
+    const bool collector_to_collector = current_is_collector_to_collector();
+    if (!open) {
+        if (incomplete) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        ok_becomes_default(dialog, appl);
+        enable_buttons(dialog, appl);
+        return 1;
+    }
+    if (!force) return 0;
+    const tag_t reference = sc->reference;
+    const tag_t built = sc->intent;
+    brevel::udf::close_intent_edit(appl);
+    // A collector built but not taken as the reference's match goes with the next update.
+    if (built != NULL_TAG && engine_match(reference) != built) UPDATE_log_entity_to_be_deleted(built);
+    brevel::udf::refresh_reference_list(dialog);
+    if (!incomplete && !edit_mode(appl)) {
+        ok_becomes_default(dialog, appl);
+        enable_buttons(dialog, appl);
+        if (missing && collector_to_collector) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        return 1;
+    }
+    if (advance) {
+        const bool not_last = edit_mode(appl) && engine().current != engine().count - 1;
+        if (incomplete || missing || not_last) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        engine().current = -1;
+        reverse_sensitive(dialog, false);
+        selection_off();
+    }
+    if (sc->keep_current) {
         sc->keep_current = false;
-        brevel::udf::advance_step(dialog, appl, false, advance);
         return 0;
     }
     ok_becomes_default(dialog, appl);
@@ -387,10 +433,20 @@ namespace brevel::udf {
 
 void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool advance) {
     ReferenceEngine& e = engine();
+    propagate_datum_csys(dialog);
+    if (intent_edit_open(appl)) {
+        if (!advance) {
+            if (e.mode == 2) enable_buttons(dialog, appl);
+            return;
+        }
+        finish_intent(appl);
+        close_intent_edit(appl);
+    }
     if (appl != nullptr) appl->dialog = dialog;
     put_out_highlights();
     hide_direction(appl);
     selection_off();
+    complete_collector_references(dialog, appl);
     choose_current(wrap, advance);
     if (e.current < 0 && edit_mode(appl) && e.count > 1) e.current = 0;
     if (e.current < 0) {
@@ -403,16 +459,16 @@ void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool
     update_buttons(dialog, appl);
 }
 
+bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match) {
+    return show_direction(appl, reference, match);
+}
+void hide_intent_direction(CMCP_appl_data_t* appl) { hide_direction(appl); }
+
 int end_of_intent(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
     CMCP_appl_data_t* appl = appl_of(data);
-    hide_direction(appl);
-    CMCP_sc_data_t* sc = sc_of(appl);
-    if (sc != nullptr && sc->reference != NULL_TAG) {
-        sc->reference = NULL_TAG;
-        sc->intent = NULL_TAG;
-        sc->edit_active = false;
-        UI_SC_disable_collectors(nullptr);
-    }
+    // The edit closes even when the host fails to hide a display.
+    brevel::end_all([appl] { hide_direction(appl); }, [appl] { hide_intents(appl); },
+                    [appl] { if (intent_edit_open(appl)) close_intent_edit(appl); });
     return 0;
 }
 
@@ -481,10 +537,29 @@ int CMCP_filterCB(tag_t* candidate, int, void* data, QJUI_selection_s*) {
     Norvik::FEATURE_RECORD* limit = appl != nullptr ? appl->limiting_feature : nullptr;
     const bool in_work_part = PART_ask_part_of_object(*candidate) == CONTEXT_ask_work_part();
     if (limit != nullptr && in_work_part && !MODL_check_eid_time_stamp(limit, *candidate, 1)) return 0;
+    if (limit != nullptr && PROD_INT_is_prod_int_enabled() &&
+        PART_ask_part_of_object(*candidate) != PART_ask_part_of_object(limit->Tag()) &&
+        !PROD_INT_is_prod_int_selectable(*candidate))
+        return 0;
     const tag_t reference = current_reference();
     if (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId)) {
         const tag_t ref_object = MOD_UI_ask_ref_of_disp_entity(*candidate);
         if (OM_check_tag_class(ref_object, Norvik::FEATURE_RECORDClassId)) *candidate = ref_object;
+    }
+    if (intent_edit_open(appl)) {
+        CMCP_sc_data_t* sc = sc_of(appl);
+        if (sc->intent_class == 1) {
+            if (!UI_SC_section_filter_candidate(*candidate, sc->sc_data.distance_tolerance)) {
+                const UI_UTIL_MAPPING__dir_t& dir = appl->direction;
+                const tag_t c = *candidate;
+                return c != NULL_TAG && (c == dir.parent_object || c == dir.shaft_object || c == dir.head_object) ? 1 : 0;
+            }
+            if (sc->intent_filter == nullptr) return 1;
+            const tag_t pair[2] = {sc->reference, sc->intent};
+            return sc->intent_filter(*candidate, entity_type(*candidate), pair, sc);
+        }
+        // Outside the work part a collector reference gives no answer of its own.
+        return in_work_part ? 1 : 0;
     }
     if (appl != nullptr && appl->client_filter != nullptr)
         return appl->client_filter(*candidate, entity_type(*candidate), appl->client_filter_data);
@@ -524,6 +599,64 @@ tag_t point_of_snap(const SEL_pick_data_s& pick) {
 }
 }  // namespace
 
+namespace {
+
+// With the product interface on, a pick of another part than the limiting
+// feature's must be approved; a refused one leaves the selection.
+bool pick_approved(const SEL_pick_data_s& pick) {
+    CMCP_appl_data_t* appl = appl_of(engine().selection.user_data);
+    Norvik::FEATURE_RECORD* limit = appl != nullptr ? appl->limiting_feature : nullptr;
+    if (limit == nullptr || !PROD_INT_is_prod_int_enabled()) return true;
+    const tag_t object = pick.object;
+    if (PART_ask_part_of_object(object) == PART_ask_part_of_object(limit->Tag())) return true;
+    if (PROD_INT_check_geometry_selections(1, &object)) return true;
+    SEL_find_and_remove_from_list(&engine().selection, object);
+    DSS_HILT_unhighlight_object(object);
+    mtClearStatusArea();
+    return false;
+}
+
+// A pick while an intent is edited builds the intent; true when taken.
+bool pick_into_intent(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, const SEL_pick_data_s& pick) {
+    if (!intent_edit_open(appl)) return false;
+    CMCP_sc_data_t* sc = sc_of(appl);
+    const bool section = sc->intent_class == 1;
+    const int reason = pick.reason;
+    const bool taken = reason == SEL_REASON_SELECT || reason == SEL_REASON_DESELECT || reason == SEL_REASON_SNAP_POINT ||
+                       (section && reason == SEL_REASON_CHAIN);
+    if (!taken) return false;
+    ReferenceEngine& e = engine();
+    if (section) {
+        if (brevel::udf::start_section_collection(appl, reason)) {
+            finish_step(dialog, appl, false, false);
+            if (SC_section* built = brevel::udf::is_section(sc->intent)
+                                         ? static_cast<SC_section*>(TAG_ask_pointer_of_tag(sc->intent))
+                                         : nullptr)
+                UI_SC_disable_section(built);
+        }
+        brevel::udf::show_collected_section(appl);
+    } else {
+        brevel::udf::collect_into_collector(pick);
+        finish_step(dialog, appl, false, false);
+    }
+    if (section && reason == SEL_REASON_SNAP_POINT) {
+        brevel::udf::advance_step(dialog, appl, false, true);
+        return true;
+    }
+    brevel::udf::refresh_reference_list(dialog);
+    select_row(dialog, e.current);
+    const tag_t built = sc->intent;
+    if (built != NULL_TAG) {
+        show_direction(appl, sc->reference, built);
+        CMCP_highlight_object(built);
+        CMCP_highlight_object(sc->reference);
+        e.current_object = e.highlighted_match = built;
+    }
+    return true;
+}
+
+}  // namespace
+
 int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
     brevel::udf::take_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
@@ -541,6 +674,7 @@ int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
     }
     const bool preselection = pick->gesture == SEL_GESTURE_PRESELECTION;
     const tag_t reference = current_reference();
+    if (!preselection && pick_into_intent(dialog, appl, *pick)) return 0;
     if (e.current_object != NULL_TAG && e.current_object == engine_match(reference))
         show_direction(appl, reference, e.current_object);
     else
@@ -565,6 +699,7 @@ int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
         hide_direction(appl);
         e.highlighted_match = NULL_TAG;
     } else {
+        if (!pick_approved(*pick)) return 0;
         map_by_pick(dialog, appl, *pick);
     }
     brevel::udf::refresh_reference_list(dialog);
@@ -576,6 +711,7 @@ int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     brevel::udf::take_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
+    brevel::udf::propagate_datum_csys(dialog);
     if (appl != nullptr) appl->dialog = dialog;
     MT_list_query_s query{};
     if (dialog == nullptr || mtQueryList(dialog, e.list_item, &query) != 0) return 0;
@@ -588,9 +724,19 @@ int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     show_prompt(&entry);
     e.current = row;
     put_out_highlights();
-    if (sc_of(appl) != nullptr) update_buttons(dialog, appl);
+    if (sc_of(appl) != nullptr) {
+        if (intent_edit_open(appl))
+            finish_step(dialog, appl, true, false);
+        else
+            update_buttons(dialog, appl);
+    }
     hide_direction(appl);
     const tag_t match = engine_match(entry.reference);
+    if (is_smart_collector(entry.reference) && sc_of(appl) != nullptr) {
+        tag_t edited = match;
+        if (edited == NULL_TAG && entry.intent_class == 1) edited = brevel::udf::section_to_build(appl);
+        brevel::udf::open_intent_edit(dialog, appl, entry.reference, edited, entry.intent_class);
+    }
     const bool shown = match != NULL_TAG && show_direction(appl, entry.reference, match);
     if (shown) e.current_object = match;
     reverse_sensitive(dialog, shown);
@@ -647,7 +793,14 @@ int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, void* data, void*) {
     CMCP_appl_data_t* appl = appl_of(data);
     put_out_highlights();
     delete_direction(appl);
-    if (intent_edit_open(appl)) brevel::udf::end_of_intent(dialog, data, nullptr);
+    if (!intent_edit_open(appl)) return 1;
+    CMCP_sc_data_t* sc = sc_of(appl);
+    const tag_t built = sc->intent;
+    // The edit closes even when the host fails on a display or the finish.
+    brevel::end_all([&] { if (brevel::udf::is_collector(built)) CMCP_unhighlight_object(built); },
+                    [&] { brevel::udf::finish_intent(appl); },
+                    [&] { brevel::udf::close_intent_edit(appl); });
+    (void)dialog;
     return 1;
 }
 
