@@ -89,7 +89,9 @@ bool complete_one(CMCP_appl_data_t* appl, const CMCP_parent_select_c& entry) {
         clone_into_unmapped_equivalents(appl, entry, engine_match(entry.reference));
         return true;
     }
+    // An intent without inputs has nothing to be mapped from.
     const std::vector<tag_t> inputs = members_of(entry.intent_inputs);
+    if (inputs.empty()) return false;
     for (tag_t input : inputs)
         if (engine_match(input) == NULL_TAG) return false;
     tag_t mapped = NULL_TAG;

@@ -115,6 +115,8 @@ void intent_toolbar_cb(void* data);
 // The direction handle of a reference and its match (interaction side).
 bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match);
 void hide_intent_direction(CMCP_appl_data_t* appl);
+// Puts out a section's lit curves and hides its display (highlight side).
+void hide_section_display(tag_t section);
 // The end-of-intent routine of the items (interaction side).
 int end_of_intent(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
 

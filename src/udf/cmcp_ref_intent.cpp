@@ -301,8 +301,8 @@ void finish_intent(CMCP_appl_data_t* appl) {
     const tag_t reference = sc->reference;
     tag_t intent = sc->intent;
     if (has_output(intent) && (class_of(intent) & sc->intent_class) == 0) return;
-    if (SC_section* own = section_of(reference))
-        UI_SC_section_hide(own, false);
+    if (is_section(reference))
+        brevel::udf::hide_section_display(reference);
     else
         light_outputs(reference, false);
 
@@ -312,7 +312,8 @@ void finish_intent(CMCP_appl_data_t* appl) {
     if (before != NULL_TAG) CMCP_ask_object_pick_point(reference, before, point, &reverse, &start_side);
 
     if (SC_section* built = section_of(intent)) {
-        if (has_output(intent)) UI_SC_section_hide(built, false);
+        (void)built;
+        if (has_output(intent)) brevel::udf::hide_section_display(intent);
         if (before != intent) enter(reference, intent);
         place_pick_point(reference, intent, reverse, start_side);
         return;
@@ -357,11 +358,11 @@ void hide_intents(CMCP_appl_data_t* appl) {
     const tag_t intent = sc->intent;
     brevel::end_all(
         [reference] {
-            if (SC_section* s = section_of(reference)) UI_SC_section_hide(s, false);
+            if (is_section(reference)) hide_section_display(reference);
             else light_outputs(reference, false);
         },
         [intent] {
-            if (SC_section* s = section_of(intent)) UI_SC_section_hide(s, false);
+            if (is_section(intent)) hide_section_display(intent);
             else light_outputs(intent, false);
         });
 }
@@ -393,7 +394,7 @@ bool start_section_collection(CMCP_appl_data_t* appl, int reason) {
     CMCP_sc_data_t* sc = CMCP_ask_ui_sc_data(appl);
     SC_section* section = section_of(section_to_build(appl));
     if (sc == nullptr || section == nullptr) return false;
-    if (reason == SEL_REASON_DESELECT) UI_SC_section_hide(section, false);
+    if (reason == SEL_REASON_DESELECT) hide_section_display(sc->intent);
     sc->section_data.feature = sc->feature;
     UI_SC_complete_section(&engine().selection, section, section_changed, 0, add_objs_in_view, appl);
     UI_SC_toolbar_method_data_s method{};

@@ -603,8 +603,7 @@ namespace {
 
 // With the product interface on, a pick of another part than the limiting
 // feature's must be approved; a refused one leaves the selection.
-bool pick_approved(const SEL_pick_data_s& pick) {
-    CMCP_appl_data_t* appl = appl_of(engine().selection.user_data);
+bool pick_approved(CMCP_appl_data_t* appl, const SEL_pick_data_s& pick) {
     Norvik::FEATURE_RECORD* limit = appl != nullptr ? appl->limiting_feature : nullptr;
     if (limit == nullptr || !PROD_INT_is_prod_int_enabled()) return true;
     const tag_t object = pick.object;
@@ -699,7 +698,7 @@ int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
         hide_direction(appl);
         e.highlighted_match = NULL_TAG;
     } else {
-        if (!pick_approved(*pick)) return 0;
+        if (!pick_approved(appl, *pick)) return 0;
         map_by_pick(dialog, appl, *pick);
     }
     brevel::udf::refresh_reference_list(dialog);
