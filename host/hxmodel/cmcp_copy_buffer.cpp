@@ -58,10 +58,21 @@ struct PasteReferences {
     int count = 0;
     Norvik::OM_tag_map* map = OM_create_tag_map();
     Norvik::OM::Set* unmapped = OM_create_tag_set();
+    // A host fault while they are given back leaves the rest to be given
+    // back all the same (a destructor never throws).
     ~PasteReferences() {
-        CMCP_free_cmcp_parent_select_array(entries, count);
-        OM_delete_object(unmapped);
-        OM_delete_object(map);
+        try {
+            CMCP_free_cmcp_parent_select_array(entries, count);
+        } catch (...) {
+        }
+        try {
+            OM_delete_object(unmapped);
+        } catch (...) {
+        }
+        try {
+            OM_delete_object(map);
+        } catch (...) {
+        }
     }
 };
 
@@ -88,16 +99,29 @@ bool map_references(const std::vector<FEATURE_RECORD_p_t>& features, PasteRefere
     char prompt[133] = "Select the reference";
     const int end = items.set_item(refs.entries, refs.count, nullptr, dialog_items, 0, 0, refs.map, refs.unmapped,
                                    prompt, nullptr);
+    // The items end on every way out; a fault of the normal end is passed on.
     struct EndItems {
         CMCP_ref_end_dialog_f end;
-        ~EndItems() { end(nullptr); }
+        bool ended = false;
+        void now() {
+            ended = true;
+            end(nullptr);
+        }
+        ~EndItems() {
+            if (ended) return;
+            try {
+                end(nullptr);
+            } catch (...) {
+            }
+        }
     } end_items{items.end_dialog};
     mtVaAddItems(MT_OPEN_CB_ITEM, &dialog_items[end + 1], first_reference_cb, reinterpret_cast<void*>(items.map_cb), 0);
     const int answer = mtDialogExtended("Select the references of the pasted features", "Paste Feature", end + 2,
                                         dialog_items, nullptr);
-    if (answer != -2 || items.check_missing(true, refs.entries, refs.count, refs.map) != -2) return false;
-    items.apply();
-    return true;
+    const bool go_on = answer == -2 && items.check_missing(true, refs.entries, refs.count, refs.map) == -2;
+    if (go_on) items.apply();
+    end_items.now();
+    return go_on;
 }
 
 // The host's paste dialog, completed with OK: a copy of each live feature

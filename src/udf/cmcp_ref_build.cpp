@@ -406,6 +406,8 @@ int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* star
     for (int i = 0; i < count; ++i) {
         e.facts[static_cast<std::size_t>(i)].displayable = RM_displayable_entity(entries[i].reference);
         e.facts[static_cast<std::size_t>(i)].intent = is_smart_collector(entries[i].reference);
+        e.facts[static_cast<std::size_t>(i)].shown_as_intent =
+            is_smart_collector(MOD_UI_disp_entity_of_ref(entries[i].reference));
     }
     brevel::udf::take_map_snapshot();
 

@@ -24,7 +24,6 @@
 namespace {
 
 using brevel::udf::engine_match;
-using brevel::udf::is_smart_collector;
 using brevel::udf::ReferenceEngine;
 ReferenceEngine& engine() { return brevel::udf::reference_engine(); }
 
@@ -169,7 +168,8 @@ bool propagate_pair(tag_t reference, tag_t match) {
     for (int i = 0; i < e.count; ++i) {
         const tag_t ref = e.entries[i].reference;
         if (engine_match(ref) != NULL_TAG) continue;
-        const tag_t object = RM_displayable_entity(ref) ? ref : MOD_UI_disp_entity_of_ref(ref);
+        const bool displayable = static_cast<std::size_t>(i) < e.facts.size() && e.facts[static_cast<std::size_t>(i)].displayable;
+        const tag_t object = displayable ? ref : MOD_UI_disp_entity_of_ref(ref);
         if (object == NULL_TAG) continue;
         tag_t counterpart = NULL_TAG;
         if (object == source_feature) counterpart = pair.target->Tag();
@@ -192,11 +192,13 @@ void complete_collector_references(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl
     ReferenceEngine& e = engine();
     bool changed = false;
     for (int i = 0; i < e.count && e.entries != nullptr; ++i) {
+        // What the items learnt of each reference when they were built: an
+        // event asks the host nothing of references that are no intents.
+        if (static_cast<std::size_t>(i) >= e.facts.size()) break;
+        const brevel::udf::ReferenceFacts& facts = e.facts[static_cast<std::size_t>(i)];
         const CMCP_parent_select_c& entry = e.entries[i];
+        if (!facts.shown_as_intent || (facts.displayable && e.mode != 1)) continue;
         if (engine_match(entry.reference) != NULL_TAG) continue;
-        const bool displayable = static_cast<std::size_t>(i) < e.facts.size() && e.facts[static_cast<std::size_t>(i)].displayable;
-        if (displayable && e.mode != 1) continue;
-        if (!is_smart_collector(MOD_UI_disp_entity_of_ref(entry.reference))) continue;
         changed |= complete_one(appl, entry);
     }
     if (changed) refresh_reference_list(dialog);

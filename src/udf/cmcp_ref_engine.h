@@ -24,6 +24,7 @@ inline constexpr int kStandardGestureMask = 0x202584;
 struct ReferenceFacts {
     bool displayable = false;
     bool intent = false;
+    bool shown_as_intent = false;  // its display entity is a selection intent
     bool row_known = false;
     tag_t row_match = NULL_TAG;
     std::string row_text;
