@@ -71,13 +71,15 @@ void light(tag_t object, bool on) {
             brevel::udf::hide_section_display(object);
     } else if (OM_check_tag_class(object, SC_collector_c)) {
         light_outputs(object, on);
+    } else if (!on) {
+        // Put out without asking anything of the object first: a host error
+        // of a question must not leave it lit.
+        brevel::end_all([object] { DSS_HILT_unhighlight_object(object); }, [object] { show_direction(object, false); });
+        return;
     } else {
         int type = 0, subtype = 0;
         RM_ask_entity_type_and_subtype(object, &type, &subtype);
-        if (!on)
-            DSS_HILT_unhighlight_object(object);
-        else if (type != 0)
-            DSS_HILT_highlight_object(object);
+        if (type != 0) DSS_HILT_highlight_object(object);
     }
     show_direction(object, on);
 }

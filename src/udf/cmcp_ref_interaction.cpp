@@ -646,10 +646,14 @@ bool pick_into_intent(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, const SEL_p
     select_row(dialog, e.current);
     const tag_t built = sc->intent;
     if (built != NULL_TAG) {
+        // Lit once per pick: what the previous pick lit goes out first.
+        put_out_highlights();
         show_direction(appl, sc->reference, built);
+        e.highlighted_match = built;
         CMCP_highlight_object(built);
+        e.highlighted_reference = sc->reference;
         CMCP_highlight_object(sc->reference);
-        e.current_object = e.highlighted_match = built;
+        e.current_object = built;
     }
     return true;
 }
