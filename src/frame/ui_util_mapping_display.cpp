@@ -234,21 +234,27 @@ void UI_UTIL_mapping_display_part(bool preview, tag_t part, const char* name, co
 void UI_UTIL_mapping__restore_work_part(UI_UTIL_mapping_display_data_t* display) {
     module_state().work_view = module_state().left_view = NULL_TAG;
     if (display == nullptr || display->work_part == NULL_TAG) return;
-    if (display->preview_component != NULL_TAG) {
-        BREVEL_REG_assy_remove_preview(display->preview);
-        ASSY_remove_component(display->preview_component);
-    }
-    if (display->mapping_layout != NULL_TAG) {
-        ES_VDE_remove_all_showvw(display->layout.views[0]);
-        ES_VDE_remove_all_showvw(display->layout.views[1]);
-        DSS_LYT_change_layout(display->saved_layout, kLayoutKindRestore);
-        UPDATE_log_entity_to_delete(display->layout.views[0]);
-        UPDATE_log_entity_to_delete(display->layout.views[1]);
-        UPDATE_log_entity_to_delete(display->layout.layout);
-        smUIexitState(kMappingUiState);
-    }
-    if (display->preview) PVT_delete_preview(display->preview);
-    UI_UTIL_mapping__init_display(display);
+    // Every step is taken even when the host fails on one (the user's layout
+    // comes back whatever happened to the split views); the first error
+    // then leaves.
+    UI_UTIL_mapping_display_data_t* d = display;
+    brevel::end_all(
+        [d] {
+            if (d->preview_component != NULL_TAG)
+                brevel::end_all([d] { BREVEL_REG_assy_remove_preview(d->preview); },
+                                [d] { ASSY_remove_component(d->preview_component); });
+        },
+        [d] {
+            if (d->mapping_layout == NULL_TAG) return;
+            brevel::end_all([d] { ES_VDE_remove_all_showvw(d->layout.views[0]); },
+                            [d] { ES_VDE_remove_all_showvw(d->layout.views[1]); },
+                            [d] { DSS_LYT_change_layout(d->saved_layout, kLayoutKindRestore); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.views[0]); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.views[1]); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.layout); },
+                            [] { smUIexitState(kMappingUiState); });
+        },
+        [d] { if (d->preview) PVT_delete_preview(d->preview); }, [d] { UI_UTIL_mapping__init_display(d); });
 }
 
 void UI_UTIL_mapping_restore_work_part() { UI_UTIL_mapping__restore_work_part(brevel::mapping::module_display()); }
