@@ -75,6 +75,9 @@ void note_match(tag_t reference, tag_t object);
 void drop_map_snapshot();
 // The current engine map's match of a reference.
 tag_t engine_match(tag_t reference);
+// A reference object of a face or an edge (the host's references to
+// topology; body references are asked apart).
+bool is_topology_reference(tag_t object);
 bool is_section(tag_t object);
 bool is_collector(tag_t object);
 bool is_smart_collector(tag_t object);

@@ -12,6 +12,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
@@ -99,6 +100,10 @@ TEST_F(ReferenceServicesTest, InModeTwoAReferenceOfTheWorkPartMayKeepItsParent) 
     EXPECT_TRUE(CMCP_is_valid_to_use_org_parent(&own)) << "another scope: loaded is enough";
     own.additional_parent = true;
     EXPECT_FALSE(CMCP_is_valid_to_use_org_parent(&own));
+    own.additional_parent = false;
+    own.reference = hx::feature::edge_reference(hx::entity::find(body)->edges.front());
+    ASSERT_NE(own.reference, NULL_TAG);
+    EXPECT_TRUE(CMCP_is_valid_to_use_org_parent(&own)) << "an edge's reference object is a reference too";
 
     entries[0].reference = faces[3];
     entries[0].scope = 1;
