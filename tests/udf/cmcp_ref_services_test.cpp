@@ -17,6 +17,7 @@
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -191,6 +192,13 @@ TEST_F(ReferenceServicesTest, AHighlightedMatchShowsItsDirectionUntilPutOut) {
     EXPECT_TRUE(journal().contains("temp.delete"));
     CMCP_highlight_object(NULL_TAG);
     EXPECT_EQ(journal().count("temp.draw"), 1u) << "a null tag is passed over";
+
+    // Putting out asks nothing of the object first: a failing question
+    // leaves nothing lit.
+    CMCP_highlight_object(faces[1]);
+    hx::program_next("RM_ask_entity_type_and_subtype").throws(81);
+    CMCP_unhighlight_object(faces[1]);
+    EXPECT_FALSE(DSS_HILT_is_highlighted(faces[1]));
 }
 
 }  // namespace
