@@ -16,6 +16,7 @@
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
@@ -226,7 +227,15 @@ int intent_candidate_filter(tag_t candidate, void*, void*, void* data) {
         return sc->intent_filter(candidate, type, pair, sc);
     }
     if (sc->feature == nullptr) return 1;
-    return MODL_check_eid_time_stamp(sc->feature, candidate, 1) ? 1 : 0;
+    if (!FSET_frec_is_a_group(sc->feature)) return MODL_check_eid_time_stamp(sc->feature, candidate, 1) ? 1 : 0;
+    // An edited group: older than every one of its members.
+    int n = 0;
+    FEATURE_RECORD_p_t* members = nullptr;
+    FSET_ask_group_members(sc->feature, &n, &members);
+    brevel::ScopeExit free_members([&members] { SM_free(members); });
+    for (int i = 0; i < n; ++i)
+        if (!MODL_check_eid_time_stamp(members[i], candidate, 1)) return 0;
+    return 1;
 }
 
 void intent_toolbar_cb(void* data) {

@@ -13,6 +13,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
@@ -250,6 +251,32 @@ TEST_F(ReferenceIntentTest, AnOpenSectionEditTakesCurvesAndRefusesTheSectionsOwn
 
     hx::collectors::set_toolbar_rule(SC_RULE_TANGENT);
     EXPECT_EQ(sc_data.sc_data.reported_curve_rule, SC_RULE_TANGENT) << "the toolbar's rule is read back";
+}
+
+// The collectors of an edit take only what is older than the edited
+// feature, or than every member of an edited group.
+TEST_F(ReferenceIntentTest, AnIntentEditTakesOnlyWhatIsOlderThanTheEditedFeatures) {
+    const tag_t older = hx::entity::create_curve(work.tag(), ENTITY_TYPE_LINE);
+    FEATURE_RECORD_p_t first = FREC_ask_frec_of_tag(work.feature(Norvik::BLOCK_PARMSClassId, "First"));
+    const tag_t between = hx::entity::create_curve(work.tag(), ENTITY_TYPE_LINE);
+    FEATURE_RECORD_p_t second = FREC_ask_frec_of_tag(work.feature(Norvik::BLOCK_PARMSClassId, "Second"));
+    FEATURE_RECORD_p_t members[] = {first, second};
+    FEATURE_RECORD_p_t group = FSET_create_fset(members, 2, false, nullptr);
+    ASSERT_NE(group, nullptr);
+    struct Case {
+        const char* what;
+        FEATURE_RECORD_p_t edited;
+        int older, between;
+    };
+    const Case cases[] = {{"no edited feature", nullptr, 1, 1},
+                          {"the second feature", second, 1, 1},
+                          {"the group of both", group, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sc_data.feature = c.edited;
+        EXPECT_EQ(brevel::udf::intent_candidate_filter(older, nullptr, nullptr, &sc_data), c.older);
+        EXPECT_EQ(brevel::udf::intent_candidate_filter(between, nullptr, nullptr, &sc_data), c.between);
+    }
 }
 
 TEST_F(ReferenceIntentTest, TheProductInterfaceRefusesCandidatesAndPicksOfOtherParts) {
