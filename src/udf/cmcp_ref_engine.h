@@ -121,6 +121,15 @@ bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match)
 void hide_intent_direction(CMCP_appl_data_t* appl);
 // Puts out a section's lit curves and hides its display (highlight side).
 void hide_section_display(tag_t section);
+// What the pick handler uses of the interaction: the current entry (null
+// for none), the selection set for an entry's types, the highlights put
+// out, a row selected, and the finish step (1 when the dialog may end).
+CMCP_parent_select_c* current_reference_entry();
+void set_selection_for(const CMCP_parent_select_c& entry);
+void put_out_reference_highlights();
+void select_reference_row(DLG_cb_data_s* dialog, int row);
+int finish_reference_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool advance);
+void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool advance);
 // The end-of-intent routine of the items (interaction side).
 int end_of_intent(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
 
