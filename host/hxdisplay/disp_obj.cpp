@@ -250,10 +250,8 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
     std::vector<tag_t> found;
     for (const auto& [tag, o] : disp_obj_state().table.rows())
         if (o.attributes.parent == object) found.push_back(tag);
-    *children = found.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
-    // No memory: no children, never a count without a list.
-    *count = *children != nullptr ? static_cast<int>(found.size()) : 0;
-    if (*children != nullptr) std::copy(found.begin(), found.end(), *children);
+    // Without memory for the list the answer is no children, never a count without one.
+    *count = hx::copy_to_block(found, children);
     return 0;
 }
 

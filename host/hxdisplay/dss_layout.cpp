@@ -79,6 +79,10 @@ tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)
     return layout;
 }
 
+// Putting back the layout a command saved (kind 1, as the mapping display
+// restores the user's layout) puts back what the host holds: it does not fail.
+const hx::GivesBack restore_layout_gives_back{"DSS_LYT_change_layout", 1, 1};
+
 int DSS_LYT_change_layout(tag_t layout, int kind) {
     hx::HostCall call(HX_CALL_SITE(__func__), layout, kind);
     if (call.programmed()) return call.result<int>();

@@ -10,6 +10,7 @@
 #include "hxcore/om_registry.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -28,6 +29,13 @@ hx::model::LoggedTable<tag_t>& references() {
 }
 
 const hx::StateRegistrar reset_references{"entity references", [] { references().clear(); }};
+
+// A reference object lies in the part of the entity it was made for.
+const hx::part::OwnerRegistrar reference_owner{[](tag_t object) {
+    const tag_t* entity = references().find(object);
+    const hx::entity::Entity* e = entity != nullptr ? hx::entity::find(*entity) : nullptr;
+    return e != nullptr ? e->part : NULL_TAG;
+}};
 
 ClassAttributeStruct pointer_attribute(Norvik::OM::ClassId* cls, Norvik::OM::AttributeId* att,
                                                       const char* name, std::uint32_t code, std::size_t offset) {

@@ -1,10 +1,12 @@
 // The host's feature copy buffer, the features that travel with a copied
 // one, and the host's paste dialog.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp.h"
@@ -13,6 +15,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "hxsystem/ldr.h"
 
 namespace {
 
@@ -28,22 +31,139 @@ CopyBuffer& buffer() {
 
 const hx::StateRegistrar reset_buffer{"feature copy buffer", [] { buffer() = CopyBuffer{}; }};
 
+// The library's reference items, when it exports them all.
+struct ReferenceItems {
+    CMCP_ref_set_item_f set_item = nullptr;
+    CMCP_ref_map_CB_f map_cb = nullptr;
+    CMCP_check_missing_refs_f check_missing = nullptr;
+    CMCP_ref_apply_f apply = nullptr;
+    CMCP_ref_end_dialog_f end_dialog = nullptr;
+    bool all() const { return set_item && map_cb && check_missing && apply && end_dialog; }
+};
+
+ReferenceItems reference_items() {
+    ReferenceItems r;
+    r.set_item = reinterpret_cast<CMCP_ref_set_item_f>(hx::loader::library_export("CMCP_ref_set_item"));
+    r.map_cb = reinterpret_cast<CMCP_ref_map_CB_f>(hx::loader::library_export("CMCP_ref_map_CB"));
+    r.check_missing = reinterpret_cast<CMCP_check_missing_refs_f>(hx::loader::library_export("CMCP_check_missing_refs"));
+    r.apply = reinterpret_cast<CMCP_ref_apply_f>(hx::loader::library_export("CMCP_ref_apply"));
+    r.end_dialog = reinterpret_cast<CMCP_ref_end_dialog_f>(hx::loader::library_export("CMCP_ref_end_dialog"));
+    return r;
+}
+
+// What the paste dialog's references hold while it runs; given back on
+// every way out.
+struct PasteReferences {
+    CMCP_parent_select_c* entries = nullptr;
+    int count = 0;
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    Norvik::OM::Set* unmapped = OM_create_tag_set();
+    // A host fault while they are given back leaves the rest to be given
+    // back all the same (a destructor never throws).
+    ~PasteReferences() {
+        try {
+            CMCP_free_cmcp_parent_select_array(entries, count);
+        } catch (...) {
+        }
+        try {
+            OM_delete_object(unmapped);
+        } catch (...) {
+        }
+        try {
+            OM_delete_object(map);
+        } catch (...) {
+        }
+    }
+};
+
+// The dialog opens on the first reference that needs the user.
+int first_reference_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
+    reinterpret_cast<CMCP_ref_map_CB_f>(client_data)(nullptr, dialog);
+    return 0;
+}
+
+// The parents of the pasted features outside them are mapped to objects of
+// the work part in the host's "Paste Feature" dialog, whose references are
+// the library's reference items: false when the user cancels or goes on
+// without a reference. Without the items (a library that exports none) the
+// features are pasted as they are.
+bool map_references(const std::vector<FEATURE_RECORD_p_t>& features, PasteReferences& refs) {
+    const ReferenceItems items = reference_items();
+    if (!items.all() || features.empty()) return true;
+    std::vector<FEATURE_RECORD_p_t> list = features;
+    if (CMCP_ask_ext_parents_of_frecs(list.data(), static_cast<int>(list.size()), true, false, false, &refs.entries,
+                                      &refs.count, nullptr) != 0 || refs.count == 0)
+        return true;
+    MT_item_s dialog_items[6];
+    for (MT_item_s& item : dialog_items) MT_initialize_item(&item);
+    char prompt[133] = "Select the reference";
+    const int end = items.set_item(refs.entries, refs.count, nullptr, dialog_items, 0, 0, refs.map, refs.unmapped,
+                                   prompt, nullptr);
+    // The items end on every way out; a fault of the normal end is passed on.
+    struct EndItems {
+        CMCP_ref_end_dialog_f end;
+        bool ended = false;
+        void now() {
+            ended = true;
+            end(nullptr);
+        }
+        ~EndItems() {
+            if (ended) return;
+            try {
+                end(nullptr);
+            } catch (...) {
+            }
+        }
+    } end_items{items.end_dialog};
+    mtVaAddItems(MT_OPEN_CB_ITEM, &dialog_items[end + 1], first_reference_cb, reinterpret_cast<void*>(items.map_cb), 0);
+    const int answer = mtDialogExtended("Select the references of the pasted features", "Paste Feature", end + 2,
+                                        dialog_items, nullptr);
+    const bool go_on = answer == -2 && items.check_missing(true, refs.entries, refs.count, refs.map) == -2;
+    if (go_on) items.apply();
+    end_items.now();
+    return go_on;
+}
+
 // The host's paste dialog, completed with OK: a copy of each live feature
-// of the tag vector at the end of the work part (undoable), event
-// "cmcp.pasted" {count}. No work part or no vector: Cancel.
+// of the tag vector at the end of the work part (undoable), each built on
+// the copies of its pasted parents and on the objects its other parents are
+// mapped to; event "cmcp.pasted" {count, parents mapped}. No work part or
+// no vector, a cancelled mapping or one the user stopped: Cancel (event
+// "cmcp.paste.cancelled").
 int paste_features(void* object, void*) {
     const auto* tags = static_cast<const std::vector<tag_t>*>(object);
     const tag_t work = CONTEXT_ask_work_part();
     if (tags == nullptr || work == NULL_TAG) return -3;
-    int pasted = 0;
+    std::vector<FEATURE_RECORD_p_t> features;
     for (tag_t feature : *tags)
-        if (Norvik::FEATURE_RECORD* frec = hx::feature::record(feature)) {
-            hx::feature::FeatureSpec copy;
-            copy.class_id = hx::feature::parms_of(feature)->askClassId();
-            copy.name = hx::feature::name_of(frec);
-            if (hx::feature::create_feature(work, copy) != NULL_TAG) ++pasted;
+        if (Norvik::FEATURE_RECORD* frec = hx::feature::record(feature)) features.push_back(frec);
+    PasteReferences refs;
+    if (!map_references(features, refs)) {
+        hx::journal().add_event("cmcp.paste.cancelled", std::vector<std::string>{});
+        return -3;
+    }
+    std::map<tag_t, tag_t> copies;
+    int pasted = 0, mapped = 0;
+    for (FEATURE_RECORD_p_t frec : features) {
+        hx::feature::FeatureSpec copy;
+        copy.class_id = hx::feature::parms_of(frec->Tag())->askClassId();
+        copy.name = hx::feature::name_of(frec);
+        const tag_t made = hx::feature::create_feature(work, copy);
+        if (made == NULL_TAG) continue;
+        ++pasted;
+        copies[frec->Tag()] = made;
+        std::vector<tag_t> parents;
+        for (tag_t parent : hx::feature::parents_of(frec->Tag())) {
+            if (const auto c = copies.find(parent); c != copies.end()) {
+                parents.push_back(c->second);
+            } else if (const tag_t target = OM_lookup_in_tag_map(refs.map, parent); target != NULL_TAG) {
+                parents.push_back(target);
+                ++mapped;
+            }
         }
-    hx::journal().add_event("cmcp.pasted", std::to_string(pasted));
+        if (!parents.empty()) hx::feature::set_parents(made, parents);
+    }
+    hx::journal().add_event("cmcp.pasted", {std::to_string(pasted), std::to_string(mapped)});
     return -2;
 }
 

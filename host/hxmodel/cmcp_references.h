@@ -182,3 +182,17 @@ void set_name_match(tag_t named, tag_t match);
 void set_implied(tag_t reference, tag_t object, std::vector<std::pair<tag_t, tag_t>> pairs);
 
 }  // namespace hx::cmcp
+
+// The library's reference items as the host's paste dialog calls them back
+// (hxmodel/cmcp_copy_buffer.cpp), each by the type the library exports it
+// with. The library's application record is its own: the dialog hands none.
+struct CMCP_appl_data_t;
+struct MT_item_s;
+struct DLG_cb_data_s;
+using CMCP_ref_set_item_f = int (*)(CMCP_parent_select_c* entries, int count, const bool* start_sides, MT_item_s* items,
+                                    int first, int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped,
+                                    char* prompt, CMCP_appl_data_t* appl);
+using CMCP_ref_map_CB_f = void (*)(CMCP_appl_data_t* appl, DLG_cb_data_s* dialog);
+using CMCP_check_missing_refs_f = int (*)(bool ask, CMCP_parent_select_c* entries, int count, Norvik::OM_tag_map* map);
+using CMCP_ref_apply_f = void (*)();
+using CMCP_ref_end_dialog_f = void (*)(CMCP_appl_data_t* appl);

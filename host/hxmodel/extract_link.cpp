@@ -188,6 +188,18 @@ logical PROD_INT_check_geometry_selection(tag_t object) {
     return true;
 }
 
+logical PROD_INT_is_prod_int_selectable(tag_t candidate) {
+    hx::HostCall call(HX_CALL_SITE(__func__), candidate);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
+
+logical PROD_INT_check_geometry_selections(int count, const tag_t* objects) {
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
+
 namespace {
 // Taking the approval back does not fail: commands do it on their way out.
 const hx::GivesBack cancel_approval_gives_back{"Norvik::Assy::Vesko::UpdateUtils::CancelUserApprovedDelete"};

@@ -100,6 +100,11 @@ void UI_EXTRACT__display_deselected(tag_t object, int count);
 // object as geometry to link (true unless programmed).
 logical PROD_INT_is_prod_int_enabled();
 logical PROD_INT_check_geometry_selection(tag_t object);
+// Whether an object of another part than the limiting feature's may be
+// picked, and whether the picked objects may be taken as geometry (both true
+// unless programmed).
+logical PROD_INT_is_prod_int_selectable(tag_t candidate);
+logical PROD_INT_check_geometry_selections(int count, const tag_t* objects);
 
 // The "approval for deletions" of the assembly update: the break of a link
 // deletes the source's parents, which the update would otherwise ask about.

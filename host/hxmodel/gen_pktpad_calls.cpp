@@ -62,10 +62,6 @@ tag_t DATUM_ask_top_target_of_frec(Norvik::FEATURE_RECORD* datum_feature) {
     return hx::recorded<tag_t>(HX_CALL_SITE(__func__), datum_feature);
 }
 
-Norvik::FEATURE_RECORD* DATUM_CSYS_ask_feature_of_component(tag_t component) {
-    return hx::recorded<Norvik::FEATURE_RECORD*>(HX_CALL_SITE(__func__), component);
-}
-
 namespace {
 // The profile no longer holds the builder (undoably); holding none is no error.
 int release_builder(tag_t builder, CM_profile* profile, const char* what) {

@@ -18,9 +18,10 @@ int SWEEP_ask_qj_endpoints(tag_t curve, double start[3], double start_tangent[3]
 logical DIE_ADD_curve_is_closed(void* evaluator, const double tolerances[2], int mode);
 // Reverses the curve's direction (undoably). 0, or 1 for a curve without geometry.
 int CURVE_reverse(tag_t curve);
-// The top target (kernel body tag) a datum feature is placed on, and the
-// datum coordinate-system feature of one of its components (recorded:
-// NULL_TAG and null unless programmed).
+// The top target (kernel body tag) a datum feature is placed on (recorded:
+// NULL_TAG unless programmed), and the datum coordinate-system feature of
+// one of its components (hxmodelgeom/datum_csys.cpp: null for none unless
+// programmed).
 tag_t DATUM_ask_top_target_of_frec(Norvik::FEATURE_RECORD* datum_feature);
 Norvik::FEATURE_RECORD* DATUM_CSYS_ask_feature_of_component(tag_t component);
 // A feature's outline profile no longer holds the section builder

@@ -248,6 +248,7 @@ struct SC_sectionFactory {
 };
 namespace Norvik {
 class CMCP_closure;
+class OM_tag_map;
 }
 // A selection intent copies itself through a copy closure: a section or
 // collector of `part` whose rules name, in place of each object the
@@ -256,6 +257,22 @@ class CMCP_closure;
 // sources and the copy its copies. NULL_TAG for anything but a live section
 // or collector, a closure without map or no live part.
 tag_t SC_copy_through_closure(tag_t intent, Norvik::CMCP_closure* closure, tag_t part);
+// The intent mapped through a reference map: a section or collector of the
+// work part whose rule seeds, ends and boundary faces are their partners in
+// the map (objects the map lacks stay). 0 with *mapped; SC_ERR_NOT_A_COLLECTOR
+// for no live section or collector, no map or no work part (*mapped NULL_TAG).
+int SC_map_sc(tag_t intent, Norvik::OM_tag_map* map, tag_t* mapped);
+// The section a selection collects into while an intent is edited (0 answered;
+// recorded: the picks still reach the dialog's selection).
+int UI_SC_collector_enable_section(QJUI_selection_s* selection, SC_section* section);
+// Whether a section may take the candidate: curves, edges and points (true
+// unless programmed); the tolerance is the section's distance tolerance.
+logical UI_SC_section_filter_candidate(tag_t candidate, double distance_tolerance);
+namespace Norvik::SI {
+// Whether the collector leaves out (negates) the same entities the list
+// does; the stand-in's collectors negate none: true unless programmed.
+logical AreNegatedEntitiesSame(tag_t collector, SEL_list_p list);
+}  // namespace Norvik::SI
 // A section of the work part (the same as SC_sectionFactory::object); NULL_TAG for no work part.
 tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                            double angle_tolerance);

@@ -633,6 +633,40 @@ tag_t SC_copy_through_closure(tag_t intent, Norvik::CMCP_closure* closure, tag_t
     return copy;
 }
 
+int SC_map_sc(tag_t intent, Norvik::OM_tag_map* map, tag_t* mapped) {
+    hx::HostCall call(HX_CALL_SITE(__func__), intent, map, mapped);
+    if (mapped) *mapped = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    const tag_t work = CONTEXT_ask_work_part();
+    if (map == nullptr || mapped == nullptr || !hx::part::find_part(work)) return SC_ERR_NOT_A_COLLECTOR;
+    tag_t copy = NULL_TAG;
+    if (OM_check_tag_class(intent, SC_collector_c))
+        copy = copy_collector_through_map(intent, map, work);
+    else if (OM_check_tag_class(intent, SC_section_c))
+        copy = copy_section_through_map(intent, map, work);
+    if (copy == NULL_TAG) return SC_ERR_NOT_A_COLLECTOR;
+    *mapped = copy;
+    return 0;
+}
+
+int UI_SC_collector_enable_section(QJUI_selection_s* selection, SC_section* section) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, section);
+}
+
+logical UI_SC_section_filter_candidate(tag_t candidate, double distance_tolerance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), candidate, distance_tolerance);
+    if (call.programmed()) return call.result<logical>();
+    return hx::entity::is_curve_or_edge(candidate) || is_point(candidate);
+}
+
+namespace Norvik::SI {
+logical AreNegatedEntitiesSame(tag_t collector, SEL_list_p list) {
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, list);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
+}  // namespace Norvik::SI
+
 namespace hx::collectors {
 SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects, bool reversed) {
     SC_section* section = make_section(part, tolerances[0], tolerances[1], tolerances[2]);

@@ -9,10 +9,12 @@
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/positioning.h"
 #include "hxmath/math_records.h"
+#include "hxdialog/mt.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
+#include "hxmodel/cmcp_references.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/dstaper.h"
 #include "hxmodel/hollow.h"
@@ -176,6 +178,18 @@ const hx::entry::EntryRows library_entries{{
      "_Z13edit_ss_parmsPN6Norvik14FEATURE_RECORDEPiS2_"},
     {"edit_trim_parameters", &signature_of<void(FEATURE_RECORD*, int*)>,
      "_Z20edit_trim_parametersPN6Norvik14FEATURE_RECORDEPi"},
+    // The reference items the host's paste dialog calls back (hxmodel/cmcp_copy_buffer.cpp).
+    {"CMCP_ref_set_item",
+     &signature_of<int(CMCP_parent_select_c*, int, const bool*, MT_item_s*, int, int, Norvik::OM_tag_map*,
+                       Norvik::OM::Set*, char*, CMCP_appl_data_t*)>,
+     "_Z17CMCP_ref_set_itemP20CMCP_parent_select_ciPKbP9MT_item_siiPN6Norvik10OM_tag_mapEPNS5_2OM3SetEPcP16CMCP_appl_"
+     "data_t"},
+    {"CMCP_ref_map_CB", &signature_of<void(CMCP_appl_data_t*, DLG_cb_data_s*)>,
+     "_Z15CMCP_ref_map_CBP16CMCP_appl_data_tP13DLG_cb_data_s"},
+    {"CMCP_check_missing_refs", &signature_of<int(bool, CMCP_parent_select_c*, int, Norvik::OM_tag_map*)>,
+     "_Z23CMCP_check_missing_refsbP20CMCP_parent_select_ciPN6Norvik10OM_tag_mapE"},
+    {"CMCP_ref_apply", menu, "_Z14CMCP_ref_applyv"},
+    {"CMCP_ref_end_dialog", &signature_of<void(CMCP_appl_data_t*)>, "_Z19CMCP_ref_end_dialogP16CMCP_appl_data_t"},
     {"UI_FEAT_ssextend_menu", menu},
     {"UI_FEAT_through_points_menu", menu},
     {"UI_FEAT_trim_menu", menu},

@@ -91,6 +91,17 @@ struct Parameter<bool*> {
     bool flag;
 };
 
+// A flag array the host allocated for the entry (or none), read only.
+template <>
+struct Parameter<const bool*> {
+    static constexpr const char* what = "a flag array (block:NAME or none)";
+    static bool accepts(ArgumentKind k) { return k == ArgumentKind::block || k == ArgumentKind::null; }
+    explicit Parameter(const Argument& a) : flags(static_cast<const bool*>(a.block)) {}
+    const bool* get() const { return flags; }
+    void finish() const {}
+    const bool* flags;
+};
+
 // An int, a logical, a bool or an option of an enumeration, passed by value.
 template <class V>
 struct Parameter<V, std::enable_if_t<std::is_same_v<V, int> || std::is_same_v<V, bool> || std::is_enum_v<V>>> {

@@ -14,6 +14,7 @@
 #include "hxcore/error.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/mb.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_attr.h"
@@ -27,6 +28,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_names.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/sc_collector.h"
 
 namespace {
 
@@ -232,21 +234,27 @@ void UI_UTIL_mapping_display_part(bool preview, tag_t part, const char* name, co
 void UI_UTIL_mapping__restore_work_part(UI_UTIL_mapping_display_data_t* display) {
     module_state().work_view = module_state().left_view = NULL_TAG;
     if (display == nullptr || display->work_part == NULL_TAG) return;
-    if (display->preview_component != NULL_TAG) {
-        BREVEL_REG_assy_remove_preview(display->preview);
-        ASSY_remove_component(display->preview_component);
-    }
-    if (display->mapping_layout != NULL_TAG) {
-        ES_VDE_remove_all_showvw(display->layout.views[0]);
-        ES_VDE_remove_all_showvw(display->layout.views[1]);
-        DSS_LYT_change_layout(display->saved_layout, kLayoutKindRestore);
-        UPDATE_log_entity_to_delete(display->layout.views[0]);
-        UPDATE_log_entity_to_delete(display->layout.views[1]);
-        UPDATE_log_entity_to_delete(display->layout.layout);
-        smUIexitState(kMappingUiState);
-    }
-    if (display->preview) PVT_delete_preview(display->preview);
-    UI_UTIL_mapping__init_display(display);
+    // Every step is taken even when the host fails on one (the user's layout
+    // comes back whatever happened to the split views); the first error
+    // then leaves.
+    UI_UTIL_mapping_display_data_t* d = display;
+    brevel::end_all(
+        [d] {
+            if (d->preview_component != NULL_TAG)
+                brevel::end_all([d] { BREVEL_REG_assy_remove_preview(d->preview); },
+                                [d] { ASSY_remove_component(d->preview_component); });
+        },
+        [d] {
+            if (d->mapping_layout == NULL_TAG) return;
+            brevel::end_all([d] { ES_VDE_remove_all_showvw(d->layout.views[0]); },
+                            [d] { ES_VDE_remove_all_showvw(d->layout.views[1]); },
+                            [d] { DSS_LYT_change_layout(d->saved_layout, kLayoutKindRestore); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.views[0]); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.views[1]); },
+                            [d] { UPDATE_log_entity_to_delete(d->layout.layout); },
+                            [] { smUIexitState(kMappingUiState); });
+        },
+        [d] { if (d->preview) PVT_delete_preview(d->preview); }, [d] { UI_UTIL_mapping__init_display(d); });
 }
 
 void UI_UTIL_mapping__exchange_split_view_and_work_view(bool to_split, UI_UTIL_mapping_display_data_t* display) {
@@ -369,4 +377,18 @@ void UI_UTIL_mapping_display_direction(tag_t object, int vseq, bool show) {
     if (VEC3_unitize(direction, 1.0e-10, unit, &length) != 0) return;
     DSS_TEMP_display_coneheads(vseq, kConeColour, kConeFont, kConeWidth, kConeRatio, kConeLength, kConeRadius,
                                kConeContext, 1, point, unit);
+}
+
+void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_mapping_display_data_t* display) {
+    if (display == nullptr || !display->split_display || display->left_view == NULL_TAG) return;
+    if (!OM_check_tag_class(section, SC_section_c)) return;
+    int count = 0;
+    tag_t* curves = nullptr;
+    int* senses = nullptr;
+    SC_section_ask_entities(static_cast<SC_section*>(TAG_ask_pointer_of_tag(section)), &count, &curves, &senses);
+    brevel::ScopeExit free_curves([&] {
+        SM_free(curves);
+        SM_free(senses);
+    });
+    if (count > 0 && curves != nullptr) ES_VDE_show_in_view(display->left_view, count, curves);
 }

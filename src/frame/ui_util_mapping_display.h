@@ -62,6 +62,11 @@ BREVEL_API void UI_UTIL_mapping_delete_disp_objects(UI_UTIL_MAPPING__dir_t* dir)
 // direction of `object`.
 BREVEL_API void UI_UTIL_mapping_display_direction(tag_t object, int vseq, bool show);
 
+// Shows the output curves of a section in the split view of the display
+// (the definition part shown beside the work part); anything else, or no
+// split view, is left alone.
+BREVEL_API void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_mapping_display_data_t* display);
+
 namespace brevel::mapping {
 // The module's display record, which the mapping dialog uses.
 UI_UTIL_mapping_display_data_t* module_display();

@@ -210,7 +210,7 @@ tag_t automatic_match(int index) {
 // list loads: any object of the model).
 tag_t reference_object(tag_t reference, bool loading) {
     if (entity_type(reference) == kEntitySolid) return MOD_UI_ask_ref_of_disp_entity(reference);
-    const bool reference_kind = FREF_ask_face_of_fref(reference) != NULL_TAG ||
+    const bool reference_kind = brevel::udf::is_topology_reference(reference) ||
                                 OM_check_tag_class(reference, Norvik::BREFClassId);
     if (reference_kind) return reference;
     if (loading && (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId) || is_smart_collector(reference)))
@@ -406,6 +406,8 @@ int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* star
     for (int i = 0; i < count; ++i) {
         e.facts[static_cast<std::size_t>(i)].displayable = RM_displayable_entity(entries[i].reference);
         e.facts[static_cast<std::size_t>(i)].intent = is_smart_collector(entries[i].reference);
+        e.facts[static_cast<std::size_t>(i)].shown_as_intent =
+            is_smart_collector(MOD_UI_disp_entity_of_ref(entries[i].reference));
     }
     brevel::udf::take_map_snapshot();
 

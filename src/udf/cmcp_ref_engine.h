@@ -24,6 +24,7 @@ inline constexpr int kStandardGestureMask = 0x202584;
 struct ReferenceFacts {
     bool displayable = false;
     bool intent = false;
+    bool shown_as_intent = false;  // its display entity is a selection intent
     bool row_known = false;
     tag_t row_match = NULL_TAG;
     std::string row_text;
@@ -74,6 +75,9 @@ void note_match(tag_t reference, tag_t object);
 void drop_map_snapshot();
 // The current engine map's match of a reference.
 tag_t engine_match(tag_t reference);
+// A reference object of a face or an edge (the host's references to
+// topology; body references are asked apart).
+bool is_topology_reference(tag_t object);
 bool is_section(tag_t object);
 bool is_collector(tag_t object);
 bool is_smart_collector(tag_t object);
@@ -85,6 +89,47 @@ bool needs_match(const CMCP_parent_select_c& entry);
 
 // The list marks anew after a change; with a dialog its rows are replaced.
 void refresh_reference_list(DLG_cb_data_s* dialog);
+// Intents completed without a pick (copies of an equivalent reference's
+// match, intents mapped through the map from their mapped inputs), and the
+// components of datum coordinate systems in mode 1 (for the current pair, or
+// every pair of the map with no reference current); the list is refreshed
+// when anything was entered.
+void complete_collector_references(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl);
+void propagate_datum_csys(DLG_cb_data_s* dialog);
+// Intent edits (cmcp_ref_intent.cpp): whether one is open; opening one for
+// a reference and the intent to edit (class 0: the reference's own);
+// finishing it (what was collected becomes the reference's match); closing
+// it; hiding the edited reference's and the built intent's display. Picks
+// while a section is edited start its collection (true when the toolbar's
+// rule asks for no further curves) and show it; picks while a collector is
+// edited go into its list.
+bool intent_edit_open(CMCP_appl_data_t* appl);
+void open_intent_edit(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, tag_t reference, tag_t intent, int intent_class);
+void finish_intent(CMCP_appl_data_t* appl);
+void close_intent_edit(CMCP_appl_data_t* appl);
+void hide_intents(CMCP_appl_data_t* appl);
+tag_t section_to_build(CMCP_appl_data_t* appl);
+bool start_section_collection(CMCP_appl_data_t* appl, int reason);
+void show_collected_section(CMCP_appl_data_t* appl);
+void collect_into_collector(const SEL_pick_data_s& pick);
+// The collectors' candidate filter and selection-rule callback while an
+// intent is edited (client data: the collector data).
+int intent_candidate_filter(tag_t candidate, void* reserved1, void* reserved2, void* data);
+void intent_toolbar_cb(void* data);
+// The direction handle of a reference and its match (interaction side).
+bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match);
+void hide_intent_direction(CMCP_appl_data_t* appl);
+// Puts out a section's lit curves and hides its display (highlight side).
+void hide_section_display(tag_t section);
+// What the pick handler uses of the interaction: the current entry (null
+// for none), the selection set for an entry's types, the highlights put
+// out, a row selected, and the finish step (1 when the dialog may end).
+CMCP_parent_select_c* current_reference_entry();
+void set_selection_for(const CMCP_parent_select_c& entry);
+void put_out_reference_highlights();
+void select_reference_row(DLG_cb_data_s* dialog, int row);
+int finish_reference_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool advance);
+void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool advance);
 // The end-of-intent routine of the items (interaction side).
 int end_of_intent(DLG_cb_data_s* dialog, void* appl, QJUI_value_cb_s* value);
 

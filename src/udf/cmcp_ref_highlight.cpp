@@ -15,6 +15,7 @@
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "udf/cmcp_ref_engine.h"
 #include "udf/cmcp_ref_items.h"
 
 namespace {
@@ -67,13 +68,14 @@ void light(tag_t object, bool on) {
         if (on)
             for (tag_t curve : outputs_of(object)) DSS_HILT_highlight_object(curve);
         else
-            UI_SC_section_hide(section, false);
+            brevel::udf::hide_section_display(object);
     } else if (OM_check_tag_class(object, SC_collector_c)) {
         light_outputs(object, on);
     } else if (!on) {
-        // Put out without asking the host first: a failed question must not
-        // leave the light on.
-        DSS_HILT_unhighlight_object(object);
+        // Put out without asking anything of the object first: a host error
+        // of a question must not leave it lit.
+        brevel::end_all([object] { DSS_HILT_unhighlight_object(object); }, [object] { show_direction(object, false); });
+        return;
     } else {
         int type = 0, subtype = 0;
         RM_ask_entity_type_and_subtype(object, &type, &subtype);
@@ -86,3 +88,14 @@ void light(tag_t object, bool on) {
 
 void CMCP_highlight_object(tag_t object) { light(object, true); }
 void CMCP_unhighlight_object(tag_t object) { light(object, false); }
+
+namespace brevel::udf {
+void hide_section_display(tag_t section) {
+    SC_section* s = section_of(section);
+    if (s == nullptr) return;
+    // The curves were lit one by one; the section's own display goes as well.
+    const std::vector<tag_t> curves = outputs_of(section);
+    brevel::end_all([&curves] { for (tag_t curve : curves) DSS_HILT_unhighlight_object(curve); },
+                    [s] { UI_SC_section_hide(s, false); });
+}
+}  // namespace brevel::udf

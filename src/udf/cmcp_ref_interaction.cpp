@@ -1,8 +1,9 @@
 // What happens while the reference items run: the current reference and
 // the way the engine moves on to the next one that needs the user, the
-// selection configured for its types with the prompt line, picks that map
-// it, the list, the direction handle with Reverse Direction, the Complete
-// button and the dialog's OK, Cancel and mapping-dialog ends.
+// selection configured for its types with the prompt line, the list, the
+// direction handle with Reverse Direction, the Complete button and the
+// dialog's OK, Cancel and mapping-dialog ends. Picks and candidates are in
+// cmcp_ref_picks.cpp.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -11,23 +12,19 @@
 #include "frame/ui_util_mapping_display.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
-#include "hxassemblyref/occ.h"
 #include "hxdialog/git.h"
-#include "hxdialog/infer_pt.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/preview_display.h"
 #include "hxentity/entity.h"
-#include "hxentity/ki_edge.h"
-#include "hxeval/evc.h"
 #include "hxentity/rm_state.h"
 #include "hxmessages/message_catalogue.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/cmcp.h"
-#include "hxmodel/extract_link.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/sheet_body_queries.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/update_log.h"
 #include "hxsteps/sc_collector.h"
 #include "udf/cmcp_ref_engine.h"
 #include "udf/cmcp_ui.h"
@@ -52,7 +49,7 @@ constexpr int kEntitySpline = 9;
 CMCP_appl_data_t* appl_of(void* data) { return static_cast<CMCP_appl_data_t*>(data); }
 CMCP_sc_data_t* sc_of(CMCP_appl_data_t* appl) { return CMCP_ask_ui_sc_data(appl); }
 bool edit_mode(CMCP_appl_data_t* appl) { return sc_of(appl) != nullptr && sc_of(appl)->mode == 1; }
-bool intent_edit_open(CMCP_appl_data_t* appl) { return sc_of(appl) != nullptr && sc_of(appl)->reference != NULL_TAG; }
+using brevel::udf::intent_edit_open;
 
 CMCP_parent_select_c* current_entry() {
     ReferenceEngine& e = engine();
@@ -63,19 +60,6 @@ tag_t current_reference() {
     const CMCP_parent_select_c* entry = current_entry();
     return entry != nullptr ? entry->reference : NULL_TAG;
 }
-
-bool is_curve_type(int type) {
-    return type == kEntityLine || type == kEntityArc || type == kEntityConic || type == kEntitySpline;
-}
-
-int entity_type(tag_t object, int* subtype = nullptr) {
-    int type = 0, sub = 0;
-    if (object != NULL_TAG) RM_ask_entity_type_and_subtype(object, &type, &sub);
-    if (subtype != nullptr) *subtype = sub;
-    return type;
-}
-
-bool loadable(tag_t object) { return object != NULL_TAG && TAG_ask_tag_loaded(object); }
 
 // ---- choosing the current reference ------------------------------------
 
@@ -340,9 +324,14 @@ void make_current_shown(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
     light_reference(entry.reference);
     select_row(dialog, e.current);
     apply_scope(entry);
-    set_reference_filter(entry);
-    show_prompt(&entry);
     const tag_t match = engine_match(entry.reference);
+    if (is_smart_collector(MOD_UI_disp_entity_of_ref(entry.reference))) {
+        const tag_t edited = edit_mode(appl) ? entry.reference : match;
+        brevel::udf::open_intent_edit(dialog, appl, entry.reference, edited, entry.intent_class);
+    } else {
+        set_reference_filter(entry);
+    }
+    show_prompt(&entry);
     if (match == NULL_TAG) {
         if (edit_mode(appl)) CMCP_unhighlight_object(e.highlighted_reference);
         return;
@@ -365,13 +354,53 @@ int finish_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool 
         enable_buttons(dialog, appl);
         return 1;
     }
+    const bool open = intent_edit_open(appl);
+    if (open) brevel::udf::finish_intent(appl);
+    const CMCP_copy_data_t* copy = appl->copy_data;
+    const bool missing = copy != nullptr && CMCP_check_missing_refs(false, copy->entries, copy->count, copy->map) == 0;
     update_buttons(dialog, appl);
-    // Intent edits are not opened by this engine yet (see end_of_intent), so
-    // the step always takes the way of a dialog without an open edit.
-    if (intent_edit_open(appl) && !force) return 0;
-    if (incomplete_intent()) {
+    const bool incomplete = incomplete_intent();
+    const bool collector_to_collector = current_is_collector_to_collector();
+    if (!open) {
+        if (incomplete) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        ok_becomes_default(dialog, appl);
+        enable_buttons(dialog, appl);
+        return 1;
+    }
+    if (!force) return 0;
+    const tag_t reference = sc->reference;
+    const tag_t built = sc->intent;
+    brevel::udf::close_intent_edit(appl);
+    // A collector built but not taken as the reference's match goes with the next update.
+    if (built != NULL_TAG && engine_match(reference) != built) UPDATE_log_entity_to_be_deleted(built);
+    brevel::udf::refresh_reference_list(dialog);
+    if (!incomplete && !edit_mode(appl)) {
+        ok_becomes_default(dialog, appl);
+        enable_buttons(dialog, appl);
+        if (missing && collector_to_collector) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        return 1;
+    }
+    if (advance) {
+        const bool not_last = edit_mode(appl) && engine().current != engine().count - 1;
+        if (incomplete || missing || not_last) {
+            sc->keep_current = false;
+            brevel::udf::advance_step(dialog, appl, false, advance);
+            return 0;
+        }
+        engine().current = -1;
+        reverse_sensitive(dialog, false);
+        selection_off();
+    }
+    if (sc->keep_current) {
         sc->keep_current = false;
-        brevel::udf::advance_step(dialog, appl, false, advance);
         return 0;
     }
     ok_becomes_default(dialog, appl);
@@ -379,18 +408,26 @@ int finish_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool 
     return 1;
 }
 
-bool nearer_start(tag_t object, const double pick[3]);
-
 }  // namespace
 
 namespace brevel::udf {
 
 void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool advance) {
     ReferenceEngine& e = engine();
+    propagate_datum_csys(dialog);
+    if (intent_edit_open(appl)) {
+        if (!advance) {
+            if (e.mode == 2) enable_buttons(dialog, appl);
+            return;
+        }
+        finish_intent(appl);
+        close_intent_edit(appl);
+    }
     if (appl != nullptr) appl->dialog = dialog;
     put_out_highlights();
     hide_direction(appl);
     selection_off();
+    complete_collector_references(dialog, appl);
     choose_current(wrap, advance);
     if (e.current < 0 && edit_mode(appl) && e.count > 1) e.current = 0;
     if (e.current < 0) {
@@ -403,179 +440,34 @@ void advance_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool wrap, bool
     update_buttons(dialog, appl);
 }
 
+bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match) {
+    return show_direction(appl, reference, match);
+}
+void hide_intent_direction(CMCP_appl_data_t* appl) { hide_direction(appl); }
+
+CMCP_parent_select_c* current_reference_entry() { return current_entry(); }
+void set_selection_for(const CMCP_parent_select_c& entry) { set_reference_filter(entry); }
+void put_out_reference_highlights() { put_out_highlights(); }
+void select_reference_row(DLG_cb_data_s* dialog, int row) { select_row(dialog, row); }
+int finish_reference_step(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, bool force, bool advance) {
+    return finish_step(dialog, appl, force, advance);
+}
+
 int end_of_intent(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
     CMCP_appl_data_t* appl = appl_of(data);
-    hide_direction(appl);
-    CMCP_sc_data_t* sc = sc_of(appl);
-    if (sc != nullptr && sc->reference != NULL_TAG) {
-        sc->reference = NULL_TAG;
-        sc->intent = NULL_TAG;
-        sc->edit_active = false;
-        UI_SC_disable_collectors(nullptr);
-    }
+    // The edit closes even when the host fails to hide a display.
+    brevel::end_all([appl] { hide_direction(appl); }, [appl] { hide_intents(appl); },
+                    [appl] { if (intent_edit_open(appl)) close_intent_edit(appl); });
     return 0;
 }
 
 }  // namespace brevel::udf
 
-namespace {
-
-// Whether a pick lies strictly nearer the start of its curve than its end;
-// a degenerate curve is never nearer its start.
-bool curve_ends(tag_t curve, double start[3], double end[3]) {
-    hx::eval::OpenEvaluator evaluator;
-    double limits[2] = {};
-    if (!evaluator.open(curve) || EVC_ask_curve_limits(evaluator.handle, limits) != 0) return false;
-    return EVC_evaluate(evaluator.handle, 0, limits[0], start) == 0 &&
-           EVC_evaluate(evaluator.handle, 0, limits[1], end) == 0;
-}
-
-// An edge that is no occurrence counts where it was picked; a curve (or an
-// edge occurrence) at its point nearest the pick.
-bool nearer_start(tag_t object, const double pick[3]) {
-    int subtype = 0;
-    const int type = entity_type(object, &subtype);
-    const bool plain_edge = type == 70 && subtype == 3 && !OCC_is_occurrence(object);
-    if (!plain_edge && !is_curve_type(type) && !(type == 70 && subtype == 3)) return false;
-    double point[3] = {pick[0], pick[1], pick[2]};
-    if (!plain_edge) {
-        tag_t curve = object;
-        int direction = 0;
-        em21(&curve, pick, &direction, point);
-    }
-    double start[3] = {}, end[3] = {};
-    if (!curve_ends(object, start, end)) return false;
-    auto squared = [](const double a[3], const double b[3]) {
-        double d = 0;
-        for (int i = 0; i < 3; ++i) d += (a[i] - b[i]) * (a[i] - b[i]);
-        return d;
-    };
-    if (squared(start, end) <= 1e-20) return false;
-    return squared(point, start) < squared(point, end);
-}
-
-void map_by_pick(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, const SEL_pick_data_s& pick) {
-    ReferenceEngine& e = engine();
-    const tag_t reference = current_reference();
-    if (reference == NULL_TAG) return;
-    const tag_t before = engine_match(reference);
-    double point[3] = {};
-    int reverse = 0, start_side = 0;
-    if (before != NULL_TAG) CMCP_ask_object_pick_point(reference, before, point, &reverse, &start_side);
-    CMCP_resolved_reference(reference, pick.object, CMCP_ask_ui_steps_data(appl));
-    const int side = nearer_start(pick.object, pick.pick_point) ? 1 : 0;
-    if (side != start_side) {
-        start_side = side;
-        reverse = !reverse;
-    }
-    CMCP_set_object_pick_point(reference, pick.object, pick.pick_point, reverse, start_side);
-    e.highlighted_match = pick.object;
-    (void)dialog;
-}
-
-}  // namespace
-
-int CMCP_filterCB(tag_t* candidate, int, void* data, QJUI_selection_s*) {
-    CMCP_appl_data_t* appl = appl_of(data);
-    if (candidate == nullptr || !loadable(*candidate)) return 0;
-    Norvik::FEATURE_RECORD* limit = appl != nullptr ? appl->limiting_feature : nullptr;
-    const bool in_work_part = PART_ask_part_of_object(*candidate) == CONTEXT_ask_work_part();
-    if (limit != nullptr && in_work_part && !MODL_check_eid_time_stamp(limit, *candidate, 1)) return 0;
-    const tag_t reference = current_reference();
-    if (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId)) {
-        const tag_t ref_object = MOD_UI_ask_ref_of_disp_entity(*candidate);
-        if (OM_check_tag_class(ref_object, Norvik::FEATURE_RECORDClassId)) *candidate = ref_object;
-    }
-    if (appl != nullptr && appl->client_filter != nullptr)
-        return appl->client_filter(*candidate, entity_type(*candidate), appl->client_filter_data);
-    if (SO_is_so(*candidate) && SO_is_so(reference)) {
-        auto group = [](int option) { return option == 3 ? 1 : option; };
-        return group(SO_ask_update_option(*candidate)) == group(SO_ask_update_option(reference)) ? 1 : 0;
-    }
-    return 1;
-}
-
-logical CMCP_snap_candidate_CB(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
-    const auto* appl = selection != nullptr ? static_cast<CMCP_appl_data_t*>(selection->user_data) : nullptr;
-    Norvik::FEATURE_RECORD* limit = appl != nullptr ? appl->limiting_feature : nullptr;
-    if (limit == nullptr || snap == nullptr) return true;
-    tag_t bases[2] = {NULL_TAG, NULL_TAG};
-    INFER_PT_ask_snap_objects(snap, &bases[0], &bases[1]);
-    const int used = INFER_PT_ask_snap_type(snap) == 8 ? 2 : 1;
-    for (int i = 0; i < used; ++i) {
-        if (!loadable(bases[i])) return false;
-        if (PART_ask_part_of_object(bases[i]) == CONTEXT_ask_work_part() &&
-            !MODL_check_eid_time_stamp(limit, bases[i], 1))
-            return false;
-    }
-    return true;
-}
-
-namespace {
-// The point a snap gesture indicates, made in the work part; NULL_TAG when
-// nothing can be made there.
-tag_t point_of_snap(const SEL_pick_data_s& pick) {
-    ISP_client_data_t client{};
-    ISP_reset_client(&client);
-    if (ISP_load_infer_data(&client, pick.pick_point, pick.view) != 0) return NULL_TAG;
-    brevel::ScopeExit free_data([&client] { ISP_free_data(&client); });
-    tag_t point = NULL_TAG;
-    return ISP_base_create(&client, &point) == 0 ? point : NULL_TAG;
-}
-}  // namespace
-
-int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
-    brevel::udf::take_map_snapshot();
-    CMCP_appl_data_t* appl = appl_of(data);
-    ReferenceEngine& e = engine();
-    if (pick == nullptr) return 0;
-    if (appl != nullptr) appl->dialog = dialog;
-    SEL_pick_data_s picked = *pick;
-    if (pick->reason == SEL_REASON_SNAP_POINT)
-        picked.object = point_of_snap(*pick);
-    if (!loadable(picked.object)) return 0;
-    pick = &picked;
-    if (pick->reason == SEL_REASON_DOUBLE_CLICK) {
-        CMCP_direction_CB(dialog, data, nullptr);
-        return 0;
-    }
-    const bool preselection = pick->gesture == SEL_GESTURE_PRESELECTION;
-    const tag_t reference = current_reference();
-    if (e.current_object != NULL_TAG && e.current_object == engine_match(reference))
-        show_direction(appl, reference, e.current_object);
-    else
-        hide_direction(appl);
-    if (!preselection) e.current_object = NULL_TAG;
-    CMCP_ui_display_direction_flag(NULL_TAG, e.preselected, false);
-    if (preselection) {
-        const int type = entity_type(pick->object);
-        const tag_t ref_object = MOD_UI_ask_ref_of_disp_entity(pick->object);
-        e.preselected = is_curve_type(type) || ref_object == NULL_TAG ? pick->object : ref_object;
-        CMCP_set_object_pick_point(NULL_TAG, e.preselected, pick->pick_point,
-                                   nearer_start(pick->object, pick->pick_point) ? 1 : 0, 0);
-        CMCP_ui_display_direction_flag(NULL_TAG, e.preselected, true);
-        return 0;
-    }
-    if (pick->reason == SEL_REASON_DESELECT) {
-        if (reference != NULL_TAG && engine_match(reference) == pick->object) {
-            CMCP_insert_ref_object_to_map(e.map, reference, NULL_TAG);
-            brevel::udf::note_match(reference, NULL_TAG);
-            if (const CMCP_parent_select_c* entry = current_entry()) set_reference_filter(*entry);
-        }
-        hide_direction(appl);
-        e.highlighted_match = NULL_TAG;
-    } else {
-        map_by_pick(dialog, appl, *pick);
-    }
-    brevel::udf::refresh_reference_list(dialog);
-    brevel::udf::advance_step(dialog, appl, false, true);
-    return 0;
-}
-
 int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     brevel::udf::take_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
+    brevel::udf::propagate_datum_csys(dialog);
     if (appl != nullptr) appl->dialog = dialog;
     MT_list_query_s query{};
     if (dialog == nullptr || mtQueryList(dialog, e.list_item, &query) != 0) return 0;
@@ -588,9 +480,19 @@ int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     show_prompt(&entry);
     e.current = row;
     put_out_highlights();
-    if (sc_of(appl) != nullptr) update_buttons(dialog, appl);
+    if (sc_of(appl) != nullptr) {
+        if (intent_edit_open(appl))
+            finish_step(dialog, appl, true, false);
+        else
+            update_buttons(dialog, appl);
+    }
     hide_direction(appl);
     const tag_t match = engine_match(entry.reference);
+    if (is_smart_collector(entry.reference) && sc_of(appl) != nullptr) {
+        tag_t edited = match;
+        if (edited == NULL_TAG && entry.intent_class == 1) edited = brevel::udf::section_to_build(appl);
+        brevel::udf::open_intent_edit(dialog, appl, entry.reference, edited, entry.intent_class);
+    }
     const bool shown = match != NULL_TAG && show_direction(appl, entry.reference, match);
     if (shown) e.current_object = match;
     reverse_sensitive(dialog, shown);
@@ -647,7 +549,14 @@ int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, void* data, void*) {
     CMCP_appl_data_t* appl = appl_of(data);
     put_out_highlights();
     delete_direction(appl);
-    if (intent_edit_open(appl)) brevel::udf::end_of_intent(dialog, data, nullptr);
+    if (!intent_edit_open(appl)) return 1;
+    CMCP_sc_data_t* sc = sc_of(appl);
+    const tag_t built = sc->intent;
+    // The edit closes even when the host fails on a display or the finish.
+    brevel::end_all([&] { if (brevel::udf::is_collector(built)) CMCP_unhighlight_object(built); },
+                    [&] { brevel::udf::finish_intent(appl); },
+                    [&] { brevel::udf::close_intent_edit(appl); });
+    (void)dialog;
     return 1;
 }
 

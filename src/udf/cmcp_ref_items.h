@@ -69,16 +69,16 @@ UI_STEPS_data_s* CMCP_ask_ui_steps_data(CMCP_appl_data_t* data);
 CMCP_copy_data_t* CMCP_ask_copy_data(CMCP_appl_data_t* data);
 
 // The item engine: 3 items for a list of entries, else 0.
-int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries);
+BREVEL_API int CMCP_ref_ask_num_item(CMCP_parent_select_c* entries);
 // Builds the reference items from `first` on (selection, list, Reverse
 // Direction, Complete; no selection in the step form, where `appl` holds
 // step data) and returns the index after them, where it writes the
 // end-of-intent entry. Unmapped references get the matches found without
 // the user; those still unmapped go into `unmapped`. The entries, map, set
 // and prompt stay the caller's.
-int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* start_sides, MT_item_s* items, int first,
-                      int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, char* prompt,
-                      CMCP_appl_data_t* appl);
+BREVEL_API int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* start_sides, MT_item_s* items,
+                                 int first, int mode, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped, char* prompt,
+                                 CMCP_appl_data_t* appl);
 // Starts the built items over on other references (or the same ones after
 // a change), with no current reference: what the previous references showed
 // goes, and the list shows the new rows.
@@ -93,17 +93,17 @@ int CMCP_ref_ask_current_index(CMCP_appl_data_t* appl);
 bool CMCP_ref_ask_dir_sensitivity(CMCP_appl_data_t* appl);
 // Completes the map before the placement runs (parents kept, objects the
 // matches imply).
-void CMCP_ref_apply();
+BREVEL_API void CMCP_ref_apply();
 // The end of the engine: pick points forgotten, highlights put out, list
 // freed, an open intent edit closed.
-void CMCP_ref_end_dialog(CMCP_appl_data_t* appl);
-void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl);
+BREVEL_API void CMCP_ref_end_dialog(CMCP_appl_data_t* appl);
+BREVEL_API void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl);
 
 // Callbacks the callers put in their own item lists.
 int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, void* appl, int* response);
 int CMCP_sc_cancel_CB(DLG_cb_data_s* dialog, void* appl, void* callback_data);
 int CMCP_sc_panic_CB(DLG_cb_data_s* dialog, void* appl, void* callback_data);
-void CMCP_ref_map_CB(CMCP_appl_data_t* appl, DLG_cb_data_s* dialog);
+BREVEL_API void CMCP_ref_map_CB(CMCP_appl_data_t* appl, DLG_cb_data_s* dialog);
 // Double-click filter of the reference selection: the last selected object
 // is a handle of a display object.
 logical UI_dbclick_on_handle_filter_cb(QJUI_selection_s* selection, tag_t object, void* data);
@@ -121,7 +121,7 @@ int CMCP_ask_module_ref_code(int index);
 
 // -2 when every entry is satisfied or, asked, the user goes on anyway; 0
 // otherwise.
-int CMCP_check_missing_refs(bool ask, CMCP_parent_select_c* entries, int count, Norvik::OM_tag_map* map);
+BREVEL_API int CMCP_check_missing_refs(bool ask, CMCP_parent_select_c* entries, int count, Norvik::OM_tag_map* map);
 // Whether the entry's reference may keep its own parent object.
 BREVEL_API bool CMCP_is_valid_to_use_org_parent(CMCP_parent_select_c* entry);
 // With a non-zero flag every additional parent is accepted without a match.

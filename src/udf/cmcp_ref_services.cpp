@@ -18,6 +18,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/bref.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/cmcp.h"
@@ -156,6 +157,11 @@ void drop_map_snapshot() {
     reference_engine().matches.clear();
 }
 
+bool is_topology_reference(tag_t object) {
+    return object != NULL_TAG &&
+           (OM_check_tag_class(object, Norvik::EDGE_REFERENCEClassId) || FREF_ask_face_of_fref(object) != NULL_TAG);
+}
+
 bool is_section(tag_t object) { return OM_check_tag_class(object, SC_section_c); }
 bool is_collector(tag_t object) { return OM_check_tag_class(object, SC_collector_c); }
 bool is_smart_collector(tag_t object) { return is_section(object) || is_collector(object); }
@@ -245,7 +251,7 @@ bool CMCP_is_valid_to_use_org_parent(CMCP_parent_select_c* entry) {
     const tag_t object = entry->reference;
     const bool kind_fits = RM_displayable_entity(object) || OM_check_tag_class(object, Norvik::FEATURE_RECORDClassId) ||
                            OM_check_tag_class(object, Norvik::BREFClassId) || is_smart_collector(object) ||
-                           FREF_ask_face_of_fref(object) != NULL_TAG;
+                           brevel::udf::is_topology_reference(object);
     if (!kind_fits) return false;
     if (entry->scope != 1) return TAG_ask_tag_loaded(object);
     if (PART_ask_part_of_object(object) != CONTEXT_ask_work_part()) return false;

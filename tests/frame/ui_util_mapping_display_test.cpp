@@ -7,6 +7,7 @@
 
 #include "frame/ui_util_mapping_display.h"
 #include "frame/upcall_registries.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_layout.h"
@@ -80,6 +81,21 @@ TEST_F(MappingDisplayTest, RestoringAnUnusedRecordOnlyResetsTheViews) {
     EXPECT_EQ(DISPLAY_ask_current_layout(), split_layout);
     UI_UTIL_mapping_restore_work_part();
     EXPECT_EQ(DISPLAY_ask_current_layout(), DSS_LYT_default_layout);
+}
+
+// A host error while the split views are emptied still brings the user's
+// layout back and ends the mapping's UI state; the error is passed on.
+TEST_F(MappingDisplayTest, RestoringAfterAHostErrorStillPutsTheLayoutBack) {
+    FixturePart part("left");
+    const tag_t layout_before = DISPLAY_ask_current_layout();
+    UI_UTIL_mapping_display_data_t d;
+    UI_UTIL_mapping__init_display(&d);
+    UI_UTIL_mapping__display_part(false, part.tag(), "UDF", "User Defined Feature Definition", &d);
+    ASSERT_NE(DISPLAY_ask_current_layout(), layout_before);
+    hx::program_next("ES_VDE_remove_all_showvw").throws(81);
+    EXPECT_THROW(UI_UTIL_mapping__restore_work_part(&d), Norvik::Error::Exception);
+    EXPECT_EQ(DISPLAY_ask_current_layout(), layout_before);
+    EXPECT_EQ(d.mapping_layout, NULL_TAG);
 }
 
 // The assembly up-calls of a test host: the preview lives in one view.

@@ -14,6 +14,7 @@
 #include "hxundo/undo.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -61,6 +62,13 @@ TEST_F(DisplayTest, HandlePartsKeepOwnerKindAndTheGeometryTheyDraw) {
     ASSERT_EQ(n, 1);
     EXPECT_EQ(children[0], arrow);
     SM_free(children);
+    // Without memory for the list: no children, never a count without a list.
+    hx::fail_nth_allocation(1);
+    n = -1;
+    EXPECT_EQ(DISP_OBJ_ask_child_objects(root, &n, &children), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(children, nullptr);
+    hx::disarm_faults();
 
     // Deleting the root takes its parts with it.
     EXPECT_EQ(DISP_OBJ_delete_objects(root, true, true), 0);

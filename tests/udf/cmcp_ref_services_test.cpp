@@ -12,10 +12,12 @@
 #include "hxcore/om_tag_set.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -99,6 +101,10 @@ TEST_F(ReferenceServicesTest, InModeTwoAReferenceOfTheWorkPartMayKeepItsParent) 
     EXPECT_TRUE(CMCP_is_valid_to_use_org_parent(&own)) << "another scope: loaded is enough";
     own.additional_parent = true;
     EXPECT_FALSE(CMCP_is_valid_to_use_org_parent(&own));
+    own.additional_parent = false;
+    own.reference = hx::feature::edge_reference(hx::entity::find(body)->edges.front());
+    ASSERT_NE(own.reference, NULL_TAG);
+    EXPECT_TRUE(CMCP_is_valid_to_use_org_parent(&own)) << "an edge's reference object is a reference too";
 
     entries[0].reference = faces[3];
     entries[0].scope = 1;
@@ -186,6 +192,13 @@ TEST_F(ReferenceServicesTest, AHighlightedMatchShowsItsDirectionUntilPutOut) {
     EXPECT_TRUE(journal().contains("temp.delete"));
     CMCP_highlight_object(NULL_TAG);
     EXPECT_EQ(journal().count("temp.draw"), 1u) << "a null tag is passed over";
+
+    // Putting out asks nothing of the object first: a failing question
+    // leaves nothing lit.
+    CMCP_highlight_object(faces[1]);
+    hx::program_next("RM_ask_entity_type_and_subtype").throws(81);
+    CMCP_unhighlight_object(faces[1]);
+    EXPECT_FALSE(DSS_HILT_is_highlighted(faces[1]));
 }
 
 }  // namespace
