@@ -238,6 +238,7 @@ const hx::entry::EntryRows library_entries{{
     // The earlier release's Duvuda Vodurod menu entry.
     {"SS_UI_create", menu},
     {"SURF4P_UI_create_dialog", menu},
+    {"UI_SURF_NXN__ui", menu},
     // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
     {"TCM_UI_create", menu},

@@ -538,9 +538,9 @@ TEST_F(GensurfSidesTest, CreatedFeatureLoadsBackAndUndoRemovesIt) {
 namespace {
 
 // The edit dialog of a general surface: a first section string kept as no
-// section object goes to the N x N dialog, which is not in the library yet:
-// "no method", nothing opened. Not a general surface, or no status: an
-// error. (Duvuda Vodurod's own edit: ss_ui_test.cpp.)
+// section object goes to the N x N dialog (Cancel answers 2). Not a general
+// surface, or no status: an error, nothing opened. (Duvuda Vodurod's own
+// edit: ss_ui_test.cpp.)
 TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
     two_sections();
     BuilderRecord builder;
@@ -555,19 +555,22 @@ TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
         FEATURE_RECORD_p_t frec;
         bool with_status;
         int answer;
+        int status;
     };
     const Case cases[] = {
-        {"older profiles", plain, true, FMI_ERR_NO_METHOD},
-        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE},
-        {"no status", plain, false, GENSURF_ERR_NOT_GENERAL_SURFACE},
+        {"older profiles", plain, true, 0, 2},
+        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE, 99},
+        {"no status", plain, false, GENSURF_ERR_NOT_GENERAL_SURFACE, 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal().clear();
+        const bool opens = c.status != 99;
+        if (opens) hx::user().press("Cancel");
         int status = 99;
         EXPECT_EQ(GENERAL_SURF_edit_dialog(c.frec, c.with_status ? &status : nullptr), c.answer);
-        EXPECT_EQ(status, 99);
-        EXPECT_FALSE(journal().contains("mtDialogExtended"));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(journal().contains("mtDialogExtended"), opens);
         EXPECT_FALSE(journal().contains("UNDO_QJ_set_mark"));
     }
 }
