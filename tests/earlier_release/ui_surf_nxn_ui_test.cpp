@@ -183,7 +183,8 @@ TEST_F(NxnTest, IntersectChangeBelowTheToleranceBuildsNothing) {
     });
     hx::user().set(nxn::kIntersect, "x+");
     inspect([&] {
-        EXPECT_EQ(builds(), before + 1);  // no value: nothing built, the text shown again
+        EXPECT_EQ(builds(), before + 1);  // no value: its message, nothing built, the text shown again
+        EXPECT_EQ(journal().count("error.print"), 1);
         EXPECT_EQ(shown().at(nxn::kIntersect).value, "0.05");
     });
     hx::user().press("Cancel");

@@ -12,6 +12,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxfeature/cmerr.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 
@@ -400,8 +401,10 @@ void intersect_typed(DLG_cb_data_s* dialog, const char* text) {
     const tag_t part = CONTEXT_ask_work_part();
     double before = 0, after = 0;
     EXP_ask_value_of_exp_str(part, data->tolerances[2], &before);
-    if (EXP_ask_value_of_exp_str(part, text, &after) != 0) {
-        // A text that is no value: the field shows the tolerance again.
+    if (const int error = EXP_ask_value_of_exp_str(part, text, &after); error != 0) {
+        // A text that is no value: its message, and the field shows the
+        // tolerance again; nothing is built.
+        CMERR_print_error(error);
         std::snprintf(state().values.intersection_text, UI_SURF_NXN_TEXT_SIZE, "%s", data->tolerances[2]);
         QJUI_value_cb_s shown{};
         shown.item_index = kIntersect;

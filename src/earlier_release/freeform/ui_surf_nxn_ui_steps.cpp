@@ -11,6 +11,7 @@
 #include "hxcore/error.h"
 #include "hxcore/object_class.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_std_types.h"
 #include "hxdisplay/dss_hilt.h"
