@@ -275,3 +275,69 @@ TEST_F(NxnTest, EditFilterRefusesNewerObjectsAndOwnFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// "All" on takes the first side above G0 to every side; with all at G0 it
+// changes nothing. The same continuity again changes nothing either.
+TEST_F(NxnTest, AllTakesTheFirstSideAboveG0) {
+    hx::user().set(nxn::kAll, "1");
+    inspect([] {
+        for (int side = 0; side < GENSURF_SIDES; ++side) EXPECT_EQ(nxn::work()->side_continuity[side], 0);
+    });
+    hx::user().set(nxn::kAll, "0").choose(nxn::kGuideEnd, {"G2"}).set(nxn::kAll, "1");
+    inspect([] {
+        for (int side = 0; side < GENSURF_SIDES; ++side) {
+            EXPECT_EQ(nxn::work()->side_continuity[side], 2);
+            EXPECT_EQ(shown().at(nxn::kContinuityItems[side]).value, "2");
+        }
+    });
+    hx::user().choose(nxn::kSectionStart, {"G2"});
+    inspect([] { EXPECT_EQ(nxn::work()->side_continuity[3], 2); });
+    hx::user().press("Cancel");
+    UI_SURF_NXN__ui();
+}
+
+// The constraint step with no toggle on activates the start of the
+// sections; its prompt names that side, and its filters are the face ones.
+TEST_F(NxnTest, ConstraintStepStartsAtTheFirstSection) {
+    hx::user().set(nxn::kStepBar, "2");
+    inspect([] {
+        EXPECT_EQ(nxn::command().step, nxn::kConstraintStep);
+        EXPECT_EQ(nxn::work()->side_active[0], 1);
+        EXPECT_EQ(shown().at(nxn::kSectionStartFace).value, "1");
+        EXPECT_EQ(shown().at(nxn::kFilter).value, "4");
+        EXPECT_FALSE(shown().at(nxn::kFilter).entry_visible[0]);
+        EXPECT_TRUE(shown().at(nxn::kFilter).entry_visible[6]);
+    });
+    hx::user().press(nxn::kGuideEndFace);
+    inspect([] {
+        EXPECT_EQ(nxn::work()->side_active[0], 0);
+        EXPECT_EQ(nxn::work()->side_active[3], 1);
+        EXPECT_EQ(shown().at(nxn::kSectionStartFace).value, "0");
+    });
+    hx::user().press("OK");  // no picks: back to the step before
+    inspect([] { EXPECT_EQ(nxn::command().step, nxn::kSectionStep); });
+    hx::user().press("Cancel");
+    UI_SURF_NXN__ui();
+    EXPECT_TRUE(journal().contains("prompt", "Select face or sheet body for continuity of the start section string"));
+    EXPECT_TRUE(journal().contains("prompt", "Select face or sheet body for continuity of the end guide string"));
+}
+
+// A create run after an edit starts with the edited feature's tolerances.
+TEST_F(NxnTest, CreateAfterEditStartsWithTheEditedTolerances) {
+    pick_strings(2, 0);
+    hx::user().press("More Options").set(nxn::kIntersect, "0.5").press("OK").press("OK");
+    UI_SURF_NXN__ui();
+    const tag_t made = hx::part::find_part(part.tag())->features.back();
+    hx::user().press("Cancel");
+    int status = 0, response = 0;
+    UI_SURF_NXN__edit_ui(hx::feature::record(made), &status, &response);
+    ASSERT_EQ(status, 0);
+    inspect([] { EXPECT_EQ(shown().at(nxn::kIntersect).value, "0.5"); });
+    hx::user().press("Cancel");
+    UI_SURF_NXN__ui();
+    skip_balance_check("undo marks");
+}
+
+}  // namespace

@@ -261,6 +261,7 @@ void point_constructor_cb(QJUI_selection_s*, void*, void* dialog_data) {
     brevel::SpecialUiMode special;
     UI_POINT_options_s options{};
     UI_POINT_init_options(&options);
+    options.repeat = 1;  // one point after another until the user ends the dialog
     for (;;) {
         tag_t point = NULL_TAG;
         if (UI_POINT_construct("Point", &options, &point) != UI_POINT_MORE) break;
