@@ -201,6 +201,24 @@ TEST_F(GensurfTest, BadInputGivesAnErrorAndLeavesTheLists) {
     }
 }
 
+// Picks of a new string go into the next spare slot, which committing
+// keeps; the slot after it takes none.
+TEST_F(GensurfTest, PicksOfTheStringBeingMadeStayWhenItIsCommitted) {
+    const tag_t a = line({0, 0, 0}, {1, 0, 0});
+    const tag_t b = line({1, 0, 0}, {2, 0, 0});
+    add_string(true, {a});
+    double pick[3] = {1.9, 0, 0};
+    EXPECT_EQ(GENSURF_STRING_add_eid_to_ind_string(true, &data, true, true, 2, pick, b), GENSURF_ERR_BAD_INDEX);
+    EXPECT_EQ(GENSURF_STRING_reverse_direction(&data, true, 1), GENSURF_ERR_BAD_INDEX);  // nothing picked yet
+    ASSERT_EQ(GENSURF_STRING_add_eid_to_ind_string(true, &data, true, true, 1, pick, b), 0);
+    EXPECT_EQ(GENSURF_STRING_ask_num_objects_in_string(&data, true, 1), 1);
+    EXPECT_EQ(data.sections.count, 1);
+    GENSURF_STRING_increase_index(&data, true);
+    EXPECT_EQ(data.sections.count, 2);
+    EXPECT_EQ(objects_of(true, 1), std::vector<tag_t>{b});
+    expect_list_invariants(data.sections);
+}
+
 TEST_F(GensurfTest, RemovingObjectsEmptiesOrRedirectsTheString) {
     const tag_t a = line({0, 0, 0}, {1, 0, 0});
     const tag_t b = line({1, 0, 0}, {2, 0, 0});
