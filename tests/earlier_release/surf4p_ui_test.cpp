@@ -10,7 +10,9 @@
 
 #include "earlier_release/freeform/surf4p_ui.h"
 #include "hxeval/bsurf.h"
+#include "hxcore/error.h"
 #include "hxmessages/messages.h"
+#include "hxuihelp/rdebug.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -157,6 +159,30 @@ TEST_F(FourPointTest, RubberBandLeavesOutPointsOnTheLastCorner) {
     const double away[3] = {5, 0, 0};
     SURF4P_UI_move_to(&data, away);
     EXPECT_NE(data.rubber_label, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The "SURF4P__" trace goes to the system log only at a checking level
+// above 0 with the flag set.
+TEST_F(FourPointTest, TraceOnlyAtACheckingLevelWithTheFlag) {
+    hx::set_debug_flag("SURF4P__", 1);
+    const int level = MACH__checking_level;
+    struct Cases {
+        int level;
+        bool traced;
+    };
+    for (const Cases c : {Cases{0, false}, Cases{1, true}}) {
+        journal().clear();
+        MACH__checking_level = c.level;
+        place(0, 0);
+        SURF4P_UI_delete_last_point(&data);
+        EXPECT_EQ(journal().contains("syslog", "SURF4P_validate_selected_data"), c.traced) << "level " << c.level;
+    }
+    MACH__checking_level = level;
+    hx::set_debug_flag("SURF4P__", 0);
 }
 
 }  // namespace
