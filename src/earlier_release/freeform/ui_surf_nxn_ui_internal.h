@@ -98,6 +98,8 @@ int complete_step(int reason, DLG_cb_data_s* dialog, GENSURF_ui_data_s* data);
 // The preview after an option change: a build when the preview is on and
 // the strings suffice.
 void preview_refresh(DLG_cb_data_s* dialog);
+// Apply's sensitivity: navigation button 1 of the dialog (none: nothing).
+void set_ok_sensitive(DLG_cb_data_s* dialog, bool sensitive);
 // Hides the temporary body.
 void hide_temp_body();
 
