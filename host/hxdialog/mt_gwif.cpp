@@ -147,7 +147,18 @@ DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_a
     registry().windows.push_back(&box->dialog);
     hx::journal().add_event("gwif.create", std::to_string(box->field_id));
     DLG_cb_data_s* handle = &box->dialog.handle;
+    Box* made = box.get();
     boxes().push_back(std::move(box));
+    // The box's post constructors run once it exists, with its handle.
+    for (std::size_t i = 0; i < made->items.size(); ++i) {
+        const MT_item_s& it = made->items[i];
+        if (it.kind != MT_OPEN_CB_ITEM || it.callback == nullptr) continue;
+        QJUI_value_cb_s v{};
+        v.item_index = static_cast<int>(i);
+        v.text = "";
+        it.callback(handle, it.client_data, &v);
+        if (find_box(handle) == nullptr) return nullptr;  // the constructor deleted the box
+    }
     return handle;
 }
 

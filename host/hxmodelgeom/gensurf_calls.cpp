@@ -167,11 +167,15 @@ int FREC_traverse_frefs_of_frec(FEATURE_RECORD_p_t frec, int (*visit)(tag_t fref
     int n = 0;
     tag_t* brefs = nullptr;
     FREC_ask_brefs(frec, &n, &brefs);
+    // The block goes back also when a call below fails by an exception.
+    struct FreeBrefs {
+        tag_t*& block;
+        ~FreeBrefs() { SM_free(block); }
+    } free_brefs{brefs};
     std::vector<tag_t> frefs;
     for (int i = 0; i < n; ++i)
         if (const hx::entity::Entity* body = hx::entity::find(BREF_ask_qjeid_of_bref(brefs[i])))
             for (tag_t face : body->faces) frefs.push_back(FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face)));
-    SM_free(brefs);
     for (tag_t fref : frefs)
         if (visit && fref != NULL_TAG && visit(fref, data) != 0) break;
     return 0;

@@ -256,6 +256,9 @@ const hx::entry::EntryRows library_entries{{
     {"SS_UI_create", menu},
     // The earlier release's law command (conic or tangent surfaces by kind).
     {"TAN_to_law_ui", &signature_of<void(int*, int*)>},
+    // The earlier release's Four Point Surface and N x N menu entries.
+    {"SURF4P_UI_create_dialog", menu},
+    {"UI_SURF_NXN__ui", menu},
     // The earlier release's Through Curves and Through Curve Mesh menu entries.
     {"TC_UI_create", menu},
     {"TCM_UI_create", menu},

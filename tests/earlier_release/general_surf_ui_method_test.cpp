@@ -201,6 +201,24 @@ TEST_F(GensurfTest, BadInputGivesAnErrorAndLeavesTheLists) {
     }
 }
 
+// Picks of a new string go into the next spare slot, which committing
+// keeps; the slot after it takes none.
+TEST_F(GensurfTest, PicksOfTheStringBeingMadeStayWhenItIsCommitted) {
+    const tag_t a = line({0, 0, 0}, {1, 0, 0});
+    const tag_t b = line({1, 0, 0}, {2, 0, 0});
+    add_string(true, {a});
+    double pick[3] = {1.9, 0, 0};
+    EXPECT_EQ(GENSURF_STRING_add_eid_to_ind_string(true, &data, true, true, 2, pick, b), GENSURF_ERR_BAD_INDEX);
+    EXPECT_EQ(GENSURF_STRING_reverse_direction(&data, true, 1), GENSURF_ERR_BAD_INDEX);  // nothing picked yet
+    ASSERT_EQ(GENSURF_STRING_add_eid_to_ind_string(true, &data, true, true, 1, pick, b), 0);
+    EXPECT_EQ(GENSURF_STRING_ask_num_objects_in_string(&data, true, 1), 1);
+    EXPECT_EQ(data.sections.count, 1);
+    GENSURF_STRING_increase_index(&data, true);
+    EXPECT_EQ(data.sections.count, 2);
+    EXPECT_EQ(objects_of(true, 1), std::vector<tag_t>{b});
+    expect_list_invariants(data.sections);
+}
+
 TEST_F(GensurfTest, RemovingObjectsEmptiesOrRedirectsTheString) {
     const tag_t a = line({0, 0, 0}, {1, 0, 0});
     const tag_t b = line({1, 0, 0}, {2, 0, 0});
@@ -538,9 +556,9 @@ TEST_F(GensurfSidesTest, CreatedFeatureLoadsBackAndUndoRemovesIt) {
 namespace {
 
 // The edit dialog of a general surface: a first section string kept as no
-// section object goes to the N x N dialog, which is not in the library yet:
-// "no method", nothing opened. Not a general surface, or no status: an
-// error. (Duvuda Vodurod's own edit: ss_ui_test.cpp.)
+// section object goes to the N x N dialog (Cancel answers 2). Not a general
+// surface, or no status: an error, nothing opened. (Duvuda Vodurod's own
+// edit: ss_ui_test.cpp.)
 TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
     two_sections();
     BuilderRecord builder;
@@ -555,19 +573,22 @@ TEST_F(GensurfSidesTest, EditDialogDispatchesByTheFirstSectionString) {
         FEATURE_RECORD_p_t frec;
         bool with_status;
         int answer;
+        int status;
     };
     const Case cases[] = {
-        {"older profiles", plain, true, FMI_ERR_NO_METHOD},
-        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE},
-        {"no status", plain, false, GENSURF_ERR_NOT_GENERAL_SURFACE},
+        {"older profiles", plain, true, 0, 2},
+        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE, 99},
+        {"no status", plain, false, GENSURF_ERR_NOT_GENERAL_SURFACE, 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal().clear();
+        const bool opens = c.status != 99;
+        if (opens) hx::user().press("Cancel");
         int status = 99;
         EXPECT_EQ(GENERAL_SURF_edit_dialog(c.frec, c.with_status ? &status : nullptr), c.answer);
-        EXPECT_EQ(status, 99);
-        EXPECT_FALSE(journal().contains("mtDialogExtended"));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(journal().contains("mtDialogExtended"), opens);
         EXPECT_FALSE(journal().contains("UNDO_QJ_set_mark"));
     }
 }

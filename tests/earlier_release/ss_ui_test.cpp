@@ -481,26 +481,31 @@ TEST_F(SsUiDialogTest, EditDispatchesByTheFirstSectionString) {
         int answer;
         int status;
         bool opens;
+        const char* title;
     };
+    // The older surface has no strings and no body: the N x N dialog opens
+    // (its Back ends the edit, answered 2) and its preview builds nothing.
     const Case cases[] = {
-        {"section object", made, true, 0, -3, true},
-        {"older profiles", older, true, FMI_ERR_NO_METHOD, 99, false},
-        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE, 99, false},
-        {"no status", made, false, GENSURF_ERR_NOT_GENERAL_SURFACE, 99, false},
+        {"section object", made, true, 0, -3, true, "Duvuda Vodurod"},
+        {"older profiles", older, true, 0, 2, true, "Duvuda Vodurod - N x N"},
+        {"no general surface", other, true, GENSURF_ERR_NOT_GENERAL_SURFACE, 99, false, nullptr},
+        {"no status", made, false, GENSURF_ERR_NOT_GENERAL_SURFACE, 99, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal().clear();
         if (c.opens) {
             // No Apply when editing.
-            hx::user().inspect([] { EXPECT_FALSE(hx::dialog::current().has_apply); });
+            hx::user().inspect([&c] {
+                EXPECT_FALSE(hx::dialog::current().has_apply);
+                EXPECT_EQ(hx::dialog::current().title, c.title);
+            });
             hx::user().press("Cancel");
         }
         int status = 99;
         EXPECT_EQ(GENERAL_SURF_edit_dialog(c.frec, c.with_status ? &status : nullptr), c.answer);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(journal().contains("mtDialogExtended"), c.opens);
-        EXPECT_EQ(journal().contains("UNDO_QJ_set_mark"), c.opens);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "hxcore/om_attribute.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -93,12 +94,15 @@ int load_strings(GENSURF_ui_data_s* data, const std::vector<gensurf_parms::Profi
         if (const int error = GENSURF_convert_grefs_to_eids(data, n, profile.references.data(), objects.data()))
             return error;
         auto* picks = static_cast<double*>(SM_calloc(static_cast<std::size_t>(3 * std::max(n, 1)), sizeof(double)));
+        if (picks == nullptr) return OM_ERR_NO_MEMORY;
         for (int i = 0; i < n; ++i)
             GENSURF_STRING_get_endpoint(data, profile.references[static_cast<std::size_t>(i)], profile.direction,
                                         tolerance, picks + 3 * i);
         GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
-        GENSURF_STRING_add_string(data, sections, list->count - 1, profile.direction, n, picks, host_copy(objects),
-                                  host_copy(profile.references), 0, nullptr);
+        // The list takes the blocks over, also when it refuses them (no memory).
+        if (const int error = GENSURF_STRING_add_string(data, sections, list->count - 1, profile.direction, n, picks,
+                                                        host_copy(objects), host_copy(profile.references), 0, nullptr))
+            return n > 0 ? OM_ERR_NO_MEMORY : error;
     }
     return 0;
 }
@@ -137,6 +141,10 @@ int GENSURF_ui_data_reinit(GENSURF_ui_data_s* data, FEATURE_RECORD_p_t frec, int
     data->body = body;
     start_fresh(data);
     std::copy(continuity, continuity + 4, data->side_continuity);
+    // Texts a free kept (GENSURF_ui_data_free without freeing them) are
+    // replaced here: they go, or the new ones would leak them.
+    free_texts(data->ranges, 8);
+    free_texts(data->tolerances, 3);
     if (!make_value_texts(data)) return OM_ERR_NO_MEMORY;
     format_into(data->ranges, ranges, 8);
     format_into(data->tolerances, tolerances, 3);
@@ -231,12 +239,13 @@ void GENSURF_parms_to_data(FEATURE_RECORD_p_t frec, GENSURF_ui_data_s* data, int
     if (data->body != NULL_TAG) {
         int count = 0;
         tag_t* faces = nullptr;
+        // The block goes back also when a host call below throws.
+        brevel::ScopeExit free_faces([&faces] { JQ_MEMORY_free(faces); });
         if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(data->body), &count, &faces) == 0) {
             std::vector<tag_t> hosts;
             for (int i = 0; i < count; ++i) hosts.push_back(qxlook(faces[i]));
             EDITED_LIST_add_objects_to_list(kEditedList, count, hosts.data());
         }
-        JQ_MEMORY_free(faces);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "earlier_release/freeform/general_surf_ui_method.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "earlier_release/freeform/ss_ui.h"
+#include "earlier_release/freeform/ui_surf_nxn_ui.h"
 #include "hxfeature/fmi.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 
@@ -20,7 +21,6 @@ int GENERAL_SURF_edit_dialog(FEATURE_RECORD_p_t frec, int* status) {
         SS_UI_edit(frec, status);
         return 0;
     }
-    if (UI_SURF_NXN__edit_ui == nullptr) return FMI_ERR_NO_METHOD;
     int error = 0;
     UI_SURF_NXN__edit_ui(frec, &error, status);
     return error;

@@ -64,9 +64,10 @@ std::vector<tag_t> faces_of_body(tag_t body) {
     if (body == NULL_TAG) return faces;
     int count = 0;
     tag_t* kernel_faces = nullptr;
+    brevel::ScopeExit free_faces([&kernel_faces] { JQ_MEMORY_free(kernel_faces); });
     if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(body), &count, &kernel_faces) == 0)
         for (int i = 0; i < count; ++i) faces.push_back(qxlook(kernel_faces[i]));
-    JQ_MEMORY_free(kernel_faces);
+    free_faces.end();
     return faces;
 }
 

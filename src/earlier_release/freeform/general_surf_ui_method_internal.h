@@ -23,6 +23,22 @@ inline GENSURF_STRING_slot_s* slot_of(GENSURF_ui_data_s* data, bool sections, in
     GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
     return valid_index(list, index) ? &list->slots[static_cast<std::size_t>(index)] : nullptr;
 }
+// The string picks go into: a string of the list, or the next spare slot,
+// the string being picked that finishing commits
+// (GENSURF_STRING_increase_index keeps what it holds). The second form
+// takes the next slot only once a pick went into it.
+inline GENSURF_STRING_slot_s* picking_slot_of(GENSURF_ui_data_s* data, bool sections, int index) {
+    GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
+    if (list == nullptr || index < 0 || index > list->count) return nullptr;
+    if (static_cast<std::size_t>(index) >= list->slots.size()) return nullptr;
+    return &list->slots[static_cast<std::size_t>(index)];
+}
+inline GENSURF_STRING_slot_s* started_slot_of(GENSURF_ui_data_s* data, bool sections, int index) {
+    GENSURF_STRING_slot_s* slot = picking_slot_of(data, sections, index);
+    if (slot == nullptr) return nullptr;
+    if (slot_of(data, sections, index) == nullptr && slot->objects.empty()) return nullptr;
+    return slot;
+}
 // The chaining tolerance: the value of the first tolerance text.
 double chaining_tolerance(const GENSURF_ui_data_s* data);
 // Whether the tag is a live edge reference object.

@@ -53,7 +53,8 @@ void GENSURF_STRING_increase_index(GENSURF_ui_data_s* data, bool sections) {
     GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
     if (list == nullptr) return;
     if (list->spare == 0) GENSURF_STRING_add_space(data, sections);
-    list->slots[static_cast<std::size_t>(list->count)] = GENSURF_STRING_slot_s{};
+    // The slot holds the picks of the string being committed (spare slots
+    // are empty otherwise).
     ++list->count;
     --list->spare;
     GENSURF_STRING_add_space(data, sections);
@@ -126,9 +127,8 @@ int GENSURF_STRING_move_last_to_index(GENSURF_ui_data_s* data, bool sections, in
 }
 
 int GENSURF_STRING_ask_num_objects_in_string(GENSURF_ui_data_s* data, bool sections, int index) {
-    const GENSURF_STRING_s* list = GENSURF_STRING_get_string(data, sections);
-    return valid_index(list, index) ? static_cast<int>(list->slots[static_cast<std::size_t>(index)].objects.size())
-                                    : 0;
+    const GENSURF_STRING_slot_s* slot = gensurf_internal::picking_slot_of(data, sections, index);
+    return slot != nullptr ? static_cast<int>(slot->objects.size()) : 0;
 }
 
 int GENSURF_STRING_ask_direction(GENSURF_ui_data_s* data, bool sections, int index) {

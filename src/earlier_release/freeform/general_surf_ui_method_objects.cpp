@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
@@ -73,6 +74,7 @@ bool insert(std::vector<tag_t>& set, tag_t tag) {
 tag_t* host_copy(const std::vector<tag_t>& tags) {
     if (tags.empty()) return nullptr;
     auto* block = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (block == nullptr) return nullptr;  // no memory: the caller hands out nothing
     std::copy(tags.begin(), tags.end(), block);
     return block;
 }
@@ -180,7 +182,7 @@ void GENSURF_STRING_get_endpoint(GENSURF_ui_data_s* data, tag_t object, int dire
 }
 
 int GENSURF_STRING_reverse_direction(GENSURF_ui_data_s* data, bool sections, int index) {
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = started_slot_of(data, sections, index);
     if (slot == nullptr) return GENSURF_ERR_BAD_INDEX;
     slot->direction = -slot->direction;
     const double tolerance = chaining_tolerance(data);
@@ -191,7 +193,7 @@ int GENSURF_STRING_reverse_direction(GENSURF_ui_data_s* data, bool sections, int
 
 int GENSURF_STRING_add_eid_to_ind_string(bool on_object, GENSURF_ui_data_s* data, bool sections,
                                          bool check_duplicate, int index, double* point, tag_t object) {
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = picking_slot_of(data, sections, index);
     if (slot == nullptr || point == nullptr) return GENSURF_ERR_BAD_INDEX;
     if (!is_string_object(object)) return GENSURF_ERR_BAD_OBJECT;
     if (check_duplicate && slot->occurrences.count(object) > 0) return 0;
@@ -209,7 +211,7 @@ int GENSURF_STRING_add_eid_to_ind_string(bool on_object, GENSURF_ui_data_s* data
 }
 
 int GENSURF_STRING_remove_eid_from_ind_string(GENSURF_ui_data_s* data, bool sections, int index, tag_t object) {
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = started_slot_of(data, sections, index);
     if (slot == nullptr) return GENSURF_ERR_BAD_INDEX;
     if (slot->objects.empty()) {
         internal_removal_error(data, sections, index, object);
@@ -234,7 +236,7 @@ int GENSURF_STRING_remove_eid_from_ind_string(GENSURF_ui_data_s* data, bool sect
 
 int GENSURF_STRING_add_feature_to_ind_string(GENSURF_ui_data_s* data, bool sections, bool check_duplicate,
                                              int index, double* point, tag_t feature) {
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = picking_slot_of(data, sections, index);
     if (slot == nullptr || point == nullptr) return GENSURF_ERR_BAD_INDEX;
     if (check_duplicate && contains(slot->features, feature)) return 0;
     int count = 0;
@@ -270,7 +272,7 @@ int GENSURF_STRING_add_feature_to_ind_string(GENSURF_ui_data_s* data, bool secti
 
 int GENSURF_STRING_remove_feature_from_ind_string(GENSURF_ui_data_s* data, bool sections, int index,
                                                   tag_t feature) {
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = started_slot_of(data, sections, index);
     if (slot == nullptr) return GENSURF_ERR_BAD_INDEX;
     const auto at = std::find(slot->features.begin(), slot->features.end(), feature);
     if (at == slot->features.end()) {
@@ -295,10 +297,11 @@ int GENSURF_STRING_remove_feature_from_ind_string(GENSURF_ui_data_s* data, bool 
 int GENSURF_STRING_get_sel_objects(GENSURF_ui_data_s* data, bool sections, int index, int* count, tag_t** objects) {
     if (count) *count = 0;
     if (objects) *objects = nullptr;
-    GENSURF_STRING_slot_s* slot = slot_of(data, sections, index);
+    GENSURF_STRING_slot_s* slot = started_slot_of(data, sections, index);
     if (slot == nullptr || count == nullptr || objects == nullptr) return GENSURF_ERR_BAD_INDEX;
     const std::vector<tag_t> items = selected_items(*slot);
     *objects = host_copy(items);
+    if (*objects == nullptr && !items.empty()) return OM_ERR_NO_MEMORY;
     *count = static_cast<int>(items.size());
     return 0;
 }
@@ -320,7 +323,13 @@ int GENSURF_STRING_to_CMP_STRING(GENSURF_STRING_s* list, CMP_STRING_s* strings, 
     if (list->count == 0) return 0;
     const int error = CMP_create_string_list(list->count, n_items.data(), items.data(), directions.data(), strings);
     if (error != 0) return error;
-    if (start_objects) *start_objects = host_copy(starts);
+    if (start_objects) {
+        *start_objects = host_copy(starts);
+        if (*start_objects == nullptr && !starts.empty()) {
+            CMP_free_string_list(strings);
+            return OM_ERR_NO_MEMORY;
+        }
+    }
     return 0;
 }
 

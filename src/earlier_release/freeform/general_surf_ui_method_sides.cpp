@@ -5,6 +5,7 @@
 
 #include "earlier_release/freeform/general_surf_ui_method.h"
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
+#include "frame/scope_guards.h"
 #include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -49,16 +50,18 @@ std::vector<tag_t> implicit_faces(GENSURF_ui_data_s* data, bool sections, int in
         if (edge == NULL_TAG) continue;
         int count = 0;
         tag_t* kernel_faces = nullptr;
+        brevel::ScopeExit free_faces([&kernel_faces] { JQ_MEMORY_free(kernel_faces); });
         if (JQ_EDGE_ask_faces(ES_solid_ask_keldon_tag(edge), &count, &kernel_faces) == 0 && count == 1)
             insert(faces, qxlook(kernel_faces[0]));
-        JQ_MEMORY_free(kernel_faces);
     }
     return faces;
 }
 
 void hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
-    if (count) *count = static_cast<int>(tags.size());
-    if (out) *out = host_copy(tags);
+    tag_t* block = out != nullptr ? host_copy(tags) : nullptr;
+    if (out) *out = block;
+    // No memory for the block: nothing is handed out.
+    if (count) *count = out != nullptr && block == nullptr ? 0 : static_cast<int>(tags.size());
 }
 
 // The string whose implicit constraints a side takes.
