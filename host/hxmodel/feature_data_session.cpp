@@ -17,6 +17,7 @@
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data q1 quilt 1 driver target1 target2
 //   feature-data x1 extract-region seed boundary1 boundary2 linked
+//   feature-data xp made-object p1
 //   feature-data rb reblend "2" face1 face2
 //   feature-data t1 trim plate face1 reversed
 //   feature-data m1 studio 110 primary c1 c2 cross c3 c4 tolerances d a i
@@ -68,6 +69,7 @@
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
 #include "hxmodel/daf.h"
+#include "hxmodel/extract_definitions.h"
 #include "hxmodel/extract_region.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -721,6 +723,11 @@ const FieldForm field_forms[] = {
          s.driver = tag_word(r, w[1]);
          s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
          if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
+     }},
+    {"made-object", nullptr, "made-object OBJECT", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (!hx::extract_definitions::set_made_object(f, tag_word(r, w[0])))
+             throw SessionError("the feature's parameters hold no point, datum, sketch or port");
      }},
     {"extract-region", nullptr, "extract-region SEED [BOUNDARY...] [linked]", 1, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -3,10 +3,14 @@
 // the host's block commands.
 #include "feature_editing/ui_extract.h"
 
+#include "brevel_release.h"
 #include "feature_editing/ui_extract_curve_edit.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxmodel/extract_link.h"
+#ifdef BREVEL_EARLIER_RELEASE
+#include "earlier_release/solids/ui_extract_parms.h"
+#endif
 
 namespace brevel::linked_geometry {
 namespace {
@@ -32,6 +36,19 @@ int extracted_body_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     return launch_edit_command(PROM_is_prom_feature_frec(frec) ? promotion : extract_face, frec, result);
 }
 
+// The earlier release reassociates points, ports, strings and datums in its
+// own dialog (earlier_release/solids/ui_extract_parms.h); the current one
+// hands them to the host's commands.
+#ifdef BREVEL_EARLIER_RELEASE
+const ExtractRegistration extract_table[] = {
+    {&Norvik::EXTRACT_curve_parmsClassId, &ui_extract_curve_edit, true},
+    {&Norvik::ModlCurve::ExtractCurvesParmsClassId, &ui_extract_curve_edit, true},
+    {&Norvik::EXTRACT_point_parmsClassId, &UI_EXTRACT_point_edit, true},
+    {&Norvik::EXTRACT_route_port_parmsClassId, &UI_EXTRACT_route_port_edit, true},
+    {&Norvik::EXTRACT_string_parmsClassId, &UI_EXTRACT_string_edit, not_set},
+    {&Norvik::DATUM_plane_extract_parmsClassId, &UI_EXTRACT_dplane_edit, true},
+    {&Norvik::DATUM_axis_extract_parmsClassId, &UI_EXTRACT_daxis_edit, true},
+#else
 const ExtractRegistration extract_table[] = {
     {&Norvik::EXTRACT_curve_parmsClassId, &ui_extract_curve_edit, true},
     {&Norvik::ModlCurve::ExtractCurvesParmsClassId, &ui_extract_curve_edit, true},
@@ -40,6 +57,7 @@ const ExtractRegistration extract_table[] = {
     {&Norvik::EXTRACT_string_parmsClassId, &launcher<composite_curve>, not_set},
     {&Norvik::DATUM_plane_extract_parmsClassId, &launcher<vesko_datum>, true},
     {&Norvik::DATUM_axis_extract_parmsClassId, &launcher<vesko_datum>, true},
+#endif
     {&Norvik::ModlFeature::ExtractFacetParmsClassId, &launcher<linked_facet>, true},
     {&Norvik::EXTRACT_xx_parmsClassId, nullptr, false},
 };
@@ -86,6 +104,8 @@ void UI_EXTRBDY_init_methods() {
     }
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
 int UI_EXTRACT_sketch_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     return brevel::linked_geometry::launch_edit_command(brevel::linked_geometry::vesko_sketch, frec, result);
 }
+#endif
