@@ -10,6 +10,8 @@
 #include "hxmodel/extract_link.h"
 #ifdef BREVEL_EARLIER_RELEASE
 #include "earlier_release/solids/ui_extract_parms.h"
+#include "earlier_release/solids/ui_extrbdy_methods.h"
+#include "hxfeature/parms_classes.h"
 #endif
 
 namespace brevel::linked_geometry {
@@ -31,10 +33,12 @@ constexpr char promotion[] = "Norvik::ModlFeatureUI::Promotion";
 constexpr char extract_face[] = "Norvik::ModlFeatureUI::ExtractFace";
 constexpr char vesko_sketch[] = "Norvik::ModlFeatureUI::VeskoSketch";
 
+#ifndef BREVEL_EARLIER_RELEASE
 // Extracted bodies and faces: a promotion feature has a command of its own.
 int extracted_body_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     return launch_edit_command(PROM_is_prom_feature_frec(frec) ? promotion : extract_face, frec, result);
 }
+#endif
 
 // The earlier release reassociates points, ports, strings and datums in its
 // own dialog (earlier_release/solids/ui_extract_parms.h); the current one
@@ -62,11 +66,20 @@ const ExtractRegistration extract_table[] = {
     {&Norvik::EXTRACT_xx_parmsClassId, nullptr, false},
 };
 
+#ifdef BREVEL_EARLIER_RELEASE
+// Extracted bodies and faces and mirror bodies share one edit dialog.
+const ExtractRegistration extracted_body_table[] = {
+    {&Norvik::EXTRBDY_feature_parmsClassId, &UI_EXTRBDY_edit_dialog, true},
+    {&Norvik::EXTRACT_face_parmsClassId, &UI_EXTRBDY_edit_dialog, true},
+    {&Norvik::MODL_mirror_body_parmsClassId, &UI_EXTRBDY_edit_dialog, true},
+};
+#else
 const ExtractRegistration extracted_body_table[] = {
     {&Norvik::EXTRBDY_feature_parmsClassId, &extracted_body_edit, true},
     {&Norvik::EXTRACT_face_parmsClassId, &extracted_body_edit, true},
     {&Norvik::ModlFeature::ExtractFaceParmsClassId, &extracted_body_edit, true},
 };
+#endif
 
 void register_edit_hook(const ExtractRegistration& row) {
     if (row.edit_hook != nullptr) FMI_set_do_edit_dialog(*row.parms_class, row.edit_hook);
