@@ -152,4 +152,29 @@ TEST_F(ExtractedBodyEditTest, DeselectingTheNewBaseGivesTheCurrentOneBack) {
     EXPECT_TRUE(journal().contains("EXTRBDY_parms_changed"));
 }
 
+// The assistant answers that no method serves it in this library: the
+// dialog opens again with its new base, and Cancel then stores nothing.
+TEST_F(ExtractedBodyEditTest, TheReplacementAssistantGoesBackToTheDialog) {
+    const tag_t base = part.solid(2);
+    const tag_t other = part.solid(2);
+    part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Other Feature", {other});
+    Norvik::FEATURE_RECORD* frec = feature(Norvik::EXTRBDY_feature_parmsClassId, "Extract", base);
+    hx::user()
+        .inspect([&] { EXPECT_FALSE(dialog().item("Replacement Assistant").sensitive) << "no new base yet"; })
+        .select({other})
+        .inspect([&] { EXPECT_TRUE(dialog().item("Replacement Assistant").sensitive); })
+        .press("Replacement Assistant")
+        .inspect([&] {
+            EXPECT_EQ(dialog().title, "Edit Extract Body");
+            EXPECT_NE(dialog().at(0).label.find("Other Feature"), std::string::npos) << "the new base is kept";
+            EXPECT_EQ(dialog().at(12).objects, std::vector<tag_t>{other});
+        })
+        .press("Cancel");
+    int response = 0;
+    EXPECT_EQ(UI_EXTRBDY_edit_dialog(frec, &response), 0);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(journal().count("mtDialogExtended"), 2u);
+    EXPECT_EQ(journal().count("EXTRBDY_parms_changed"), 0u);
+}
+
 }  // namespace

@@ -329,6 +329,11 @@ int constructed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     d.dialog = dialog;
     mtChangeItemVisibility(dialog, kDeleteHoles, d.face);
     mtChangeItemVisibility(dialog, kConvert, d.promotion);
+    // Picks of an earlier run of the dialog are held (and lit) again.
+    if (d.selection != nullptr) {
+        if (d.new_base != NULL_TAG) SEL_add_to_list(d.selection, d.new_base);
+        if (d.new_plane != NULL_TAG) SEL_add_to_list(d.selection, d.new_plane);
+    }
     redo_all(d);
     return 0;
 }
@@ -507,11 +512,10 @@ int run_replacement_assistant(Data& d) {
         const tag_t carried = OCC_find_occurrence(work_occ, new_parent);
         if (carried != NULL_TAG) new_parent = carried;
     }
-    SEL_selected_object_s shown{d.new_base, {0, 0, 0}};
-    SEL_unhighlight_single(&shown);
+    // The dialog has closed and its selection put the pick out; the next
+    // run of the dialog lights it again (constructed).
     const tag_t feature = d.feature->Tag();
     const int answer = UI_PEM_replace_object(1, &feature, 1, &new_parent);
-    SEL_highlight_single(&shown);
     return answer == kOk || answer == kCancel ? answer : 0;
 }
 
