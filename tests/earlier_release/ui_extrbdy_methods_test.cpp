@@ -152,6 +152,33 @@ TEST_F(ExtractedBodyEditTest, DeselectingTheNewBaseGivesTheCurrentOneBack) {
     EXPECT_TRUE(journal().contains("EXTRBDY_parms_changed"));
 }
 
+TEST_F(ExtractedBodyEditTest, APromotionAsksBeforeItsFirstBreakOnly) {
+    hx::program("PROM_is_prom_feature_frec").returns(1);
+    hx::program("VESKO_is_link_broken").returns(0);
+    const tag_t base = part.solid(2);
+    Norvik::FEATURE_RECORD* frec = feature(Norvik::EXTRBDY_feature_parmsClassId, "Promotion", base, true);
+    // Refused once: nothing breaks; then accepted.
+    hx::user()
+        .press("Break Link")
+        .answer(3)
+        .inspect([&] { EXPECT_TRUE(dialog().item("Break Link").sensitive); })
+        .press("Break Link")
+        .answer(1)
+        .inspect([&] { EXPECT_FALSE(dialog().item("Break Link").sensitive); })
+        .press("OK");
+    int response = 0;
+    EXPECT_EQ(UI_EXTRBDY_edit_dialog(frec, &response), 0);
+    EXPECT_EQ(response, 3);
+    EXPECT_EQ(journal().count("EXTRBDY_parms_break_link"), 1u);
+    EXPECT_EQ(journal().count("mtWarningDialog"), 2u);
+    // Not asked again in the process.
+    hx::user().press("Break Link").press("Cancel");
+    EXPECT_EQ(UI_EXTRBDY_edit_dialog(frec, &response), 0);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(journal().count("mtWarningDialog"), 2u);
+    EXPECT_EQ(journal().count("EXTRBDY_parms_break_link"), 1u) << "Cancel breaks nothing";
+}
+
 // The assistant answers that no method serves it in this library: the
 // dialog opens again with its new base, and Cancel then stores nothing.
 TEST_F(ExtractedBodyEditTest, TheReplacementAssistantGoesBackToTheDialog) {

@@ -322,6 +322,13 @@ void redo_all(Data& d) {
     draw_marker(d);
 }
 
+// The new base and plane held (and lit) by the dialog's selection.
+void hold_new_picks(Data& d) {
+    if (d.selection == nullptr) return;
+    if (d.new_base != NULL_TAG) SEL_add_to_list(d.selection, d.new_base);
+    if (d.new_plane != NULL_TAG) SEL_add_to_list(d.selection, d.new_plane);
+}
+
 // ---- items -------------------------------------------------------------------------------------
 
 int constructed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
@@ -330,10 +337,7 @@ int constructed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     mtChangeItemVisibility(dialog, kDeleteHoles, d.face);
     mtChangeItemVisibility(dialog, kConvert, d.promotion);
     // Picks of an earlier run of the dialog are held (and lit) again.
-    if (d.selection != nullptr) {
-        if (d.new_base != NULL_TAG) SEL_add_to_list(d.selection, d.new_base);
-        if (d.new_plane != NULL_TAG) SEL_add_to_list(d.selection, d.new_plane);
-    }
+    hold_new_picks(d);
     redo_all(d);
     return 0;
 }
@@ -366,6 +370,9 @@ int delete_holes_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     return 0;
 }
 
+// A promotion question: only OK goes on.
+const MT_BUTTONS_t kOkCancel{{{true, "OK"}, {false, nullptr}, {true, "Cancel"}}};
+
 // The lines every promotion question begins with.
 std::vector<const char*> promotion_lines(const char* last) {
     return {"Some data may be lost as a result of this action.", "Unloaded parts may be affected.",
@@ -379,7 +386,9 @@ int break_link_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     erase_marker(d);
     if (d.promotion && promotion_questions().ask_before_break) {
         const auto lines = promotion_lines("There is no operation to reparent promotions.");
-        if (mtWarningDialog("Break Link", lines.data(), static_cast<int>(lines.size()), true, nullptr) != kOk) {
+        if (mtWarningDialog("Break Link", lines.data(), static_cast<int>(lines.size()), true, &kOkCancel) != kOk) {
+            // Nothing broken: the picks are held and lit again, the marker drawn.
+            hold_new_picks(d);
             draw_marker(d);
             return 0;
         }
@@ -403,7 +412,7 @@ int convert_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     Data& d = data_of(client);
     if (promotion_questions().ask_before_convert) {
         const auto lines = promotion_lines("There is no operation to convert back to promotions.");
-        if (mtWarningDialog("Convert to Linked Body", lines.data(), static_cast<int>(lines.size()), true, nullptr) !=
+        if (mtWarningDialog("Convert to Linked Body", lines.data(), static_cast<int>(lines.size()), true, &kOkCancel) !=
             kOk)
             return 0;
         promotion_questions().ask_before_convert = false;
@@ -655,6 +664,17 @@ int UI_EXTRBDY_edit_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
     *response = 2;
     Data d;
     if (frec == nullptr || FREC_ask_parms_of_frec(frec) == nullptr) return 0;
+    // The host blocks the edit takes go back to this mark at its end; a host
+    // error of the first try is logged and the mark closed by a second.
+    SM_set_mark();
+    brevel::ScopeExit release_blocks([] {
+        try {
+            SM_free_to_mark();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+            SM_free_to_mark();
+        }
+    });
     open_record(d, frec);
     const brevel::SelectionScope scope(d.linked ? kLinkedScope : kExtractedScope);
     for (;;) {
