@@ -2,6 +2,8 @@
 // part model; the recorded checks of a reassociation's new source.
 #include "hxmodel/extract_definitions.h"
 
+#include <initializer_list>
+
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxgeom/smart_object.h"

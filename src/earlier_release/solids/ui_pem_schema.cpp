@@ -4,6 +4,7 @@
 // acceptance and the highlight of their objects.
 #include "earlier_release/solids/ui_pem_schema.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "hxcore/om_class.h"
