@@ -173,6 +173,10 @@ int EXTRBDY_parms_set_xform(Parms* parms, tag_t xform) {
     EXTRBDY_CALL(parms, xform);
     return write(parms, any, 0, [xform](Held& h) { h.xform = xform; }, "transformation");
 }
+int EXTRBDY_parms_ask_xform(Parms* parms, tag_t* xform) {
+    EXTRBDY_CALL(parms, xform);
+    return read(parms, xform != nullptr, any, 0, [xform](const Held& h) { *xform = h.xform; });
+}
 int EXTRBDY_parms_ask_own_xform(Parms* parms, logical* keeps, tag_t* xform) {
     EXTRBDY_CALL(parms, keeps, xform);
     return read(parms, keeps != nullptr, any, 0, [keeps, xform](const Held& h) {

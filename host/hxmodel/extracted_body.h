@@ -40,6 +40,8 @@ int EXTRBDY_parms_ask_timestamp_feature(Norvik::FEATURE_PARMS* parms, FEATURE_RE
 int EXTRBDY_parms_set_timestamp_feature(Norvik::FEATURE_PARMS* parms, FEATURE_RECORD_p_t feature);
 int EXTRBDY_parms_set_base_body(Norvik::FEATURE_PARMS* parms, tag_t body);
 int EXTRBDY_parms_set_xform(Norvik::FEATURE_PARMS* parms, tag_t xform);
+// The transformation that places the base in the feature's part.
+int EXTRBDY_parms_ask_xform(Norvik::FEATURE_PARMS* parms, tag_t* xform);
 // Whether the feature keeps a transformation of its own, and which.
 int EXTRBDY_parms_ask_own_xform(Norvik::FEATURE_PARMS* parms, logical* keeps, tag_t* xform);
 // The two operations that break the link: the link, then the base's parents.

@@ -13,6 +13,7 @@
 #include "feature_editing/ui_pem_replace.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
+#include "hxassemblyref/xform.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
@@ -280,6 +281,13 @@ void draw_marker(Data& d) {
     if (QX_face_ask_normal_at_midpoint(prototype_of(face), point, normal) != 0) return;
     const bool on_original_in_own_part =
         ES_solid_ask_parent_body(prototype_of(face)) == body_of(d.original_base) && part_of(face) == part_of(d.own_body);
+    if (on_original_in_own_part) {
+        // Where the feature places its base.
+        tag_t xform = NULL_TAG;
+        double m[16] = {};
+        if (EXTRBDY_parms_ask_xform(parms_of(d), &xform) == 0 && xform != NULL_TAG && XFORM_ask_xform(xform, m) == 0)
+            brevel::linked_geometry::transform_point_and_direction(m, point, normal);
+    }
     bool reverse = d.mirror && !on_original_in_own_part;
     if (!own && d.flip) reverse = !reverse;
     if (reverse)
