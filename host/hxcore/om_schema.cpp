@@ -272,3 +272,5 @@ int OM_lookup_standard_attribute(const char* name, OM_attribute_t* att) {
         }
     return OM_ERR_UNKNOWN_ATTRIBUTE;
 }
+
+bool hx::om::is_made_class(Norvik::OM::ClassId cls) { return made(cls) != nullptr; }

@@ -54,3 +54,9 @@ std::uint32_t OM_ask_attribute_object_id(const OM_attribute_t& att);
 // "om_method_descriptor", "root_object", "save_label" and "tag". Answers
 // their identifiers by name; 0 or OM_ERR_UNKNOWN_ATTRIBUTE.
 int OM_lookup_standard_attribute(const char* name, OM_attribute_t* att);
+
+namespace hx::om {
+// Stand-in query: whether the class was made by OM_create_class (a session
+// may create objects of it, as of the classes it declares).
+bool is_made_class(Norvik::OM::ClassId cls);
+}  // namespace hx::om

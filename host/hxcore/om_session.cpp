@@ -3,7 +3,7 @@
 // store objects to a file and load them back, and the expectations a session
 // states about objects and their attribute values.
 //
-//   create OBJ CLASS
+//   create OBJ CLASS            a declared class or one of a library's run-time schema
 //   set OBJ ATTR VALUE...       logical: true|false; int, real: numbers;
 //                               tag: a number or an object's name; string and
 //                               chars: one (quoted) text; arrays: one value per
@@ -27,6 +27,8 @@
 
 #include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
+#include "hxcore/om_schema.h"
 #include "hxcore/om_session.h"
 #include "hxcore/om_store.h"
 #include "hxcore/sm.h"
@@ -247,9 +249,12 @@ const KeywordRegistrar create_kw{{
         const std::string& name = line.arg(0);
         const std::string& cls = line.arg(1);
         check_unbound(replay, {name});
-        if (!hx::om::session_classes::is_declared(cls))
-            throw SessionError("class " + in_quotes(cls) + " is not declared by the session");
-        OM::Object* object = OM::ObjectFactory::CreateObject(hx::om::find_class(cls)->id, 1, nullptr);
+        // A class of a schema a library makes at run time is as good: its
+        // objects are plain tagged objects with the attributes it was given.
+        const hx::om::ClassRecord* record = hx::om::find_class(cls);
+        if (!hx::om::session_classes::is_declared(cls) && !(record != nullptr && hx::om::is_made_class(record->id)))
+            throw SessionError("class " + in_quotes(cls) + " is not declared by the session nor made by a library's schema");
+        OM::Object* object = OM::ObjectFactory::CreateObject(record->id, 1, nullptr);
         tag_t tag = OM_ask_object_tag(object);
         replay.bind(name, "object", tag);
         journal().add_event("om.created", {name, cls, "#" + std::to_string(tag)});

@@ -122,8 +122,19 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     return 0;
 }
 
+namespace {
+// "[70, 3, 1] [70, 2, 20]": the triples as the journal shows them.
+std::string triples_text(int count, const int (*triples)[3]) {
+    std::string text;
+    for (int i = 0; triples != nullptr && i < count && i < SEL_max_filter_triples; ++i)
+        text += (i ? " [" : "[") + std::to_string(triples[i][0]) + ", " + std::to_string(triples[i][1]) + ", " +
+                std::to_string(triples[i][2]) + "]";
+    return text;
+}
+}  // namespace
+
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]) {
-    hx::HostCall call(HX_CALL_SITE(__func__), selection, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, triples_text(count, triples));
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || count < 0 || count > SEL_max_filter_triples || (count > 0 && triples == nullptr)) return 1;
     selection->triple_count = count;

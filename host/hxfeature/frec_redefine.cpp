@@ -40,6 +40,12 @@ const hx::GivesBack allow_reset_gives_back{"CM_set_can_reset_mcf", 0, 1};
 
 }  // namespace
 
+logical CM_can_reset_mcf() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<logical>();
+    return setting().can_reset;
+}
+
 void CM_set_can_reset_mcf(logical can_reset) {
     hx::HostCall call(HX_CALL_SITE(__func__), can_reset);
     if (call.programmed()) return;

@@ -106,6 +106,8 @@ int FREC_make_current_feature_for_edit(FEATURE_RECORD_p_t frec, logical on);
 // redefined (a session setting, true at start). The balance check "current
 // feature reset" reports it left false.
 void CM_set_can_reset_mcf(logical can_reset);
+// The setting CM_set_can_reset_mcf left.
+logical CM_can_reset_mcf();
 // The feature an edit with rollback makes current before the feature: the
 // live feature before it in its part's order (null for the first). `option`
 // is the host's, kept as given.

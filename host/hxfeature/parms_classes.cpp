@@ -1,5 +1,8 @@
 // Declares the feature-parameters classes of parms_classes.h at load.
 #include "hxfeature/parms_classes.h"
+
+#include "hxfeature/object_parms.h"
+#include "hxmodel/extract_definitions.h"
 #include "hxfeature/pattern_face.h"
 
 #include "hxfeature/swoop_parms.h"
@@ -146,7 +149,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::DOVE_TAIL_SLOT_PARMS", &DOVE_TAIL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
     {"Norvik::SMD_RECT_SLOT_PARMS", &SMD_RECT_SLOT_PARMSClassId, "Norvik::RECT_SLOT_PARMS"},
     {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
-    {"Norvik::SKETCH_PARMS", &SKETCH_PARMSClassId, nullptr},
+    {"Norvik::SKETCH_PARMS", &SKETCH_PARMSClassId, nullptr, hx::feature::object_holding_layout},
     {"Norvik::THICKEN_SHEET_feature_parms", &THICKEN_SHEET_feature_parmsClassId, nullptr},
     {"Norvik::JOINSRF_feature_parms", &JOINSRF_feature_parmsClassId, nullptr},
     {"Norvik::PATCH_PARMS", &PATCH_PARMSClassId, nullptr},
@@ -182,5 +185,13 @@ const ParmsClassRow rows[] = {
 
 const hx::feature::ParmsClassTable declared{rows};
 
+// The sketch a sketch feature holds, given once the table has registered it.
+OM::AttributeId sketch_attribute{0, -1, -1};
+const struct SketchAttribute {
+    SketchAttribute() { hx::feature::add_object_attribute(&SKETCH_PARMSClassId, &sketch_attribute, "sketch", 0x80007104); }
+} sketch_attribute_at_load;
+
 }  // namespace
 }  // namespace Norvik
+
+const Norvik::OM::AttributeId& ATT_sketch__SKETCH_FEATURES = Norvik::sketch_attribute;

@@ -48,6 +48,13 @@ int DATUM_axis_edit_menu(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_
 int DATUM_convert_to_fixed_datum(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
 logical DATUM_CONSTR_use_new_datum() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 logical DATUM_CSYS_is_linked(Norvik::FEATURE_PARMS* parms) { return hx::recorded<logical>(HX_CALL_SITE(__func__), parms); }
+
+const hx::ParameterNames datum_csys_ask_csys{"DATUM_CSYS_ask_csys", {"parms", "csys", "scale"}};
+int DATUM_CSYS_ask_csys(Norvik::FEATURE_PARMS* parms, tag_t* csys, double* scale) {
+    if (csys != nullptr) *csys = NULL_TAG;
+    if (scale != nullptr) *scale = 1.0;
+    return hx::recorded<int>(HX_CALL_SITE(__func__), parms, csys, scale);
+}
 int UI_DATUM_CSYS_construct_on_demand(int mode, logical flag, FEATURE_RECORD_p_t frec, int* result) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), mode, flag, frec, result);
 }

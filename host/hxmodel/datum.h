@@ -25,5 +25,9 @@ int DATUM_convert_to_fixed_datum(FEATURE_RECORD_p_t frec);
 logical DATUM_CONSTR_use_new_datum();
 // Whether a datum coordinate system is linked from another part.
 logical DATUM_CSYS_is_linked(Norvik::FEATURE_PARMS* parms);
+// The coordinate system a datum coordinate-system feature made and its
+// display scale factor (recorded: *csys NULL_TAG, *scale 1, answer 0;
+// out-values by name "csys" and "scale").
+int DATUM_CSYS_ask_csys(Norvik::FEATURE_PARMS* parms, tag_t* csys, double* scale);
 // The datum coordinate-system dialog on an existing feature; its answer.
 int UI_DATUM_CSYS_construct_on_demand(int mode, logical flag, FEATURE_RECORD_p_t frec, int* result);

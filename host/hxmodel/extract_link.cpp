@@ -10,6 +10,8 @@
 #include "hxassemblyref/occ.h"
 #include "hxcore/om_object.h"
 #include "hxeval/evcrv.h"
+#include "hxfeature/object_parms.h"
+#include "hxmodel/extract_definitions.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -26,6 +28,7 @@ ParmsClassId ExtractCurvesParmsClassId;
 namespace ModlFeature {
 ParmsClassId ExtractFacetParmsClassId, ExtractFaceParmsClassId;
 }
+ParmsClassId DATUM_extract_parmsClassId;
 
 OM::Object* EXTRACT_curve_parms::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) EXTRACT_curve_parms(memoryType, context) : nullptr;
@@ -41,11 +44,16 @@ const hx::feature::ParmsClassRow extract_link_rows[] = {
     {"Norvik::EXTRACT_curve_parms", &EXTRACT_curve_parmsClassId, nullptr,
      {&EXTRACT_curve_parms::CreateCallback, &EXTRACT_curve_parms::Size}},
     {"Norvik::ModlCurve::ExtractCurvesParms", &ModlCurve::ExtractCurvesParmsClassId, nullptr},
-    {"Norvik::EXTRACT_point_parms", &EXTRACT_point_parmsClassId, nullptr},
-    {"Norvik::EXTRACT_route_port_parms", &EXTRACT_route_port_parmsClassId, nullptr},
+    {"Norvik::EXTRACT_point_parms", &EXTRACT_point_parmsClassId, nullptr, hx::feature::object_holding_layout},
+    {"Norvik::EXTRACT_route_port_parms", &EXTRACT_route_port_parmsClassId, nullptr,
+     hx::feature::object_holding_layout},
     {"Norvik::EXTRACT_string_parms", &EXTRACT_string_parmsClassId, nullptr},
-    {"Norvik::DATUM_plane_extract_parms", &DATUM_plane_extract_parmsClassId, nullptr},
-    {"Norvik::DATUM_axis_extract_parms", &DATUM_axis_extract_parmsClassId, nullptr},
+    {"Norvik::DATUM_plane_extract_parms", &DATUM_plane_extract_parmsClassId, "Norvik::DATUM_extract_parms",
+     hx::feature::object_holding_layout},
+    {"Norvik::DATUM_axis_extract_parms", &DATUM_axis_extract_parmsClassId, "Norvik::DATUM_extract_parms",
+     hx::feature::object_holding_layout},
+    // The common parent of the extracted datums, which holds their datum.
+    {"Norvik::DATUM_extract_parms", &DATUM_extract_parmsClassId, nullptr, hx::feature::object_holding_layout},
     {"Norvik::ModlFeature::ExtractFacetParms", &ModlFeature::ExtractFacetParmsClassId, nullptr},
     {"Norvik::EXTRACT_xx_parms", &EXTRACT_xx_parmsClassId, nullptr},
     {"Norvik::EXTRBDY_feature_parms", &EXTRBDY_feature_parmsClassId, nullptr},
@@ -55,6 +63,17 @@ const hx::feature::ParmsClassRow extract_link_rows[] = {
 };
 
 const hx::feature::ParmsClassTable extract_link_classes{extract_link_rows};
+
+// The attributes over the object the parameters hold, given once the table
+// has registered the classes (this file's statics start in order).
+OM::AttributeId point_attribute{0, -1, -1}, datum_attribute{0, -1, -1}, port_attribute{0, -1, -1};
+const struct ObjectAttributes {
+    ObjectAttributes() {
+        hx::feature::add_object_attribute(&EXTRACT_point_parmsClassId, &point_attribute, "point", 0x80007101);
+        hx::feature::add_object_attribute(&DATUM_extract_parmsClassId, &datum_attribute, "datum", 0x80007102);
+        hx::feature::add_object_attribute(&EXTRACT_route_port_parmsClassId, &port_attribute, "port", 0x80007103);
+    }
+} object_attributes;
 
 // What a linked curve's edit changes of its parameters, undoably: the link
 // broken, the source's parents removed, the curve reversed.
@@ -252,3 +271,7 @@ void UpdateUtils::CancelUserApprovedDelete() {
 namespace hx::extract_link {
 bool delete_approved() { return delete_approval; }
 }  // namespace hx::extract_link
+
+const Norvik::OM::AttributeId& ATT_point__EXTRACT = Norvik::point_attribute;
+const Norvik::OM::AttributeId& ATT_datum__DATUM = Norvik::datum_attribute;
+const Norvik::OM::AttributeId& ATT_port__ROUTE = Norvik::port_attribute;

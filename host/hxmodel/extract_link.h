@@ -61,6 +61,8 @@ extern ParmsClassId ExtractCurvesParmsClassId;
 namespace ModlFeature {
 extern ParmsClassId ExtractFacetParmsClassId, ExtractFaceParmsClassId;
 }
+// The parent of DATUM_plane_extract_parms and DATUM_axis_extract_parms.
+extern ParmsClassId DATUM_extract_parmsClassId;
 
 }  // namespace Norvik
 

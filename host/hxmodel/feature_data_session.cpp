@@ -17,6 +17,8 @@
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data q1 quilt 1 driver target1 target2
 //   feature-data x1 extract-region seed boundary1 boundary2 linked
+//   feature-data xp made-object p1
+//   feature-data xb extracted-body base face face1 linked at-timestamp
 //   feature-data rb reblend "2" face1 face2
 //   feature-data t1 trim plate face1 reversed
 //   feature-data m1 studio 110 primary c1 c2 cross c3 c4 tolerances d a i
@@ -68,6 +70,8 @@
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
 #include "hxmodel/daf.h"
+#include "hxmodel/extract_definitions.h"
+#include "hxmodel/extracted_body.h"
 #include "hxmodel/extract_region.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -721,6 +725,26 @@ const FieldForm field_forms[] = {
          s.driver = tag_word(r, w[1]);
          s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
          if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
+     }},
+    {"extracted-body", nullptr, "extracted-body BASE [face FACE] [mirror PLANE] [linked] [reversed] [at-timestamp]", 1, 9,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         hx::extracted_body::Held h;
+         h.base = tag_word(r, w[0]);
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             if (w[i] == "face" && i + 1 < w.size()) h.base_face = tag_word(r, w[++i]);
+             else if (w[i] == "mirror" && i + 1 < w.size()) h.mirror_plane = tag_word(r, w[++i]);
+             else if (w[i] == "linked") h.linked = h.mirror_linked = true;
+             else if (w[i] == "reversed") h.reversed = true;
+             else if (w[i] == "at-timestamp") h.follow_latest = false;
+             else throw SessionError("extracted-body: unknown word \"" + w[i] + "\"");
+         }
+         if (!hx::extracted_body::set(f, h))
+             throw SessionError("the feature is no extracted body, extracted face or mirror body");
+     }},
+    {"made-object", nullptr, "made-object OBJECT", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (!hx::extract_definitions::set_made_object(f, tag_word(r, w[0])))
+             throw SessionError("the feature's parameters hold no point, datum, sketch or port");
      }},
     {"extract-region", nullptr, "extract-region SEED [BOUNDARY...] [linked]", 1, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

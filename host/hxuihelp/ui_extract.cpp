@@ -3,6 +3,7 @@
 
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "standin/host_call.h"
 
@@ -10,7 +11,9 @@ FEATURE_RECORD_p_t UI_EXTRACT_ask_parent_frec(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return nullptr;
     const tag_t prototype = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
-    const tag_t body = QX_face_ask_body_sm(prototype);
+    // A face or edge is held by its body; a body holds itself.
+    tag_t body = QX_face_ask_body_sm(prototype);
+    if (body == NULL_TAG) body = ES_solid_ask_parent_body(prototype);
     const tag_t bref = body != NULL_TAG ? BREF_ask_bref_of_eidbody(body) : NULL_TAG;
     if (bref == NULL_TAG) return nullptr;
     int count = 0;

@@ -4,6 +4,7 @@
 // the entries the host's own dialogs call back. A call goes through the
 // row's trampoline (standin/entry_signatures.h); an export with no row here
 // is refused.
+#include "hxcore/om_schema.h"
 #include "hxdialog/mb.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
@@ -248,6 +249,8 @@ const hx::entry::EntryRows library_entries{{
     {"MODL_ui_info_distance", menu},
     {"MODL_ui_info_geo_props", menu},
     {"ANALYSIS_ui_display_deviation_checking", menu_response},
+    // The earlier release's replacement-assistant row schema.
+    {"UI_PEM_init_schema", &signature_of<OM_schema_t()>},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
     // The earlier release's Pole Smoothing menu entry.

@@ -348,20 +348,6 @@ tag_t arrow_target(const Record& r) {
     return NULL_TAG;
 }
 
-// The row-major 4 by 4 transformation applied to a point (homogeneously) and
-// a direction (by its upper 3 by 3 block).
-void transform(const double m[16], double point[3], double direction[3]) {
-    double w = m[12] * point[0] + m[13] * point[1] + m[14] * point[2] + m[15];
-    if (w > -kSmallestW && w < kSmallestW) w = w >= 0 ? kSmallestW : -kSmallestW;
-    double p[3], d[3];
-    for (int i = 0; i < 3; ++i) {
-        const double* row = &m[4 * i];
-        p[i] = (row[0] * point[0] + row[1] * point[1] + row[2] * point[2] + row[3]) / w;
-        d[i] = row[0] * direction[0] + row[1] * direction[1] + row[2] * direction[2];
-    }
-    std::memcpy(point, p, sizeof p);
-    std::memcpy(direction, d, sizeof d);
-}
 
 // The point and direction of the curve at the start of its range, as the
 // extract places it.
@@ -381,7 +367,7 @@ bool arrow_geometry(const Record& r, tag_t object, double point[3], double direc
         tag_t source = NULL_TAG, xform = NULL_TAG;
         double m[16] = {};
         if (IP_ask_data_of_extract_so(r.extracted_object, &source, &xform) == 0 && XFORM_ask_xform(xform, m) == 0)
-            transform(m, point, direction);
+            transform_point_and_direction(m, point, direction);
     }
     return true;
 }
@@ -791,4 +777,19 @@ int ui_extract_curve_edit(Norvik::FEATURE_RECORD* frec, int* result) {
         return code;
     }
     return 0;
+}
+
+// The row-major 4 by 4 transformation applied to a point (homogeneously) and
+// a direction (by its upper 3 by 3 block).
+void brevel::linked_geometry::transform_point_and_direction(const double m[16], double point[3], double direction[3]) {
+    double w = m[12] * point[0] + m[13] * point[1] + m[14] * point[2] + m[15];
+    if (w > -kSmallestW && w < kSmallestW) w = w >= 0 ? kSmallestW : -kSmallestW;
+    double p[3], d[3];
+    for (int i = 0; i < 3; ++i) {
+        const double* row = &m[4 * i];
+        p[i] = (row[0] * point[0] + row[1] * point[1] + row[2] * point[2] + row[3]) / w;
+        d[i] = row[0] * direction[0] + row[1] * direction[1] + row[2] * direction[2];
+    }
+    std::memcpy(point, p, sizeof p);
+    std::memcpy(direction, d, sizeof d);
 }

@@ -73,3 +73,10 @@ void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJU
 // not loaded, its user name, else its class name. A new text of the host
 // allocator.
 char* ui_extract_object_name(tag_t object);
+
+namespace brevel::linked_geometry {
+// The row-major 4 by 4 transformation applied to a point (homogeneously, a
+// divisor smaller in magnitude than 1e-19 taken as plus or minus 1e-19) and
+// to a direction (by its upper 3 by 3 block), in place.
+void transform_point_and_direction(const double m[16], double point[3], double direction[3]);
+}  // namespace brevel::linked_geometry

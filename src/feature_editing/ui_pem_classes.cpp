@@ -108,6 +108,88 @@ std::string UI_PEM_match_row_text(int count, const tag_t* old_objects, const tag
     return text;
 }
 
+namespace brevel::ui_pem {
+
+std::string match_text(UI_PEM__data_s* data, Norvik::PEM* match, int* type, int* subtype) {
+    int count = 0;
+    tag_t* old_objects = nullptr;
+    tag_t* new_objects = nullptr;
+    if (data == nullptr || match == nullptr || PEM_ask_objects(match, &count, &old_objects, &new_objects) != 0) return {};
+    brevel::ScopeExit free_objects([old_objects, new_objects] {
+        SM_free(old_objects);
+        SM_free(new_objects);
+    });
+    return UI_PEM_match_row_text(count, old_objects, new_objects, data->old_occurrence, data->new_occurrence, type,
+                                 subtype);
+}
+
+void light_match(UI_PEM__data_s* data, Norvik::PEM* match) {
+    if (data == nullptr || match == nullptr) return;
+    int count = 0;
+    tag_t* old_objects = nullptr;
+    tag_t* new_objects = nullptr;
+    if (PEM_ask_objects(match, &count, &old_objects, &new_objects) != 0) return;
+    brevel::ScopeExit free_objects([old_objects, new_objects] {
+        SM_free(old_objects);
+        SM_free(new_objects);
+    });
+    // The list is lit once: what it held is taken back before it grows.
+    if (data->selection_list != nullptr)
+        SEL_unhighlight_list(data->selection_list);
+    else if (SEL_initialize_selection_list(&data->selection_list) != 0)
+        return;
+    auto add = [data](tag_t object, tag_t occurrence) {
+        const tag_t shown = occurrence != NULL_TAG ? OCC_find_occurrence(occurrence, object) : NULL_TAG;
+        SEL_selected_object_s record{};
+        SEL_initialize_selected_object(&record, shown != NULL_TAG ? shown : object, 0, 0);
+        RM_ask_entity_type_and_subtype(object, &record.type, &record.subtype);
+        SEL_add_to_list(data->selection_list, &record);
+    };
+    std::vector<tag_t> replacements;
+    for (int k = 0; k < count; ++k) {
+        if (old_objects[k] != NULL_TAG) add(old_objects[k], data->old_occurrence);
+        const tag_t replacement = new_objects[k];
+        if (replacement == NULL_TAG ||
+            std::find(replacements.begin(), replacements.end(), replacement) != replacements.end())
+            continue;
+        replacements.push_back(replacement);
+        add(replacement, data->new_occurrence);
+    }
+    SEL_highlight_list(data->selection_list);
+}
+
+void put_out_match(UI_PEM__data_s* data) {
+    if (data == nullptr || data->selection_list == nullptr) return;
+    SEL_list_p list = data->selection_list;
+    data->selection_list = nullptr;
+    brevel::ScopeExit free_list([list] { SEL_free_list(list, true); });
+    SEL_unhighlight_list(list);
+}
+
+void set_group_text_and_icon(Norvik::EASYTL_app* tree, tag_t row, bool faces, int unmatched, int total) {
+    if (tree == nullptr) return;
+    char count[128];
+    std::snprintf(count, sizeof count, nat110("(%d of %d matched)"), total - unmatched, total);
+    const std::string text = std::string(faces ? "Faces" : "Curves/Edges") + " " + count;
+    tree->SetColumnText(row, kRowTextColumn, text.c_str());
+    tree->SetNodeIcon(row, unmatched != 0 ? kUnresolved : kAccepted);
+}
+
+bool accept(Norvik::PEM* match) {
+    int state = 0;
+    if (match == nullptr || PEM_ask_match_type(match, &state) != 0 || state == PEM_MATCH_ACCEPTED) return false;
+    return PEM_set_match_type(match, PEM_MATCH_ACCEPTED) == 0;
+}
+
+std::string feature_row_text(tag_t feature_tag) {
+    Norvik::FEATURE_RECORD* feature = FREC_ask_frec_of_tag(feature_tag);
+    char* name = feature != nullptr ? FREC_ask_displayed_name(feature) : nullptr;
+    brevel::ScopeExit free_name([name] { SM_free(name); });
+    return name != nullptr ? name : "";
+}
+
+}  // namespace brevel::ui_pem
+
 namespace Norvik {
 
 BREVEL_DEFINE_PERSISTENT_CLASS(UI_PEM_node, Norvik::OM::TaggedObject)
@@ -152,11 +234,8 @@ void UI_PEM_node::on_uncheck(UI_PEM__data_s*) {}
 void UI_PEM_frec_node::init_add_to_tree(UI_PEM__data_s* data) {
     if (!usable(data)) return;  // no assistant: a node of no row
     OM_init_tagged_object(this, data->tag);
-    FEATURE_RECORD* feature = FREC_ask_frec_of_tag(data->tag);
-    OM_set_pointer(this, frecAttId, feature);
-    char* name = feature != nullptr ? FREC_ask_displayed_name(feature) : nullptr;
-    brevel::ScopeExit free_name([name] { SM_free(name); });
-    data->tree->AddNode(NULL_TAG, OM_ask_object_tag(this), name != nullptr ? name : "", kAppend);
+    OM_set_pointer(this, frecAttId, FREC_ask_frec_of_tag(data->tag));
+    data->tree->AddNode(NULL_TAG, OM_ask_object_tag(this), brevel::ui_pem::feature_row_text(data->tag).c_str(), kAppend);
 }
 
 // ---- group row -----------------------------------------------------------------------
@@ -168,13 +247,7 @@ void UI_PEM_ref_node::init_add_to_tree(UI_PEM__data_s* data, const char* text) {
 }
 
 void UI_PEM_ref_node::update_ref_node_text_and_icon(EASYTL_app* tree, bool faces, int unmatched, int total) {
-    if (tree == nullptr) return;
-    char count[128];
-    std::snprintf(count, sizeof count, nat110("(%d of %d matched)"), total - unmatched, total);
-    const std::string text = std::string(faces ? "Faces" : "Curves/Edges") + " " + count;
-    const tag_t key = OM_ask_object_tag(this);
-    tree->SetColumnText(key, kRowTextColumn, text.c_str());
-    tree->SetNodeIcon(key, unmatched != 0 ? kUnresolved : kAccepted);
+    brevel::ui_pem::set_group_text_and_icon(tree, OM_ask_object_tag(this), faces, unmatched, total);
 }
 
 void UI_PEM_ref_node::on_select(UI_PEM__data_s* data) {
@@ -190,16 +263,7 @@ void UI_PEM_ref_node::on_deselect(UI_PEM__data_s* data) {
 // ---- match row -----------------------------------------------------------------------
 
 std::string UI_PEM_pem_node::row_text(UI_PEM__data_s* data, int* type, int* subtype) {
-    int count = 0;
-    tag_t* old_objects = nullptr;
-    tag_t* new_objects = nullptr;
-    if (pem == nullptr || PEM_ask_objects(pem, &count, &old_objects, &new_objects) != 0) return {};
-    brevel::ScopeExit free_objects([old_objects, new_objects] {
-        SM_free(old_objects);
-        SM_free(new_objects);
-    });
-    return UI_PEM_match_row_text(count, old_objects, new_objects, data->old_occurrence, data->new_occurrence, type,
-                                 subtype);
+    return brevel::ui_pem::match_text(data, pem, type, subtype);
 }
 
 void UI_PEM_pem_node::init_add_to_tree(UI_PEM__data_s* data, PEM* match) {
@@ -221,9 +285,7 @@ void UI_PEM_pem_node::update_pem_node_text(UI_PEM__data_s* data) {
 }
 
 void UI_PEM_pem_node::accept_match(UI_PEM__data_s* data) {
-    int state = 0;
-    if (pem == nullptr || PEM_ask_match_type(pem, &state) != 0 || state == PEM_MATCH_ACCEPTED) return;
-    if (PEM_set_match_type(pem, PEM_MATCH_ACCEPTED) != 0) return;
+    if (!brevel::ui_pem::accept(pem)) return;
     if (usable(data)) data->tree->SetNodeIcon(OM_ask_object_tag(this), kAccepted);
 }
 
@@ -234,47 +296,8 @@ void UI_PEM_pem_node::ask_node_object_type_and_subtype(int* type, int* subtype) 
     if (subtype != nullptr) *subtype = node_object_subtype;
 }
 
-void UI_PEM_pem_node::on_select(UI_PEM__data_s* data) {
-    if (data == nullptr || pem == nullptr) return;
-    int count = 0;
-    tag_t* old_objects = nullptr;
-    tag_t* new_objects = nullptr;
-    if (PEM_ask_objects(pem, &count, &old_objects, &new_objects) != 0) return;
-    brevel::ScopeExit free_objects([old_objects, new_objects] {
-        SM_free(old_objects);
-        SM_free(new_objects);
-    });
-    // The list is lit once: what it held is taken back before it grows.
-    if (data->selection_list != nullptr)
-        SEL_unhighlight_list(data->selection_list);
-    else if (SEL_initialize_selection_list(&data->selection_list) != 0)
-        return;
-    auto add = [data](tag_t object, tag_t occurrence) {
-        const tag_t shown = occurrence != NULL_TAG ? OCC_find_occurrence(occurrence, object) : NULL_TAG;
-        SEL_selected_object_s record{};
-        SEL_initialize_selected_object(&record, shown != NULL_TAG ? shown : object, 0, 0);
-        RM_ask_entity_type_and_subtype(object, &record.type, &record.subtype);
-        SEL_add_to_list(data->selection_list, &record);
-    };
-    std::vector<tag_t> replacements;
-    for (int k = 0; k < count; ++k) {
-        if (old_objects[k] != NULL_TAG) add(old_objects[k], data->old_occurrence);
-        const tag_t replacement = new_objects[k];
-        if (replacement == NULL_TAG ||
-            std::find(replacements.begin(), replacements.end(), replacement) != replacements.end())
-            continue;
-        replacements.push_back(replacement);
-        add(replacement, data->new_occurrence);
-    }
-    SEL_highlight_list(data->selection_list);
-}
+void UI_PEM_pem_node::on_select(UI_PEM__data_s* data) { brevel::ui_pem::light_match(data, pem); }
 
-void UI_PEM_pem_node::on_deselect(UI_PEM__data_s* data) {
-    if (data == nullptr || data->selection_list == nullptr) return;
-    SEL_list_p list = data->selection_list;
-    data->selection_list = nullptr;
-    brevel::ScopeExit free_list([list] { SEL_free_list(list, true); });
-    SEL_unhighlight_list(list);
-}
+void UI_PEM_pem_node::on_deselect(UI_PEM__data_s* data) { brevel::ui_pem::put_out_match(data); }
 
 }  // namespace Norvik

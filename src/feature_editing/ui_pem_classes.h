@@ -42,6 +42,25 @@ struct UI_PEM__data_s {
 std::string UI_PEM_match_row_text(int count, const tag_t* old_objects, const tag_t* new_objects,
                                   tag_t old_occurrence, tag_t new_occurrence, int* type, int* subtype);
 
+// What the rows do, shared by the library's row classes and the earlier
+// release's rows of the run-time schema "UI_PEM" (ui_pem_schema.h).
+namespace brevel::ui_pem {
+// The row text of a match (UI_PEM_match_row_text of its pairs); empty for a
+// null match or one the host cannot answer.
+std::string match_text(UI_PEM__data_s* data, Norvik::PEM* match, int* type, int* subtype);
+// Lights the match's objects in the record's selection list (what it held
+// is taken back first), and puts them out again.
+void light_match(UI_PEM__data_s* data, Norvik::PEM* match);
+void put_out_match(UI_PEM__data_s* data);
+// A group row's text "Faces (n of m matched)" or "Curves/Edges (...)" and
+// its icon, "checkgreen" with nothing unmatched, else "questionmark2".
+void set_group_text_and_icon(Norvik::EASYTL_app* tree, tag_t row, bool faces, int unmatched, int total);
+// Marks the match accepted; true when it was not accepted before and now is.
+bool accept(Norvik::PEM* match);
+// The displayed name of the feature a feature row shows ("" for none).
+std::string feature_row_text(tag_t feature);
+}  // namespace brevel::ui_pem
+
 namespace Norvik {
 
 BREVEL_API extern Norvik::OM::ClassId UI_PEM_nodeClassId;

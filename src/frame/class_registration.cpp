@@ -5,7 +5,10 @@
 #include "frame/class_registration.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
+
+#include "brevel_release.h"
 
 #include "curves/cos_classes.h"
 #include "feature_editing/sc_tree_classes.h"
@@ -624,10 +627,27 @@ static_assert(std::size(ClassTable::classes) == persistent_class_count);
 
 std::span<const PersistentClass> persistent_classes() { return {ClassTable::classes, ClassTable::class_count}; }
 
+namespace {
+
+// The earlier release makes the replacement assistant's row classes at run
+// time, as its schema "UI_PEM" (earlier_release/solids/ui_pem_schema.h), so
+// they are not registered at load there.
+bool registered_at_load(const PersistentClass& c) {
+#ifdef BREVEL_EARLIER_RELEASE
+    return std::strcmp(c.schema, "Norvik::UI_PEM") != 0;
+#else
+    (void)c;
+    return true;
+#endif
+}
+
+}  // namespace
+
 void register_persistent_classes(std::span<const PersistentClass> classes, ClassRegistrant** holders) {
     for (std::size_t i = 0; i < classes.size(); ++i) {
         const PersistentClass& c = classes[i];
         holders[i] = nullptr;
+        if (!registered_at_load(c)) continue;
         for (int a = 0; a < c.attributeCount; ++a) *c.attributes[a].attId = unresolved_attribute;
         void* memory = Norvik::Memory::CppMemory::allocate(sizeof(ClassRegistrant));
         if (memory == nullptr) continue;  // this class stays unregistered, silently

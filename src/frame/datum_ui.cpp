@@ -1,6 +1,11 @@
 // Datum edit hooks.
 #include "frame/datum_ui.h"
 
+#include "brevel_release.h"
+#ifdef BREVEL_EARLIER_RELEASE
+#include "earlier_release/solids/ui_extract_parms.h"
+#endif
+
 #include <cstring>
 #include <initializer_list>
 
@@ -88,9 +93,17 @@ int convert_to_fixed_question(FEATURE_RECORD* frec, int* result) {
 
 int datum_csys_edit(FEATURE_RECORD* frec, int* result) {
     if (DATUM_CSYS_is_linked(FREC_ask_parms_of_frec(frec))) {
+#ifdef BREVEL_EARLIER_RELEASE
+        // The earlier release reassociates a linked coordinate system in its own dialog.
+        tag_t csys = NULL_TAG;
+        double scale = 1.0;
+        DATUM_CSYS_ask_csys(FREC_ask_parms_of_frec(frec), &csys, &scale);
+        return UI_EXTRACT_edit_csys(frec, csys, scale, result);
+#else
         int answer = UIFW_edit_command("Norvik::ModlFeatureUI::VeskoDatum", frec, nullptr);
         if (result) *result = answer;
         return 0;
+#endif
     }
     UI_DATUM_CSYS_construct_on_demand(2, false, frec, result);
     return 0;
