@@ -117,7 +117,18 @@ int UDFWIZ__references_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard);
 int UDFWIZ__expressions_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard);
 int UDFWIZ__summary_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard);
 
-// Definition page services.
+// Definition page services and item callbacks.
+int UDFWIZ__library_entered_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__capture_image_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__image_redraw_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__name_entered_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__help_page_entered_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__part_name_focus_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__part_name_entered_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__revision_entered_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__assign_names_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UDFWIZ__assign_revision_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+void UDFWIZ__definition_construct_cb(DLG_cb_data_s* dialog, void* data);
 int UDFWIZ__browse_library(char* library);
 void UDFWIZ__set_library(UDFWIZ__data_ui_t* data);
 // Features and references.

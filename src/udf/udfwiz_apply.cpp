@@ -5,6 +5,7 @@
 // part.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame/scope_guards.h"
@@ -68,7 +69,11 @@ bool check_part_file(UDFWIZ__data_ui_t* d) {
         return fail(kDirectoryInName);
     char folder[UDFS_MAX_TEXT + 1] = {}, file[CFI_MAX_SPEC + 1] = {};
     UDFS_ask_path_of_library(d->current_library, folder, 0);
-    if (CFI_merge_filespec(folder, d->def_part_spec, CFI_TYPE_PART, file) == 0 && CFI_ask_file_exist(file) == 0)
+    // The part file the library saves: the name with ".prt" when it has no
+    // extension of its own.
+    std::string part = d->def_part_spec;
+    if (part.find('.') == std::string::npos) part += ".prt";
+    if (CFI_merge_filespec(folder, part.c_str(), CFI_TYPE_PART, file) == 0 && CFI_ask_file_exist(file) == 0)
         return fail(kPartExists);
     return true;
 }
@@ -200,9 +205,11 @@ int UDFWIZ__apply_cb(void*, UDFWIZ__data_ui_t* data) {
     }
     // In create mode the work part goes back to its state before the apply
     // on every way out, a host error too; the definition lives on in the
-    // library. An edit keeps its redefinition under "UDFS_create".
+    // library. The temporary mark goes with the undo: left behind, it would
+    // stay in the undo list for nothing. An edit keeps its redefinition
+    // under "UDFS_create".
     brevel::ScopeExit roll_back([&temporary] {
-        if (temporary != 0) CMERR_undo_to_mark(temporary);
+        if (temporary != 0) CMERR_undo_and_delete_mark(&temporary);
     });
     std::vector<FEATURE_RECORD_p_t> features = sorted_features(data);
     int status = 0;

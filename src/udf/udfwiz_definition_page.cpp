@@ -98,7 +98,9 @@ void encode_part_spec(UDFWIZ__data_ui_t* d) {
         d->def_part_spec[0] = '\0';
 }
 
-int library_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+}  // namespace
+
+int UDFWIZ__library_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UDFWIZ__data_ui_t* d = record(client);
     const char* text = value && value->text ? value->text : "";
     if (text[0] == '\0' || text[0] == ' ' || !UDFS_does_library_exist(text, 0)) {
@@ -112,7 +114,7 @@ int library_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* val
     return 1;
 }
 
-int capture_image_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int UDFWIZ__capture_image_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UDFWIZ__data_ui_t* d = record(client);
     capture_picture(d, false);
     ensure_preview_context(dialog);
@@ -120,7 +122,7 @@ int capture_image_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int image_redraw_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int UDFWIZ__image_redraw_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UDFWIZ__data_ui_t* d = record(client);
     ensure_preview_context(dialog);
     if (d->cgm_data == nullptr) capture_picture(d, true);
@@ -128,7 +130,7 @@ int image_redraw_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+int UDFWIZ__name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UDFWIZ__data_ui_t* d = record(client);
     if (value && value->text && value->text[0] != '\0') {
         UDFWIZ__copy(d->def_name_data, sizeof d->def_name_data, value->text);
@@ -138,14 +140,14 @@ int name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value)
     return 1;
 }
 
-int help_page_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+int UDFWIZ__help_page_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UDFWIZ__data_ui_t* d = record(client);
     UDFWIZ__copy(d->def_url_data, sizeof d->def_url_data, value && value->text ? value->text : "");
     UDFWIZ__focus(dialog, PART);
     return 1;
 }
 
-int part_name_focus_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int UDFWIZ__part_name_focus_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UDFWIZ__data_ui_t* d = record(client);
     if (!UDFWIZ__pdm() && std::strcmp(d->def_part_data, "untitled") == 0 &&
         std::strcmp(d->def_name_data, "untitled") != 0 && d->def_name_data[0] != '\0') {
@@ -160,7 +162,7 @@ int part_name_focus_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int part_name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+int UDFWIZ__part_name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UDFWIZ__data_ui_t* d = record(client);
     UDFWIZ__copy(d->def_part_data, sizeof d->def_part_data, value && value->text ? value->text : "");
     UDFWIZ__copy(d->def_part_spec, sizeof d->def_part_spec, d->def_part_data);
@@ -173,7 +175,7 @@ int part_name_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v
     return 1;
 }
 
-int revision_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+int UDFWIZ__revision_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UDFWIZ__data_ui_t* d = record(client);
     UDFWIZ__copy(d->def_revision_data, sizeof d->def_revision_data, value && value->text ? value->text : "");
     char number[QJMGR_NAME_SIZE] = {}, revision[QJMGR_NAME_SIZE] = {};
@@ -188,7 +190,7 @@ int revision_entered_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* va
     return 1;
 }
 
-int assign_names_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int UDFWIZ__assign_names_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UDFWIZ__data_ui_t* d = record(client);
     if (!d->deformable) {
         UDFS_ask_default_names(d->current_library, d->def_path, d->def_part_data, d->def_cgm_spec);
@@ -206,7 +208,7 @@ int assign_names_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int assign_revision_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+int UDFWIZ__assign_revision_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     UDFWIZ__data_ui_t* d = record(client);
     char* type = nullptr;
     QJMGR_ask_default_part_type(&type);
@@ -218,7 +220,7 @@ int assign_revision_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-void definition_construct_cb(DLG_cb_data_s* dialog, void* client) {
+void UDFWIZ__definition_construct_cb(DLG_cb_data_s* dialog, void* client) {
     UDFWIZ__data_ui_t* d = record(client);
     if (UDFWIZ__pdm()) {
         const bool create = d->mode == UDFWIZ_CREATE;
@@ -234,6 +236,8 @@ void definition_construct_cb(DLG_cb_data_s* dialog, void* client) {
     UDFWIZ__update_finish(dialog, d);
 }
 
+namespace {
+
 std::vector<MT_item_s> build_items(UDFWIZ__data_ui_t* d, const char* const* history) {
     std::vector<MT_item_s> items = UDFWIZ__items_from(kRows, ITEM_COUNT);
     const bool flex = d->deformable, create = d->mode == UDFWIZ_CREATE;
@@ -248,15 +252,15 @@ std::vector<MT_item_s> build_items(UDFWIZ__data_ui_t* d, const char* const* hist
     library.choice_count = UDFWIZ_HISTORY_COUNT;
     library.insensitive = !(db && create);
     UDFWIZ__add_layout(library, MT_ATTR_WIDTH, 32);
-    UDFWIZ__add_callback(library, MT_REASON_ACTIVATE, library_entered_cb, d);
+    UDFWIZ__add_callback(library, MT_REASON_ACTIVATE, UDFWIZ__library_entered_cb, d);
     items[BROWSE].insensitive = !(db && create);  // no callback: Browse ends the page
     UDFWIZ__add_layout(items[SEPARATOR], MT_ATTR_HEIGHT, 15);
     items[CAPTURE].insensitive = !create;
-    UDFWIZ__add_callback(items[CAPTURE], MT_REASON_ACTIVATE, capture_image_cb, d);
+    UDFWIZ__add_callback(items[CAPTURE], MT_REASON_ACTIVATE, UDFWIZ__capture_image_cb, d);
     items[REVISION_LABEL].hidden = items[REVISION_LABEL].insensitive = true;
     UDFWIZ__add_layout(items[IMAGE], MT_ATTR_WIDTH, kImageWidth);
     UDFWIZ__add_layout(items[IMAGE], MT_ATTR_HEIGHT, kImageHeight);
-    UDFWIZ__add_callback(items[IMAGE], MT_REASON_EXPOSE, image_redraw_cb, d);
+    UDFWIZ__add_callback(items[IMAGE], MT_REASON_EXPOSE, UDFWIZ__image_redraw_cb, d);
     UDFWIZ__bind_text(items[NAME], d->def_name_data, sizeof d->def_name_data);
     UDFWIZ__bind_text(items[HELP_PAGE], d->def_url_data, sizeof d->def_url_data);
     UDFWIZ__bind_text(items[PART], d->def_part_data, sizeof d->def_part_data);
@@ -268,15 +272,15 @@ std::vector<MT_item_s> build_items(UDFWIZ__data_ui_t* d, const char* const* hist
     }
     items[REVISION].hidden = true;
     UDFWIZ__add_layout(items[REVISION], MT_ATTR_WIDTH, 17);
-    UDFWIZ__add_callback(items[NAME], MT_REASON_ACTIVATE, name_entered_cb, d);
-    UDFWIZ__add_callback(items[HELP_PAGE], MT_REASON_ACTIVATE, help_page_entered_cb, d);
-    UDFWIZ__add_callback(items[PART], MT_REASON_FOCUS_IN, part_name_focus_cb, d);
-    UDFWIZ__add_callback(items[PART], MT_REASON_ACTIVATE, part_name_entered_cb, d);
-    UDFWIZ__add_callback(items[REVISION], MT_REASON_ACTIVATE, revision_entered_cb, d);
+    UDFWIZ__add_callback(items[NAME], MT_REASON_ACTIVATE, UDFWIZ__name_entered_cb, d);
+    UDFWIZ__add_callback(items[HELP_PAGE], MT_REASON_ACTIVATE, UDFWIZ__help_page_entered_cb, d);
+    UDFWIZ__add_callback(items[PART], MT_REASON_FOCUS_IN, UDFWIZ__part_name_focus_cb, d);
+    UDFWIZ__add_callback(items[PART], MT_REASON_ACTIVATE, UDFWIZ__part_name_entered_cb, d);
+    UDFWIZ__add_callback(items[REVISION], MT_REASON_ACTIVATE, UDFWIZ__revision_entered_cb, d);
     items[ASSIGN].insensitive = !create;
-    UDFWIZ__add_callback(items[ASSIGN], MT_REASON_ACTIVATE, assign_names_cb, d);
+    UDFWIZ__add_callback(items[ASSIGN], MT_REASON_ACTIVATE, UDFWIZ__assign_names_cb, d);
     items[ASSIGN_REVISION].hidden = items[ASSIGN_REVISION].insensitive = true;
-    UDFWIZ__add_callback(items[ASSIGN_REVISION], MT_REASON_ACTIVATE, assign_revision_cb, d);
+    UDFWIZ__add_callback(items[ASSIGN_REVISION], MT_REASON_ACTIVATE, UDFWIZ__assign_revision_cb, d);
     return items;
 }
 
@@ -350,7 +354,7 @@ int UDFWIZ__definition_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
         result = UDFWIZ__show_page(data, wizard,
                                    data->deformable ? "Specify the name of the deformed component"
                                                     : "Specify the definition of the user defined feature",
-                                   NAME, definition_construct_cb, items);
+                                   NAME, UDFWIZ__definition_construct_cb, items);
     }
     if (result == UDFWIZ__item(BROWSE) && UDFWIZ__browse_library(data->current_library) == MT_OK_RESPONSE)
         UDFWIZ__set_library(data);

@@ -638,7 +638,7 @@ int UDFWIZ__expressions_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
         });
         result = UDFWIZ__show_page(data, wizard,
                                    data->deformable ? "Define deformable expressions" : "Define user editable expressions",
-                                   TREE, expressions_construct_cb, items);
+                                   TREE, expressions_construct_cb, items, &p);
     }
     return result;
 }

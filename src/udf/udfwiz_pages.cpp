@@ -56,12 +56,12 @@ void UDFWIZ__copy(char* out, std::size_t size, const char* text) {
 }
 
 int UDFWIZ__show_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard, const char* cue, int focus_index,
-                      WIZ_post_constructor_t construct, std::vector<MT_item_s>& items) {
+                      WIZ_post_constructor_t construct, std::vector<MT_item_s>& items, void* construct_data) {
     UDFWIZ_memory_s& m = UDFWIZ__memory();
     UDFWIZ__copy(m.cue, sizeof m.cue, nat110(cue));
     wizard->cue = m.cue;
     wizard->focus_item = UDFWIZ__item(focus_index);
-    if (construct != nullptr) WIZ_add_post_constructor(wizard, construct, data);
+    if (construct != nullptr) WIZ_add_post_constructor(wizard, construct, construct_data ? construct_data : data);
     WIZ_add_panic_callback(wizard, UDFWIZ__panic_cb, data);
     return WIZ_dialog(wizard, static_cast<int>(items.size()), items.data());
 }

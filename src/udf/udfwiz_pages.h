@@ -39,10 +39,12 @@ void UDFWIZ__bind_text(MT_item_s& item, char* buffer, int size);
 // Copies `text` into `out` of `size` bytes, cut to fit.
 void UDFWIZ__copy(char* out, std::size_t size, const char* text);
 
-// Sets the cue and initial focus, registers the post constructor and the
-// panic callback and shows the page; its result.
+// Sets the cue and initial focus, registers the post constructor (with
+// `construct_data`, the record when null) and the panic callback and shows
+// the page; its result.
 int UDFWIZ__show_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard, const char* cue, int focus_index,
-                      WIZ_post_constructor_t construct, std::vector<MT_item_s>& items);
+                      WIZ_post_constructor_t construct, std::vector<MT_item_s>& items,
+                      void* construct_data = nullptr);
 
 // Item calls by page index.
 void UDFWIZ__set_text(DLG_cb_data_s* dialog, int index, const char* text);
