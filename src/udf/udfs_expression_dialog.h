@@ -10,7 +10,7 @@
 #include "hxmodel/udfs_definition.h"
 
 // The host dialog's result: -2 OK, -3 Cancel, -4 Back, or another result.
-BREVEL_API int UDFS_expression_create_dialog(UDFS_exp_t* expression);
+extern "C" BREVEL_API int UDFS_expression_create_dialog(UDFS_exp_t* expression);
 
 // The dialog's values with the record it edits; the client data of every
 // callback below.
