@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <tuple>
+#include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -26,6 +29,13 @@ enum Item { KIND = 0, SEPARATOR, OPTION_LIST, ENTRY, REMOVE, RANGE_TYPE, INT_LOW
             ITEM_COUNT };
 constexpr const char* kKinds[] = {"Option", "Range"};
 constexpr const char* kRangeTypes[] = {"##27Integer", "Real"};
+
+void free_options(UDFS_exp_t* e) {
+    for (int i = 0; e->options != nullptr && i < e->num_options; ++i) SM_free(e->options[i]);
+    SM_free(e->options);
+    e->options = nullptr;
+    e->num_options = 0;
+}
 
 UDFS_exp_dialog_s* values(void* client) { return static_cast<UDFS_exp_dialog_s*>(client); }
 
@@ -75,10 +85,7 @@ void open_values(UDFS_exp_dialog_s* d) {
     UDFS_exp_t* e = d->expression;
     if (e->kind == UDFS_EXP_PLAIN) {
         // The values a record of kind 0 carried are dropped: freed, not lost.
-        for (int i = 0; e->options != nullptr && i < e->num_options; ++i) SM_free(e->options[i]);
-        SM_free(e->options);
-        e->options = nullptr;
-        e->num_options = 0;
+        free_options(e);
         e->real = 0;
     } else if (e->kind == UDFS_EXP_RANGE) {
         d->kind_choice = 1;
@@ -105,6 +112,28 @@ void store_range(UDFS_exp_dialog_s* d) {
         STR_snprintf(e->max, sizeof e->max, "%s", udf_real_text(high).c_str());
     }
 }
+
+// The option values as the dialog opened on them. A host error while the
+// dialog runs puts them back: the values typed stand after Cancel, not
+// after a failure the user did not choose.
+struct OpeningValues {
+    int kind = 0;
+    std::vector<std::string> options;
+
+    explicit OpeningValues(const UDFS_exp_t* e) : kind(e->kind) {
+        for (int i = 0; e->options != nullptr && i < e->num_options; ++i) options.emplace_back(e->options[i]);
+    }
+    // Best effort: the first error is the one that leaves.
+    void restore(UDFS_exp_t* e) const noexcept {
+        free_options(e);
+        e->kind = kind;
+        try {
+            for (std::size_t i = 0; i < options.size(); ++i)
+                if (!UDFS_exp_insert_option_value(e, e->num_options, options[i].c_str())) break;
+        } catch (...) {
+        }
+    }
+};
 
 void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client) {
     item.callbacks[item.callback_count++] = {reason, callback, client};
@@ -141,14 +170,14 @@ int UDFS_exp_option_select_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb
     UDFS_exp_dialog_s* d = values(client);
     mtChangeItemSensitivity(dialog, REMOVE, true);
     MT_list_query_s query{};
+    brevel::ScopeExit free_query([&query] { mtFreeListQuery(&query); });
     if (mtQueryList(dialog, OPTION_LIST, &query) == 0 && query.selected_count > 0 && query.selected != nullptr &&
         query.entries != nullptr) {
         QJUI_value_cb_s value{};
         value.text = query.entries[query.selected[0]];
-        mtSetItemValue(dialog, ENTRY, &value);
         std::snprintf(d->entry, sizeof d->entry, "%s", value.text ? value.text : "");
+        mtSetItemValue(dialog, ENTRY, &value);
     }
-    mtFreeListQuery(&query);
     return 1;
 }
 
@@ -280,8 +309,14 @@ int UDFS_expression_create_dialog(UDFS_exp_t* expression) {
 
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, kDialogNumber);
-    const int result = mtDialogExtended("Enter Expression Value", "Define Expression Values", ITEM_COUNT, items,
-                                        &attributes);
+    const OpeningValues opening(expression);
+    int result = MT_CANCEL_RESPONSE;
+    try {
+        result = mtDialogExtended("Enter Expression Value", "Define Expression Values", ITEM_COUNT, items, &attributes);
+    } catch (...) {
+        opening.restore(expression);
+        throw;
+    }
     if (result == MT_OK_RESPONSE) {
         expression->real = d.range_type;
         expression->kind = d.kind_choice + 1;

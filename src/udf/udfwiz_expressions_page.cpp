@@ -178,9 +178,9 @@ std::vector<tag_t> expressions_of_feature(UDFWIZ__data_ui_t* d, FEATURE_RECORD_p
         int count = 0;
         tag_t* parents = nullptr;
         CMCP_ask_parent_of_frec(feature, &count, &parents);
+        brevel::ScopeExit free_parents([parents] { free_array(parents); });
         for (int i = 0; i < count; ++i)
             if (generic_non_constant(parents[i]) && excluded.count(parents[i]) == 0) add(parents[i]);
-        free_array(parents);
     }
     for (tag_t exp : positioning) add(exp);
     set.erase(std::remove_if(set.begin(), set.end(), [](tag_t exp) { return EXP_is_edit_locked(exp); }), set.end());
@@ -198,25 +198,19 @@ std::string prompt_of(FEATURE_RECORD_p_t feature, tag_t exp) {
     tag_t* exps = nullptr;
     char** descriptions = nullptr;
     RPO_ask_exp_desc_of_frec(feature, &count, &exps, &descriptions);
-    std::string found;
+    std::string description;
     bool matched = false;
     for (int i = 0; i < count && !matched; ++i)
         if (exps[i] == exp) {
             matched = true;
-            found = descriptions[i] && descriptions[i][0] ? descriptions[i] : var_name(exp);
+            description = descriptions[i] ? descriptions[i] : "";
         }
     free_array(exps);
     free_texts(descriptions, count);
-    if (matched) return found;
-    tag_t* parents = nullptr;
-    CMCP_ask_parent_of_frec(feature, &count, &parents);
-    for (int i = 0; i < count && !matched; ++i)
-        if (parents[i] == exp) {
-            matched = true;
-            found = var_name(exp);
-        }
-    free_array(parents);
-    return matched ? found : var_name(exp);
+    if (matched) return description.empty() ? var_name(exp) : description;
+    // A parent that is this expression is named by its variable name, as is
+    // any other expression.
+    return var_name(exp);
 }
 
 int record_of(UDFWIZ__data_ui_t* d, tag_t exp) {
@@ -263,19 +257,21 @@ void rebuild_list(ExpressionsPage& p) {
 void add_expression_rows(ExpressionsPage& p, tag_t feature_row, tag_t exp) {
     if (exp == NULL_TAG || p.shown.count(exp) != 0) return;
     p.shown.insert(exp);
-    char* formula = EXP_ask_exp_str_of_exp(exp);
+    char* formula_text = EXP_ask_exp_str_of_exp(exp);
+    const std::string formula = formula_text ? formula_text : "";
+    SM_free(formula_text);
     const std::string name = var_name(exp);
     char label[kLabelSize];
-    std::snprintf(label, sizeof label, "%s = %s", name.c_str(), formula ? formula : "");
+    std::snprintf(label, sizeof label, "%s = %s", name.c_str(), formula.c_str());
     if (label[0] != '\0' && p.data->exp_tree->AddNode(feature_row, exp, label, Norvik::EASYTL_APPEND) == 0)
         p.parent_row[exp] = feature_row;
     int count = 0;
     char** vars = nullptr;
-    EXP_ask_vars_of_exp_str(formula ? formula : "", &count, &vars);
-    SM_free(formula);
-    for (int i = 0; i < count; ++i)
-        add_expression_rows(p, feature_row, EXP_generic_ask_exp_of_var(CONTEXT_ask_work_part(), vars[i]));
+    EXP_ask_vars_of_exp_str(formula.c_str(), &count, &vars);
+    std::vector<std::string> names(vars, vars + count);
     free_texts(vars, count);
+    for (const std::string& var : names)
+        add_expression_rows(p, feature_row, EXP_generic_ask_exp_of_var(CONTEXT_ask_work_part(), var.c_str()));
 }
 
 void tree_event_cb(Norvik::EASYTL_app*, void* client, tag_t, int event);
@@ -297,9 +293,10 @@ void build_tree(ExpressionsPage& p) {
     std::stable_sort(features.begin(), features.end(),
                      [](FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) { return FREC_sort_frecs(a, b) < 0; });
     for (FEATURE_RECORD_p_t f : features) {
-        char* label = FREC_ask_feature_name_with_mark(f);
-        d->exp_tree->AddNode(NULL_TAG, f->Tag(), label ? label : "", Norvik::EASYTL_APPEND);
-        SM_free(label);
+        char* label_text = FREC_ask_feature_name_with_mark(f);
+        const std::string label = label_text ? label_text : "";
+        SM_free(label_text);
+        d->exp_tree->AddNode(NULL_TAG, f->Tag(), label.c_str(), Norvik::EASYTL_APPEND);
         p.feature_rows[f->Tag()] = f;
         for (tag_t exp : expressions_of_feature(d, f)) add_expression_rows(p, f->Tag(), exp);
     }
@@ -553,6 +550,9 @@ int options_done_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     MT_ask_multi_line_text(dialog, UDFWIZ__item(OPTIONS), &count, &lines);
     brevel::ScopeExit free_lines([&] { MT_free_multi_line_text(count, lines); });
     std::vector<char*> kept;
+    brevel::ScopeExit free_kept([&kept] {
+        for (char* v : kept) SM_free(v);
+    });
     for (int i = 0; i < count; ++i) {
         if (!valid_option(lines[i])) continue;
         char* value = static_cast<char*>(SM_calloc(kValueSize, 1));
@@ -561,15 +561,13 @@ int options_done_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         kept.push_back(value);
     }
     auto* options = static_cast<char**>(SM_calloc(kept.size() + 1, sizeof(char*)));
-    if (options == nullptr) {
-        for (char* v : kept) SM_free(v);
-        return 1;
-    }
+    if (options == nullptr) return 1;
     std::copy(kept.begin(), kept.end(), options);
     for (int i = 0; e->options != nullptr && i < e->num_options; ++i) SM_free(e->options[i]);
     SM_free(e->options);
     e->options = options;
     e->num_options = static_cast<int>(kept.size());
+    kept.clear();  // the record holds them now
     return 1;
 }
 

@@ -47,26 +47,19 @@ constexpr int kGeometrySubtype = 71;
 
 UDFWIZ__data_ui_t* record(void* client) { return static_cast<UDFWIZ__data_ui_t*>(client); }
 
-char* prompt_block(int size, const char* text) {
-    char* block = static_cast<char*>(SM_calloc(static_cast<std::size_t>(size), 1));
-    UDFWIZ__copy(block, static_cast<std::size_t>(size), text);
-    return block;
-}
-
-void append_reference(UDFWIZ__data_ui_t* d, tag_t object, char* prompt) {
+// Appends a reference with a prompt block of `size` bytes holding `text`;
+// nothing when the allocator refuses (the arrays keep what they held).
+void append_reference(UDFWIZ__data_ui_t* d, tag_t object, int size, const char* text) {
     const std::size_t n = static_cast<std::size_t>(d->num_refs) + 1;
     auto* tags = static_cast<tag_t*>(SM_realloc(d->ref_tags, n * sizeof(tag_t)));
-    if (tags == nullptr) {
-        SM_free(prompt);
-        return;
-    }
+    if (tags == nullptr) return;
     d->ref_tags = tags;
     auto* prompts = static_cast<char**>(SM_realloc(d->ref_prompts, n * sizeof(char*)));
-    if (prompts == nullptr) {
-        SM_free(prompt);
-        return;
-    }
+    if (prompts == nullptr) return;
     d->ref_prompts = prompts;
+    char* prompt = static_cast<char*>(SM_calloc(static_cast<std::size_t>(size), 1));
+    if (prompt == nullptr) return;
+    UDFWIZ__copy(prompt, static_cast<std::size_t>(size), text);
     d->ref_tags[d->num_refs] = object;
     d->ref_prompts[d->num_refs] = prompt;
     d->num_refs++;
@@ -215,7 +208,7 @@ void add_geometry(UDFWIZ__data_ui_t* d) {
         tag_t object = list->objects[i].object;
         if (OCC_is_occurrence(object)) object = OCC_ask_prototype_of_occ(object);
         if (object == NULL_TAG || is_reference(d, object)) continue;
-        append_reference(d, object, prompt_block(UDFWIZ_ADDED_PROMPT_SIZE, added_prompt(object)));
+        append_reference(d, object, UDFWIZ_ADDED_PROMPT_SIZE, added_prompt(object));
         OM_insert_into_tag_set(d->added_refs, object);
     }
 }
@@ -254,15 +247,16 @@ void UDFWIZ__recompute_references(UDFWIZ__data_ui_t* data) {
     int excluded_count = 0;
     tag_t* excluded = nullptr;
     OM_flatten_tag_set(data->excluded_refs, &excluded_count, &excluded);
-    for (int i = 0; i < excluded_count; ++i)
-        if (!is_parent(excluded[i])) OM_remove_from_tag_set(data->excluded_refs, excluded[i]);
+    const std::vector<tag_t> excluded_tags(excluded, excluded + excluded_count);
     SM_free(excluded);
+    for (tag_t object : excluded_tags)
+        if (!is_parent(object)) OM_remove_from_tag_set(data->excluded_refs, object);
     for (int i = 0; i < parent_count; ++i) {
         const tag_t object = parents[i].reference;
         if (is_reference(data, object) || OM_is_member_of_tag_set(data->added_refs, object) ||
             OM_is_member_of_tag_set(data->excluded_refs, object))
             continue;
-        append_reference(data, object, prompt_block(UDFWIZ_REF_PROMPT_SIZE, parents[i].name));
+        append_reference(data, object, UDFWIZ_REF_PROMPT_SIZE, parents[i].name);
     }
 }
 
