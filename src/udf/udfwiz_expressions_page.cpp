@@ -62,7 +62,7 @@ constexpr const char* kRules[] = {"None", "By Whole Number Range", "By Number Ra
 constexpr const char* kUninitialised = "to be initialized";
 constexpr int kPromptSize = 256;
 constexpr int kValueSize = 256;
-constexpr int kRowTextSize = 133;
+constexpr std::size_t kRowTextSize = 133;
 constexpr int kLabelSize = 1024;
 constexpr const char* kDuplicateKey = "Assemblies_Deform_WarnUserOfDuplicateExpression";
 constexpr const char* kDuplicateText =
@@ -242,9 +242,10 @@ void rebuild_list(ExpressionsPage& p) {
     d->num_exps = kept;
     std::vector<std::string> rows;
     for (int i = 0; i < d->num_exps; ++i) {
-        char text[kRowTextSize];
-        std::snprintf(text, sizeof text, "%s -> %s", var_name(exp_tag(d->exps[i])).c_str(), d->exps[i]->prompt);
-        rows.emplace_back(text);
+        // The row reads "%s -> %s", cut to 132 characters.
+        std::string text = var_name(exp_tag(d->exps[i])) + " -> " + d->exps[i]->prompt;
+        if (text.size() > kRowTextSize - 1) text.resize(kRowTextSize - 1);
+        rows.push_back(std::move(text));
     }
     std::vector<const char*> texts;
     for (const std::string& r : rows) texts.push_back(r.c_str());
