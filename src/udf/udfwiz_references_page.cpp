@@ -107,8 +107,12 @@ int load_references(void* descriptor, MT_list_loader_t add, void* client) {
     return 1;
 }
 
+// Takes the light off the reference shown and forgets it, so that no later
+// step takes it off twice.
 void unhighlight_reference(UDFWIZ__data_ui_t* d) {
-    if (d->highlighted_ref != NULL_TAG) CMCP_unhighlight_object(d->highlighted_ref);
+    const tag_t shown = d->highlighted_ref;
+    d->highlighted_ref = NULL_TAG;
+    if (shown != NULL_TAG) CMCP_unhighlight_object(shown);
 }
 
 int ref_select_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
@@ -133,11 +137,10 @@ int ref_remove_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     OM_insert_into_tag_set(d->excluded_refs, d->ref_tags[row]);
     OM_remove_from_tag_set(d->added_refs, d->ref_tags[row]);
     drop_reference(d, row);
-    if (d->highlighted_ref != NULL_TAG) {
-        OM_remove_from_tag_set(d->added_refs, d->highlighted_ref);
-        if (RM_is_entity(d->highlighted_ref)) CMCP_unhighlight_object(d->highlighted_ref);
-    }
-    d->highlighted_ref = NULL_TAG;
+    if (d->highlighted_ref != NULL_TAG) OM_remove_from_tag_set(d->added_refs, d->highlighted_ref);
+    // Every reference shown was lit, an entity or not: its light goes too,
+    // or a removed feature reference would stay lit with nothing to end it.
+    unhighlight_reference(d);
     rebuild_list(dialog, d);
     UDFWIZ__sensitive(dialog, PROMPT, false);
     UDFWIZ__sensitive(dialog, REMOVE, false);

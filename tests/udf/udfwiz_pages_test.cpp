@@ -117,6 +117,38 @@ TEST_F(WizardPagesTest, AnExcludedReferenceIsNotProposedAgainAndAnAddedOneStays)
     EXPECT_EQ(references(), std::vector<tag_t>{body});
 }
 
+TEST_F(WizardPagesTest, TheReferencesPageOrdersRenamesAndRemovesReferences) {
+    const tag_t boss = part.feature(Norvik::BLOCK_PARMSClassId, "BOSS", {body});
+    ASSERT_EQ(hx::feature::set_parents(boss, {block}), 0);
+    take(rib);
+    take(boss);
+    UDFWIZ__recompute_references(&data);
+    ASSERT_EQ(references(), (std::vector<tag_t>{pad, block}));
+    std::vector<tag_t> first_up, moved, removed;
+    std::string prompt;
+    bool excluded = false;
+    hx::press_wizard(Button::step, 4);
+    hx::user().choose(hx::ItemRef(item(1)), {"@0"}).press(hx::ItemRef(item(2)));
+    hx::user().inspect([&] { first_up = references(); });
+    hx::user().press(hx::ItemRef(item(3)));
+    hx::user().inspect([&] { moved = references(); });
+    hx::user().choose(hx::ItemRef(item(1)), {"@0"}).set(hx::ItemRef(item(4)), "Base face");
+    hx::user().inspect([&] { prompt = data.ref_prompts[0]; });
+    hx::user().choose(hx::ItemRef(item(1)), {"@1"}).press(hx::ItemRef(item(6)));
+    hx::user().inspect([&] {
+        removed = references();
+        excluded = OM_is_member_of_tag_set(data.excluded_refs, pad);
+    });
+    hx::press_wizard(Button::cancel);
+    int response = 0;
+    UDFWIZ__run(&data, UDFWIZ_EDIT, &response, false);
+    EXPECT_EQ(first_up, (std::vector<tag_t>{pad, block})) << "the first reference does not move up";
+    EXPECT_EQ(moved, (std::vector<tag_t>{block, pad}));
+    EXPECT_EQ(prompt, "Base face");
+    EXPECT_EQ(removed, std::vector<tag_t>{block});
+    EXPECT_TRUE(excluded);
+}
+
 TEST_F(WizardPagesTest, AddingAFeatureWithChildrenOnTheFeaturesPageBringsThemIn) {
     bool pad_in = false, rib_in = false;
     std::vector<tag_t> refs;
