@@ -13,6 +13,7 @@
 #include "hxcore/file_root.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxdefaults/cd.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
@@ -278,6 +279,39 @@ TEST_F(WizardTest, EveryWayOutFreesTheRunAndUnlocksUndo) {
         EXPECT_FALSE(hx::files::resolve(data.cgm_file, &image) == 0 && hx::files::exists(image)) << c.what;
         hx::user().clear();
     }
+}
+
+TEST_F(WizardTest, TheDefinitionPageShowsWhatModeAndDataManagementAllow) {
+    const struct {
+        int mode;
+        bool pdm;
+        bool name_sensitive, revision_visible;
+        const char* part_label;
+    } cases[] = {
+        {UDFWIZ_CREATE, false, true, false, "Part Name"},
+        {UDFWIZ_EDIT, false, false, false, "Part Name"},
+        {UDFWIZ_CREATE, true, true, true, "Part Number"},
+        {UDFWIZ_EDIT, true, false, false, "Part Number"},
+    };
+    for (const auto& c : cases) {
+        UDFS_get_config()->pdm = c.pdm ? 1 : 0;
+        hx::dialog::DialogView page;
+        hx::user().inspect([&page] { page = hx::dialog::current(); });
+        hx::press_wizard(Button::cancel);
+        data = UDFWIZ__data_ui_t{};
+        if (c.mode == UDFWIZ_EDIT) UDFWIZ__init_data(&data);
+        int response = 0;
+        UDFWIZ__run(&data, c.mode, &response, false);
+        const std::string what = std::to_string(c.mode) + (c.pdm ? " with data management" : "");
+        ASSERT_FALSE(page.items.empty()) << what;
+        EXPECT_EQ(page.at(item(13)).sensitive, c.name_sensitive) << what;
+        EXPECT_EQ(page.at(item(15)).sensitive, c.name_sensitive) << what;
+        EXPECT_EQ(page.at(item(7)).sensitive, c.name_sensitive) << what << ": Capture Image";
+        EXPECT_EQ(page.at(item(16)).visible, c.revision_visible) << what;
+        EXPECT_EQ(page.at(item(20)).visible, c.pdm) << what << ": Assign is offered with data management only";
+        EXPECT_EQ(page.at(item(10)).label, c.part_label) << what;
+    }
+    UDFS_get_config()->pdm = 0;
 }
 
 TEST_F(WizardTest, TheLibraryHistoryKeepsAKnownLibraryInPlaceAndDropsTheOldest) {
