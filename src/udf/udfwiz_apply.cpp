@@ -190,6 +190,14 @@ int UDFWIZ__apply_cb(void*, UDFWIZ__data_ui_t* data) {
     const bool debug = UDFWIZ__debug_on();
     if (debug) dump_record(data);
     int temporary = 0;
+    // In create mode the work part goes back to its state before the apply
+    // on every way out, a host error too; the definition lives on in the
+    // library. The temporary mark goes with the undo: left behind, it would
+    // stay in the undo list for nothing. An edit keeps its redefinition
+    // under "UDFS_create".
+    brevel::ScopeExit roll_back([&temporary] {
+        if (temporary != 0) CMERR_undo_and_delete_mark(&temporary);
+    });
     if (data->deformable) {
         int status = 0;
         UNDO_QJ_set_mark(0, "Define Deformable Part", &status);
@@ -203,14 +211,6 @@ int UDFWIZ__apply_cb(void*, UDFWIZ__data_ui_t* data) {
         CMERR_set_temp_undo_mark(&temporary, nullptr);
         CMERR_set_undo_mark("UDFS_create");
     }
-    // In create mode the work part goes back to its state before the apply
-    // on every way out, a host error too; the definition lives on in the
-    // library. The temporary mark goes with the undo: left behind, it would
-    // stay in the undo list for nothing. An edit keeps its redefinition
-    // under "UDFS_create".
-    brevel::ScopeExit roll_back([&temporary] {
-        if (temporary != 0) CMERR_undo_and_delete_mark(&temporary);
-    });
     std::vector<FEATURE_RECORD_p_t> features = sorted_features(data);
     int status = 0;
     if (data->mode == UDFWIZ_CREATE) {

@@ -99,8 +99,9 @@ void set_texts(const char* title, const char* cue) {
 }
 
 void delete_set(Norvik::OM::Set*& set) {
-    if (set != nullptr) OM_delete_object(set);
+    Norvik::OM::Set* deleted = set;
     set = nullptr;
+    if (deleted != nullptr) OM_delete_object(deleted);
 }
 
 bool is_page_button(int result) { return result >= WIZ_NEXT_RESPONSE && result <= WIZ_FINISH_RESPONSE; }
@@ -164,24 +165,29 @@ void UDFWIZ__free_exp(UDFS_exp_t* exp) {
 }
 
 void UDFWIZ__free_data(UDFWIZ__data_ui_t* data) {
+    // Every step runs, also after a host error in one (the first goes on).
     brevel::end_all([data] { UDFWIZ__delete_temp_image(data); },
                     [data] {
-                        UDFS_free_cgm_data(data->cgm_data);
+                        VISED_cgm_t* picture = data->cgm_data;
                         data->cgm_data = nullptr;
-                    });
-    for (int i = 0; data->exps != nullptr && i < data->num_exps; ++i) UDFWIZ__free_exp(data->exps[i]);
-    SM_free(data->exps);
-    data->exps = nullptr;
-    data->num_exps = 0;
-    for (int i = 0; data->ref_prompts != nullptr && i < data->num_refs; ++i) SM_free(data->ref_prompts[i]);
-    SM_free(data->ref_prompts);
-    SM_free(data->ref_tags);
-    data->ref_prompts = nullptr;
-    data->ref_tags = nullptr;
-    data->num_refs = 0;
-    SM_free(data->library_history);
-    data->library_history = nullptr;
-    brevel::end_all([data] { delete_set(data->features); }, [data] { delete_set(data->highlighted); },
+                        UDFS_free_cgm_data(picture);
+                    },
+                    [data] {
+                        for (int i = 0; data->exps != nullptr && i < data->num_exps; ++i) UDFWIZ__free_exp(data->exps[i]);
+                        SM_free(data->exps);
+                        data->exps = nullptr;
+                        data->num_exps = 0;
+                        for (int i = 0; data->ref_prompts != nullptr && i < data->num_refs; ++i)
+                            SM_free(data->ref_prompts[i]);
+                        SM_free(data->ref_prompts);
+                        SM_free(data->ref_tags);
+                        data->ref_prompts = nullptr;
+                        data->ref_tags = nullptr;
+                        data->num_refs = 0;
+                        SM_free(data->library_history);
+                        data->library_history = nullptr;
+                    },
+                    [data] { delete_set(data->features); }, [data] { delete_set(data->highlighted); },
                     [data] { delete_set(data->added_refs); }, [data] { delete_set(data->excluded_refs); });
 }
 
@@ -321,7 +327,10 @@ int UDFWIZ__run(UDFWIZ__data_ui_t* data, int type, int* response, bool deformabl
     brevel::UndoButtonLock undo_lock;
     int last = 0;
     {
-        brevel::ScopeExit clean_up([data] { UDFWIZ__free_data(data); });
+        // A page a host error ends leaves its lights too: they go first.
+        brevel::ScopeExit clean_up([data] {
+            brevel::end_all([data] { UDFWIZ__clear_highlights(data); }, [data] { UDFWIZ__free_data(data); });
+        });
         data->deformable = deformable;
         if (!deformable) check_library();
         init_wizard_record(deformable);

@@ -91,9 +91,12 @@ void unhighlight_all(UDFWIZ__data_ui_t* d) {
     if (d->highlighted) OM_delete_all_from_set(d->highlighted);
 }
 
+// Each feature of the set is lit once, and only one the set holds: into
+// the set first, so that a light a host error leaves half made is still one
+// the set takes off.
 void highlight(UDFWIZ__data_ui_t* d, FEATURE_RECORD_p_t f) {
+    if (OM_is_member_of_set(d->highlighted, f) || OM_insert_into_set(d->highlighted, f) != 0) return;
     CMCP_highlight_object(f->Tag());
-    OM_insert_into_set(d->highlighted, f);
 }
 
 void load_rows(DLG_cb_data_s* dialog, int index, const std::vector<FEATURE_RECORD_p_t>& rows) {

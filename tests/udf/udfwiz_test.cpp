@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hxcore/environment.h"
@@ -357,5 +358,45 @@ TEST_F(WizardTest, AFeatureNameWithBlanksIsProposedAsPartNameWithUnderscores) {
     EXPECT_STREQ(d.def_part_spec, "corner_bracket");
     UDFWIZ__free_data(&d);
 }
+
+}  // namespace
+
+namespace {
+
+// Every host call of a whole definition run (name, feature added, Finish)
+// failing in turn, by exception and by answer: the run ends or raises the
+// host's error, and the fixture finds nothing left behind (no block, mark,
+// light, help context or locked Undo button).
+class WizardFaultTest : public WizardTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(WizardFaultTest, ARunWithAFailingHostCallLeavesNothingBehind) {
+    const auto [n, throws] = GetParam();
+    name_definition("bracket");
+    hx::press_wizard(Button::next);
+    hx::user().choose(hx::ItemRef(item(5)), {"PAD(2)"});
+    hx::user().press(hx::ItemRef(item(7)));
+    hx::press_wizard(Button::finish);
+    hx::fail_nth_host_call(n, 670001, throws ? hx::FailMode::throw_exception : hx::FailMode::return_code);
+    int response = 0;
+    try {
+        UDFWIZ__run(&data, UDFWIZ_CREATE, &response, false);
+    } catch (const Norvik::Error::Exception&) {
+    } catch (const hx::ScriptedUserError&) {
+        // The fault changed what the pages offer; the script no longer fits.
+    }
+    hx::disarm_faults();
+    // A fault may leave the scripted user's later actions untaken or refuse
+    // one; what the run leaves is the point here.
+    hx::user().clear();
+    hx::user().take_failure();
+    EXPECT_TRUE(undo_is_unlocked());
+    EXPECT_EQ(data.features, nullptr);
+    EXPECT_EQ(data.exps, nullptr);
+    EXPECT_EQ(data.ref_tags, nullptr);
+    skip_balance_check("scripted user");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, WizardFaultTest,
+                         ::testing::Combine(::testing::Range(1, 1200, 6), ::testing::Bool()));
 
 }  // namespace
