@@ -324,36 +324,34 @@ void UDFWIZ__delete_temp_image(UDFWIZ__data_ui_t* data) {
 }
 
 int UDFWIZ__run(UDFWIZ__data_ui_t* data, int type, int* response, bool deformable) {
+    // Set before the lock: a host error locking the Undo button is a way
+    // out too. A page a host error ends leaves its lights: they go first.
+    brevel::ScopeExit clean_up([data] {
+        brevel::end_all([data] { UDFWIZ__clear_highlights(data); }, [data] { UDFWIZ__free_data(data); });
+    });
     brevel::UndoButtonLock undo_lock;
-    int last = 0;
-    {
-        // A page a host error ends leaves its lights too: they go first.
-        brevel::ScopeExit clean_up([data] {
-            brevel::end_all([data] { UDFWIZ__clear_highlights(data); }, [data] { UDFWIZ__free_data(data); });
-        });
-        data->deformable = deformable;
-        if (!deformable) check_library();
-        init_wizard_record(deformable);
-        if (deformable && type == UDFWIZ_CREATE) {
-            set_texts("Define Deformable Part", "Specify the definition of the deformable part");
-            UDFWIZ__init_data(data);
-            if (data->preset_name != nullptr)
-                UDFWIZ__copy(data->def_name_data, sizeof data->def_name_data, data->preset_name);
-        } else if (deformable) {
-            ERROR_internal("udfwiz_ui", __LINE__, "The ability to edit the definition of a flex component is not allowed \n");
-            if (response) *response = WIZ_CANCEL_RESPONSE;
-            return 0;
-        } else if (type == UDFWIZ_CREATE) {
-            set_texts("User Defined Feature Wizard", "Specify the definition of the user defined feature");
-            UDFWIZ__init_data(data);
-        } else {
-            set_texts("User Defined Feature Wizard", "Edit the definition of the user defined feature");
-        }
-        data->mode = type;
-        WIZ_change_window_size(100, 19);
-        last = run_pages(data);
-        clean_up.end();
+    data->deformable = deformable;
+    if (!deformable) check_library();
+    init_wizard_record(deformable);
+    if (deformable && type == UDFWIZ_CREATE) {
+        set_texts("Define Deformable Part", "Specify the definition of the deformable part");
+        UDFWIZ__init_data(data);
+        if (data->preset_name != nullptr)
+            UDFWIZ__copy(data->def_name_data, sizeof data->def_name_data, data->preset_name);
+    } else if (deformable) {
+        ERROR_internal("udfwiz_ui", __LINE__, "The ability to edit the definition of a flex component is not allowed \n");
+        if (response) *response = WIZ_CANCEL_RESPONSE;
+        return 0;
+    } else if (type == UDFWIZ_CREATE) {
+        set_texts("User Defined Feature Wizard", "Specify the definition of the user defined feature");
+        UDFWIZ__init_data(data);
+    } else {
+        set_texts("User Defined Feature Wizard", "Edit the definition of the user defined feature");
     }
+    data->mode = type;
+    WIZ_change_window_size(100, 19);
+    const int last = run_pages(data);
+    clean_up.end();
     if (response) *response = last;
     undo_lock.end();
     return 0;

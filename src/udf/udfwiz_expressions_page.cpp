@@ -379,9 +379,10 @@ void show_rule(ExpressionsPage& p) {
     }
 }
 
-void warn_duplicate_prompt(UDFWIZ__data_ui_t* d, const char* prompt) {
-    for (int i = 0; i < d->num_exps; ++i)
-        if (std::strcmp(d->exps[i]->prompt, prompt) == 0) {
+// Record `added` is stored whatever the answer; the others are compared.
+void warn_duplicate_prompt(UDFWIZ__data_ui_t* d, int added) {
+    for (int i = 0; i < added; ++i)
+        if (std::strcmp(d->exps[i]->prompt, d->exps[added]->prompt) == 0) {
             MT_user_controlled_message(kDuplicateKey, MT_MESSAGE_WARNING, nat110("Define Deformable Part"),
                                        nat110(kDuplicateText), true, nullptr);
             return;
@@ -397,21 +398,21 @@ void add_expression(ExpressionsPage& p, tag_t exp, FEATURE_RECORD_p_t feature) {
         show_details(p);
         return;
     }
-    auto* e = static_cast<UDFS_exp_t*>(SM_calloc(1, sizeof(UDFS_exp_t)));
-    auto* grown = e ? static_cast<UDFS_exp_t**>(SM_realloc(d->exps, (d->num_exps + 1) * sizeof(UDFS_exp_t*))) : nullptr;
-    if (grown == nullptr) {
-        SM_free(e);
-        return;
-    }
+    // The host's answers first: a call may fail before a record exists.
+    const std::string prompt = prompt_of(feature, exp);
+    Norvik::EXP_generic* object = EXP_ask_object_of_exp(exp);
+    auto* grown = static_cast<UDFS_exp_t**>(SM_realloc(d->exps, (d->num_exps + 1) * sizeof(UDFS_exp_t*)));
+    if (grown == nullptr) return;
     d->exps = grown;
+    auto* e = static_cast<UDFS_exp_t*>(SM_calloc(1, sizeof(UDFS_exp_t)));
+    if (e == nullptr) return;
     e->kind = UDFS_EXP_PLAIN;
-    e->expression = EXP_ask_object_of_exp(exp);
+    e->expression = object;
     std::snprintf(e->min, sizeof e->min, "%s", kUninitialised);
     std::snprintf(e->max, sizeof e->max, "%s", kUninitialised);
-    const std::string prompt = prompt_of(feature, exp);
     std::snprintf(e->prompt, kPromptSize, "%s", prompt.c_str());
-    if (d->deformable) warn_duplicate_prompt(d, e->prompt);
     d->exps[d->num_exps++] = e;
+    if (d->deformable) warn_duplicate_prompt(d, d->num_exps - 1);
     p.selected = d->num_exps - 1;
     rebuild_list(p);
     show_details(p);

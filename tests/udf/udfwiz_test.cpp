@@ -19,6 +19,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/udfs_definition.h"
+#include "hxmodel/rpo.h"
 #include "hxmodel/udfs_library.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/wiz.h"
@@ -367,19 +368,51 @@ namespace {
 // failing in turn, by exception and by answer: the run ends or raises the
 // host's error, and the fixture finds nothing left behind (no block, mark,
 // light, help context or locked Undo button).
-class WizardFaultTest : public WizardTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class WizardFaultTest : public WizardTest, public ::testing::WithParamInterface<std::tuple<int, int, bool>> {};
+
+// The user's steps of a run: 0 names a definition, adds a feature and
+// finishes; 1 edits one, making an expression an input with a range and
+// options, and orders and renames the references.
+void script_run(WizardTest& t, int flow) {
+    if (flow == 0) {
+        t.name_definition("bracket");
+        hx::press_wizard(Button::next);
+        hx::user().choose(hx::ItemRef(WizardTest::item(5)), {"PAD(2)"});
+        hx::user().press(hx::ItemRef(WizardTest::item(7)));
+        hx::press_wizard(Button::finish);
+        return;
+    }
+    hx::press_wizard(Button::step, 3);
+    hx::select_row("depth = 10");
+    hx::user().press(hx::ItemRef(WizardTest::item(7)));
+    hx::user().choose(hx::ItemRef(WizardTest::item(11)), {"By Number Range"});
+    hx::user().set(hx::ItemRef(WizardTest::item(16)), "2.5");
+    hx::user().choose(hx::ItemRef(WizardTest::item(11)), {"By Options"});
+    hx::user().press(hx::ItemRef(WizardTest::item(19)));
+    hx::press_wizard(Button::next);
+    hx::user().choose(hx::ItemRef(WizardTest::item(1)), {"@0"}).press(hx::ItemRef(WizardTest::item(3)));
+    hx::user().choose(hx::ItemRef(WizardTest::item(1)), {"@0"}).set(hx::ItemRef(WizardTest::item(4)), "Base");
+    hx::press_wizard(Button::next);
+    hx::press_wizard(Button::cancel);
+}
 
 TEST_P(WizardFaultTest, ARunWithAFailingHostCallLeavesNothingBehind) {
-    const auto [n, throws] = GetParam();
-    name_definition("bracket");
-    hx::press_wizard(Button::next);
-    hx::user().choose(hx::ItemRef(item(5)), {"PAD(2)"});
-    hx::user().press(hx::ItemRef(item(7)));
-    hx::press_wizard(Button::finish);
+    const auto [flow, n, throws] = GetParam();
+    const tag_t depth = part.expression("depth", "10");
+    hx::rpo::set_expressions(pad, {{depth, "Depth"}});
+    const tag_t boss = part.feature(Norvik::BLOCK_PARMSClassId, "BOSS", {body});
+    ASSERT_EQ(hx::feature::set_parents(boss, {block}), 0);
+    if (flow == 1) {
+        UDFWIZ__init_data(&data);
+        OM_insert_into_set(data.features, hx::feature::record(pad));
+        OM_insert_into_set(data.features, hx::feature::record(boss));
+        UDFWIZ__recompute_references(&data);
+    }
+    script_run(*this, flow);
     hx::fail_nth_host_call(n, 670001, throws ? hx::FailMode::throw_exception : hx::FailMode::return_code);
     int response = 0;
     try {
-        UDFWIZ__run(&data, UDFWIZ_CREATE, &response, false);
+        UDFWIZ__run(&data, flow == 0 ? UDFWIZ_CREATE : UDFWIZ_EDIT, &response, false);
     } catch (const Norvik::Error::Exception&) {
     } catch (const hx::ScriptedUserError&) {
         // The fault changed what the pages offer; the script no longer fits.
@@ -397,6 +430,6 @@ TEST_P(WizardFaultTest, ARunWithAFailingHostCallLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, WizardFaultTest,
-                         ::testing::Combine(::testing::Range(1, 1200, 6), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Range(1, 1200, 10), ::testing::Bool()));
 
 }  // namespace
