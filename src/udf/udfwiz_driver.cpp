@@ -301,15 +301,7 @@ void UDFWIZ__page_construct_cb(DLG_cb_data_s* dialog, void* data) {
 void UDFWIZ__panic_cb(void* data) { UDFWIZ__delete_temp_image(static_cast<UDFWIZ__data_ui_t*>(data)); }
 
 void UDFWIZ__clear_highlights(UDFWIZ__data_ui_t* data) {
-    if (data->highlighted != nullptr) {
-        int count = 0;
-        Norvik::OM::Object** members = nullptr;
-        OM_flatten_set(data->highlighted, &count, &members);
-        brevel::ScopeExit free_members([members] { SM_free(members); });
-        for (int i = 0; i < count; ++i)
-            CMCP_unhighlight_object(OM_ask_object_tag(members[i]));
-        OM_delete_all_from_set(data->highlighted);
-    }
+    UDFWIZ__unlight_set(data->highlighted);
     if (data->highlighted_ref != NULL_TAG) CMCP_unhighlight_object(data->highlighted_ref);
     if (data->selected_frec != nullptr) CMCP_unhighlight_object(data->selected_frec->Tag());
 }

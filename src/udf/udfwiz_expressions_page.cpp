@@ -279,6 +279,14 @@ void tree_event_cb(Norvik::EASYTL_app*, void* client, tag_t, int event);
 
 void build_tree(ExpressionsPage& p) {
     UDFWIZ__data_ui_t* d = p.data;
+    // The page may be built again while it shows: the tree is made anew.
+    if (Norvik::EASYTL_app* old = d->exp_tree) {
+        d->exp_tree = nullptr;
+        old->Destroy();
+    }
+    p.parent_row.clear();
+    p.shown.clear();
+    p.feature_rows.clear();
     Norvik::EASYTL_description_s description{3, {83, {false, false, true}, p.dialog}, &tree_event_cb};
     d->exp_tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(p.dialog, UDFWIZ__item(TREE)),
                                                     nat110("Expressions"), &p, &description);

@@ -86,10 +86,7 @@ bool offered(UDFWIZ__data_ui_t* d, FEATURE_RECORD_p_t f) {
     return d->mode != UDFWIZ_EDIT || d->def_frec == nullptr || FREC_sort_frecs(d->def_frec, f) > 0;
 }
 
-void unhighlight_all(UDFWIZ__data_ui_t* d) {
-    for (FEATURE_RECORD_p_t f : members(d->highlighted)) CMCP_unhighlight_object(f->Tag());
-    if (d->highlighted) OM_delete_all_from_set(d->highlighted);
-}
+void unhighlight_all(UDFWIZ__data_ui_t* d) { UDFWIZ__unlight_set(d->highlighted); }
 
 // Each feature of the set is lit once, and only one the set holds: into
 // the set first, so that a light a host error leaves half made is still one

@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
+#include "hxcore/om_object.h"
+#include "hxcore/om_set.h"
+#include "hxcore/sm.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/udfs_library.h"
+#include "udf/cmcp_ref_items.h"
 
 UDFWIZ_memory_s& UDFWIZ__memory() {
     static UDFWIZ_memory_s memory;
@@ -64,6 +69,17 @@ int UDFWIZ__show_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard, const char*
     if (construct != nullptr) WIZ_add_post_constructor(wizard, construct, construct_data ? construct_data : data);
     WIZ_add_panic_callback(wizard, UDFWIZ__panic_cb, data);
     return WIZ_dialog(wizard, static_cast<int>(items.size()), items.data());
+}
+
+void UDFWIZ__unlight_set(Norvik::OM::Set* set) {
+    if (set == nullptr) return;
+    int count = 0;
+    Norvik::OM::Object** members = nullptr;
+    const int status = OM_flatten_set(set, &count, &members);
+    brevel::ScopeExit free_members([members] { SM_free(members); });
+    if (status != 0) return;
+    for (int i = 0; i < count; ++i) CMCP_unhighlight_object(OM_ask_object_tag(members[i]));
+    OM_delete_all_from_set(set);
 }
 
 void UDFWIZ__set_text(DLG_cb_data_s* dialog, int index, const char* text) {

@@ -46,6 +46,11 @@ int UDFWIZ__show_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard, const char*
                       WIZ_post_constructor_t construct, std::vector<MT_item_s>& items,
                       void* construct_data = nullptr);
 
+// Takes the light off every feature of the set and empties it. A set whose
+// members the host could not hand out keeps them, so that a later call
+// still finds what is lit.
+void UDFWIZ__unlight_set(Norvik::OM::Set* set);
+
 // Item calls by page index.
 void UDFWIZ__set_text(DLG_cb_data_s* dialog, int index, const char* text);
 void UDFWIZ__set_int(DLG_cb_data_s* dialog, int index, int value);
