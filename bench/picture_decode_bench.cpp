@@ -32,7 +32,7 @@ void BM_PictureDecode(benchmark::State& state) {
     brevel::bench::empty_journal();
     for (auto _ : state) {
         VISED_cgm_t* picture = nullptr;
-        benchmark::DoNotOptimize(UDFS_decode_cgm("bench.cgm", &picture));
+        benchmark::DoNotOptimize(UDFS_decode_cgm("bench.cgm", nullptr, &picture));
         UDFS_free_cgm_data(picture);
         // Per decoded primitive: the polylines and the one text.
         brevel::bench::report_host_calls(state, double(state.range(0) + 1));

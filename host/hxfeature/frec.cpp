@@ -450,6 +450,17 @@ FEATURE_RECORD_p_t FREC_ask_frec_of_tag(tag_t feature) {
     return hx::feature::record(feature);
 }
 
+int BREF_ask_curr_top_bref_of_frec(FEATURE_RECORD_p_t frec, const void* context, tag_t* bref) {
+    if (bref) *bref = NULL_TAG;
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, context, bref);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = find(frec);
+    if (f == nullptr) return 1;
+    auto brefs = RecordAccess::brefs(*f);
+    if (bref && !brefs.empty()) *bref = brefs.front();
+    return 0;
+}
+
 tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();

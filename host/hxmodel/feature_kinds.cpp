@@ -86,6 +86,10 @@ logical SMPUNCH_is_an_old_smpunch(FEATURE_RECORD_p_t frec) {
     return is_of(__func__, frec, Norvik::SMPUNCH_old_parmsClassId);
 }
 
+logical DM_is_frec_derived_frec(FEATURE_RECORD_p_t frec) {
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), frec);
+}
+
 logical FREC_is_extract_browseable(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();

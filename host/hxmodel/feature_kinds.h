@@ -45,6 +45,9 @@ logical FREC_is_extract_browseable(FEATURE_RECORD_p_t frec);
 // "Name(time stamp)", with " (Suppressed)" for a suppressed feature; from
 // the host allocator (SM_free); null for no feature.
 char* FREC_ask_feature_full_name_with_mark(FEATURE_RECORD_p_t frec);
+// Whether the feature is derived from another feature (a group so made is
+// no group of its own). Recorded: false unless programmed.
+logical DM_is_frec_derived_frec(FEATURE_RECORD_p_t frec);
 // A feature name: a letter or '_' first, then letters, digits and '_'.
 logical FREC_valid_name(const char* name);
 // The objects that go when the features are suppressed: the features and

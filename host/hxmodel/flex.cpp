@@ -74,7 +74,7 @@ char* FLEX_ask_url_help_for_flex(tag_t definition) { return hx::recorded<char*>(
 
 int FLEX_set_help_url(tag_t definition, const char* url) { return hx::recorded<int>(HX_CALL_SITE(__func__), definition, url); }
 
-tag_t FLEX_create_flexible_part(FEATURE_RECORD_p_t* features, int count, const tag_t* exps, int exp_count,
+tag_t FLEX_create_flexible_part(FEATURE_RECORD_p_t* features, int count, UDFS_exp_t** exps, int exp_count,
                                 const tag_t* ref_tags, char** ref_prompts, int ref_count, const char* name) {
     return hx::recorded<tag_t>(HX_CALL_SITE(__func__), features, count, exps, exp_count, ref_tags, ref_prompts, ref_count, name);
 }

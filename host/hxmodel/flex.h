@@ -10,6 +10,8 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
+struct UDFS_exp_t;
+
 // The replace-deform mode: set and asked by the replace and the placement;
 // cleared at a host reset. The copy map is the caller's (the stand-in keeps
 // its address only).
@@ -33,5 +35,5 @@ char* FLEX_ask_url_help_for_flex(tag_t definition);
 int FLEX_set_help_url(tag_t definition, const char* url);
 // A deformable-part definition of the features, expressions and references
 // (with their prompts) under the name; its tag, NULL_TAG for none.
-tag_t FLEX_create_flexible_part(FEATURE_RECORD_p_t* features, int count, const tag_t* exps, int exp_count,
+tag_t FLEX_create_flexible_part(FEATURE_RECORD_p_t* features, int count, UDFS_exp_t** exps, int exp_count,
                                 const tag_t* ref_tags, char** ref_prompts, int ref_count, const char* name);

@@ -19,6 +19,8 @@ namespace {
 struct State {
     std::map<tag_t, std::vector<hx::rpo::Constraint>> constraints;
     std::map<tag_t, std::vector<hx::rpo::LabelledExp>> expressions;
+    std::map<tag_t, std::vector<tag_t>> children;
+    std::map<std::pair<tag_t, tag_t>, std::string> descriptions;  // (feature, expression)
     std::set<tag_t> shown;
     std::map<tag_t, std::pair<tag_t, tag_t>> placements;  // link face, orientation reference
     std::map<tag_t, hx::rpo::LinkFaceConstraint> link_constraints;  // by feature
@@ -83,6 +85,64 @@ const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, in
     auto at = std::find_if(all->begin(), all->end(), [&](const hx::rpo::Constraint& c) { return c.dimension == dimension; });
     if (at == all->end() || !at->transformable) return nullptr;
     return &rpo_state().transforms.emplace_back(RPO_transform_parms_s{frec, dimension, at->exp});
+}
+
+int FMI_invoke_ask_rm_children(FEATURE_RECORD_p_t frec, int* count, tag_t** children) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, children);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || children == nullptr) return 1;
+    *count = 0;
+    *children = nullptr;
+    if (hx::feature::live(frec) == nullptr) return 0;
+    auto at = rpo_state().children.find(frec->Tag());
+    if (at == rpo_state().children.end() || at->second.empty()) return 0;
+    *children = static_cast<tag_t*>(SM_alloc(at->second.size() * sizeof(tag_t)));
+    if (*children == nullptr) return 1;
+    std::copy(at->second.begin(), at->second.end(), *children);
+    *count = static_cast<int>(at->second.size());
+    return 0;
+}
+
+int RPO_ask_exp_desc_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** descriptions) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, exps, descriptions);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || exps == nullptr || descriptions == nullptr) return 1;
+    *count = 0;
+    *exps = nullptr;
+    *descriptions = nullptr;
+    const auto* all = constraints_of(frec);
+    if (all == nullptr || all->empty()) return 0;
+    auto* out_exps = static_cast<tag_t*>(SM_alloc(all->size() * sizeof(tag_t)));
+    auto* out_texts = static_cast<char**>(SM_calloc(all->size(), sizeof(char*)));
+    if (out_exps == nullptr || out_texts == nullptr) {
+        SM_free(out_exps);
+        SM_free(out_texts);
+        return 1;
+    }
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        out_exps[i] = (*all)[i].exp;
+        auto text = rpo_state().descriptions.find({frec->Tag(), (*all)[i].exp});
+        out_texts[i] = SM_string_copy(text == rpo_state().descriptions.end() ? "" : text->second.c_str());
+    }
+    *count = static_cast<int>(all->size());
+    *exps = out_exps;
+    *descriptions = out_texts;
+    return 0;
+}
+
+int RPO_ask_dim_exp_of_feat(FEATURE_RECORD_p_t frec, int* count, tag_t** exps) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, exps);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || exps == nullptr) return 1;
+    *count = 0;
+    *exps = nullptr;
+    const auto* all = constraints_of(frec);
+    if (all == nullptr || all->empty()) return 0;
+    *exps = static_cast<tag_t*>(SM_alloc(all->size() * sizeof(tag_t)));
+    if (*exps == nullptr) return 1;
+    for (std::size_t i = 0; i < all->size(); ++i) (*exps)[i] = (*all)[i].exp;
+    *count = static_cast<int>(all->size());
+    return 0;
 }
 
 int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels) {
@@ -207,6 +267,10 @@ void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref) {
 }
 
 void add_constraint(tag_t feature, Constraint constraint) { rpo_state().constraints[feature].push_back(constraint); }
+void set_children(tag_t feature, std::vector<tag_t> children) { rpo_state().children[feature] = std::move(children); }
+void set_description(tag_t feature, tag_t exp, std::string description) {
+    rpo_state().descriptions[{feature, exp}] = std::move(description);
+}
 bool shown(tag_t feature) { return rpo_state().shown.count(feature) > 0; }
 // The live features of `rows` (feature to its rows) with a row of `exp`.
 template <typename Rows>

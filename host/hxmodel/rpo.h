@@ -54,6 +54,18 @@ int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*
 int FREC_ask_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps);
 int FREC_ask_all_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps);
 
+// The feature's child objects (those it made and owns: its bodies' faces
+// and edges as a test sets them, hx::rpo::set_children), an allocated
+// array (SM_free; null with a count of 0). 0, or 1 for null pointers.
+int FMI_invoke_ask_rm_children(FEATURE_RECORD_p_t frec, int* count, tag_t** children);
+// The expressions of the feature's positioning dimensions (its RPO
+// constraints' expressions, in order), an allocated array (SM_free; null
+// with a count of 0). 0, or 1 for null pointers.
+int RPO_ask_dim_exp_of_feat(FEATURE_RECORD_p_t frec, int* count, tag_t** exps);
+// The same expressions with the description of each (host blocks: each
+// text and both arrays; an empty text for a constraint without one).
+int RPO_ask_exp_desc_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** descriptions);
+
 // Where a feature (a sketch) is placed: the face reference of its placement
 // face or datum plane (`option` 0 as the dialogs pass it), and the face or
 // edge reference of its horizontal reference; NULL_TAG for none.
@@ -95,6 +107,9 @@ struct Constraint {
     tag_t dimension = NULL_TAG;
     bool transformable = true;  // get_rpo_transform_parms answers data for its dimension
 };
+void set_children(tag_t feature, std::vector<tag_t> children);
+// The description RPO_ask_exp_desc_of_frec gives a constraint's expression.
+void set_description(tag_t feature, tag_t exp, std::string description);
 void add_constraint(tag_t feature, Constraint constraint);
 // Whether the feature's RPO dimensions are shown now.
 bool shown(tag_t feature);

@@ -7,10 +7,14 @@
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 
-int UDFS_decode_cgm(const char* file, VISED_cgm_t** picture) {
-    hx::HostCall call(HX_CALL_SITE(__func__), file, picture);
+int UDFS_decode_cgm(const char* file, const char* directory, VISED_cgm_t** picture) {
+    hx::HostCall call(HX_CALL_SITE(__func__), file, directory, picture);
     if (call.programmed()) return call.result<int>();
-    return hx::picture::decode(file, picture);
+    if (file == nullptr || picture == nullptr) return VISED_ERR_BAD_ARGUMENT;
+    std::string path = file;
+    if (directory != nullptr && directory[0] != '\0' && path.find('/') == std::string::npos)
+        path = std::string(directory) + "/" + path;
+    return hx::picture::decode(path.c_str(), picture);
 }
 
 int UDFS_decode_cgm_from_library(const char* preview_file, const char* library, VISED_cgm_t** picture) {

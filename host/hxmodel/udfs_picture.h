@@ -7,9 +7,10 @@
 
 #include "hxgraphics/cgm_picture.h"
 
-// Decodes the file into a new picture (*picture); 0 or a VISED_ERR_* code,
-// nothing decoded and *picture unchanged then.
-int UDFS_decode_cgm(const char* file, VISED_cgm_t** picture);
+// Decodes the file into a new picture (*picture): `file`, or its simple
+// name in `directory` when it names no folder (`directory` may be null).
+// 0 or a VISED_ERR_* code, nothing decoded and *picture unchanged then.
+int UDFS_decode_cgm(const char* file, const char* directory, VISED_cgm_t** picture);
 // The same for a library's preview file: a file name the file system does
 // not hold is taken in the library's folder (`library` may be null).
 int UDFS_decode_cgm_from_library(const char* preview_file, const char* library, VISED_cgm_t** picture);

@@ -966,6 +966,13 @@ tag_t EXP_generic_ask_exp_of_var(tag_t part, const char* name) {
     return name ? find_by_name(part, name) : NULL_TAG;
 }
 
+logical EXP__is_number_type(tag_t exp) {
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
+    if (call.programmed()) return call.result<logical>();
+    const Expression* e = find(exp);
+    return e != nullptr && !is_string_formula(e->formula);
+}
+
 char* EXP_add_value_info(tag_t exp, const char* assignment) {
     hx::HostCall call(HX_CALL_SITE(__func__), exp, assignment);
     if (call.programmed()) return call.result<char*>();

@@ -196,6 +196,9 @@ logical EXP_is_a_cached_exp(tag_t exp);
 // The expression of `part` named `name` by the general lookup (also a
 // "part::name" of another loaded part); NULL_TAG for none.
 tag_t EXP_generic_ask_exp_of_var(tag_t part, const char* name);
+// Whether the expression is a number (not a string) expression; false for
+// no expression.
+logical EXP__is_number_type(tag_t exp);
 // One listing line of the expression: its assignment and its value
 // ("p1=2*3 (6)"); a copy (SM_free), null for no expression.
 char* EXP_add_value_info(tag_t exp, const char* assignment);

@@ -397,6 +397,8 @@ logical RM_is_object(tag_t tag) {
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(HX_CALL_SITE(__func__), part); }
 
 // The stand-in's occurrence part of a part is the part itself.
+int PART_ask_preview_flags(tag_t part) { return hx::recorded<int>(HX_CALL_SITE(__func__), part); }
+
 tag_t PART_ask_occ_part_of_part(tag_t part) {
     hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<tag_t>();

@@ -26,6 +26,9 @@ inline constexpr int PART_UNITS_MM = 0;
 inline constexpr int PART_UNITS_INCH = 1;
 
 tag_t CONTEXT_ask_work_part();
+// The preview images the part asks for when a definition of it is saved
+// (flag bits of the host; 0 none). Recorded: 0 unless programmed.
+int PART_ask_preview_flags(tag_t part);
 tag_t CONTEXT_ask_root_part();  // the displayed part
 // The drawing root of a part, NULL_TAG when the part has no drawings (recorded).
 tag_t PART_ask_dss_root_of_part(tag_t part);

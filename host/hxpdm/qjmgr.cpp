@@ -1,5 +1,6 @@
 #include "hxpdm/qjmgr.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -122,6 +123,59 @@ int QJMGR_encode_part_filename(const char* number, const char* revision, const c
     const std::string encoded = encode({number, revision ? revision : "", type ? type : "", name ? name : ""});
     if (encoded.size() >= QJMGR_FILE_SIZE) return QJMGR_ERR_BAD_NAME;
     std::strcpy(file_name, encoded.c_str());
+    return 0;
+}
+int QJMGR_encode_part_filename_with_handle(const char* number, const char* revision, const char* type,
+                                           const char* name, char* file_name) {
+    clear(file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), number, revision, type, name, file_name);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || number[0] == '\0' || file_name == nullptr) return QJMGR_ERR_BAD_NAME;
+    const std::string encoded = encode({number, revision ? revision : "", type ? type : "", name ? name : ""});
+    if (encoded.size() >= QJMGR_FILE_SIZE) return QJMGR_ERR_BAD_NAME;
+    std::strcpy(file_name, encoded.c_str());
+    return 0;
+}
+int QJMGR_valid_prt_name_desc(const char* number, const char* type) {
+    hx::HostCall call(HX_CALL_SITE(__func__), number, type);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || number[0] == '\0' || std::strlen(number) >= QJMGR_NAME_SIZE ||
+        std::strchr(number, '/') != nullptr)
+        return 0;
+    return part_of_number(number) != NULL_TAG ? QJMGR_NAME_TAKEN : QJMGR_NAME_NEW;
+}
+int QJMGR_validate_part_rev(const char* number, const char* revision, const char* type, char* number_out,
+                            char* revision_out, int* status) {
+    hx::HostCall call(HX_CALL_SITE(__func__), number, revision, type, number_out, revision_out, status);
+    if (call.programmed()) return call.result<int>();
+    if (number == nullptr || revision == nullptr || number_out == nullptr || revision_out == nullptr ||
+        status == nullptr)
+        return QJMGR_ERR_BAD_NAME;
+    bool valid = revision[0] != '\0' && std::strlen(revision) < QJMGR_NAME_SIZE && std::strlen(number) < QJMGR_NAME_SIZE;
+    for (const char* c = revision; valid && *c != '\0'; ++c) valid = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+    *status = valid ? 0 : 1;
+    if (!valid) return 0;
+    const std::string kept_number = number, kept_revision = revision;  // the outputs may be the inputs
+    std::strcpy(number_out, kept_number.c_str());
+    std::strcpy(revision_out, kept_revision.c_str());
+    return 0;
+}
+int QJMGR_ask_default_part_type(char** type) {
+    if (type) *type = nullptr;
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
+    if (call.programmed()) return call.result<int>();
+    if (type) *type = SM_string_copy("Item");
+    return 0;
+}
+int QJMGR__get_part_attribute(tag_t part, const char* title, char** value) {
+    if (value) *value = nullptr;
+    hx::HostCall call(HX_CALL_SITE(__func__), part, title, value);
+    if (call.programmed()) return call.result<int>();
+    const hx::part::PartRecord* record = hx::part::find_part(part);
+    if (record == nullptr) return QJMGR_ERR_NO_PART;
+    ManagedName decoded;
+    if (value && title && std::strcmp(title, "DB_PART_NAME") == 0 && decode(record->name.c_str(), &decoded))
+        *value = SM_string_copy(decoded.number.c_str());
     return 0;
 }
 int QJMGR_ask_part_tag(const char* number, tag_t* part_tag) {

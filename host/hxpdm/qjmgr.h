@@ -44,6 +44,29 @@ int QJMGR_decode_cli_part_file(const char* cli_name, char* file_name);
 int QJMGR_decode_part_filename(const char* file_name, char* number, char* revision, char* type, char* name);
 int QJMGR_encode_part_filename(const char* number, const char* revision, const char* type, const char* name,
                                char* file_name);
+// The same encoding through the integration's session handle.
+int QJMGR_encode_part_filename_with_handle(const char* number, const char* revision, const char* type,
+                                           const char* name, char* file_name);
+// Whether a part number (with the part type `type`) may name a new part:
+// QJMGR_NAME_NEW (3) when it is valid and no loaded part carries it,
+// QJMGR_NAME_TAKEN (2) when one does, 0 for an empty or unreadable number.
+int QJMGR_valid_prt_name_desc(const char* number, const char* type);
+inline constexpr int QJMGR_NAME_TAKEN = 2;
+inline constexpr int QJMGR_NAME_NEW = 3;
+// Checks a revision of a part number and writes the forms the integration
+// keeps into `number_out` and `revision_out` (QJMGR_NAME_SIZE each; they may
+// be the inputs): *status 0 for a revision of letters and digits, 1 for an
+// empty or other one (outputs unchanged). 0, or QJMGR_ERR_BAD_NAME for null
+// arguments.
+int QJMGR_validate_part_rev(const char* number, const char* revision, const char* type, char* number_out,
+                            char* revision_out, int* status);
+// The part type new parts take (a host text the caller frees). 0.
+int QJMGR_ask_default_part_type(char** type);
+// An attribute the integration keeps for a loaded part ("DB_PART_NAME":
+// the part number of its managed file name) as a host text the caller
+// frees; null with 0 when the part has no such attribute. 0, or
+// QJMGR_ERR_NO_PART.
+int QJMGR__get_part_attribute(tag_t part, const char* title, char** value);
 // The loaded part whose managed file name carries the number (NULL_TAG for
 // none; 0, or QJMGR_ERR_BAD_NAME for null arguments); the name and
 // description kept for a part (emptied when none were set), and keeping

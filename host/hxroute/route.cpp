@@ -111,3 +111,5 @@ int ROUTE_create_port_aligned_points(tag_t port, int count, const double* distan
 }
 
 logical ES_ROUTE_is_port_fixture_port(tag_t port) { return hx::recorded<logical>(HX_CALL_SITE(__func__), port); }
+
+logical ROUTE_is_route_sweep(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }

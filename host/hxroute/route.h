@@ -8,6 +8,11 @@
 
 #include "hxcore/types.h"
 
+namespace Norvik { class FEATURE_RECORD; }
+
+// Whether the feature is a routing sweep. Recorded: false unless programmed.
+logical ROUTE_is_route_sweep(Norvik::FEATURE_RECORD* frec);
+
 // Error codes of the routing calls.
 inline constexpr int ROUTE_ERR_NOT_A_PORT = 1320001;  // no port of this tag
 inline constexpr int ROUTE_ERR_BAD_INPUT = 1320002;   // a null out argument, a bad count

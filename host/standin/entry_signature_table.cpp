@@ -204,6 +204,7 @@ const hx::entry::EntryRows library_entries{{
     {"XFM_init_internal", menu},
     {"d7116", &signature_of<ACOM_s*(const int*, int*)>},
     {"display_udf_menu", &signature_of<void(const char*)>},
+    {"UDFS_expression_create_dialog", &signature_of<int(UDFS_exp_t*)>},
     {"reorder_feature_menu", menu_response},
     {"unsuppress_feature_menu", menu},
     {"showModeling", menu},

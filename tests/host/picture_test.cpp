@@ -121,7 +121,7 @@ TEST_F(PictureTest, DrawingCallsOutOfOrderAreRefused) {
 TEST_F(PictureTest, AWrittenPictureDecodesToTheSamePrimitives) {
     export_shown("shot.cgm", 2.0);
     VISED_cgm_t* picture = nullptr;
-    ASSERT_EQ(UDFS_decode_cgm("shot.cgm", &picture), 0);
+    ASSERT_EQ(UDFS_decode_cgm("shot.cgm", nullptr, &picture), 0);
     const hx::picture::Picture back = hx::picture::of(picture);
     ASSERT_EQ(back.polylines.size(), 2u);
     EXPECT_EQ(back.polylines[0].points[2][0], 20) << "scaled by the options";
@@ -163,7 +163,7 @@ TEST_F(PictureTest, ASpoiltFileIsRefusedWithNothingDecoded) {
     for (const auto& c : cases) {
         write_text(c.name, c.lines);
         VISED_cgm_t* untouched = reinterpret_cast<VISED_cgm_t*>(0x1);
-        EXPECT_EQ(UDFS_decode_cgm(c.name, &untouched), VISED_ERR_BAD_PICTURE) << c.name;
+        EXPECT_EQ(UDFS_decode_cgm(c.name, nullptr, &untouched), VISED_ERR_BAD_PICTURE) << c.name;
         EXPECT_EQ(untouched, reinterpret_cast<VISED_cgm_t*>(0x1)) << c.name;
     }
     VISED_cgm_t* none = nullptr;
@@ -177,7 +177,7 @@ TEST_F(PictureTest, AnAllocationThatFailsMidwayGivesBackWhatWasDecoded) {
     for (int n : {1, 3, 6, 12}) {
         hx::fail_nth_allocation(n);
         VISED_cgm_t* picture = nullptr;
-        EXPECT_EQ(UDFS_decode_cgm("whole.cgm", &picture), VISED_ERR_NO_MEMORY) << n;
+        EXPECT_EQ(UDFS_decode_cgm("whole.cgm", nullptr, &picture), VISED_ERR_NO_MEMORY) << n;
         EXPECT_EQ(picture, nullptr);
         EXPECT_EQ(hx::allocator_stats().live_blocks, live_before) << n;
     }
