@@ -40,20 +40,6 @@ constexpr IntegerRole kIntegerRoles[] = {
     {REBUILD_ROLE_MAX_SEGMENTS1, 1, 1000}, {REBUILD_ROLE_MAX_SEGMENTS2, 1, 1000},
 };
 
-// The field a role of 1..8 stores into; null for another role.
-int* integer_field(REBUILD_data_s* r, int role) {
-    switch (role) {
-    case REBUILD_ROLE_TYPE1: return &r->rebuild_type[0];
-    case REBUILD_ROLE_TYPE2: return &r->rebuild_type[1];
-    case REBUILD_ROLE_DEGREE1: return &r->degree[0];
-    case REBUILD_ROLE_DEGREE2: return &r->degree[1];
-    case REBUILD_ROLE_MAX_DEGREE1: return &r->max_degree[0];
-    case REBUILD_ROLE_MAX_DEGREE2: return &r->max_degree[1];
-    case REBUILD_ROLE_MAX_SEGMENTS1: return &r->max_segments[0];
-    case REBUILD_ROLE_MAX_SEGMENTS2: return &r->max_segments[1];
-    default: return nullptr;
-    }
-}
 
 int integer_callback(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value, int role) {
     auto* rebuild = static_cast<REBUILD_data_s*>(client);
@@ -124,6 +110,21 @@ void show_rail_warning() {
 
 }  // namespace
 
+int* REBUILD_integer_field(REBUILD_data_s* r, int role) {
+    if (r == nullptr) return nullptr;
+    switch (role) {
+    case REBUILD_ROLE_TYPE1: return &r->rebuild_type[0];
+    case REBUILD_ROLE_TYPE2: return &r->rebuild_type[1];
+    case REBUILD_ROLE_DEGREE1: return &r->degree[0];
+    case REBUILD_ROLE_DEGREE2: return &r->degree[1];
+    case REBUILD_ROLE_MAX_DEGREE1: return &r->max_degree[0];
+    case REBUILD_ROLE_MAX_DEGREE2: return &r->max_degree[1];
+    case REBUILD_ROLE_MAX_SEGMENTS1: return &r->max_segments[0];
+    case REBUILD_ROLE_MAX_SEGMENTS2: return &r->max_segments[1];
+    default: return nullptr;
+    }
+}
+
 int MODL_refit_ui_rb_type1_cb(DLG_cb_data_s* d, void* r, QJUI_value_cb_s* v) { return integer_callback(d, r, v, REBUILD_ROLE_TYPE1); }
 int MODL_refit_ui_rb_type2_cb(DLG_cb_data_s* d, void* r, QJUI_value_cb_s* v) { return integer_callback(d, r, v, REBUILD_ROLE_TYPE2); }
 int MODL_refit_ui_degree1_cb(DLG_cb_data_s* d, void* r, QJUI_value_cb_s* v) { return integer_callback(d, r, v, REBUILD_ROLE_DEGREE1); }
@@ -147,7 +148,7 @@ void MODL_refit_ui_check_int_input(DLG_cb_data_s* dialog, QJUI_value_cb_s* value
 
 void MODL_refit_ui_set_rb_data_int(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, REBUILD_data_s* rebuild, int minimum,
                                    int maximum, int item, int which) {
-    int* field = integer_field(rebuild, which);
+    int* field = REBUILD_integer_field(rebuild, which);
     if (field == nullptr) return;
     MODL_refit_ui_check_int_input(dialog, value, minimum, maximum, item);
     *field = value->integer;

@@ -51,6 +51,10 @@ enum REBUILD_item_role_t : int {
     REBUILD_ROLE_G2_TOL = 11,
 };
 
+// The integer field of the record a role of 1..8 stands for; null for
+// another role or no record.
+int* REBUILD_integer_field(REBUILD_data_s* rebuild, int role);
+
 // Rebuild status that has its own message.
 inline constexpr int REBUILD_STATUS_CLOSED_SECTIONS = 20;
 

@@ -156,21 +156,6 @@ constexpr RebuildField kRebuildFields[] = {
     {kSectionMaxDegree, REBUILD_ROLE_MAX_DEGREE1, 2, 24}, {kSectionMaxSegments, REBUILD_ROLE_MAX_SEGMENTS1, 1, 1000},
 };
 
-int* rebuild_int(REBUILD_data_s* r, int role) {
-    if (r == nullptr) return nullptr;
-    switch (role) {
-    case REBUILD_ROLE_TYPE1: return &r->rebuild_type[0];
-    case REBUILD_ROLE_TYPE2: return &r->rebuild_type[1];
-    case REBUILD_ROLE_DEGREE1: return &r->degree[0];
-    case REBUILD_ROLE_DEGREE2: return &r->degree[1];
-    case REBUILD_ROLE_MAX_DEGREE1: return &r->max_degree[0];
-    case REBUILD_ROLE_MAX_DEGREE2: return &r->max_degree[1];
-    case REBUILD_ROLE_MAX_SEGMENTS1: return &r->max_segments[0];
-    case REBUILD_ROLE_MAX_SEGMENTS2: return &r->max_segments[1];
-    default: return nullptr;
-    }
-}
-
 // The rebuild options' continuity of a side.
 int* rebuild_continuity(int side) {
     REBUILD_data_s* r = state().kept.rebuild;
@@ -204,14 +189,14 @@ int* int_of(ItemFrame& f, Bound b) {
     case Bound::guide_end_face: return &c.constraint_toggle[3];
     case Bound::approximate: return &v.approximate_strings;
     case Bound::preview: return &v.preview_body;
-    case Bound::guide_type: return rebuild_int(r, REBUILD_ROLE_TYPE2);
-    case Bound::guide_degree: return rebuild_int(r, REBUILD_ROLE_DEGREE2);
-    case Bound::guide_max_degree: return rebuild_int(r, REBUILD_ROLE_MAX_DEGREE2);
-    case Bound::guide_max_segments: return rebuild_int(r, REBUILD_ROLE_MAX_SEGMENTS2);
-    case Bound::section_type: return rebuild_int(r, REBUILD_ROLE_TYPE1);
-    case Bound::section_degree: return rebuild_int(r, REBUILD_ROLE_DEGREE1);
-    case Bound::section_max_degree: return rebuild_int(r, REBUILD_ROLE_MAX_DEGREE1);
-    case Bound::section_max_segments: return rebuild_int(r, REBUILD_ROLE_MAX_SEGMENTS1);
+    case Bound::guide_type: return REBUILD_integer_field(r, REBUILD_ROLE_TYPE2);
+    case Bound::guide_degree: return REBUILD_integer_field(r, REBUILD_ROLE_DEGREE2);
+    case Bound::guide_max_degree: return REBUILD_integer_field(r, REBUILD_ROLE_MAX_DEGREE2);
+    case Bound::guide_max_segments: return REBUILD_integer_field(r, REBUILD_ROLE_MAX_SEGMENTS2);
+    case Bound::section_type: return REBUILD_integer_field(r, REBUILD_ROLE_TYPE1);
+    case Bound::section_degree: return REBUILD_integer_field(r, REBUILD_ROLE_DEGREE1);
+    case Bound::section_max_degree: return REBUILD_integer_field(r, REBUILD_ROLE_MAX_DEGREE1);
+    case Bound::section_max_segments: return REBUILD_integer_field(r, REBUILD_ROLE_MAX_SEGMENTS1);
     case Bound::direction: return &work()->lead;
     default: (void)f; return nullptr;
     }
@@ -423,7 +408,7 @@ int value_typed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     const int item = value->item_index;
     for (const RebuildField& field : kRebuildFields) {
         if (field.item != item) continue;
-        const int* stored = rebuild_int(r, field.role);
+        const int* stored = REBUILD_integer_field(r, field.role);
         const int before = stored != nullptr ? *stored : 0;
         MODL_refit_ui_set_rb_data_int(dialog, value, r, field.minimum, field.maximum, item, field.role);
         refresh_rebuild_items(dialog);

@@ -3,6 +3,7 @@
 // the string selection through the host's section builders, the boolean
 // step and the profile housekeeping the commands share.
 #include "earlier_release/surfaces/skin_cre_frame.h"
+#include "earlier_release/surfaces/skin_cre_tables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "hxfeature/cmerr.h"
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/builder.h"
+#include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/skin_conditions.h"
@@ -148,6 +150,19 @@ void SKIN_finish_ruled_menu(int response, int* deselect, int error, CMP_profile_
     }
     SKIN_display_body_type();
     SKIN_free_menu_profiles(profiles);
+}
+
+void SKIN_menu_apply_alignment_geometry(SKIN_menu_run_s& run, int alignment, const double geometry[6],
+                                        char texts[6][SKIN_TEXT_SIZE]) {
+    if (alignment == SKIN_ALIGN_ANGLES) {
+        const PNT3_s first{geometry[0], geometry[1], geometry[2]};
+        const PNT3_s second{geometry[3], geometry[4], geometry[5]};
+        JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(run.builder, &first, &second);
+    } else if (alignment == SKIN_ALIGN_DISTANCE) {
+        const VEC3_s along{geometry[0], geometry[1], geometry[2]};
+        JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(run.builder, &along);
+    }
+    for (int i = 0; i < 6; ++i) EXP_format_value(geometry[i], texts[i]);
 }
 
 int SKIN_menu_string_count(const CMP_profile_s* profile) {

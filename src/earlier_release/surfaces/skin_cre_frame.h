@@ -150,6 +150,12 @@ void SKIN_menu_unselect(CMP_profile_s* profile);
 // profile records become what they were at the mark.
 void SKIN_menu_drop_mark(SKIN_menu_run_s& run);
 
+// After a forward answer of the alignment-geometry step: the points (By
+// Angles) or the vector (By Distance) go to the builder, and the six values
+// are formatted into their texts.
+void SKIN_menu_apply_alignment_geometry(SKIN_menu_run_s& run, int alignment, const double geometry[6],
+                                        char texts[6][SKIN_TEXT_SIZE]);
+
 // The boolean step: the plane tolerance set for the sections, the host
 // asked whether a boolean is offered; then its menu, or passed over with OK.
 struct SKIN_boolean_choice_s {

@@ -175,17 +175,8 @@ SKIN_step_end ask_alignment_geometry(SKIN_menu_run_s& run, ThruMenu& c) {
                                spine, m.geometry, &run.response);
     else
         pass_over(run);
-    if (SKIN_menu_is_forward(run.response)) {
-        if (w[ALIGNMENT] == SKIN_ALIGN_ANGLES) {
-            const PNT3_s first{m.geometry[0], m.geometry[1], m.geometry[2]};
-            const PNT3_s second{m.geometry[3], m.geometry[4], m.geometry[5]};
-            JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(run.builder, &first, &second);
-        } else if (w[ALIGNMENT] == SKIN_ALIGN_DISTANCE) {
-            const VEC3_s along{m.geometry[0], m.geometry[1], m.geometry[2]};
-            JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(run.builder, &along);
-        }
-        for (int i = 0; i < 6; ++i) EXP_format_value(m.geometry[i], m.geometry_texts[i]);
-    }
+    if (SKIN_menu_is_forward(run.response))
+        SKIN_menu_apply_alignment_geometry(run, w[ALIGNMENT], m.geometry, m.geometry_texts);
     c.spines = SKIN_menu_string_count(spine);
     return SKIN_step_end::advance;
 }
