@@ -3,6 +3,8 @@
 // cycle and from command to command.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
 #include "hxfeature/cmp_profile.h"
@@ -80,14 +82,20 @@ struct Cycle {
     FEATURE_RECORD_p_t feature = nullptr;
     int error = 0;
     CM_profile* spine_curve = nullptr;  // the spine's representation, shared by the steps
+    // Representations the host refused to delete: deleted again when the
+    // cycle ends, so that none is left stored.
+    std::vector<CM_profile*> undeleted_spines;
 };
 
 // The modelling distance tolerance, and the spine's shared representation
 // made on demand (null when there is no spine).
 double distance_tolerance();
 CM_profile* spine_representation(Cycle& cycle);
-// Deletes the shared representation, if any.
+// Deletes the shared representation, if any; one the host refuses to
+// delete is kept aside for delete_undeleted_spines.
 void forget_spine_representation(Cycle& cycle);
+// At the end of a cycle: deletes the representations kept aside.
+void delete_undeleted_spines(Cycle& cycle);
 // The host's rebuild record for one creation, filled from the remembered
 // choices (null when the host makes none); free it with
 // REBUILD_init_api_data(REBUILD_FREE, ...).

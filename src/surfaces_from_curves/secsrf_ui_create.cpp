@@ -206,6 +206,7 @@ Next run_cycle(Cycle& cycle, bool swoop_mode) {
         free_face_sets(cycle);
         free_strings(cycle);
         forget_spine_representation(cycle);
+        delete_undeleted_spines(cycle);
         cycle.error = 0;
     });
     try {
@@ -267,8 +268,14 @@ CM_profile* spine_representation(Cycle& cycle) {
 }
 
 void forget_spine_representation(Cycle& cycle) {
-    if (cycle.spine_curve) CMP_delete_profile(1, nullptr, cycle.spine_curve);
+    if (cycle.spine_curve && CMP_delete_profile(1, nullptr, cycle.spine_curve) != 0)
+        cycle.undeleted_spines.push_back(cycle.spine_curve);
     cycle.spine_curve = nullptr;
+}
+
+void delete_undeleted_spines(Cycle& cycle) {
+    for (CM_profile* spine : cycle.undeleted_spines) CMP_delete_profile(1, nullptr, spine);
+    cycle.undeleted_spines.clear();
 }
 
 }  // namespace brevel::secsrf
