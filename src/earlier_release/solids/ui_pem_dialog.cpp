@@ -119,10 +119,21 @@ bool make_current(Norvik::FEATURE_RECORD* frec, CurrentFeatureState& state) {
     int status = 0;
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kMakeCurrentMark, &status);
     if (mark == 0) ERROR_raise(__FILE__, __LINE__, 1055003, "Error from UNDO_QJ_set_mark: %d.", status);
+    // A host exception before the mark is dealt with undoes to it.
+    bool mark_open = true;
+    brevel::ScopeExit undo_on_error([&] {
+        if (!mark_open) return;
+        UNDO_QJ_undo_to_mark(mark, kMakeCurrentMark);
+        UNDO_QJ_delete_mark(mark, kMakeCurrentMark);
+    });
     UNDO_QJ_set_mark_importance(mark, kMakeCurrentMark, nullptr);
-    if (FREC_make_current_feature(frec) != 0) {
+    const int made = FREC_make_current_feature(frec);
+    mark_open = false;
+    if (made != 0) {
         if (const int s = UNDO_QJ_undo_to_mark(mark, kMakeCurrentMark))
             ERROR_raise(__FILE__, __LINE__, 1055004, "Error from UNDO_QJ_undo_to_mark: %d.", s);
+        // The undone mark itself would stay behind in the list.
+        UNDO_QJ_delete_mark(mark, kMakeCurrentMark);
         return false;
     }
     if (const int s = UNDO_QJ_delete_mark(mark, kMakeCurrentMark))
@@ -161,12 +172,17 @@ void warn_invisible(Norvik::FEATURE_RECORD* frec) {
 void name_view(tag_t view, const char* name) {
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, name);
     if (mark == 0) throw Norvik::Error::Severe(std::string("Cannot set new undo mark"));
+    bool mark_open = true;
+    brevel::ScopeExit drop_mark([&] {
+        if (mark_open) UNDO_QJ_delete_mark(mark, name);
+    });
     std::string wanted = name;
     char next[ES_NAME_SIZE + 1];
     for (int tries = 0; ES_add_entity_name(view, wanted.c_str()) == ES_ERR_NAME_TAKEN && tries < 1000; ++tries) {
         if (DSS_increment_name(wanted.c_str(), next) != 0) break;
         wanted = next;
     }
+    mark_open = false;
     if (UNDO_QJ_delete_mark(mark, name) != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Cannot delete mark %d", mark);
@@ -203,14 +219,18 @@ void show_two_views(UI_PEM_dialog_data_s* d, const std::vector<tag_t>& current, 
     JAX_VIS_NAMES_BORDERS_PREFS_set_show_model_view_names(CONTEXT_ask_root_part(), true);
 }
 
+// Every step runs, also when one before it fails; the first failure is
+// rethrown at the end.
 void end_two_views(UI_PEM_dialog_data_s* d) {
-    for (tag_t view : {d->current_view, d->replacement_view})
-        if (view != NULL_TAG) ES_VDE_remove_all_showvw(view);
-    if (d->showing_two_views) DSS_LYT_change_layout(d->user_layout, kLayoutKindRestore);
-    d->showing_two_views = false;
-    if (d->two_view_layout != NULL_TAG) UPDATE_log_entity_to_delete(d->two_view_layout);
-    for (tag_t view : {d->current_view, d->replacement_view})
-        if (view != NULL_TAG) DSS_VIEW_delete(view);
+    brevel::end_all([d] { if (d->current_view != NULL_TAG) ES_VDE_remove_all_showvw(d->current_view); },
+                    [d] { if (d->replacement_view != NULL_TAG) ES_VDE_remove_all_showvw(d->replacement_view); },
+                    [d] {
+                        if (d->showing_two_views) DSS_LYT_change_layout(d->user_layout, kLayoutKindRestore);
+                        d->showing_two_views = false;
+                    },
+                    [d] { if (d->two_view_layout != NULL_TAG) UPDATE_log_entity_to_delete(d->two_view_layout); },
+                    [d] { if (d->current_view != NULL_TAG) DSS_VIEW_delete(d->current_view); },
+                    [d] { if (d->replacement_view != NULL_TAG) DSS_VIEW_delete(d->replacement_view); });
 }
 
 bool is_face(tag_t object) {

@@ -148,7 +148,7 @@ bool is_face_match_row(UI_PEM_row_p row) {
 
 void set_match_icon(UI_PEM_dialog_data_s* d, Norvik::PEM* match) {
     UI_PEM_row_p row = row_of_match(d, match);
-    if (row == nullptr) return;
+    if (row == nullptr || d->rows.tree == nullptr) return;
     const int type = match_type(match);
     const char* icon = kIcons[2];
     if (type == PEM_MATCH_ACCEPTED || type == PEM_MATCH_BY_NAME)
@@ -352,6 +352,7 @@ tag_t prototype_of(tag_t object) { return OCC_is_occurrence(object) ? OCC_ask_pr
 
 int selection_filter(tag_t* candidate, int, void* client_data, QJUI_selection_s*) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
+    if (d->rows.tree == nullptr) return 0;
     const tag_t object = prototype_of(*candidate);
     UI_PEM_row_p selected = selected_match_row(d);
     if (!holds(d->unmatched_current, object) && !holds(d->unmatched_replacement, object))
@@ -363,6 +364,7 @@ int selection_filter(tag_t* candidate, int, void* client_data, QJUI_selection_s*
 int gesture_cb(DLG_cb_data_s*, void* client_data, SEL_pick_data_s* pick) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
     if (pick == nullptr) return 0;
+    if (d->rows.tree == nullptr) return 0;  // no tree: nothing to match in
     // Picks are judged and matched as the prototypes the reference sets hold.
     const tag_t object = prototype_of(pick->object);
     if (pick->reason == SEL_REASON_SELECT)
@@ -385,6 +387,7 @@ double allowance_of(UI_PEM_dialog_data_s* d) {
 
 int geometric_match_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
+    if (d->rows.tree == nullptr) return 1;  // no tree: nothing to match in
     Norvik::FEATURE_RECORD* frec = FREC_ask_frec_of_tag(d->rows.tag);
     PEM_geom_match_options_s options{true, EXTRACT_is_face_frec(frec), true, true, allowance_of(d), nullptr};
     if (PEM_do_geom_based_match(d->rows.tag, d->new_parent, &options, d->matches) != 0) return 1;
@@ -407,6 +410,7 @@ int geometric_match_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
 
 int accept_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
+    if (d->rows.tree == nullptr) return 1;  // no tree: nothing to match in
     UI_PEM_row_p row = selected_match_row(d);
     const UI_PEM_pem_node_methods_s* methods = match_methods(row);
     if (methods == nullptr || match_type(match_of_row(row)) == PEM_MATCH_UNRESOLVED) return 1;
@@ -421,6 +425,7 @@ int accept_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
 
 int delete_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
+    if (d->rows.tree == nullptr) return 1;  // no tree: nothing to match in
     UI_PEM_row_p row = selected_match_row(d);
     Norvik::PEM* match = match_of_row(row);
     if (match == nullptr) return 1;
@@ -507,6 +512,7 @@ int destruction_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* d = static_cast<UI_PEM_dialog_data_s*>(client_data);
     // A selected match row puts its objects' highlight out first.
     unselect_all(d);
+    brevel::ui_pem::put_out_match(&d->rows);  // also when the tree could not tell its selection
     std::vector<tag_t> keys = {d->root_row, d->rows.curve_group, d->rows.face_group};
     for (const auto& [match, row] : d->row_of) keys.push_back(key_of(row));
     d->row_of.clear();
