@@ -304,8 +304,7 @@ void hand_over_matches(UI_PEM_dialog_data_s* d) {
         auto* match = reinterpret_cast<Norvik::PEM*>(m);
         int type = 0;
         if (PEM_ask_match_type(match, &type) != 0 || type == PEM_MATCH_UNRESOLVED) continue;
-        if (MACH__checking_level > 0)
-            ERROR_note(__FILE__, __LINE__, "PEM_map %u: match type %d", OM_ask_object_tag(m), type);
+        if (MACH__checking_level > 0) ERROR_lprintf("PEM_map: match type %d handed to the feature", type);
         OM_remove_from_set(d->matches, m);
         if (FREC_add_replacement_mapping(frec, match) != 0) OM_delete_object(m);
     }
