@@ -62,11 +62,13 @@ protected:
 };
 
 TEST_F(ReplacementAssistantTest, AFeatureLastOnItsBodyOpensWithoutTheQuestion) {
-    hx::user().press("Cancel");
+    std::vector<std::string> icons;
+    hx::user().inspect([&] { icons = hx::tree::registered_icons(); }).press("Cancel");
     EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
     EXPECT_EQ(journal().count("mtWarningDialog"), 0u);
     EXPECT_EQ(journal().count("FREC_make_current_feature"), 0u);
     EXPECT_EQ(journal().count("mtDialogExtended"), 1u);
+    EXPECT_EQ(icons, (std::vector<std::string>{"checkgreen", "inferflash", "questionmark2"}));
     EXPECT_EQ(hx::view::current_layout(), DSS_LYT_default_layout);
 }
 

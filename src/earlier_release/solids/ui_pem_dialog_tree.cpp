@@ -494,6 +494,7 @@ int construction_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) 
     Norvik::EASYTL_description_s description{3, {kDialogWidth, {false, false, false}, dialog}, &tree_event_cb};
     d->rows.tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", d, &description);
     if (d->rows.tree == nullptr) return 1;
+    for (const char* icon : kIcons) d->rows.tree->RegisterIcon(icon);
     UI_PEM_row_context_s feature{&d->rows, nullptr, nullptr};
     d->root_row = key_of(UI_PEM_create_row(UI_PEM_ask_schema_ids().frec_node, &feature));
     d->rows.group_parent = d->root_row;
