@@ -13,6 +13,7 @@
 
 #include "feature_editing/ui_pem_replace.h"
 #include "hxcore/error.h"
+#include "hxcore/object_class.h"
 #include "hxcore/om_registry.h"
 #include "hxdialog/easytl.h"
 #include "hxdisplay/dss_layout.h"
@@ -21,6 +22,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/pem.h"
 #include "hxfeature/pem_reparent.h"
+#include "hxsketch/sket.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -160,6 +162,27 @@ TEST_F(ReplacementAssistantTest, OkHandsOverEveryMatchButTheUnresolvedOnes) {
     ASSERT_EQ(PEM_ask_match_type(handed[0], &type), 0);
     EXPECT_EQ(type, PEM_MATCH_BY_NAME);
     EXPECT_EQ(live_matches(), 1u) << "the unresolved match is deleted at the end";
+}
+
+// A sketch as the new parent is shown by its awake members.
+TEST_F(ReplacementAssistantTest, ASketchParentIsShownByItsAwakeMembers) {
+    const tag_t sketch = hx::entity::create_object(part.tag(), ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
+    hx::sketch::declare(sketch);
+    const tag_t line = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+    const tag_t arc = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+    ASSERT_EQ(hx::sketch::add_member(sketch, line), 0);
+    ASSERT_EQ(hx::sketch::add_member(sketch, arc), 0);
+    std::vector<tag_t> shown;
+    hx::user()
+        .inspect([&] {
+            const tag_t* views = nullptr;
+            int count = 0;
+            views = DSS_LYT_ask_views(hx::view::current_layout(), &count);
+            if (count == 2) shown = hx::view::shown_in_view(views[1]);
+        })
+        .press("Cancel");
+    EXPECT_EQ(UI_PEM_dialog(1, &feature, 1, &sketch), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(shown, (std::vector<tag_t>{line, arc}));
 }
 
 TEST_F(ReplacementAssistantTest, AHostExceptionInTheDialogPutsTheDisplayBackAndIsRethrown) {

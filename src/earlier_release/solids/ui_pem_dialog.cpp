@@ -13,6 +13,7 @@
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
+#include "hxcore/object_class.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mb.h"
@@ -21,6 +22,7 @@
 #include "hxdisplay/dss_view_layers.h"
 #include "hxentity/entity.h"
 #include "hxentity/es_vde.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
@@ -151,6 +153,19 @@ std::vector<tag_t> displayed_objects(tag_t object) {
     }
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(object, &type, &subtype);
+    if (type == ENTITY_TYPE_SKETCH) {
+        int count = 0;
+        tag_t* block = nullptr;
+        if (SKET_ask_all_members(object, &count, &block) != 0) return {};
+        std::vector<tag_t> shown;
+        for (tag_t member : take_block(count, block)) {
+            if (RM_ask_sleep_state(member)) continue;
+            const tag_t displayed = PEM__find_displayed_object(member);
+            if (displayed == NULL_TAG) return {};  // one member not shown: the sketch is not
+            shown.push_back(displayed);
+        }
+        return shown;
+    }
     const tag_t shown = type == ENTITY_TYPE_SOLID && subtype == ENTITY_SUBTYPE_FACE
                             ? PEM__find_displayed_object(QX_face_ask_proto_body(object))
                             : PEM__find_displayed_object(object);
