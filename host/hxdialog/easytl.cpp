@@ -40,6 +40,7 @@ struct AppState {
     std::unordered_map<tag_t, std::list<Row>::iterator> row_index;
     std::vector<tag_t> selection;  // selection order
     std::unordered_set<tag_t> selected;
+    std::vector<std::string> icons;  // registered, in order
 
     bool is_selected(tag_t key) const { return selected.count(key) != 0; }
 };
@@ -156,6 +157,7 @@ int EASYTL_app::AskSelectedNodes(int* count, tag_t** keys) {
     if (s == nullptr) return 1;
     if (s->selection.empty()) return 0;
     *keys = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * s->selection.size()));
+    if (*keys == nullptr) return 1;  // no memory: nothing selected is reported
     std::copy(s->selection.begin(), s->selection.end(), *keys);
     *count = static_cast<int>(s->selection.size());
     return 0;
@@ -183,6 +185,15 @@ int EASYTL_app::SetNodeIcon(tag_t key, const char* icon) {
     auto it = row_of(*s, key);
     if (it == s->rows.end()) return 1;
     it->icon = icon ? icon : "";
+    return 0;
+}
+
+int EASYTL_app::RegisterIcon(const char* icon) {
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::RegisterIcon"), icon);
+    if (call.programmed()) return call.result<int>();
+    AppState* s = find(this);
+    if (s == nullptr || icon == nullptr || *icon == '\0') return 1;
+    if (std::find(s->icons.begin(), s->icons.end(), icon) == s->icons.end()) s->icons.emplace_back(icon);
     return 0;
 }
 
@@ -347,6 +358,11 @@ std::vector<RowView> rows() {
         out.push_back({r.key, r.text, r.icon, s.is_selected(r.key), r.check, r.expanded});
     }
     return out;
+}
+
+std::vector<std::string> registered_icons() {
+    if (tree_state().apps.empty()) return {};
+    return tree_state().apps.back().second->icons;
 }
 
 std::size_t live_apps() { return tree_state().apps.size(); }

@@ -61,6 +61,9 @@ public:
     int SelectNode(tag_t key, logical select);
     logical IsNodeSelected(tag_t key);
     int SetNodeIcon(tag_t key, const char* icon);
+    // Registers an icon the rows may show (kept once, in order); 1 for a
+    // null or empty name.
+    int RegisterIcon(const char* icon);
     int SetColumnText(tag_t key, int column, const char* text);
     // The row's check box: TL_CHECK_NONE, TL_CHECK_UNCHECKED or
     // TL_CHECK_CHECKED (hxdialog/tl.h); 1 for an unknown row or state.
@@ -129,6 +132,8 @@ struct RowView {
 // The rows of the newest live application, in tree order; empty without one.
 std::vector<RowView> rows();
 std::size_t live_apps();
+// The icons the newest live application registered, in order.
+std::vector<std::string> registered_icons();
 // Stamps of creation shared by applications and controls: the newest of
 // either kind takes the user's row clicks.
 std::uint64_t next_birth();

@@ -3,11 +3,14 @@
 #include "hxdisplay/classic_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "hxdisplay/dss_view.h"
+#include "hxentity/entity.h"
+#include "hxmodel/feature_kinds.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -235,4 +238,83 @@ int map501(const int* vseq, const double point[3], double screen[3]) {
     const tag_t view = vseq ? hx::view::view_of_vseq(*vseq) : NULL_TAG;
     if (view == NULL_TAG || point == nullptr || screen == nullptr) return 1;
     return MAP_model_to_view(view, point, screen) == 0 ? 0 : 1;
+}
+
+namespace {
+struct ViewExtras {
+    std::map<tag_t, std::vector<tag_t>> shown;
+    std::map<tag_t, bool> names_shown;
+};
+ViewExtras& view_extras() {
+    static ViewExtras e;
+    return e;
+}
+const hx::StateRegistrar reset_view_extras{"view extras", [] { view_extras() = ViewExtras{}; }};
+}  // namespace
+
+namespace hx::view {
+std::vector<tag_t> shown_in_view(tag_t view) {
+    auto it = view_extras().shown.find(view);
+    return it == view_extras().shown.end() ? std::vector<tag_t>{} : it->second;
+}
+void forget_shown(tag_t view) { view_extras().shown.erase(view); }
+bool model_view_names_shown(tag_t part) {
+    auto it = view_extras().names_shown.find(part);
+    return it != view_extras().names_shown.end() && it->second;
+}
+}  // namespace hx::view
+
+int DSS_VIEW_delete(tag_t view) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
+    if (call.programmed()) return call.result<int>();
+    const std::vector<tag_t>& current = layout_state().layouts[layout_state().current];
+    if (std::find(current.begin(), current.end(), view) != current.end()) return DSS_VIEW_ERR_NO_VIEW;  // shown now
+    if (!hx::view::remove_view(view)) return DSS_VIEW_ERR_NO_VIEW;
+    for (auto& [layout, shown] : layout_state().layouts) shown.erase(std::remove(shown.begin(), shown.end(), view), shown.end());
+    layout_state().vseq.erase(view);
+    layout_state().display_mode.erase(view);
+    view_extras().shown.erase(view);
+    hx::names::forget(view);
+    return 0;
+}
+
+int DSS_increment_name(const char* name, char* next) {
+    hx::HostCall call(HX_CALL_SITE(__func__), name, static_cast<void*>(next));
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr || *name == '\0' || next == nullptr) return 1;
+    std::string stem = name;
+    std::size_t digits = stem.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
+    long number = 0;
+    if (digits < stem.size() && stem.size() - digits < 9) {
+        number = std::stol(stem.substr(digits));
+        stem.resize(digits);
+    } else {
+        stem += "_";
+    }
+    std::string candidate;
+    do {
+        const std::string count = std::to_string(++number);
+        candidate = stem.substr(0, ES_NAME_SIZE - std::min<std::size_t>(count.size(), ES_NAME_SIZE)) + count;
+    } while (hx::names::holder(candidate) != NULL_TAG);
+    candidate.copy(next, candidate.size());
+    next[candidate.size()] = '\0';
+    return 0;
+}
+
+int PVT_show_objects_in_view(tag_t view, int count, const tag_t* objects) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view, count, objects);
+    if (call.programmed()) return call.result<int>();
+    if (!known_view(view)) return DSS_VIEW_ERR_NO_VIEW;
+    if (count < 0 || (count > 0 && objects == nullptr)) return 1;
+    view_extras().shown[view] = std::vector<tag_t>(objects, objects + count);
+    return 0;
+}
+
+int JAX_VIS_NAMES_BORDERS_PREFS_set_show_model_view_names(tag_t part, logical show) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, show);
+    if (call.programmed()) return call.result<int>();
+    if (part == NULL_TAG) return 1;
+    view_extras().names_shown[part] = show;
+    return 0;
 }

@@ -7,6 +7,8 @@
 // host starts with is 1, every view added later takes the next number.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/types.h"
 
 // Tag of the layout the host starts with.
@@ -64,3 +66,30 @@ int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to);
 struct PVT_view_info_s;
 // Deletes a component preview the assembly up-calls made (recorded).
 int PVT_delete_preview(PVT_view_info_s* preview);
+
+// Deletes a view a command copied (VIEW_copy_view): it leaves every layout
+// and its name goes with it. 0, or DSS_VIEW_ERR_NO_VIEW for the work view or
+// an unknown view (nothing changes).
+int DSS_VIEW_delete(tag_t view);
+// The next free name after `name` for a view or an entity: a trailing number
+// is counted up ("VIEW-2" gives "VIEW-3"), else "_1" is added ("VIEW" gives
+// "VIEW_1"); names ES_add_entity_name gave are skipped. `next` has room for
+// ES_NAME_SIZE characters and the end (a longer stem is cut). 0, or 1 for a
+// null or empty name or a null buffer (nothing written).
+int DSS_increment_name(const char* name, char* next);
+// Shows only `objects` in the view (what ES_VDE_remove_all_showvw takes back).
+// 0, DSS_VIEW_ERR_NO_VIEW for an unknown view, 1 for a negative count or no
+// array for a positive one.
+int PVT_show_objects_in_view(tag_t view, int count, const tag_t* objects);
+// Whether the part's model views show their names and borders. 0, or 1 for
+// a null part.
+int JAX_VIS_NAMES_BORDERS_PREFS_set_show_model_view_names(tag_t part, logical show);
+namespace hx::view {
+// What PVT_show_objects_in_view left shown in the view (empty for none).
+std::vector<tag_t> shown_in_view(tag_t view);
+// The setting JAX_VIS_NAMES_BORDERS_PREFS_set_show_model_view_names left for
+// the part (false before).
+bool model_view_names_shown(tag_t part);
+// Takes back what PVT_show_objects_in_view showed (ES_VDE_remove_all_showvw).
+void forget_shown(tag_t view);
+}  // namespace hx::view

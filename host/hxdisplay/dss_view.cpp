@@ -64,6 +64,11 @@ const ViewSetup* find_view(tag_t view) {
     return it == views().views.end() ? nullptr : &it->second;
 }
 
+bool remove_view(tag_t view) {
+    if (view == views().work) return false;
+    return views().views.erase(view) != 0;
+}
+
 tag_t work_view() { return views().work; }
 
 }  // namespace hx::view

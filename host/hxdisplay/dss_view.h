@@ -32,6 +32,9 @@ bool set_view_type(tag_t view, int type);
 bool make_work_view(tag_t view);
 // The setup of a view, or null for an unknown tag.
 const ViewSetup* find_view(tag_t view);
+// Removes a view other than the work view; false for the work view or an
+// unknown view.
+bool remove_view(tag_t view);
 // The work view now.
 tag_t work_view();
 

@@ -45,6 +45,14 @@ int DSS_VIEW_ask_layer_mask(tag_t view, logical mask[DSS_LAYER_COUNT]) {
     return 0;
 }
 
+int DSS_VIEW_set_layer_mask(tag_t view, const logical mask[DSS_LAYER_COUNT]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), view, static_cast<const void*>(mask));
+    if (call.programmed()) return call.result<int>();
+    if (hx::view::find_view(view) == nullptr || mask == nullptr) return DSS_VIEW_ERR_NO_VIEW;
+    for (int layer = 1; layer < DSS_LAYER_COUNT; ++layer) hx::view::set_layer_visible(view, layer, mask[layer]);
+    return 0;
+}
+
 logical bui_Layer_Validate(int layer) {
     hx::HostCall call(HX_CALL_SITE(__func__), layer);
     return call.result<logical>(layer >= 1 && layer < DSS_LAYER_COUNT);

@@ -10,6 +10,9 @@ inline constexpr int DSS_LAYER_COUNT = 257;  // layers 1 to 256; entry 0 unused
 // The view's layer mask: mask[layer] is true for a layer the view shows.
 // 0, or DSS_VIEW_ERR_NO_VIEW (hxdisplay/dss_view.h) with the mask untouched.
 int DSS_VIEW_ask_layer_mask(tag_t view, logical mask[DSS_LAYER_COUNT]);
+// Sets which layers the view shows (mask[layer] for layers 1 to 256).
+// 0, or DSS_VIEW_ERR_NO_VIEW for an unknown view or a null mask (nothing changes).
+int DSS_VIEW_set_layer_mask(tag_t view, const logical mask[DSS_LAYER_COUNT]);
 // Whether a layer number may take objects: 1 to 256.
 logical bui_Layer_Validate(int layer);
 

@@ -216,8 +216,14 @@ int PEM_ask_objects(Norvik::PEM* pem, int* count, tag_t** old_objects, tag_t** n
         SM_free(news);
         return OM_ERR_NO_MEMORY;
     }
-    OM_ask_tags(object, schema_class().old_objects, olds);
-    OM_ask_tags(object, schema_class().new_objects, news);
+    try {
+        OM_ask_tags(object, schema_class().old_objects, olds);
+        OM_ask_tags(object, schema_class().new_objects, news);
+    } catch (...) {
+        SM_free(olds);
+        SM_free(news);
+        throw;
+    }
     *count = n;
     *old_objects = olds;
     *new_objects = news;

@@ -11,7 +11,10 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
+#include "hxcore/om_object.h"
+#include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
+#include "standin/journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -23,6 +26,12 @@ std::map<tag_t, std::vector<tag_t>>& programmed_refs() {
 }
 
 const hx::StateRegistrar reset_refs{"reparentable references", [] { programmed_refs().clear(); }};
+
+std::map<tag_t, std::vector<Norvik::PEM*>>& handed_mappings() {
+    static std::map<tag_t, std::vector<Norvik::PEM*>> m;
+    return m;
+}
+const hx::StateRegistrar reset_mappings{"feature mappings", [] { handed_mappings().clear(); }};
 
 void add_faces_and_edges(tag_t body, std::vector<tag_t>& refs) {
     if (const hx::entity::Entity* e = hx::entity::find(body);
@@ -111,6 +120,22 @@ tag_t QX_face_ask_proto_body(tag_t face) {
 logical COPY_BODY_is_copy_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 logical EXTRACT_is_string_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
+int FREC_add_replacement_mapping(FEATURE_RECORD_p_t frec, Norvik::PEM* pem) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, static_cast<void*>(pem));
+    if (call.programmed()) return call.result<int>();
+    const tag_t feature = hx::feature::live_tag(frec);
+    if (feature == NULL_TAG) return PEM_ERR_NO_OBJECT;
+    const Norvik::OM::ClassId cls = hx::pem::match_class();
+    if (pem == nullptr || cls == 0 || !OM_check_ptr_class(pem, cls)) return PEM_ERR_BAD_MATCH;
+    handed_mappings()[feature].push_back(pem);
+    hx::journal().add_event("pem.handed", {std::to_string(feature)});
+    return 0;
+}
+
 namespace hx::pem {
+std::vector<Norvik::PEM*> mappings_of(tag_t feature) {
+    auto it = handed_mappings().find(feature);
+    return it == handed_mappings().end() ? std::vector<Norvik::PEM*>{} : it->second;
+}
 void program_reparentable_refs(tag_t object, std::vector<tag_t> refs) { programmed_refs()[object] = std::move(refs); }
 }  // namespace hx::pem

@@ -35,7 +35,15 @@ tag_t QX_face_ask_proto_body(tag_t face);
 logical COPY_BODY_is_copy_frec(FEATURE_RECORD_p_t frec);
 logical EXTRACT_is_string_frec(FEATURE_RECORD_p_t frec);
 
+// The feature's own operation that takes a replacement mapping: the feature
+// keeps the match (it is the feature's from now on; the caller no longer
+// deletes it). 0, PEM_ERR_NO_OBJECT for a feature that is not live, or
+// PEM_ERR_BAD_MATCH for a null or deleted match (nothing kept).
+int FREC_add_replacement_mapping(FEATURE_RECORD_p_t frec, Norvik::PEM* pem);
+
 namespace hx::pem {
+// The matches the feature was handed, in order (empty for none).
+std::vector<Norvik::PEM*> mappings_of(tag_t feature);
 // What PEM__ask_reparentable_refs answers for the object (until a reset).
 void program_reparentable_refs(tag_t object, std::vector<tag_t> refs);
 }  // namespace hx::pem

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace Norvik {
 OM::ClassId INSTFLNG_parmsClassId = 0;
@@ -209,10 +212,43 @@ void PN_notify_object_created(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__
 void PN_notify_object_updated(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
 void PN_notify_object_deleted(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
 
+namespace {
+// Names given by ES_add_entity_name, for the host's uniqueness check.
+std::map<std::string, tag_t>& given_names() {
+    static std::map<std::string, tag_t> names;
+    return names;
+}
+const hx::StateRegistrar reset_given_names{"entity names", [] { given_names().clear(); }};
+}  // namespace
+
+namespace hx::names {
+tag_t holder(const std::string& name) {
+    auto it = given_names().find(name);
+    return it == given_names().end() ? NULL_TAG : it->second;
+}
+void forget(tag_t object) {
+    for (auto it = given_names().begin(); it != given_names().end();)
+        it = it->second == object ? given_names().erase(it) : std::next(it);
+}
+}  // namespace hx::names
+
 int ES_remove_entity_name(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     Norvik::OM::UserObjectName::Set(object, nullptr);
+    hx::names::forget(object);
+    return 0;
+}
+
+int ES_add_entity_name(tag_t object, const char* name) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, name);
+    if (call.programmed()) return call.result<int>();
+    if (object == NULL_TAG || name == nullptr || *name == '\0') return 1;
+    const tag_t held = hx::names::holder(name);
+    if (held != NULL_TAG && held != object) return ES_ERR_NAME_TAKEN;
+    hx::names::forget(object);
+    given_names()[name] = object;
+    Norvik::OM::UserObjectName::Set(object, name);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 // names users give objects.
 #pragma once
 
+#include <string>
+
 #include "hxcore/om_class.h"
 #include "hxfeature/cm_list.h"
 #include "hxfeature/frec.h"
@@ -77,3 +79,14 @@ void PN_notify_object_deleted(tag_t object);
 void PN_notify_object_updated(tag_t object);
 // Takes the name users gave the object off (undoable).
 int ES_remove_entity_name(tag_t object);
+// Gives the object (an entity or a view) the name. 0; ES_ERR_NAME_TAKEN when
+// another object holds the name (nothing changes; DSS_increment_name makes
+// the next free one); 1 for no object or a null or empty name.
+inline constexpr int ES_ERR_NAME_TAKEN = 580200;
+int ES_add_entity_name(tag_t object, const char* name);
+namespace hx::names {
+// The object ES_add_entity_name gave the name, NULL_TAG for none.
+tag_t holder(const std::string& name);
+// Forgets the name the object was given (its deletion).
+void forget(tag_t object);
+}  // namespace hx::names

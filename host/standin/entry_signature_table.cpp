@@ -252,6 +252,8 @@ const hx::entry::EntryRows library_entries{{
     {"ANALYSIS_ui_display_deviation_checking", menu_response},
     // The earlier release's replacement-assistant row schema.
     {"UI_PEM_init_schema", &signature_of<OM_schema_t()>},
+    {"UI_PEM_replace_object", &signature_of<int(int, const tag_t*, int, const tag_t*)>},
+    {"UI_PEM_dialog", &signature_of<int(int, const tag_t*, int, const tag_t*)>},
     // The earlier release's R-Odid menu entry.
     {"EPE_ui_main", menu},
     // The earlier release's Pole Smoothing menu entry.

@@ -199,6 +199,24 @@ struct Parameter<tag_t*> {
     tag_t* tags;
 };
 
+// A tag array the entry only reads: a host block, or the one tag a
+// `tag:NAME` word names (an array of that tag alone).
+template <>
+struct Parameter<const tag_t*> {
+    static constexpr const char* what = "a tag array (tag:NAME, block:NAME or none)";
+    static bool accepts(ArgumentKind k) {
+        return k == ArgumentKind::tag || k == ArgumentKind::block || k == ArgumentKind::null;
+    }
+    explicit Parameter(const Argument& a)
+        : one(a.tag), tags(a.kind == ArgumentKind::tag ? nullptr : static_cast<const tag_t*>(a.block)),
+          single(a.kind == ArgumentKind::tag) {}
+    const tag_t* get() const { return single ? &one : tags; }
+    void finish() const {}
+    tag_t one;
+    const tag_t* tags;
+    bool single;
+};
+
 // Any other record: one the host allocated for the entry.
 template <class R>
 struct Parameter<R*, std::enable_if_t<std::is_class_v<R> && !is_component_v<R> &&

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hxdialog/mt_inspect.h"
+#include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/extract_link.h"
 #include "hxmodel/extracted_body.h"
@@ -179,18 +180,21 @@ TEST_F(ExtractedBodyEditTest, APromotionAsksBeforeItsFirstBreakOnly) {
     EXPECT_EQ(journal().count("EXTRBDY_parms_break_link"), 1u) << "Cancel breaks nothing";
 }
 
-// The assistant answers that no method serves it in this library: the
-// dialog opens again with its new base, and Cancel then stores nothing.
+// An assistant refused (the designer keeps the feature from being made
+// current) opens the dialog again with its new base, and Cancel then
+// stores nothing.
 TEST_F(ExtractedBodyEditTest, TheReplacementAssistantGoesBackToTheDialog) {
     const tag_t base = part.solid(2);
     const tag_t other = part.solid(2);
     part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Other Feature", {other});
     Norvik::FEATURE_RECORD* frec = feature(Norvik::EXTRBDY_feature_parmsClassId, "Extract", base);
+    part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Later", hx::feature::bodies_of(frec->Tag()));
     hx::user()
         .inspect([&] { EXPECT_FALSE(dialog().item("Replacement Assistant").sensitive) << "no new base yet"; })
         .select({other})
         .inspect([&] { EXPECT_TRUE(dialog().item("Replacement Assistant").sensitive); })
         .press("Replacement Assistant")
+        .answer(3)
         .inspect([&] {
             EXPECT_EQ(dialog().title, "Edit Extract Body");
             EXPECT_NE(dialog().at(0).label.find("Other Feature"), std::string::npos) << "the new base is kept";

@@ -1,0 +1,197 @@
+// The Replacement Assistant: the current-feature question only where the
+// feature is not last on its body, and refusing it changes nothing; group
+// rows only for the kinds of reference the feature has; picks that must
+// agree with the selected match's kind; a match emptied by picks goes with
+// its row; OK hands over every match but the unresolved ones; a host
+// exception in the dialog still puts the display back.
+#include "earlier_release/solids/ui_pem_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "feature_editing/ui_pem_replace.h"
+#include "hxcore/error.h"
+#include "hxcore/object_class.h"
+#include "hxcore/om_registry.h"
+#include "hxdialog/easytl.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
+#include "hxfeature/pem.h"
+#include "hxfeature/pem_reparent.h"
+#include "hxsketch/sket.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+class ReplacementAssistantTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        old_body = part.solid(2);
+        new_body = part.solid(2);
+        parent = part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Body", {old_body});
+        feature = part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Linked Body", {part.solid(2)});
+        hx::feature::set_parents(feature, {parent});
+        hx::program("COPY_BODY_is_copy_frec").returns(1);
+    }
+    tag_t face(tag_t body, int n) const { return hx::entity::find(body)->faces.at(std::size_t(n)); }
+    tag_t edge(tag_t body) const { return hx::entity::find(body)->edges.at(0); }
+    int run() { return UI_PEM_dialog(1, &feature, 1, &new_body); }
+    static std::size_t live_matches() {
+        std::size_t n = 0;
+        if (hx::pem::match_class() != 0)
+            for (auto& record : hx::om::live_objects()) n += hx::om::is_subclass(record->cls, hx::pem::match_class());
+        return n;
+    }
+    static bool has_row_starting(const std::string& prefix) {
+        for (const hx::tree::RowView& row : hx::tree::rows())
+            if (row.text.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    static std::size_t match_rows() {
+        std::size_t n = 0;
+        for (const hx::tree::RowView& row : hx::tree::rows()) n += row.text.rfind("[", 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    FixturePart part{"assistant"};
+    tag_t old_body = NULL_TAG, new_body = NULL_TAG, parent = NULL_TAG, feature = NULL_TAG;
+};
+
+TEST_F(ReplacementAssistantTest, AFeatureLastOnItsBodyOpensWithoutTheQuestion) {
+    std::vector<std::string> icons;
+    hx::user().inspect([&] { icons = hx::tree::registered_icons(); }).press("Cancel");
+    EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(journal().count("mtWarningDialog"), 0u);
+    EXPECT_EQ(journal().count("FREC_make_current_feature"), 0u);
+    EXPECT_EQ(journal().count("mtDialogExtended"), 1u);
+    EXPECT_EQ(icons, (std::vector<std::string>{"checkgreen", "inferflash", "questionmark2"}));
+    EXPECT_EQ(hx::view::current_layout(), DSS_LYT_default_layout);
+}
+
+TEST_F(ReplacementAssistantTest, RefusingToMakeTheFeatureCurrentAnswersMinusFourAndChangesNothing) {
+    part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Later", hx::feature::bodies_of(feature));
+    hx::user().answer(3);
+    EXPECT_EQ(UI_PEM_replace_object(1, &feature, 1, &new_body), -4);
+    EXPECT_EQ(journal().count("mtWarningDialog"), 1u);
+    for (const char* untouched : {"FREC_make_current_feature", "DUC_delay_session", "CM_set_can_reset_mcf",
+                                  "UNDO_QJ_set_mark", "VIEW_copy_view", "mtDialogExtended"})
+        EXPECT_EQ(journal().count(untouched), 0u) << untouched;
+    EXPECT_EQ(live_matches(), 0u);
+    EXPECT_EQ(hx::view::current_layout(), DSS_LYT_default_layout);
+}
+
+TEST_F(ReplacementAssistantTest, GroupRowsOnlyForTheKindsOfReferenceTheFeatureHas) {
+    struct Case {
+        const char* name;
+        bool with_edges;
+    };
+    for (const Case c : {Case{"faces only", false}, Case{"faces and edges", true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<tag_t> refs = {face(old_body, 0), face(old_body, 1)};
+        if (c.with_edges) refs.push_back(edge(old_body));
+        hx::pem::program_reparentable_refs(parent, refs);
+        bool curves = !c.with_edges, faces = false;
+        hx::user()
+            .inspect([&] {
+                curves = has_row_starting("Curves/Edges") || has_row_starting("Matched Edges/Curves");
+                faces = has_row_starting("Faces");
+            })
+            .press("Cancel");
+        EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
+        EXPECT_EQ(curves, c.with_edges);
+        EXPECT_TRUE(faces);
+    }
+}
+
+TEST_F(ReplacementAssistantTest, AFacePickWhileAnEdgeMatchIsSelectedIsRefused) {
+    hx::pem::program_reparentable_refs(parent, {face(old_body, 0), edge(old_body)});
+    hx::pem::program_reparentable_refs(new_body, {face(new_body, 0), edge(new_body)});
+    hx::pem::program_name_match(edge(old_body), edge(new_body));
+    // Rows in tree order: the feature, the two groups, the edge match.
+    hx::select_row("@3");
+    std::size_t matches = 0;
+    bool edge_match_selected = false;
+    hx::user()
+        .refused_pick(face(old_body, 0))
+        .inspect([&] {
+            matches = live_matches();
+            const std::vector<hx::tree::RowView> rows = hx::tree::rows();
+            edge_match_selected = rows.size() == 4 && rows[3].selected && rows[3].text.rfind("[1] Edge", 0) == 0;
+        })
+        .press("Cancel");
+    EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(edge_match_selected);
+    EXPECT_EQ(matches, 1u) << "the face joined no match and started none";
+}
+
+TEST_F(ReplacementAssistantTest, RemovingTheLastObjectOfAMatchDeletesTheMatchAndItsRow) {
+    std::size_t rows_with = 0, matches_with = 0, rows_after = 1, matches_after = 1;
+    hx::user()
+        .select({face(old_body, 0)})
+        .inspect([&] {
+            rows_with = match_rows();
+            matches_with = live_matches();
+        })
+        .deselect({face(old_body, 0)})
+        .inspect([&] {
+            rows_after = match_rows();
+            matches_after = live_matches();
+        })
+        .press("Cancel");
+    EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(rows_with, 1u);
+    EXPECT_EQ(matches_with, 1u);
+    EXPECT_EQ(rows_after, 0u);
+    EXPECT_EQ(matches_after, 0u);
+}
+
+TEST_F(ReplacementAssistantTest, OkHandsOverEveryMatchButTheUnresolvedOnes) {
+    hx::pem::program_name_match(face(old_body, 0), face(new_body, 0));
+    // A pick of one side only makes an unresolved match.
+    hx::user().select({face(old_body, 1)}).press("OK");
+    EXPECT_EQ(run(), MT_OK_RESPONSE);
+    const std::vector<Norvik::PEM*> handed = hx::pem::mappings_of(feature);
+    ASSERT_EQ(handed.size(), 1u);
+    int type = 0;
+    ASSERT_EQ(PEM_ask_match_type(handed[0], &type), 0);
+    EXPECT_EQ(type, PEM_MATCH_BY_NAME);
+    EXPECT_EQ(live_matches(), 1u) << "the unresolved match is deleted at the end";
+}
+
+// A sketch as the new parent is shown by its awake members.
+TEST_F(ReplacementAssistantTest, ASketchParentIsShownByItsAwakeMembers) {
+    const tag_t sketch = hx::entity::create_object(part.tag(), ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
+    hx::sketch::declare(sketch);
+    const tag_t line = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+    const tag_t arc = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+    ASSERT_EQ(hx::sketch::add_member(sketch, line), 0);
+    ASSERT_EQ(hx::sketch::add_member(sketch, arc), 0);
+    std::vector<tag_t> shown;
+    hx::user()
+        .inspect([&] {
+            const tag_t* views = nullptr;
+            int count = 0;
+            views = DSS_LYT_ask_views(hx::view::current_layout(), &count);
+            if (count == 2) shown = hx::view::shown_in_view(views[1]);
+        })
+        .press("Cancel");
+    EXPECT_EQ(UI_PEM_dialog(1, &feature, 1, &sketch), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(shown, (std::vector<tag_t>{line, arc}));
+}
+
+TEST_F(ReplacementAssistantTest, AHostExceptionInTheDialogPutsTheDisplayBackAndIsRethrown) {
+    hx::program("PEM_ask_recommended_deviation_allowance").throws(1185009);
+    EXPECT_THROW(run(), Norvik::Error::Exception);
+    EXPECT_EQ(hx::view::current_layout(), DSS_LYT_default_layout);
+    EXPECT_EQ(journal().count("smUIexitState"), 1u);
+    EXPECT_EQ(journal().count("DSS_VIEW_delete"), 2u);
+    EXPECT_EQ(live_matches(), 0u);
+}
+
+}  // namespace
