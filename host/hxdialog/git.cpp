@@ -205,8 +205,8 @@ tag_t picked_under(QJUI_selection_s* sel, Context& c, tag_t named, const hx::Pic
     after->has_chosen = true;
     after->chosen = left[n - 1];
     if (a.candidate > 0)
-        hx::journal().add_event("pick.candidate", std::vector<std::string>{std::to_string(n), std::to_string(left[n - 1].object),
-                                                                         hx::gesture::selection_cue(sel, left[n - 1])});
+        hx::journal().add_event("pick.candidate", std::vector<std::string>{std::to_string(n), hx::gesture::selection_cue(sel, left[n - 1]),
+                                                                         std::to_string(left[n - 1].object)});
     return left[n - 1].object;
 }
 

@@ -521,7 +521,7 @@ TEST_F(TrexUiTest, ReleasingACurveOfARuleOffersAllOfIntentOrTheCurveAlone) {
         EXPECT_EQ(shown_after, c.left);
         const auto cues = hx::journal().named("pick.candidate");
         ASSERT_FALSE(cues.empty());
-        EXPECT_EQ(cues.back().fields.at(2), c.candidate == 1 ? "All of Intent" : "");
+        EXPECT_EQ(cues.back().fields.at(1), c.candidate == 1 ? "All of Intent" : "");
         if (c.left == 0) continue;
         EXPECT_EQ(exit_code, MT_OK_RESPONSE);
         int n_rules = 0;

@@ -356,7 +356,7 @@ TEST_F(GestureTest, ACandidateListCallbackMayOfferRecordsOfItsOwnAndTheUserChoos
         if (c.candidate > 0) {
             const auto events = hx::journal().named("pick.candidate");
             ASSERT_FALSE(events.empty());
-            EXPECT_EQ(events.back().fields.at(2), c.all_of_intent ? "All of Intent" : "");
+            EXPECT_EQ(events.back().fields.at(1), c.all_of_intent ? "All of Intent" : "");
         }
     }
 }
@@ -370,6 +370,8 @@ TEST_F(GestureTest, ChoosingACandidateThePickDoesNotOfferRefusesTheLine) {
     a->object = curve, a->deselect = true, a->candidate = 3;
     hx::user().push(std::move(a));
     EXPECT_THROW(run_tool(tool), hx::ScriptRefused);
+    EXPECT_NE(hx::user().take_failure().find("the pick offers 2 candidates"), std::string::npos);
+    hx::user().clear();
     EXPECT_TRUE(tool.released.empty());
 }
 
