@@ -431,6 +431,13 @@ void set_region_feature(Set set, const std::function<std::string(int)>& refusal)
     if (code != 0) throw SessionError(refusal(code));
 }
 
+// The words of `trex rules` after the collector: snapshot NAME EDGE triples.
+void trex_rules_words(const std::vector<std::string>& w) {
+    if ((w.size() - 1) % 3 != 0) throw SessionError("after the collector: snapshot NAME EDGE, three words each");
+    for (std::size_t i = 1; i < w.size(); i += 3)
+        if (w[i] != "snapshot") throw SessionError("expected \"snapshot\", got \"" + w[i] + "\"");
+}
+
 const FieldForm field_forms[] = {
     {"wrap", "faces", "wrap faces FACE...", 1, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
@@ -611,10 +618,8 @@ const FieldForm field_forms[] = {
      [](const Words& w) { blend_tail(w); }},
     {"trex", "rules", "trex rules COLLECTOR [snapshot NAME EDGE]...", 1, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
+         trex_rules_words(w);
          require_class(f, Norvik::TREX_feature_parmsClassId, "trim-and-extend feature");
-         if ((w.size() - 1) % 3 != 0) throw SessionError("after the collector: snapshot NAME EDGE, three words each");
-         for (std::size_t i = 1; i < w.size(); i += 3)
-             if (w[i] != "snapshot") throw SessionError("expected \"snapshot\", got \"" + w[i] + "\"");
          const tag_t from = tag_word(r, w[0]);
          FEATURE_RECORD_p_t frec = FREC_ask_frec_of_tag(f);
          const hx::FaultsSuspended set_up;  // the session's set-up, not the library's calls
@@ -638,7 +643,8 @@ const FieldForm field_forms[] = {
              if (curve == NULL_TAG) throw SessionError("no curve snapshot of \"" + w[i + 2] + "\" can be made");
              r.bind(w[i + 1], "tag", curve);
          }
-     }},
+     },
+     [](const Words& w) { trex_rules_words(w); }},
     {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed [trim OPTION]", 3, 5,
      [](Replay&, tag_t f, const Words& w, const Line& line) {
          hx::blef::Stored s;
