@@ -50,6 +50,9 @@ struct Context {
     void* cand_list_data = nullptr;
     GIT_selection_cue_cb_t cue_cb = nullptr;
     void* cue_data = nullptr;
+    // The candidate the pick being delivered took from the candidate list.
+    bool has_chosen = false;
+    SEL_selected_object_s chosen{};
     logical rub_rectangle = true;
     void* appl_data = nullptr;
     int snap_toggles = 0;  // which snap kinds the snap toolbar has on
@@ -162,15 +165,49 @@ std::vector<tag_t> objects_under(const double screen[2]) {
     return tags;
 }
 
-// The object a pick in space takes: the nearest under the cursor, or the
-// first of the candidates as the context's candidate-list callback ordered them.
-tag_t picked_under(QJUI_selection_s* sel, const Context& c) {
-    if (c.cand_list_cb == nullptr) return object_under(c.pick.screen);
-    std::vector<tag_t> candidates = objects_under(c.pick.screen);
-    if (candidates.empty()) return NULL_TAG;
+// The candidates of a pick as records: the named object (with the rule the
+// context holds it through), else every display object under the cursor.
+std::vector<SEL_selected_object_s> candidates_of(QJUI_selection_s* sel, const Context& c, tag_t named) {
+    std::vector<SEL_selected_object_s> records;
+    for (tag_t t : named != NULL_TAG ? std::vector<tag_t>{named} : objects_under(c.pick.screen)) {
+        SEL_selected_object_s r{};
+        r.object = t;
+        r.rule = const_cast<SC_rule_s*>(hx::selection::held_rule(sel, t));
+        records.push_back(r);
+    }
+    return records;
+}
+
+// The object a pick takes: the named one or the nearest under the cursor;
+// with a candidate-list callback, the candidate the user chooses (from 1;
+// 0 the first) of the list the callback leaves, kept as the pick's record.
+tag_t picked_under(QJUI_selection_s* sel, Context& c, tag_t named, const hx::PickAction& a) {
+    c.has_chosen = false;
+    if (c.cand_list_cb == nullptr) {
+        if (a.candidate > 1) hx::user().refuse(a, "the pick offers one candidate");
+        return named != NULL_TAG ? named : object_under(c.pick.screen);
+    }
+    const std::vector<SEL_selected_object_s> offered = candidates_of(sel, c, named);
+    if (offered.empty()) return NULL_TAG;
+    int count = static_cast<int>(offered.size());
+    auto* block = static_cast<SEL_selected_object_s*>(SM_alloc(sizeof(SEL_selected_object_s) * offered.size()));
+    if (block == nullptr) return offered.front().object;  // no memory: the callback is not asked
+    std::copy(offered.begin(), offered.end(), block);
     const SEL_cand_list_cb_t callback = c.cand_list_cb;
-    callback(sel, static_cast<int>(candidates.size()), candidates.data(), c.cand_list_data);
-    return candidates.front();
+    callback(sel, a.deselect, &count, &block, c.cand_list_data);
+    std::vector<SEL_selected_object_s> left;
+    for (int i = 0; block != nullptr && i < count; ++i) left.push_back(block[i]);
+    SM_free(block);
+    Context* after = find(sel);
+    if (after == nullptr || left.empty()) return NULL_TAG;
+    const std::size_t n = a.candidate > 0 ? static_cast<std::size_t>(a.candidate) : 1;
+    if (n > left.size()) hx::user().refuse(a, "the pick offers " + std::to_string(left.size()) + " candidates");
+    after->has_chosen = true;
+    after->chosen = left[n - 1];
+    if (a.candidate > 0)
+        hx::journal().add_event("pick.candidate", std::vector<std::string>{std::to_string(n), hx::gesture::selection_cue(sel, left[n - 1]),
+                                                                         std::to_string(left[n - 1].object)});
+    return left[n - 1].object;
 }
 
 void set_pick(Context& c, int gesture, tag_t object, const hx::GesturePoint& at, const hx::Action& action) {
@@ -236,7 +273,7 @@ void perform_pick(const hx::PickAction& a) {
     Context& c = *find(sel);
     const tag_t named = named_object(a, a.object);
     set_pick(c, 0, named, a.at, a);
-    tag_t object = named != NULL_TAG ? named : picked_under(sel, c);
+    tag_t object = picked_under(sel, c, named, a);
     if (find(sel) == nullptr) return;  // the candidate-list callback ended the context's owner
     c.pick.object = object;
     c.objects.clear();
@@ -260,6 +297,12 @@ void perform_pick(const hx::PickAction& a) {
         c.objects = {object};
         gesture = a.deselect ? GIT_GESTURE_DESELECT : GIT_GESTURE_SELECT;
     }
+    struct ForgetChosen {
+        QJUI_selection_s* sel;
+        ~ForgetChosen() {
+            if (Context* c = find(sel)) c->has_chosen = false;
+        }
+    } forget_chosen{sel};
     deliver(sel, gesture);
     // A click the command held back for a double click that never came is replayed.
     if (Context* after = find(sel); after && after->hold_click) {
@@ -611,13 +654,18 @@ int GIT_register_selection_cue_cb(QJUI_selection_s* selection, GIT_selection_cue
 void GIT_set_wcs_selection(int allowed) { hx::recorded<void>(HX_CALL_SITE(__func__), allowed); }
 
 namespace hx::gesture {
-std::string selection_cue(QJUI_selection_s* selection, tag_t candidate) {
+std::string selection_cue(QJUI_selection_s* selection, const SEL_selected_object_s& candidate) {
     const Context* c = find(selection);
     if (c == nullptr || c->cue_cb == nullptr) return {};
     char cue[GIT_CUE_SIZE] = {};
-    if (c->cue_cb(selection, candidate, cue, c->cue_data) != 1) return {};
+    if (c->cue_cb(selection, &candidate, cue, c->cue_data) != 1) return {};
     cue[GIT_CUE_SIZE - 1] = '\0';
     return cue;
+}
+
+const SEL_selected_object_s* chosen_candidate(const QJUI_selection_s* selection) {
+    const Context* c = find(selection);
+    return c != nullptr && c->has_chosen && c->gesture >= 0 ? &c->chosen : nullptr;
 }
 
 HeldPickScope::HeldPickScope(const QJUI_selection_s* selection, tag_t object, const double model[3], int gesture)
@@ -916,7 +964,8 @@ std::string GesturePoint::describe() const {
 }
 
 std::string PickAction::describe() const {
-    return std::string(deselect ? "unpick " : "pick ") + tag_text(object) + " at " + at.describe() + (snap ? " snap" : "");
+    return std::string(deselect ? "unpick " : "pick ") + tag_text(object) + " at " + at.describe() + (snap ? " snap" : "") +
+           (candidate > 0 ? " candidate " + std::to_string(candidate) : "");
 }
 
 std::string DragAction::describe() const {

@@ -221,6 +221,7 @@ struct PickAction : GestureAction {
     GesturePoint at;
     bool snap = false;
     bool deselect = false;
+    int candidate = 0;  // the candidate the user chooses (from 1); 0 the first
     std::string describe() const override;
 };
 // Presses on a display object or handle (by tag, or the one under the first

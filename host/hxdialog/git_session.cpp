@@ -1,7 +1,7 @@
 // Session keywords of the graphics window's gestures: each line queues one
 // gesture of the scripted user, taken by the next item dialog that waits.
 // OBJECT is a name bound to a tag, a tag, or display:OWNER:KIND:N.
-//   pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect]
+//   pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect] [candidate N]
 //   drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]
 //   double-click OBJECT|- [at X Y]
 //   rubber-band X1 Y1 X2 Y2 [deselect]
@@ -90,7 +90,8 @@ std::size_t point_words(const Line& line, std::size_t i, GesturePoint& point) {
 }
 
 // The words of a pick after its object: a position, then `snap` (a snapped
-// click) or `deselect` (the user releases the object), into `a`. Read when
+// click) or `deselect` (the user releases the object), then `candidate N`
+// (the user chooses the N-th candidate, from 1), into `a`. Read when
 // the file is read too, so a malformed pick stops the replay before it runs.
 void pick_words(const Line& line, PickAction& a) {
     std::size_t i = 1;
@@ -98,12 +99,19 @@ void pick_words(const Line& line, PickAction& a) {
     if (placed) i = point_words(line, i, a.at);
     if (i < line.arg_count() && line.arg(i) == "snap") a.snap = true, ++i;
     else if (i < line.arg_count() && line.arg(i) == "deselect") a.deselect = true, ++i;
+    if (i < line.arg_count() && line.arg(i) == "candidate") {
+        if (i + 1 >= line.arg_count()) throw SessionError("candidate needs a number");
+        const long long n = line.integer(i + 1);
+        if (n < 1) throw SessionError("candidate numbers start at 1, got " + line.arg(i + 1));
+        a.candidate = static_cast<int>(n);
+        i += 2;
+    }
     if (i != line.arg_count()) throw SessionError("unexpected \"" + line.arg(i) + "\"");
     if (line.arg(0) == "-" && !placed) throw SessionError("pick - needs a position");
 }
 
 const KeywordRegistrar pick_kw{{
-    "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect]", 1, 6,
+    "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap | deselect] [candidate N]", 1, 8,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PickAction>();
         a->object = object_word(replay, line.arg(0), *a);

@@ -540,6 +540,8 @@ std::vector<tag_t> tags_of(const SEL_list_s* list) {
     return tags;
 }
 
+const SC_rule_s* held_rule(const QJUI_selection_s* selection, tag_t object) { return rule_of(selection, object); }
+
 }  // namespace hx::selection
 
 int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {

@@ -94,6 +94,9 @@ struct SEL_selected_object_s {
     int type = 0;
     int subtype = 0;
     SC_rule_s* rule = nullptr;
+    // A candidate standing for every member of a rule carries the rule here
+    // (the all-of-intent marker); null for any other.
+    SC_rule_s* all_of_intent = nullptr;
 };
 
 // A list of selected objects from the host allocator; freed with SEL_free_list.
@@ -215,6 +218,8 @@ const std::vector<tag_t>& held(const QJUI_selection_s* selection);
 // Whether the record's enabled entity types and subtype entries take the
 // object (any object when none is enabled).
 bool types_take(const QJUI_selection_s* selection, tag_t object);
+// The rule a held object was selected through (the context's block); null for none.
+const SC_rule_s* held_rule(const QJUI_selection_s* selection, tag_t object);
 // The reason-coded callbacks a record was given (the second
 // SEL_set_defaults; the record's own layout is the host's and holds the
 // first form's): null in the first form.

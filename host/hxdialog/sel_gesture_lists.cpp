@@ -8,6 +8,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/pscm.h"
+#include "hxdialog/sel_cand_list.h"
 #include "hxdialog/sel_std_types.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
@@ -32,7 +33,13 @@ int gesture_list(QJUI_selection_s* selection, SEL_list_p* list, bool (*wanted)(i
     SM_free(objects);
     if (tags.empty()) return 0;
     *list = hx::selection::make_list(tags);
-    return *list != nullptr ? 0 : GIT_ERR_NO_MEMORY;
+    if (*list == nullptr) return GIT_ERR_NO_MEMORY;
+    // The candidate a pick took lends its rules (the command's) to its record.
+    if (const SEL_selected_object_s* chosen = hx::gesture::chosen_candidate(selection))
+        for (int i = 0; i < (*list)->count; ++i)
+            if ((*list)->objects[i].object == chosen->object)
+                (*list)->objects[i].rule = chosen->rule, (*list)->objects[i].all_of_intent = chosen->all_of_intent;
+    return 0;
 }
 
 }  // namespace

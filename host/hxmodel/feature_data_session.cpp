@@ -54,6 +54,10 @@
 
 #include "hxcore/om_object.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/eref.h"
+#include "hxmodel/trex.h"
+#include "hxsteps/sc_collector.h"
+#include "hxcore/sm.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
@@ -427,6 +431,13 @@ void set_region_feature(Set set, const std::function<std::string(int)>& refusal)
     if (code != 0) throw SessionError(refusal(code));
 }
 
+// The words of `trex rules` after the collector: snapshot NAME EDGE triples.
+void trex_rules_words(const std::vector<std::string>& w) {
+    if ((w.size() - 1) % 3 != 0) throw SessionError("after the collector: snapshot NAME EDGE, three words each");
+    for (std::size_t i = 1; i < w.size(); i += 3)
+        if (w[i] != "snapshot") throw SessionError("expected \"snapshot\", got \"" + w[i] + "\"");
+}
+
 const FieldForm field_forms[] = {
     {"wrap", "faces", "wrap faces FACE...", 1, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
@@ -605,6 +616,35 @@ const FieldForm field_forms[] = {
          hx::blend::set(f, stored);
      },
      [](const Words& w) { blend_tail(w); }},
+    {"trex", "rules", "trex rules COLLECTOR [snapshot NAME EDGE]...", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         trex_rules_words(w);
+         require_class(f, Norvik::TREX_feature_parmsClassId, "trim-and-extend feature");
+         const tag_t from = tag_word(r, w[0]);
+         FEATURE_RECORD_p_t frec = FREC_ask_frec_of_tag(f);
+         const hx::FaultsSuspended set_up;  // the session's set-up, not the library's calls
+         TREX_appl_data_s appl{};
+         TREX_init_appl_data(&appl);
+         const bool read = TREX_read_parms(frec, &appl) == 0 && appl.n_target_sets > 0;
+         const tag_t target = read ? appl.target_sets[0]->collector : NULL_TAG;
+         TREX_free_appl_data(&appl);
+         if (target == NULL_TAG) throw SessionError("the feature keeps no target collector");
+         int n_rules = 0;
+         SC_rule_s* rules = nullptr;
+         if (SC_collector_ask_rules(from, &n_rules, &rules) != 0) throw SessionError("\"" + w[0] + "\" is no live collector");
+         logical changed = false;
+         const int set = SC_collector_set_rules(target, n_rules, rules, &changed);
+         SM_free(rules);
+         if (set != 0) throw SessionError("the target collector refuses the rules (" + std::to_string(set) + ")");
+         // The curve snapshots the feature keeps of its target edges.
+         for (std::size_t i = 1; i < w.size(); i += 3) {
+             int error = 0;
+             const tag_t curve = CMP_ask_curve_snapshot(ASSO_lookup_into_eid_ref_map(tag_word(r, w[i + 2])), frec, false, -1, &error);
+             if (curve == NULL_TAG) throw SessionError("no curve snapshot of \"" + w[i + 2] + "\" can be made");
+             r.bind(w[i + 1], "tag", curve);
+         }
+     },
+     [](const Words& w) { trex_rules_words(w); }},
     {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed [trim OPTION]", 3, 5,
      [](Replay&, tag_t f, const Words& w, const Line& line) {
          hx::blef::Stored s;

@@ -354,7 +354,15 @@ int TREX_PREVIEW::finish_preview(tag_t result, tag_t old_kernel_body, FEATURE_RE
         trace("TREX_preview: Deleted previous preview body\n");
     }
     OM_delete_object(fake);
-    UNDO_QJ_delete_to_mark(*mark, kMarkName);
+    // The preview keeps its changes either way: a mark the host could not
+    // drop with the later ones is deleted alone, so none is left behind.
+    bool dropped = false;
+    try {
+        dropped = UNDO_QJ_delete_to_mark(*mark, kMarkName) == 0;
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+    if (!dropped) UNDO_QJ_delete_mark(*mark, kMarkName);
     *mark = 0;
     if (is_reversed()) {
         ES_write_translucency(preview_body, 0);

@@ -464,4 +464,73 @@ TEST_F(TrexUiTest, FaceSetsShowOneArrowEachAndAPickReversesIt) {
     EXPECT_TRUE(changed_after);
 }
 
+// Editing a feature whose target edges a rule collected (the four open
+// edges of a sheet, as one body-edges rule): releasing one snapshot curve
+// offers "All of Intent" first, which lets every curve of the rule go; the
+// plain curve goes alone and the other three stay, written back as single
+// picks.
+TEST_F(TrexUiTest, ReleasingACurveOfARuleOffersAllOfIntentOrTheCurveAlone) {
+    struct Case {
+        const char* what;
+        int candidate;
+        std::size_t left;  // curves the working list keeps
+    };
+    const Case cases[] = {
+        {"All of Intent", 1, 0},
+        {"the curve alone", 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tag_t body = hx::topology::create_grid(part, 1, 1);
+        for (int n = 1; n <= 4; ++n) pick(edge(body, n));
+        hx::user().press("More Options").set("Tolerance", "0.03").press("OK");
+        ASSERT_EQ(run(), MT_OK_RESPONSE);
+        int count = 0;
+        Norvik::FEATURE_RECORD** features = nullptr;
+        FREC_ask_frecs_of_part(part, &count, &features);
+        ASSERT_GE(count, 1);
+        Norvik::FEATURE_RECORD* feature = features[count - 1];
+        SM_free(features);
+        TREX_appl_data_s read{};
+        TREX_init_appl_data(&read);
+        ASSERT_EQ(TREX_read_parms(feature, &read), 0);
+        const tag_t collector = read.target_sets[0]->collector;
+        TREX_free_appl_data(&read);
+        const SC_rule_s all_edges{SC_RULE_BODY_EDGES, body, NULL_TAG, 0, 0.0, 0, nullptr};
+        logical changed = false;
+        ASSERT_EQ(SC_collector_set_rules(collector, 1, &all_edges, &changed), 0);
+        // The feature keeps a curve snapshot of each of its target edges.
+        std::vector<tag_t> curves;
+        for (int n = 1; n <= 4; ++n) {
+            int error = 0;
+            curves.push_back(CMP_ask_curve_snapshot(ASSO_lookup_into_eid_ref_map(edge(body, n)), feature, false, -1, &error));
+            ASSERT_NE(curves.back(), NULL_TAG);
+        }
+        const tag_t curve = curves[0];
+
+        std::size_t shown_before = 0, shown_after = 99;
+        hx::user().inspect([&] { shown_before = hx::dialog::current().at(18).objects.size(); });
+        auto release = std::make_unique<hx::PickAction>();
+        release->object = curve, release->deselect = true, release->candidate = c.candidate;
+        hx::user().push(std::move(release));
+        hx::user().inspect([&] { shown_after = hx::dialog::current().at(18).objects.size(); });
+        hx::user().press(c.left > 0 ? "OK" : "Cancel");
+        int exit_code = 0;
+        TREX_ui_edit(feature, &exit_code);
+        EXPECT_EQ(shown_before, 4u);
+        EXPECT_EQ(shown_after, c.left);
+        const auto cues = hx::journal().named("pick.candidate");
+        ASSERT_FALSE(cues.empty());
+        EXPECT_EQ(cues.back().fields.at(1), c.candidate == 1 ? "All of Intent" : "");
+        if (c.left == 0) continue;
+        EXPECT_EQ(exit_code, MT_OK_RESPONSE);
+        int n_rules = 0;
+        SC_rule_s* rules = nullptr;
+        ASSERT_EQ(SC_collector_ask_rules(collector, &n_rules, &rules), 0);
+        EXPECT_EQ(n_rules, 3);
+        for (int r = 0; r < n_rules; ++r) EXPECT_EQ(rules[r].type, SC_RULE_SINGLE);
+        SM_free(rules);
+    }
+}
+
 }  // namespace

@@ -159,6 +159,34 @@ TEST_F(TrexPreviewTest, DeletingThePreviewPastAHostErrorStillDeletesItsBody) {
     EXPECT_TRUE(hx::preview::bodies().empty());
 }
 
+// The host cannot drop the temporary mark with the later ones: the preview
+// keeps its body and the mark is deleted alone, none left behind.
+TEST_F(TrexPreviewTest, APreviewWhoseMarkCannotBeDroppedKeepsItsBodyAndLeavesNoMark) {
+    struct Case {
+        const char* what;
+        std::function<void()> program;
+    };
+    const Case cases[] = {
+        {"an error code", [] { hx::program_next("UNDO_QJ_delete_to_mark").returns(1); }},
+        {"a host exception", [] { hx::program_next("UNDO_QJ_delete_to_mark").throws(4711); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.data_changed = true;
+        journal().clear();
+        c.program();
+        EXPECT_TRUE(preview->do_preview());
+        EXPECT_EQ(hx::preview::bodies().size(), 1u);
+        EXPECT_FALSE(journal().contains("mark.undone")) << "the preview's changes stay";
+        EXPECT_TRUE(journal().contains("UNDO_QJ_delete_mark")) << "the mark goes alone";
+        UNDO_QJ_mark_pair_t* marks = nullptr;
+        int count = -1;
+        ASSERT_EQ(UNDO_QJ_ask_mark_list(0, &marks, &count), 0);
+        SM_free(marks);
+        EXPECT_EQ(count, 0) << "no invisible mark is left";
+    }
+}
+
 TEST_F(TrexPreviewTest, UnchangedDataOnlyShowsThePreviewAgain) {
     ui.data_changed = false;
     EXPECT_FALSE(preview->do_preview()) << "no preview yet";

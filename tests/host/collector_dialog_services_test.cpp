@@ -177,24 +177,28 @@ TEST_F(CollectorDialogServicesTest, TheTopBodyReferenceFollowsOlderMetaFeatures)
     EXPECT_EQ(name, nullptr);
 }
 
-int all_of_intent(QJUI_selection_s*, tag_t candidate, char* cue, void* client_data) {
-    if (candidate != *static_cast<tag_t*>(client_data)) return 0;
+int all_of_intent(QJUI_selection_s*, const SEL_selected_object_s* candidate, char* cue, void* client_data) {
+    if (candidate->all_of_intent != static_cast<SC_rule_s*>(client_data)) return 0;
     std::strcpy(cue, "All of Intent");
     return 1;
 }
 
 TEST_F(CollectorDialogServicesTest, AContextShowsTheCommandsCueForItsCandidates) {
     QJUI_selection_s selection{};
-    tag_t intent = 77;
+    // The same object stands alone or for all of its rule: the record tells them apart.
+    SC_rule_s intent{};
+    SEL_selected_object_s all{}, plain{};
+    all.object = plain.object = 77;
+    all.all_of_intent = &intent;
     // Only a gesture context takes a cue callback.
     EXPECT_EQ(GIT_register_selection_cue_cb(&selection, &all_of_intent, &intent), 1);
-    EXPECT_EQ(hx::gesture::selection_cue(&selection, 77), "");
+    EXPECT_EQ(hx::gesture::selection_cue(&selection, all), "");
     ASSERT_EQ(GIT_init_context(&selection, nullptr), 0);
     ASSERT_EQ(GIT_register_selection_cue_cb(&selection, &all_of_intent, &intent), 0);
-    EXPECT_EQ(hx::gesture::selection_cue(&selection, 77), "All of Intent");
-    EXPECT_EQ(hx::gesture::selection_cue(&selection, 78), "");
+    EXPECT_EQ(hx::gesture::selection_cue(&selection, all), "All of Intent");
+    EXPECT_EQ(hx::gesture::selection_cue(&selection, plain), "");
     ASSERT_EQ(GIT_register_selection_cue_cb(&selection, nullptr, nullptr), 0);
-    EXPECT_EQ(hx::gesture::selection_cue(&selection, 77), "");
+    EXPECT_EQ(hx::gesture::selection_cue(&selection, all), "");
 }
 
 int show_less(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {

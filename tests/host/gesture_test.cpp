@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "hxdialog/git_device.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_cand_list.h"
+#include "hxdialog/sel_gesture_lists.h"
+#include "hxdialog/git_selection_cue.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/journal.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_view.h"
 #include "standin/scripted_user.h"
@@ -40,6 +46,7 @@ struct Tool {
     bool hold_clicks = false;      // ask for a double click before taking a click
     std::vector<int> popup_ids;
     std::vector<double> rectangle;
+    std::vector<SEL_selected_object_s> released;  // the records of deselect gestures
     std::function<void(Tool&)> setup;
 };
 
@@ -50,6 +57,11 @@ int tool_gesture_cb(void* client, QJUI_selection_s* selection) {
     t->seen.push_back({SEL_ask_gesture(selection), pick.object, GIT_ask_drag_handle(selection),
                        GIT_ask_drag_pos_modifier(selection), pick.model[0]});
     if (t->hold_clicks && SEL_ask_gesture(selection) == GIT_GESTURE_SELECT) GIT_request_canceled_dbclick(selection);
+    SEL_list_p released = nullptr;
+    if (SEL_ask_deselected_objects(selection, &released) == 0 && released != nullptr) {
+        t->released.assign(released->objects, released->objects + released->count);
+        SEL_free_list(released);
+    }
     return static_cast<int>(t->seen.size()) - 1 == t->refuse_at ? GIT_GESTURE_REFUSE : 0;
 }
 
@@ -234,10 +246,12 @@ struct CandidateOrder {
     tag_t preferred = NULL_TAG;
 };
 
-int prefer_candidate(QJUI_selection_s*, int count, tag_t* candidates, void* client) {
+int prefer_candidate(QJUI_selection_s*, logical, int* count, SEL_selected_object_s** candidates, void* client) {
     auto* order = static_cast<CandidateOrder*>(client);
-    order->seen.assign(candidates, candidates + count);
-    std::stable_partition(candidates, candidates + count, [order](tag_t t) { return t == order->preferred; });
+    order->seen.clear();
+    for (int i = 0; i < *count; ++i) order->seen.push_back((*candidates)[i].object);
+    std::stable_partition(*candidates, *candidates + *count,
+                          [order](const SEL_selected_object_s& c) { return c.object == order->preferred; });
     return 0;
 }
 
@@ -278,6 +292,87 @@ TEST_F(GestureTest, ACandidateListCallbackChoosesWhichObjectUnderTheCursorIsPick
     }
     QJUI_selection_s no_context{};
     EXPECT_EQ(SEL_register_cand_list_cb(&no_context, prefer_candidate, nullptr), 1);
+}
+
+// A command that offers an all-of-intent candidate before the plain object
+// when the user releases it.
+struct IntentOffer {
+    SC_rule_s rule{};
+    std::vector<bool> deselect_seen;
+};
+
+int offer_all_of_intent(QJUI_selection_s*, logical deselect, int* count, SEL_selected_object_s** candidates, void* client) {
+    auto* offer = static_cast<IntentOffer*>(client);
+    offer->deselect_seen.push_back(deselect);
+    if (!deselect || *count < 1) return 0;
+    auto* two = static_cast<SEL_selected_object_s*>(SM_calloc(2, sizeof(SEL_selected_object_s)));
+    if (two == nullptr) return 0;
+    two[0].object = two[1].object = (*candidates)[0].object;
+    two[0].all_of_intent = &offer->rule;
+    SM_free(*candidates);
+    *candidates = two;
+    *count = 2;
+    return 0;
+}
+
+int intent_cue(QJUI_selection_s*, const SEL_selected_object_s* candidate, char* cue, void*) {
+    if (candidate->all_of_intent == nullptr) return 0;
+    std::snprintf(cue, GIT_CUE_SIZE, "%s", "All of Intent");
+    return 1;
+}
+
+TEST_F(GestureTest, ACandidateListCallbackMayOfferRecordsOfItsOwnAndTheUserChoosesOne) {
+    const tag_t curve = make_handle(10, 0);
+    struct Case {
+        const char* what;
+        bool deselect;
+        int candidate;
+        bool all_of_intent;  // the released record carries the command's rule
+    };
+    const Case cases[] = {
+        {"a release takes the first candidate: all of intent", true, 0, true},
+        {"the user chooses the second: the plain object", true, 2, false},
+        {"a select keeps the host's single candidate", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IntentOffer offer;
+        Tool tool;
+        tool.setup = [&offer](Tool& t) {
+            EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, offer_all_of_intent, &offer), 0);
+            EXPECT_EQ(GIT_register_selection_cue_cb(&t.selection, intent_cue, nullptr), 0);
+        };
+        auto a = std::make_unique<hx::PickAction>();
+        a->object = curve, a->deselect = c.deselect, a->candidate = c.candidate;
+        hx::user().push(std::move(a));
+        run_tool(tool);
+        ASSERT_EQ(offer.deselect_seen, std::vector<bool>{c.deselect});
+        ASSERT_EQ(gestures(tool), std::vector<int>{c.deselect ? GIT_GESTURE_DESELECT : GIT_GESTURE_SELECT});
+        EXPECT_EQ(tool.seen[0].object, curve);
+        if (c.deselect) {
+            ASSERT_EQ(tool.released.size(), 1u);
+            EXPECT_EQ(tool.released[0].all_of_intent, c.all_of_intent ? &offer.rule : nullptr);
+        }
+        if (c.candidate > 0) {
+            const auto events = hx::journal().named("pick.candidate");
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back().fields.at(1), c.all_of_intent ? "All of Intent" : "");
+        }
+    }
+}
+
+TEST_F(GestureTest, ChoosingACandidateThePickDoesNotOfferRefusesTheLine) {
+    const tag_t curve = make_handle(10, 0);
+    IntentOffer offer;
+    Tool tool;
+    tool.setup = [&offer](Tool& t) { SEL_register_cand_list_cb(&t.selection, offer_all_of_intent, &offer); };
+    auto a = std::make_unique<hx::PickAction>();
+    a->object = curve, a->deselect = true, a->candidate = 3;
+    hx::user().push(std::move(a));
+    EXPECT_THROW(run_tool(tool), hx::ScriptRefused);
+    EXPECT_NE(hx::user().take_failure().find("the pick offers 2 candidates"), std::string::npos);
+    hx::user().clear();
+    EXPECT_TRUE(tool.released.empty());
 }
 
 TEST_F(GestureTest, AClickHeldBackForADoubleClickIsReplayed) {

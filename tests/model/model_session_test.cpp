@@ -119,7 +119,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the file is read.
         {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
         {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
-        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, dimension, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, sflange, stybld, quilt, extracted-body, made-object, extract-region, studio, trim, reblend, untrim, offset-region, local-scale, move-region, pattern-face, boolean, axes, meta, thicken, enlarge, extension, attachments, instance-slaves, section, cproj, daf, sew, vsweep, midsurface, face-pair"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, dimension, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, trex, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, sflange, stybld, quilt, extracted-body, made-object, extract-region, studio, trim, reblend, untrim, offset-region, local-scale, move-region, pattern-face, boolean, axes, meta, thicken, enlarge, extension, attachments, instance-slaves, section, cproj, daf, sew, vsweep, midsurface, face-pair"},
         {"feature-data blend1 bcurve through 1 2", "the feature is no B-curve feature"},
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
@@ -140,6 +140,9 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data wrap1 instance-slaves \"Length\" c1", "the feature is no new-style instance"},
         {"feature-data wrap1 instance-slaves \"Length\" c1 \"Width\"", "expected pairs of \"NAME\" EXPRESSION"},
         {"feature-data wrap1 wrap faces nowhere", "nowhere"},
+        {"feature-data wrap1 trex rules block", "the feature is no trim-and-extend feature"},
+        {"feature-data wrap1 trex rules block snapshot k1", "after the collector: snapshot NAME EDGE, three words each"},
+        {"feature-data wrap1 trex rules block shot k1 e1", "expected \"snapshot\", got \"shot\""},
         {"feature-data wrap1 wrap choice both", "expected wrap or unwrap, got \"both\""},
         {"feature-data daf1 daf sub-parameter Radius 2", "no sub-object declared before"},
         {"feature-data daf1 daf status high", "high"},

@@ -26,7 +26,9 @@ constexpr int kEdgeClass = 5;
 
 // A list of the objects in one block each (SEL_free_list); null when no
 // memory is left.
-SEL_list_p list_of(const std::vector<tag_t>& objects) {
+// A list of the picks; a pick standing for its snapshot entry carries the
+// entry's rule (borrowed: the entry keeps it).
+SEL_list_p list_of(const std::vector<SEL_selected_object_s>& objects) {
     auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
     if (list == nullptr) return nullptr;
     list->count = static_cast<int>(objects.size());
@@ -35,7 +37,7 @@ SEL_list_p list_of(const std::vector<tag_t>& objects) {
         SM_free(list);
         return nullptr;
     }
-    for (std::size_t i = 0; i < objects.size(); ++i) list->objects[i].object = objects[i];
+    for (std::size_t i = 0; i < objects.size(); ++i) list->objects[i] = objects[i];
     return list;
 }
 
@@ -74,17 +76,20 @@ int TREX__build_collectors(TREX_ui_data_s* ui) {
             TREX_data_set_s* set = sets.sets[i];
             if (set->selection_list.count == 0) continue;
             // Snapshot curves become their edges again.
-            std::vector<tag_t> objects;
+            std::vector<SEL_selected_object_s> objects;
             for (int k = 0; k < set->selection_list.count; ++k) {
                 const tag_t object = set->selection_list.objects[k].object;
+                SEL_selected_object_s pick{};
                 if (const TREX_snapshot_entry_s* e = TREX__snapshot_of_curve(ui, object)) {
-                    if (e->edge != NULL_TAG) objects.push_back(e->edge);
+                    pick.object = e->edge, pick.rule = e->rule;
+                    if (e->edge != NULL_TAG) objects.push_back(pick);
                     continue;
                 }
                 if (es0017(object) == kEdgeClass && ES_solid_ask_keldon_tag(object) == NULL_TAG &&
                     ASSO_lookup_into_eid_ref_map(object) != NULL_TAG)
                     continue;
-                objects.push_back(object);
+                pick.object = object;
+                objects.push_back(pick);
             }
             // The picks as rules, a single rule for each plain pick.
             SEL_list_p copy = list_of(objects);

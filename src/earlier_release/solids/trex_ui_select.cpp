@@ -16,6 +16,8 @@
 #include "hxdialog/mt.h"
 #include "hxmessages/messages.h"
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_cand_list.h"
+#include "hxdialog/git_selection_cue.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_pick_gesture.h"
 #include "hxeval/cae_util.h"
@@ -227,8 +229,10 @@ void set_sc_methods(TREX_ui_data_s* ui) {
 }
 
 // Snapshot entries for the edge picks of a list; the shown curves take the
-// edges' places in it.
-void make_snapshot_entries(TREX_ui_data_s* ui, SEL_list_s* list, bool target_list) {
+// edges' places in it. `rules` has the rule each pick was collected by (null
+// for a single pick): the entry keeps its own copy.
+void make_snapshot_entries(TREX_ui_data_s* ui, SEL_list_s* list, bool target_list,
+                           const std::vector<std::pair<tag_t, const SC_rule_s*>>& rules) {
     Norvik::FEATURE_RECORD* feature = ui->appl.feature;
     const std::vector<tag_t> picks = tags_of(list);
     for (tag_t edge : picks) {
@@ -253,7 +257,10 @@ void make_snapshot_entries(TREX_ui_data_s* ui, SEL_list_s* list, bool target_lis
             SM_realloc(ui->snapshots, sizeof(TREX_snapshot_entry_s) * static_cast<std::size_t>(ui->n_snapshots + 1)));
         if (grown == nullptr) return;
         ui->snapshots = grown;
-        ui->snapshots[ui->n_snapshots++] = TREX_snapshot_entry_s{eref, edge, nullptr, curve};
+        const SC_rule_s* rule = nullptr;
+        for (const auto& [member, by] : rules)
+            if (member == edge) rule = by;
+        ui->snapshots[ui->n_snapshots++] = TREX_snapshot_entry_s{eref, edge, TREX__copy_rule(rule), curve};
         if (curve == NULL_TAG) continue;
         SEL_list_p copy = SEL_copy_selection_list(list);
         if (copy == nullptr) continue;
@@ -379,13 +386,21 @@ void TREX__load_feature_lists(TREX_ui_data_s* ui) {
             if (SC_collector_ask_rules(set->collector, &n_rules, &rules) != 0) continue;
             SEL_list_p list = nullptr;
             if (SEL_initialize_selection_list(&list) != 0 || list == nullptr) continue;
-            UI_SC_ask_selection_list_from_rules(n_rules, rules, list);
+            // One rule at a time, so each pick knows the rule that collected it
+            // (the first that did); a single pick has none.
+            std::vector<std::pair<tag_t, const SC_rule_s*>> collected_by;
+            for (int r = 0; r < n_rules; ++r) {
+                const int before = list->count;
+                if (UI_SC_ask_selection_list_from_rules(1, &rules[r], list) != 0) continue;
+                for (int k = before; k < list->count && rules[r].type != SC_RULE_SINGLE; ++k)
+                    collected_by.emplace_back(list->objects[k].object, &rules[r]);
+            }
             take_list(&set->selection_list, list);
             SM_free(set->start_erefs);
             set->start_erefs = nullptr;
             set->n_start_erefs = 0;
             TREX_get_erefs(set->collector, &set->n_start_erefs, &set->start_erefs);
-            make_snapshot_entries(ui, &set->selection_list, !tool);
+            make_snapshot_entries(ui, &set->selection_list, !tool, collected_by);
             for (tag_t object : tags_of(&set->selection_list)) unlight(object);
         }
     }
@@ -413,7 +428,7 @@ int TREX__select_cb(void* client, QJUI_selection_s* selection) {
         if (pick.object != NULL_TAG) SEL_add_to_list(selection, pick.object);
     } else if (gesture == GIT_GESTURE_DESELECT) {
         ui->data_changed = true;
-        if (pick.object != NULL_TAG) SEL_find_and_remove_from_list(selection, pick.object);
+        TREX__deselect_picks(ui, selection, pick.object);
     }
     TREX__copy_working_list(ui);
     UI_SC_toolbar_method_data_s method{};
@@ -444,6 +459,12 @@ int TREX__dialog_init_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) 
             }
         // The chain starts at the first tool set's handle.
         if (ui->appl.n_tool_sets > 0) MANIP_init_selection(&ui->appl.tool_sets[0]->vector);
+        // Releasing a curve of a rule offers "All of Intent" (the context the
+        // selection set up takes them).
+        if (ui->appl.n_tool_sets + ui->appl.n_target_sets > 0) {
+            SEL_register_cand_list_cb(&ui->selection, TREX__candidate_list_cb, ui);
+            GIT_register_selection_cue_cb(&ui->selection, TREX__selection_cue_cb, ui);
+        }
     }
     TREX__build_sc_data(ui);
     UI_SC_enable_collectors(&ui->sc_data);
@@ -462,6 +483,7 @@ void TREX__undisplay_snapshots(TREX_ui_data_s* ui) {
 }
 
 void TREX__free_snapshots(TREX_ui_data_s* ui) {
+    for (int i = 0; i < ui->n_snapshots; ++i) SM_free(ui->snapshots[i].rule);
     SM_free(ui->snapshots);
     ui->snapshots = nullptr;
     ui->n_snapshots = 0;

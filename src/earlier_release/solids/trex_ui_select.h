@@ -54,6 +54,17 @@ int TREX__collector_filter_cb(tag_t object, void* reserved1, void* reserved2, vo
 int TREX__select_cb(void* client, QJUI_selection_s* selection);
 int TREX__reverse_vector_cb(MANIP_options_s* handle);
 int TREX__initialize_vector(TREX_ui_data_s* ui, TREX_data_set_s* set, bool tool);
+// Rule members under a deselect gesture: a snapshot curve picked through its
+// entry's rule is offered as "All of Intent" (every curve of the rule goes)
+// before the plain curve (the others stay, as single picks).
+int TREX__candidate_list_cb(QJUI_selection_s* selection, logical deselect, int* count, SEL_selected_object_s** candidates,
+                            void* client);
+int TREX__selection_cue_cb(QJUI_selection_s* selection, const SEL_selected_object_s* candidate, char* cue, void* client);
+// Releases the gesture's objects (`picked` when the host gives no list) and
+// the curves their rule ties to them.
+void TREX__deselect_picks(TREX_ui_data_s* ui, QJUI_selection_s* selection, tag_t picked);
+// A rule in a block of its own (boundary included); null for none or no memory.
+SC_rule_s* TREX__copy_rule(const SC_rule_s* rule);
 // Item 15: the vector handles once per initialisation, then the working list.
 int TREX__dialog_init_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
 

@@ -229,16 +229,17 @@ int kind_of(tag_t object) {
 
 // A pole wins over the segments that end in it: with both under the
 // cursor, the segments go behind every other candidate.
-int candidates_cb(QJUI_selection_s*, int count, tag_t* candidates, void*) {
+int candidates_cb(QJUI_selection_s*, logical, int* count, SEL_selected_object_s** candidates, void*) {
+    SEL_selected_object_s* first = *candidates;
+    SEL_selected_object_s* end = first + *count;
     bool pole = false, segment = false;
-    for (int i = 0; i < count; ++i) {
-        const int kind = kind_of(candidates[i]);
+    for (const SEL_selected_object_s* c = first; c != end; ++c) {
+        const int kind = kind_of(c->object);
         pole |= kind == PREG_POLE_KIND;
         segment |= kind == PREG_SEGMENT_KIND;
     }
     if (pole && segment)
-        std::stable_partition(candidates, candidates + count,
-                              [](tag_t c) { return kind_of(c) != PREG_SEGMENT_KIND; });
+        std::stable_partition(first, end, [](const SEL_selected_object_s& c) { return kind_of(c.object) != PREG_SEGMENT_KIND; });
     return 0;
 }
 
