@@ -173,6 +173,14 @@ int compute(const Definition& d, Record& out) {
             }
             break;
         }
+        case Kind::point_on_arc_angle: {
+            // The stand-in's arcs are polylines: the angle is the share of the arc's length.
+            double angle = 0;
+            if (!is_curve(parent(0)) || scalar_of(parent(1), &angle) != 0) return SO_ERR_BAD_PARENT;
+            if (angle < 0 || angle > 360) return SO_ERR_OFF_RANGE;
+            if (!curve_point(parent(0), angle / 360.0, point.data())) return SO_ERR_BAD_PARENT;
+            break;
+        }
         case Kind::point_on_surface: {
             double u = 0, v = 0;
             if (!is_face(parent(0)) || scalar_of(parent(1), &u) != 0 || scalar_of(parent(2), &v) != 0)
@@ -289,7 +297,7 @@ const char* kind_name(Kind kind) {
     if (kind == direction_two_points) return "direction between two points";
     static const char* const names[] = {
         "point", "point on curve", "point on surface", "extracted point", "centre point", "point of three scalars",
-        "point on datum plane", "direction", "direction on curve", "direction of datum axis",
+        "point on arc at angle", "point on datum plane", "direction", "direction on curve", "direction of datum axis",
         "direction of base plane", "scalar", "offset", "curvature offset", "curvature derivative offset", "datum axis"};
     return names[static_cast<int>(kind)];
 }

@@ -97,6 +97,7 @@ enum class Kind {
     point_extract,            // parents: point (a copy that follows it)
     point_center,             // parents: a curve (circle, conic, edge): the centre of its points
     point_three_scalars,      // parents: x, y and z scalars
+    point_on_arc_angle,       // parents: arc, scalar (angle in degrees from the arc's start)
     point_on_dplane,          // parents: datum plane (its origin)
     direction,                // value: its own origin and vector
     direction_on_curve,       // parents: curve, scalar: the unit tangent there

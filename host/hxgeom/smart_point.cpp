@@ -80,6 +80,12 @@ tag_t POINT_create_on_dplane(tag_t part, int update_option, tag_t plane) {
     return create_or_null(part, update_option, made_of(Kind::point_on_dplane, {plane}));
 }
 
+tag_t POINT_create_on_arc_angle(tag_t part, int update_option, tag_t arc, tag_t angle) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, arc, angle);
+    if (call.programmed()) return call.result<tag_t>();
+    return create_or_null(part, update_option, made_of(Kind::point_on_arc_angle, {arc, angle}));
+}
+
 logical POINT_is_on_curve(tag_t point) {
     hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<logical>();
@@ -100,6 +106,31 @@ int POINT_ask_on_curve(tag_t point, tag_t* curve, tag_t* parameter) {
     if (curve) *curve = parent(r, 0);
     if (parameter) *parameter = parent(r, 1);
     return 0;
+}
+
+namespace {
+// The curve and the value of the scalar of a point of `kind` (curve, scalar parents).
+int curve_and_scalar(tag_t point, Kind kind, tag_t* curve, double* value) {
+    const Record* r = smart_point(point, kind);
+    if (r == nullptr) return SO_ERR_NOT_SMART;
+    const Record* scalar = hx::smart::find(parent(r, 1));
+    if (scalar == nullptr) return SO_ERR_PARENT_GONE;
+    if (curve) *curve = parent(r, 0);
+    if (value) *value = scalar->value;
+    return 0;
+}
+}  // namespace
+
+int POINT_ask_curve_parms(tag_t point, tag_t* curve, double* parameter) {
+    hx::HostCall call(HX_CALL_SITE(__func__), point, curve, parameter);
+    if (call.programmed()) return call.result<int>();
+    return curve_and_scalar(point, Kind::point_on_curve, curve, parameter);
+}
+
+int POINT_ask_on_arc_angle(tag_t point, tag_t* arc, double* angle) {
+    hx::HostCall call(HX_CALL_SITE(__func__), point, arc, angle);
+    if (call.programmed()) return call.result<int>();
+    return curve_and_scalar(point, Kind::point_on_arc_angle, arc, angle);
 }
 
 logical POINT_is_on_surface(tag_t point) {

@@ -19,6 +19,8 @@ tag_t POINT_create_extract(tag_t part, int update_option, tag_t point, tag_t xfo
 tag_t POINT_create_center_of_conic(tag_t part, int update_option, tag_t curve);
 tag_t POINT_create_three_scalars(tag_t part, int update_option, tag_t x, tag_t y, tag_t z);
 tag_t POINT_create_on_dplane(tag_t part, int update_option, tag_t plane);
+// A point on an arc at an angle scalar (degrees from the arc's start, 0 to 360).
+tag_t POINT_create_on_arc_angle(tag_t part, int update_option, tag_t arc, tag_t angle);
 
 // Queries of a smart point; a plain point answers false or an error.
 logical POINT_is_on_curve(tag_t point);
@@ -26,6 +28,12 @@ logical POINT_is_on_curve(tag_t point);
 tag_t POINT_ask_on_curve(tag_t point);
 // The curve and the parameter scalar of a point on a curve. 0 or SO_ERR_NOT_SMART.
 int POINT_ask_on_curve(tag_t point, tag_t* curve, tag_t* parameter);
+// The curve and the normalised parameter of a point on a curve. 0,
+// SO_ERR_NOT_SMART, or SO_ERR_PARENT_GONE when its parameter scalar is gone.
+int POINT_ask_curve_parms(tag_t point, tag_t* curve, double* parameter);
+// The arc and the angle (degrees) of a point on an arc at an angle. 0,
+// SO_ERR_NOT_SMART, or SO_ERR_PARENT_GONE when its angle scalar is gone.
+int POINT_ask_on_arc_angle(tag_t point, tag_t* arc, double* angle);
 logical POINT_is_on_surface(tag_t point);
 // The face and the two parameter scalars of a point on a surface. 0 or SO_ERR_NOT_SMART.
 int POINT_ask_on_surf(tag_t point, tag_t* face, tag_t* u, tag_t* v);

@@ -32,27 +32,32 @@ std::string number(double v) {
 
 void check_smart_point_form(const Line& line) {
     const std::string& how = line.arg(1);
-    if (how == "on-curve" && line.arg_count() == 4) return;
+    if ((how == "on-curve" || how == "on-arc") && line.arg_count() == 4) return;
     if (how == "at" && line.arg_count() == 5) return;
-    throw SessionError("expected \"smart-point NAME on-curve CURVE T\" or \"smart-point NAME at X Y Z\"");
+    throw SessionError(
+        "expected \"smart-point NAME on-curve CURVE T\", \"smart-point NAME on-arc ARC ANGLE\" or \"smart-point NAME at X Y Z\"");
 }
 
 const KeywordRegistrar smart_point_kw{{
-    "smart-point", "smart-point NAME on-curve CURVE T | at X Y Z", 4, 5,
+    "smart-point", "smart-point NAME on-curve CURVE T | on-arc ARC ANGLE | at X Y Z", 4, 5,
     [](Replay& replay, const Line& line) {
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
         hx::smart::Definition d;
         tag_t scalar = NULL_TAG;
         int error = 0;
-        if (line.arg(1) == "on-curve") {
+        if (line.arg(1) == "on-curve" || line.arg(1) == "on-arc") {
+            const bool on_arc = line.arg(1) == "on-arc";
             const tag_t curve = tag_word(replay, line.arg(2));
             const double t = line.real(3);
             hx::smart::Definition s;
             s.kind = hx::smart::Kind::scalar;
             s.value = t;
-            if (t < 0 || t > 1) throw SessionError("the parameter " + line.arg(3) + " is off the curve's range 0 to 1");
+            if (!on_arc && (t < 0 || t > 1))
+                throw SessionError("the parameter " + line.arg(3) + " is off the curve's range 0 to 1");
+            if (on_arc && (t < 0 || t > 360))
+                throw SessionError("the angle " + line.arg(3) + " is off the arc's range 0 to 360");
             scalar = hx::smart::create(NULL_TAG, SO_update_within_modeling, s, &error);
-            d.kind = hx::smart::Kind::point_on_curve;
+            d.kind = on_arc ? hx::smart::Kind::point_on_arc_angle : hx::smart::Kind::point_on_curve;
             d.parents = {curve, scalar};
         } else {
             d.kind = hx::smart::Kind::point;

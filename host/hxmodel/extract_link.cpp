@@ -20,7 +20,7 @@
 namespace Norvik {
 
 ParmsClassId EXTRACT_curve_parmsClassId, EXTRACT_point_parmsClassId, EXTRACT_route_port_parmsClassId,
-    EXTRACT_string_parmsClassId, DATUM_plane_extract_parmsClassId, DATUM_axis_extract_parmsClassId,
+    EXTRACT_route_segment_parmsClassId, EXTRACT_string_parmsClassId, DATUM_plane_extract_parmsClassId, DATUM_axis_extract_parmsClassId,
     EXTRACT_xx_parmsClassId, EXTRBDY_feature_parmsClassId, EXTRACT_face_parmsClassId, XX_parmsClassId;
 namespace ModlCurve {
 ParmsClassId ExtractCurvesParmsClassId;
@@ -47,6 +47,7 @@ const hx::feature::ParmsClassRow extract_link_rows[] = {
     {"Norvik::EXTRACT_point_parms", &EXTRACT_point_parmsClassId, nullptr, hx::feature::object_holding_layout},
     {"Norvik::EXTRACT_route_port_parms", &EXTRACT_route_port_parmsClassId, nullptr,
      hx::feature::object_holding_layout},
+    {"Norvik::EXTRACT_route_segment_parms", &EXTRACT_route_segment_parmsClassId, nullptr},
     {"Norvik::EXTRACT_string_parms", &EXTRACT_string_parmsClassId, nullptr},
     {"Norvik::DATUM_plane_extract_parms", &DATUM_plane_extract_parmsClassId, "Norvik::DATUM_extract_parms",
      hx::feature::object_holding_layout},

@@ -53,7 +53,7 @@ protected:
 };
 
 extern ParmsClassId EXTRACT_curve_parmsClassId, EXTRACT_point_parmsClassId, EXTRACT_route_port_parmsClassId,
-    EXTRACT_string_parmsClassId, DATUM_plane_extract_parmsClassId, DATUM_axis_extract_parmsClassId,
+    EXTRACT_route_segment_parmsClassId, EXTRACT_string_parmsClassId, DATUM_plane_extract_parmsClassId, DATUM_axis_extract_parmsClassId,
     EXTRACT_xx_parmsClassId, EXTRBDY_feature_parmsClassId, EXTRACT_face_parmsClassId, XX_parmsClassId;
 namespace ModlCurve {
 extern ParmsClassId ExtractCurvesParmsClassId;

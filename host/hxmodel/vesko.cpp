@@ -99,7 +99,8 @@ int UI_VESKO__collect_extractions(tag_t part, Norvik::OM::Set* features) {
         Norvik::EXTRACT_route_port_parmsClassId,  Norvik::EXTRACT_string_parmsClassId,
         Norvik::DATUM_plane_extract_parmsClassId, Norvik::DATUM_axis_extract_parmsClassId,
         Norvik::EXTRBDY_feature_parmsClassId,     Norvik::EXTRACT_face_parmsClassId,
-        Norvik::EXTRACT_region_parmsClassId,
+        Norvik::EXTRACT_region_parmsClassId,      Norvik::EXTRACT_route_segment_parmsClassId,
+        Norvik::MODL_mirror_body_parmsClassId,
     };
     for (tag_t feature : record->features) {
         Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);

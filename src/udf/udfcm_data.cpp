@@ -36,6 +36,7 @@
 #include "udf/udfcm_part_files.h"
 #include "udf/udfcm_util.h"
 #include "udf/udfs_preview.h"
+#include "udf/udfwiz.h"
 
 namespace {
 
@@ -416,6 +417,9 @@ int UDFCM__init_create_edit_ui_data(UDFCM_data_ui_s* data, UDFCM_mode_type_t mod
 
 void UDFCM__clean_up_memory(UDFCM_data_ui_s* data) {
     if (data == nullptr) return;
+    // Edit mode owns the wizard record handed over with the definition:
+    // its references, prompts, expressions and sets go with this record.
+    if (data->mode == UDFCM_MODE_EDIT && data->wizard_data != nullptr) UDFWIZ__free_data(data->wizard_data);
     for (int i = 0; i < data->exp_count && data->exp_rows; ++i) {
         UDFCM_exp_row_s& row = data->exp_rows[i];
         if (row.exp != nullptr) {

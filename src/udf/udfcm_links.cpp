@@ -1,15 +1,17 @@
 // The linked features of a module part and the objects of a module linked
-// or copied into other components: the link type of a feature, the
-// re-pointing of a linked feature at what the placement mapped its source
-// to, the copies and links into a link/export target, the outside parents
+// or copied into other components: the assembly context a link is placed
+// by, the copies and links into a link/export target, the outside parents
 // of a module part's linked features, and the pointing of a placement at
-// the module part's own definition.
+// the module part's own definition. The re-pointing rules are in
+// udfcm_link_rules.cpp.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_class.h"
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
@@ -29,7 +31,6 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/extract_link.h"
-#include "hxmodel/extract_region.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/vesko.h"
 #include "hxmodel/xfer.h"
@@ -40,13 +41,13 @@
 #include "hxfeature/cmerr.h"
 #include "hxundo/undo.h"
 #include "hxmodel/udfs_definition.h"
+#include "udf/udfcm_links_internal.h"
 #include "udf/udfcm_module.h"
 #include "udf/udfcm_util.h"
 
-namespace {
+namespace udfcm_links {
 
-constexpr int kBrokenLink = 9, kNoLinkType = 8, kNoRegionBody = 10, kCopying = 9, kLinking = 10;
-constexpr int kRegionWithoutBody = 660008;
+constexpr int kCopying = 9, kLinking = 10;
 constexpr int kPartUnitsOther = 2;
 
 void information(int index) { UDFCM__UTIL_my_msgs(5, index, 5, 0, nullptr, nullptr); }
@@ -281,75 +282,10 @@ int create_linked_object(tag_t part, tag_t object, bool non_associative, tag_t* 
     return 0;
 }
 
-// The general rule: one source, mapped, takes the link.
-int reparent_general(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
-    const std::vector<tag_t> sources = sources_of(feature);
-    if (sources.size() != 1) {
-        information(kBrokenLink);
-        return 0;
-    }
-    const tag_t mapped = OM_lookup_in_tag_map(map, sources.front());
-    if (mapped == NULL_TAG) return 0;  // not mapped: the feature keeps its source
-    const tag_t old_transform = VESKO_ask_link_xform(feature);
-    const tag_t transform = reparent_context_xform(feature, prototype_of(mapped), instance);
-    const int code = VESKO_set_link_data(feature, prototype_of(mapped), transform, keep_timestamp);
-    if (code != 0) {
-        if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
-        error_dialog(code);
-        return code;
-    }
-    if (old_transform != NULL_TAG) UPDATE_log_entity_to_delete(old_transform);
-    return 0;
-}
-
-// A region: its seed and boundary faces re-pointed at what they map to
-// (each once, prototypes, unmapped ones dropped). A region whose seed maps
-// to nothing is left as it is.
-int reparent_region(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
-    FEATURE_RECORD_p_t record = record_of(feature);
-    auto* parms = static_cast<Norvik::EXTRACT_region_parms*>(FREC_ask_parms_of_frec(record));
-    if (parms->GetSourceBody() == NULL_TAG) return 0;
-    const tag_t seed = parms->GetSeedFace();
-    int count = 0;
-    tag_t* faces = nullptr;
-    parms->GetBoundaryFaces(&count, &faces);
-    std::vector<tag_t> boundary;
-    for (int i = 0; i < count; ++i) {
-        const tag_t mapped = OM_lookup_in_tag_map(map, faces[i]);
-        if (mapped != NULL_TAG && std::find(boundary.begin(), boundary.end(), prototype_of(mapped)) == boundary.end())
-            boundary.push_back(prototype_of(mapped));
-    }
-    SM_free(faces);
-    const tag_t mapped_seed = seed != NULL_TAG ? OM_lookup_in_tag_map(map, seed) : NULL_TAG;
-    if (mapped_seed == NULL_TAG) return 0;
-    const auto is_face = [](tag_t object) {
-        int type = 0, subtype = 0;
-        RM_ask_entity_type_and_subtype(object, &type, &subtype);
-        return type == 70 && subtype == 2;
-    };
-    const bool seed_is_face = is_face(prototype_of(mapped_seed));
-    const bool boundary_is_face = !boundary.empty() && is_face(boundary.front());
-    if (!seed_is_face && !boundary_is_face) {
-        information(kNoRegionBody);
-        return kRegionWithoutBody;
-    }
-    const tag_t old_transform = VESKO_ask_link_xform(feature);
-    const tag_t transform = reparent_context_xform(feature, prototype_of(mapped_seed), instance);
-    const int code = VESKO_set_link_region_data(feature, 1, prototype_of(mapped_seed), static_cast<int>(boundary.size()),
-                                                boundary.data(), transform, keep_timestamp,
-                                                parms->GetTraverseInterior() ? 1 : 0, parms->GetDeleteOpenings() ? 1 : 0);
-    if (code != 0) {
-        if (transform != NULL_TAG) UPDATE_log_entity_to_delete(transform);
-        error_dialog(code);
-        return code;
-    }
-    if (old_transform != NULL_TAG) UPDATE_log_entity_to_delete(old_transform);
-    return 0;
-}
-
-}  // namespace
+}  // namespace udfcm_links
 
 std::vector<tag_t> UDFCM__linked_features(tag_t part) {
+    using namespace udfcm_links;
     Norvik::OM::AutoSet::Scope set;
     UI_VESKO__collect_extractions(part, set.get());
     int count = 0;
@@ -367,43 +303,8 @@ std::vector<tag_t> UDFCM__linked_features(tag_t part) {
     return kept;
 }
 
-int UDFCM__UTIL_ask_link_frec_type(tag_t feature) {
-    FEATURE_RECORD_p_t record = record_of(feature);
-    Norvik::FEATURE_PARMS* parms = record ? FREC_ask_parms_of_frec(record) : nullptr;
-    if (parms == nullptr) return UDFCM_LINK_TYPE_NONE;
-    // In the order the host tests them: curve, string, datum axis and plane,
-    // face, body, point, region (no sketch, route segment or mirror classes here).
-    const struct {
-        Norvik::OM::ClassId cls;
-        int type;
-    } table[] = {
-        {Norvik::EXTRACT_curve_parmsClassId, 1},        {Norvik::EXTRACT_string_parmsClassId, 2},
-        {Norvik::DATUM_axis_extract_parmsClassId, 4},   {Norvik::DATUM_plane_extract_parmsClassId, 5},
-        {Norvik::EXTRACT_face_parmsClassId, 12},        {Norvik::EXTRBDY_feature_parmsClassId, 6},
-        {Norvik::EXTRACT_point_parmsClassId, 0},        {Norvik::EXTRACT_region_parmsClassId, 13},
-    };
-    for (const auto& row : table)
-        if (is_of(parms, row.cls)) return row.type;
-    return UDFCM_LINK_TYPE_NONE;
-}
-
-int UDFCM__UTIL_reparent_frec(tag_t instance, tag_t feature, int link_type, Norvik::OM_tag_map* map) {
-    try {
-        if (link_type == UDFCM_LINK_TYPE_NONE) {
-            information(kNoLinkType);
-            return 0;
-        }
-        const bool keep_timestamp = IP_ask_timestamp_feature(feature) != NULL_TAG;
-        if (link_type == 13) return reparent_region(instance, feature, map, keep_timestamp);
-        return reparent_general(instance, feature, map, keep_timestamp);
-    } catch (const Norvik::Error::Exception& error) {
-        ERROR_lprintf("udfcm_util_internal: %d\n", error.askCode());
-        error_dialog(error.askCode());
-        return error.askCode();
-    }
-}
-
 int UDFCM__UTIL_export_objects(tag_t target, int count, tag_t* objects) {
+    using namespace udfcm_links;
     const tag_t part = receiving_part(target);
     const tag_t work = CONTEXT_ask_work_part();
     if (part == NULL_TAG) return 0;
@@ -444,6 +345,7 @@ int UDFCM__UTIL_export_objects(tag_t target, int count, tag_t* objects) {
 }
 
 int UDFCM__UTIL_create_linked_frecs(tag_t target, int count, tag_t* objects, bool non_associative) {
+    using namespace udfcm_links;
     const tag_t part = receiving_part(target);
     if (part == NULL_TAG) return 0;
     const int work_units = PART_ask_units(CONTEXT_ask_work_part()), units = PART_ask_units(part);
@@ -460,6 +362,7 @@ int UDFCM__UTIL_create_linked_frecs(tag_t target, int count, tag_t* objects, boo
 }
 
 void UDFCM__UTIL_collect_link_parents(tag_t part, int limit, tag_t* parents) {
+    using namespace udfcm_links;
     try {
         int written = 0;
         for (tag_t feature : UDFCM__linked_features(part))

@@ -98,6 +98,29 @@ TEST_F(SmartObjectTest, PointOnCurveFollowsTheCurveAndUndoTakesBothBack) {
     EXPECT_EQ(t, 0.5);
 }
 
+// A point on an arc at an angle and a point on a curve answer their curve
+// and their number, each only for its own kind; an angle off 0 to 360 is refused.
+TEST_F(SmartObjectTest, PointsOnArcsAndCurvesAnswerTheirAngleOrParameter) {
+    const tag_t arc = make_curve({{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}});
+    const tag_t angle = SCALAR_create_double(part, SO_update_within_modeling, 240, 0);
+    const tag_t on_arc = POINT_create_on_arc_angle(part, SO_update_within_modeling, arc, angle);
+    ASSERT_NE(on_arc, NULL_TAG);
+    EXPECT_THAT(where(on_arc), Near(Vec{10, 10, 0}));  // two thirds of the length
+    const tag_t on_curve = point_on(rail, 0.25);
+    tag_t curve = NULL_TAG;
+    double value = 0;
+    ASSERT_EQ(POINT_ask_on_arc_angle(on_arc, &curve, &value), 0);
+    EXPECT_EQ(curve, arc);
+    EXPECT_EQ(value, 240);
+    ASSERT_EQ(POINT_ask_curve_parms(on_curve, &curve, &value), 0);
+    EXPECT_EQ(curve, rail);
+    EXPECT_EQ(value, 0.25);
+    EXPECT_EQ(POINT_ask_on_arc_angle(on_curve, nullptr, nullptr), SO_ERR_NOT_SMART);
+    EXPECT_EQ(POINT_ask_curve_parms(on_arc, nullptr, nullptr), SO_ERR_NOT_SMART);
+    const tag_t too_far = SCALAR_create_double(part, SO_update_within_modeling, 361, 0);
+    EXPECT_EQ(POINT_create_on_arc_angle(part, SO_update_within_modeling, arc, too_far), NULL_TAG);
+}
+
 TEST_F(SmartObjectTest, DirectionFlippedTwiceIsTheFirstAgain) {
     const Vec origin{1, 2, 3}, vector{0, 0, 2};
     const tag_t dir = DIRR_create_doubles(part, SO_update_within_modeling, origin.data(), vector.data());

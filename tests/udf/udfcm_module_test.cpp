@@ -12,6 +12,8 @@
 #include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
+#include "hxcore/om_set.h"
+#include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxcore/text.h"
 #include "hxdialog/mt_inspect.h"
@@ -33,6 +35,7 @@
 #include "frame/upcall_registries.h"
 #include "udf/udfcm_module.h"
 #include "udf/udfcm_util.h"
+#include "udf/udfwiz.h"
 
 namespace {
 
@@ -366,6 +369,52 @@ TEST_F(ModuleTest, ACopyGoesOncePerOccurrenceWithItsTransform) {
     EXPECT_EQ(UDFCM__UTIL_export_objects(OCC_ask_part_occ_of_instance(holder), 1, &object), 0);
     EXPECT_EQ(hx::journal().count("XFER_transfer_objects"), 1u);
     EXPECT_TRUE(hx::journal().contains("OCC_ask_transform_of_occurrence"));
+}
+
+}  // namespace
+
+namespace {
+
+// Edit mode owns the wizard record it was handed: its references, prompts,
+// expressions (with their options) and sets go with the module record.
+TEST_F(ModuleTest, EditModeCleanUpFreesTheHandedWizardRecord) {
+    UDFWIZ__data_ui_t wizard{};
+    wizard.num_refs = 2;
+    wizard.ref_tags = static_cast<tag_t*>(SM_calloc(2, sizeof(tag_t)));
+    wizard.ref_prompts = static_cast<char**>(SM_calloc(2, sizeof(char*)));
+    for (int i = 0; i < 2; ++i) wizard.ref_prompts[i] = static_cast<char*>(SM_calloc(133, 1));
+    wizard.num_exps = 1;
+    wizard.exps = static_cast<UDFS_exp_t**>(SM_calloc(1, sizeof(UDFS_exp_t*)));
+    wizard.exps[0] = static_cast<UDFS_exp_t*>(SM_calloc(1, sizeof(UDFS_exp_t)));
+    wizard.exps[0]->kind = UDFS_EXP_OPTIONS;
+    wizard.exps[0]->num_options = 2;
+    wizard.exps[0]->options = static_cast<char**>(SM_calloc(2, sizeof(char*)));
+    for (int i = 0; i < 2; ++i) wizard.exps[0]->options[i] = static_cast<char*>(SM_calloc(133, 1));
+    wizard.features = OM_create_set();
+    wizard.highlighted = OM_create_set();
+    wizard.added_refs = OM_create_tag_set();
+    wizard.excluded_refs = OM_create_tag_set();
+    data.mode = UDFCM_MODE_EDIT;
+    data.wizard_data = &wizard;
+    UDFCM__clean_up_memory(&data);
+    EXPECT_EQ(data.wizard_data, nullptr);
+    EXPECT_EQ(wizard.ref_tags, nullptr);
+    EXPECT_EQ(wizard.num_refs, 0);
+    EXPECT_EQ(wizard.exps, nullptr);
+    EXPECT_EQ(wizard.features, nullptr);
+    EXPECT_EQ(wizard.excluded_refs, nullptr);
+    // The fixture finds nothing of it still allocated.
+}
+
+// Another mode leaves a wizard record alone: it is not the module record's.
+TEST_F(ModuleTest, SpecifyModeCleanUpLeavesAWizardRecordAlone) {
+    UDFWIZ__data_ui_t wizard{};
+    wizard.features = OM_create_set();
+    data.mode = UDFCM_MODE_SPECIFY;
+    data.wizard_data = &wizard;
+    UDFCM__clean_up_memory(&data);
+    ASSERT_NE(wizard.features, nullptr);
+    OM_delete_object(wizard.features);
 }
 
 }  // namespace
