@@ -157,6 +157,9 @@ bool ask_prompt(int slot, const C_MSG_s& title, int* response) {
     }
 }
 
+// The host had no memory for a copy: the input ends as if cancelled.
+void leave_without_memory(int* response) { *response = CANCEL; }
+
 void udf_def_ask_input_parms(int* response) {
     const C_MSG_s format = record_of(kParameterTitle);
     const C_MSG_s name_field = field_of(kParameterFields, 0);
@@ -183,15 +186,13 @@ void udf_def_ask_input_parms(int* response) {
             set_slot_text(&menu().prompts[slot], nullptr);
             continue;
         }
+        // Each copy goes into its slot at once: the arrays are freed on
+        // every way out, a host error in the second copy included.
         char* name = UDF__fr_to_c_string(entered.c_str(), static_cast<int>(length));
-        char* prompt = UDF__fr_to_c_string(entered.c_str(), static_cast<int>(length));
-        if (name == nullptr || prompt == nullptr) {
-            SM_free(name);
-            SM_free(prompt);
-            *response = CANCEL;
-            return;
-        }
+        if (name == nullptr) return leave_without_memory(response);
         set_slot_text(&menu().names[slot], name);
+        char* prompt = UDF__fr_to_c_string(entered.c_str(), static_cast<int>(length));
+        if (prompt == nullptr) return leave_without_memory(response);
         set_slot_text(&menu().prompts[slot], prompt);
         if (old_name == name && !old_prompt.empty()) {
             char* restored = SM_string_copy(old_prompt.c_str());
