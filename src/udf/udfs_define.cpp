@@ -166,8 +166,14 @@ int UDFS_edit_menu(Norvik::FEATURE_RECORD* definition, int* response) {
     UDFWIZ__fill_from_definition(definition, &data);
     int mark = 0;
     CMERR_set_temp_undo_mark(&mark, nullptr);
-    // A host error anywhere below takes the reorder and the edit back.
-    brevel::ScopeExit undo_on_error([mark] { CMERR_undo_to_mark(mark); });
+    // Undoing to the mark keeps it: it is deleted after, so no mark of the
+    // edit outlives it. A host error anywhere below takes the reorder and
+    // the edit back the same way.
+    const auto undo_edit = [mark] {
+        CMERR_undo_to_mark(mark);
+        UNDO_QJ_delete_to_mark(mark, nullptr);
+    };
+    brevel::ScopeExit undo_on_error(undo_edit);
     FREC_reorder_frec_as_youngest_in_part(definition);
     int answer = kCancelled;
     if (is_module_definition(definition))
@@ -176,7 +182,7 @@ int UDFS_edit_menu(Norvik::FEATURE_RECORD* definition, int* response) {
         UDFWIZ__run(&data, UDFWIZ_EDIT, &answer, false);
     undo_on_error.release();
     if (answer == kCancelled)
-        CMERR_undo_to_mark(mark);
+        undo_edit();
     else
         UNDO_QJ_delete_to_mark(mark, nullptr);
     if (response) *response = answer;
