@@ -165,3 +165,28 @@ TEST_F(ModuleEditTest, TheModuleEditorAnswersAndCancelUndoesTheReorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DefinitionCommandTest, AnExistingDeformablePartDefinitionIsReplacedOnlyAfterYes) {
+    const struct {
+        int answer;  // the warning's button: 1 Yes, 3 No
+        bool wizard;
+    } cases[] = {{3, false}, {1, true}};
+    for (const auto& c : cases) {
+        journal().clear();
+        hx::program_next("OCC_ask_flex_definition").out(1, static_cast<double>(pad)).returns(0);
+        hx::user().answer(c.answer);
+        if (c.wizard) hx::press_wizard(Button::cancel);
+        char name[] = "bracket";
+        UDFS_create_flex_dialog_wizard(name);
+        const auto messages = journal().named("message");
+        ASSERT_EQ(messages.size(), 1u) << c.answer;
+        EXPECT_TRUE(messages[0].has_leading_fields(
+            {"warning", "Define Deformable Part", "A deformable part has already been defined in this part file."}));
+        EXPECT_EQ(journal().contains("wizard.page"), c.wizard) << c.answer;
+        EXPECT_EQ(hx::user().pending(), 0u) << c.answer;
+    }
+}
+
+}  // namespace
