@@ -15,7 +15,8 @@
 inline constexpr int UDF_IP_COUNT = 14;        // input-parameter slots of a classic definition
 inline constexpr int UDF_DEF_VALID = 1;        // valid_udf_uf: the definition may be made
 inline constexpr int UDF_ERR_SINGLE_SOLID = 670056;
-inline constexpr int UDF_ERR_MULTIPLE_BODIES = 670271;
+// 670271, several bodies, shares its value with DIM_FEAT_ERR_NO_DIMENSION
+// (hxsteps/feat_dialogs.h): the library's message table names it.
 inline constexpr int UDF_ERR_NESTED_UDF = 670272;
 inline constexpr int UDF_ERR_PROMOTION = 670442;
 inline constexpr int UDF_ERR_MISSING_EXPRESSION = 670273;

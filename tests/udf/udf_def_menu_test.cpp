@@ -85,7 +85,7 @@ TEST_F(ClassicDefinitionTest, AnInvalidDefinitionIsAbandonedWithItsMessage) {
         const char* message;  // null: none shown
     } cases[] = {
         {UDF_ERR_SINGLE_SOLID, "User Defined Features must contain a single solid body"},
-        {UDF_ERR_MULTIPLE_BODIES, "User Defined Features cannot contain multiple bodies"},
+        {670271, "User Defined Features cannot contain multiple bodies"},
         {UDF_ERR_NESTED_UDF, "User Defined Features cannot contain a User Defined Feature"},
         {UDF_ERR_PROMOTION, "User Defined Features cannot be defined via a promotion"},
         {670999, nullptr},
