@@ -156,6 +156,7 @@ int EASYTL_app::AskSelectedNodes(int* count, tag_t** keys) {
     if (s == nullptr) return 1;
     if (s->selection.empty()) return 0;
     *keys = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * s->selection.size()));
+    if (*keys == nullptr) return 1;  // no memory: nothing handed out
     std::copy(s->selection.begin(), s->selection.end(), *keys);
     *count = static_cast<int>(s->selection.size());
     return 0;
