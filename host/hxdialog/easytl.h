@@ -56,7 +56,8 @@ public:
     int AddNode(tag_t parent, tag_t key, const char* text, int mode);
     int RemoveNode(tag_t key);
     // The selected rows in the order they were selected; the array comes
-    // from the host allocator (null with a count of 0).
+    // from the host allocator (null with a count of 0). 1 for an unknown
+    // application or no memory (nothing handed out).
     int AskSelectedNodes(int* count, tag_t** keys);
     int SelectNode(tag_t key, logical select);
     logical IsNodeSelected(tag_t key);

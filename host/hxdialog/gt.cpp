@@ -106,6 +106,8 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
     std::string t = hx::classic::title_text(title);
     std::vector<std::string> e = hx::classic::entries(entries);
     journal_menu(t, e);
+    // The entry the menu proposes (highlighted, taken by a plain OK).
+    if (default_item && *default_item > 0) hx::journal().add_event("menu.default", {t, std::to_string(*default_item)});
     int code = wait(t, e, "an answer (1 Back, 2 Cancel, 3 OK, 4 alternative, 5.. entry) or an entry");
     if (response) *response = code;
     if (code >= 5 && default_item) *default_item = code - 4;

@@ -44,6 +44,8 @@ inline C_MSG_s C_MSG_entries(const char* entries) {
 }
 
 // Choice menu: sets *response; an entry choice also becomes *default_item.
+// A proposed entry (*default_item above 0) is journaled as the event
+// `menu.default` {title, item}.
 int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int* response);
 // Text entry of at most `max_length` characters into `text` (max_length + 1 bytes);
 // an entered text answers 5, as the prompt's one entry.

@@ -61,6 +61,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/rpo.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/boolean.h"
 #include "hxmodel/bridgesrf.h"
@@ -978,6 +979,14 @@ const FieldForm field_forms[] = {
          const std::vector<tag_t> exps = tags_of(r, w);
          if (!hx::move::set_axes(f, exps.data(), exps.size() == 6 ? exps.data() + 3 : nullptr))
              throw SessionError("no such feature");
+     }},
+    {"expressions", nullptr, "expressions EXPRESSION LABEL [EXPRESSION LABEL]...", 2, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         if (w.size() % 2 != 0) throw SessionError("each expression takes its label");
+         std::vector<hx::rpo::LabelledExp> expressions;
+         for (std::size_t k = 0; k < w.size(); k += 2)
+             expressions.push_back({tags_of(r, Words{w[k]}).at(0), w[k + 1]});
+         hx::rpo::set_expressions(f, std::move(expressions));
      }},
     {"meta", nullptr, "meta KIND TOLERANCE", 2, 2,
      [](Replay&, tag_t f, const Words&, const Line& line) {

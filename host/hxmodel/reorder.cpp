@@ -100,3 +100,17 @@ FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
     return hx::feature::record(hx::feature::feature_of_object(object));
 }
 
+
+int FREC_reorder_frec_as_youngest_in_part(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr) return REORDER_ERR_BAD_FEATURE;
+    const tag_t moving = frec->Tag();
+    hx::part::change_part(hx::feature::part_of(frec), [&](hx::part::PartRecord& p) {
+        auto& order = p.features;
+        order.erase(std::remove(order.begin(), order.end(), moving), order.end());
+        order.push_back(moving);
+    }, "feature reorder");
+    hx::journal().add_event("feature.reordered", {hx::feature::name_of(frec), "youngest", "1"});
+    return 0;
+}

@@ -25,4 +25,6 @@ void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEAT
 // The feature of a picked display object (a feature is its own, an entity
 // gives the newest feature on its body); null for anything else.
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object);
-
+// Makes the feature the youngest of its part's features (last in the
+// order). Undoable. 0, or REORDER_ERR_BAD_FEATURE for no live feature.
+int FREC_reorder_frec_as_youngest_in_part(FEATURE_RECORD_p_t frec);

@@ -17,6 +17,12 @@
 
 logical RTENV_ask_qjmanager_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 logical QJMGR_ok_to_import_part(const char* part_file) { return hx::recorded<logical>(HX_CALL_SITE(__func__), part_file); }
+logical QJMGR_check_ok_to_export_udf() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
+int QJMGR_save_udf() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 logical QJMGR_is_hookup_full_name(const char* name) { return hx::recorded<logical>(HX_CALL_SITE(__func__), name); }
 logical QJMGR_possibly_need_update_relink(const char* part_file, const char* import_file) {
     return hx::recorded<logical>(HX_CALL_SITE(__func__), part_file, import_file);

@@ -9,6 +9,11 @@ logical RTENV_ask_qjmanager_active();
 // Whether the integration lets the part file be imported as a component
 // (recorded: false unless programmed; asked only in such sessions).
 logical QJMGR_ok_to_import_part(const char* part_file);
+// Whether the user may file a user-defined-feature definition from the
+// managed work part (true unless programmed), and the filing of the saved
+// definition in the manager (0 unless programmed).
+logical QJMGR_check_ok_to_export_udf();
+int QJMGR_save_udf();
 logical QJMGR_is_hookup_full_name(const char* name);
 // Whether the import file may need relinking to its current revision.
 logical QJMGR_possibly_need_update_relink(const char* part_file, const char* import_file);

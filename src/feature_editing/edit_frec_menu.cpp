@@ -367,7 +367,6 @@ void show_parm_dialog(ParmItems& items, int* answer) {
 void edit_udf_feature_parms(Dispatch& d) {
     using ParameterDialog = void (*)(Norvik::FEATURE_RECORD*, int*, int*, int*);
     const ParameterDialog dialog = udf_inst_ip_dialog;
-    if (dialog == nullptr) return report_no_method(&d.sub_answer);
     const tag_t udf_tag = UDF_ask_udf_of_meta_frec(d.master());
     Norvik::FEATURE_RECORD* udf = udf_tag != NULL_TAG ? FREC_ask_frec_of_tag(udf_tag) : nullptr;
     if (udf == nullptr) udf = d.master();

@@ -125,9 +125,7 @@ int import_step(Placement& p) {
 
 int parameters_step(Placement& p) {
     if (p.parameters_mark == 0) p.parameters_mark = cmtemp();
-    // The instance-parameter dialog belongs to the user-defined-feature
-    // commands; until they are in the library its address is null and the
-    // host sets the parameters by itself.
+    // The host calls the instance-parameter dialog back while it sets them.
     return udf_set_udf_parms(Udf_Record_Tag, &udf_inst_ip_dialog, &p.had_parameters);
 }
 

@@ -7,8 +7,18 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-// The definition wizard ("QJ_UDF_WIZARD").
+// The definition command ("QJ_UDF_WIZARD"): the wizard, or the classic
+// definition menu when "Solids_NewUdf" is set and not 1.
 void bui_Export_UserFeature() __attribute__((weak));
+// The wizard for a new user-defined feature.
+void UDFS_create_menu();
+// The wizard for the deformable-part definition of the work part; `name`,
+// when given, is proposed as the name.
+void UDFS_create_flex_dialog_wizard(char* name);
+// The edit hook of definition features: the wizard, or the module editor
+// for a module definition. *response -3 when the edit was cancelled (and
+// undone). Answers 0.
+int UDFS_edit_menu(Norvik::FEATURE_RECORD* definition, int* response);
 // The library browser that instantiates a feature (insert with "Solids_NewUdf" 1).
 void UDFS_bui_create_feature() __attribute__((weak));
 // Replace a placed feature ("QJ_UDF_REPLACE").

@@ -224,6 +224,8 @@ void UDFWIZ__init_data(UDFWIZ__data_ui_t* data) {
     data->exp_tree = nullptr;
     try {
         data->library_history = static_cast<char**>(SM_calloc(UDFWIZ_HISTORY_COUNT, sizeof(char*)));
+        if (data->library_history == nullptr)
+            ERROR_raise("udfwiz_ui", __LINE__, UDFS_ERR_NO_MEMORY, "no memory for the library history");
         for (int i = 0; i < UDFWIZ_HISTORY_COUNT; ++i)
             data->library_history[i] = UDFWIZ__memory().library_history[i];
         char current[UDFS_MAX_TEXT + 1] = {};

@@ -73,12 +73,13 @@ int UDFWIZ__show_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard, const char*
 
 void UDFWIZ__unlight_set(Norvik::OM::Set* set) {
     if (set == nullptr) return;
-    int count = 0;
-    Norvik::OM::Object** members = nullptr;
-    const int status = OM_flatten_set(set, &count, &members);
-    brevel::ScopeExit free_members([members] { SM_free(members); });
-    if (status != 0) return;
-    for (int i = 0; i < count; ++i) CMCP_unhighlight_object(OM_ask_object_tag(members[i]));
+    // Walked in place: a copy of the members the host could not allocate
+    // would empty the set with its lights still on.
+    const auto unlight = [](Norvik::OM::Object* member, void*) -> logical {
+        CMCP_unhighlight_object(OM_ask_object_tag(member));
+        return false;  // go on with the next member
+    };
+    if (OM_for_all_in_set(set, unlight, nullptr) != 0) return;
     OM_delete_all_from_set(set);
 }
 

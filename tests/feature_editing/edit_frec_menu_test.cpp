@@ -248,13 +248,16 @@ TEST_F(EditFrecMenuTest, EditKindsReachTheirEditsOrAnswerUneditable) {
     }
 }
 
-TEST_F(EditFrecMenuTest, PlacedUserDefinedFeatureWithoutItsDialogAnswersNoMethod) {
+TEST_F(EditFrecMenuTest, PlacedUserDefinedFeatureWithoutParametersCannotBeEditedByThem) {
+    // Its parameter dialog has nothing to show; the feature's evaluation is
+    // not in the library yet and answers no method.
     hx::program("ui_is_udf_feature").returns(1);
     hx::user().choose("Feature Dialog").answer(2);
     EXPECT_EQ(edit(feature(Norvik::BLOCK_PARMSClassId)), 2);
+    EXPECT_TRUE(journal().contains_fields("error.print", {"672231"}));
     EXPECT_TRUE(journal().contains_fields("error.print", {"1090001"}));
-    EXPECT_FALSE(journal().contains_fields("error.print", {"672231"}));
-    EXPECT_FALSE(journal().contains("set_udf_status")) << "the status is not touched without the dialog";
+    EXPECT_FALSE(journal().contains("UI_FEAT_dim_dialog"));
+    EXPECT_TRUE(journal().contains("set_udf_status"));
 }
 
 TEST_F(EditFrecMenuTest, RecursiveDispatchForTheSameMasterIsNotRepeated) {
