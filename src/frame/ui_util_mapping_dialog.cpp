@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_mapping.h"
 #include "frame/ui_util_mapping_classes.h"
@@ -843,22 +844,6 @@ int close_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     return 1;
 }
 
-void add_button(MT_item_s& item, const char* label, const char* bitmap, MT_callback_t cb, void* data) {
-    MT_initialize_item(&item);
-    item.kind = MT_BUTTON_ITEM;
-    item.label = label;
-    item.bitmap = bitmap;
-    item.callback_count = 1;
-    item.callbacks[0] = {MT_REASON_ACTIVATE, cb, data};
-}
-
-void add_callback(MT_item_s& item, int kind, MT_callback_t cb, void* data) {
-    MT_initialize_item(&item);
-    item.kind = kind;
-    item.callback = cb;
-    item.client_data = data;
-}
-
 // A display-filtered copy of a set (none when nothing passes), with the
 // objects to show for the run collected on the way.
 Norvik::OM::Set* filtered_copy(Norvik::OM::Set* set, int mode, std::vector<tag_t>& shown) {
@@ -1004,14 +989,14 @@ int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     items[kTreeItem].kind = MT_MULTI_LIST_ITEM;
     items[kTreeItem].label = "";
     mtVaAddExtendedAttributes(-2, 1, &items[kTreeItem], kTreeLayoutAttribute, kTreeLayoutValue, 0, 0);
-    add_button(items[kReverseItem], "Reverse Direction", "reverse_direction", &reverse_cb, data);
-    add_button(items[kDeleteItem], "Delete Node", "delete", &delete_cb, data);
-    add_callback(items[4], MT_OPEN_CB_ITEM, &open_cb, data);
-    add_callback(items[5], MT_CLOSE_CB_ITEM, &close_cb, data);
-    add_callback(items[6], MT_ROLE25_CB_ITEM, &close_cb, data);
-    add_callback(items[7], MT_ACCELERATOR_CB_ITEM, &accelerator_cb, data);
-    add_callback(items[8], MT_OK_CB_ITEM, &ok_cb, data);
-    add_callback(items[9], MT_CANCEL_CB_ITEM, &cancel_cb, data);
+    brevel::button_item(items[kReverseItem], "Reverse Direction", "reverse_direction", &reverse_cb, data);
+    brevel::button_item(items[kDeleteItem], "Delete Node", "delete", &delete_cb, data);
+    brevel::callback_item(items[4], MT_OPEN_CB_ITEM, &open_cb, data);
+    brevel::callback_item(items[5], MT_CLOSE_CB_ITEM, &close_cb, data);
+    brevel::callback_item(items[6], MT_ROLE25_CB_ITEM, &close_cb, data);
+    brevel::callback_item(items[7], MT_ACCELERATOR_CB_ITEM, &accelerator_cb, data);
+    brevel::callback_item(items[8], MT_OK_CB_ITEM, &ok_cb, data);
+    brevel::callback_item(items[9], MT_CANCEL_CB_ITEM, &cancel_cb, data);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
     return mtDialogExtended("Select mapping objects then OK to accept matches", "Reference Mapping", 10, items,

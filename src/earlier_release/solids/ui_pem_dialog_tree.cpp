@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "earlier_release/solids/ui_pem_dialog.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -539,22 +540,6 @@ void set_up_selection(UI_PEM_dialog_data_s* d) {
     }
 }
 
-void button(MT_item_s& item, const char* label, const char* bitmap, MT_callback_t cb, void* data) {
-    MT_initialize_item(&item);
-    item.kind = MT_BUTTON_ITEM;
-    item.label = label;
-    item.bitmap = bitmap;
-    item.callback_count = 1;
-    item.callbacks[0] = {MT_REASON_ACTIVATE, cb, data};
-}
-
-void callback_item(MT_item_s& item, int kind, MT_callback_t cb, void* data) {
-    MT_initialize_item(&item);
-    item.kind = kind;
-    item.callback = cb;
-    item.client_data = data;
-}
-
 }  // namespace
 
 int run_dialog(UI_PEM_dialog_data_s* d, const char* cue) {
@@ -577,7 +562,7 @@ int run_dialog(UI_PEM_dialog_data_s* d, const char* cue) {
     MT_initialize_item(&items[kSuggestedItem]);
     items[kSuggestedItem].kind = MT_LABEL_ITEM;
     items[kSuggestedItem].label = suggested;
-    button(items[kGeometricMatchItem], "Geometric Match", nullptr, &geometric_match_cb, d);
+    brevel::button_item(items[kGeometricMatchItem], "Geometric Match", nullptr, &geometric_match_cb, d);
     MT_initialize_item(&items[kSeparatorItem]);
     items[kSeparatorItem].kind = MT_SEPARATOR_ITEM;
     MT_initialize_item(&items[kCorrespondenciesItem]);
@@ -586,12 +571,12 @@ int run_dialog(UI_PEM_dialog_data_s* d, const char* cue) {
     MT_initialize_item(&items[kTreeItem]);
     items[kTreeItem].kind = MT_TREE_LIST_ITEM;
     items[kTreeItem].label = "";
-    button(items[kAcceptItem], "Accept", "checkgreen_lc.bmp", &accept_cb, d);
-    button(items[kDeleteItem], "Delete", "delete_lc.bmp", &delete_cb, d);
-    button(items[kContextItem], "Show Context", nullptr, &context_cb, d);
-    callback_item(items[kCancelHookItem], MT_CANCEL_CB_ITEM, &always_one, d);
-    callback_item(items[kConstructionItem], MT_OPEN_CB_ITEM, &construction_cb, d);
-    callback_item(items[kDestructionItem], MT_CLOSE_CB_ITEM, &destruction_cb, d);
+    brevel::button_item(items[kAcceptItem], "Accept", "checkgreen_lc.bmp", &accept_cb, d);
+    brevel::button_item(items[kDeleteItem], "Delete", "delete_lc.bmp", &delete_cb, d);
+    brevel::button_item(items[kContextItem], "Show Context", nullptr, &context_cb, d);
+    brevel::callback_item(items[kCancelHookItem], MT_CANCEL_CB_ITEM, &always_one, d);
+    brevel::callback_item(items[kConstructionItem], MT_OPEN_CB_ITEM, &construction_cb, d);
+    brevel::callback_item(items[kDestructionItem], MT_CLOSE_CB_ITEM, &destruction_cb, d);
     MT_initialize_item(&items[kSelectionItem]);
     items[kSelectionItem].kind = MT_SELECTION_ITEM;
     items[kSelectionItem].value = &d->selection;

@@ -1,0 +1,26 @@
+// Fills an item record of a dialog's item list: a button with its press
+// callback, or an entry of the dialog's own (open, close, Cancel) with its
+// callback.
+#pragma once
+
+#include "hxdialog/mt.h"
+
+namespace brevel {
+
+inline void button_item(MT_item_s& item, const char* label, const char* bitmap, MT_callback_t callback, void* data) {
+    MT_initialize_item(&item);
+    item.kind = MT_BUTTON_ITEM;
+    item.label = label;
+    item.bitmap = bitmap;
+    item.callback_count = 1;
+    item.callbacks[0] = {MT_REASON_ACTIVATE, callback, data};
+}
+
+inline void callback_item(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
+    MT_initialize_item(&item);
+    item.kind = kind;
+    item.callback = callback;
+    item.client_data = data;
+}
+
+}  // namespace brevel
