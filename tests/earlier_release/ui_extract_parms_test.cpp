@@ -110,6 +110,7 @@ TEST_F(ReassociationTest, TitlesCuesAndFiltersPerKind) {
                     EXPECT_EQ(dialog().title, linked || kind.linked_query == nullptr ? kind.linked_title
                                                                                      : kind.extracted_title);
                     EXPECT_EQ(dialog().cue, kind.cue);
+                    EXPECT_EQ(dialog().item("Point type").visible, kind.entry == &UI_EXTRACT_point_edit);
                 })
                 .press("Cancel");
             int response = 0;
@@ -241,6 +242,38 @@ TEST_F(ReassociationTest, TheEditHooksOfTheLinkedClassesAreTheReassociationEntri
         EXPECT_EQ(response, 2);
         EXPECT_EQ(hx::dialog::last_closed().title, kind.linked_query == nullptr ? kind.linked_title
                                                                                : kind.extracted_title);
+    }
+}
+
+// A point defined with the "Point type" sub-dialog becomes the new source;
+// the temporary point is deleted after the dialog whether it ends with OK
+// or Cancel.
+TEST_F(ReassociationTest, APointFromThePointTypeSubDialogIsUsedThenDeleted) {
+    struct Case {
+        const char* button;
+        int response;
+        bool stored;
+    };
+    for (const Case& c : {Case{"OK", 3, true}, Case{"Cancel", 2, false}}) {
+        SCOPED_TRACE(c.button);
+        journal().clear();
+        Norvik::FEATURE_RECORD* frec = feature_of(kKinds[1]);
+        std::vector<tag_t> held;
+        hx::user()
+            .press("Point type")
+            .type({"7", "8", "9"})
+            .inspect([&] { held = dialog().at(11).objects; })
+            .press(c.button);
+        int response = 0;
+        EXPECT_EQ(UI_EXTRACT_point_edit(frec, &response), 0);
+        EXPECT_EQ(response, c.response);
+        ASSERT_EQ(held.size(), 1u) << "the defined point is held as the new source";
+        const tag_t made = held[0];
+        hx::extract_definitions::Definition d;
+        EXPECT_EQ(hx::extract_definitions::definition_of(object, &d) && d.source == made, c.stored);
+        EXPECT_TRUE(journal().contains_fields("UPDATE_log_entity_to_delete", {std::to_string(made)}));
+        EXPECT_TRUE(journal().contains("UPDATE_do_update"));
+        EXPECT_TRUE(journal().contains("UI_POINT_construct", "\"Define extract point\""));
     }
 }
 
