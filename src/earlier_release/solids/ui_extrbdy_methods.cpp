@@ -1,8 +1,7 @@
-// Edit Linked/Extracted Face, Body and Mirror: the dialog record, its
-// labels, time-stamp list, normal marker and sensitivities; the picks of a
-// new base and mirror plane; Break Link, Flip Face Normal, Convert to Linked
-// Body and the Replacement Assistant; and OK, which stores the changes in
-// the feature's parameters.
+// Edit Linked/Extracted Face, Body and Mirror: the entry, which reads the
+// feature's parameters into the dialog record and runs the dialog (again
+// after the Replacement Assistant or a refused OK), and OK, which stores
+// the changes in the feature's parameters.
 #include "earlier_release/solids/ui_extrbdy_methods.h"
 
 #include <cstdio>
