@@ -2,7 +2,8 @@
 // (linked or extracted), cue and new-source filter; Cancel stores nothing;
 // a new source is stored with the update option and the source's user name;
 // OK without a new source stores the current definition again for the
-// kinds that do so; a route port refuses a source it may not take.
+// kinds that do so; a route port refuses a source it may not take; a point
+// from the "Point type" sub-dialog is used and deleted afterwards.
 #include "earlier_release/solids/ui_extract_parms.h"
 
 #include <gtest/gtest.h>

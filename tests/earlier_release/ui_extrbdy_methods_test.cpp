@@ -2,7 +2,8 @@
 // feature; a promotion takes no pick until it is marked for conversion and
 // asks its question once per process; a new base newer than the feature is
 // refused while "At Timestamp" is on; deselecting the new base gives the
-// current one back.
+// current one back; the normal marker follows the transformation in the
+// part's units; a new base lists the mappings under the PEM_map switch.
 #include "earlier_release/solids/ui_extrbdy_methods.h"
 
 #include <gtest/gtest.h>

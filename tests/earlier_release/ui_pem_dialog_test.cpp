@@ -3,7 +3,8 @@
 // rows only for the kinds of reference the feature has; picks that must
 // agree with the selected match's kind; a match emptied by picks goes with
 // its row; OK hands over every match but the unresolved ones; a host
-// exception in the dialog still puts the display back.
+// exception in the dialog still puts the display back; in assembly context
+// matches and picks count as occurrences; a mirror's match gets its plane.
 #include "earlier_release/solids/ui_pem_dialog.h"
 
 #include <gtest/gtest.h>
