@@ -1,15 +1,32 @@
 // Transformations of linked geometry (recorded).
 #include "hxassemblyref/xform.h"
 
+#include <array>
+#include <map>
+
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 tag_t XFORM_create_identity_pilo_xform(tag_t part, int update_option) {
     return hx::recorded<tag_t>(HX_CALL_SITE(__func__), part, update_option);
 }
 
+namespace {
+std::map<tag_t, std::array<double, 16>>& matrices() {
+    static std::map<tag_t, std::array<double, 16>> all;
+    return all;
+}
+const hx::StateRegistrar reset_matrices{"transformation matrices", [] { matrices().clear(); }};
+}  // namespace
+
+void hx::xform::set_matrix(tag_t xform, const std::array<double, 16>& matrix) { matrices()[xform] = matrix; }
+
 int XFORM_ask_xform(tag_t xform, double matrix[16]) {
-    if (matrix)
-        for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0 : 0.0;
+    if (matrix) {
+        auto it = matrices().find(xform);
+        for (int i = 0; i < 16; ++i)
+            matrix[i] = it != matrices().end() ? it->second[std::size_t(i)] : i % 5 == 0 ? 1.0 : 0.0;
+    }
     return hx::recorded<int>(HX_CALL_SITE(__func__), xform, static_cast<const void*>(matrix));
 }
 

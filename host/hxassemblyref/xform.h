@@ -1,8 +1,10 @@
 // Transformations of linked geometry: the objects that place a source of
 // another part (or an occurrence) in the part that links it. Recorded: each
 // answers what a test programs, else a neutral answer (NULL_TAG, false; the
-// matrix of XFORM_ask_xform the identity).
+// matrix of XFORM_ask_xform the identity, or the one a test gave it).
 #pragma once
+
+#include <array>
 
 #include "hxcore/types.h"
 
@@ -23,3 +25,9 @@ tag_t XFORM_assy_context_parms_create(tag_t work_occurrence, tag_t context, int 
 // (`option` as the caller passes it); NULL_TAG unless programmed.
 tag_t XFORM__create(tag_t part, const char* parms_class);
 tag_t XFORM_assy_context_create(tag_t target_part, tag_t target_path, tag_t object_path, int option);
+
+namespace hx::xform {
+// What XFORM_ask_xform answers for the transformation (until a reset):
+// a 4 by 4 matrix, rows of four.
+void set_matrix(tag_t xform, const std::array<double, 16>& matrix);
+}  // namespace hx::xform

@@ -164,9 +164,12 @@ int add_matches(const std::vector<ProgrammedPair>& pairs, OM::Set* matches, cons
 
 std::string hx::ArgText<const PEM_geom_match_options_s*>::render(const PEM_geom_match_options_s* o) {
     if (o == nullptr) return "null";
-    char text[160];
+    char mirror[64] = "null";
+    if (const auto* m = static_cast<const PEM_mirror_data_s*>(o->mirror_data))
+        std::snprintf(mirror, sizeof mirror, "mirror{%u, %u}", m->plane, m->plane_xform);
+    char text[224];
     std::snprintf(text, sizeof text, "{%d, %d, %d, %d, %.10g, %s}", o->flag1 ? 1 : 0, o->extracted_face ? 1 : 0,
-                  o->flag3 ? 1 : 0, o->flag4 ? 1 : 0, o->allowance, o->mirror_data ? "ptr" : "null");
+                  o->flag3 ? 1 : 0, o->flag4 ? 1 : 0, o->allowance, mirror);
     return text;
 }
 

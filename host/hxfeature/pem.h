@@ -36,13 +36,22 @@ inline constexpr int PEM_MATCH_UNRESOLVED = 4;
 
 // Options of a geometric match. The meaning of flag1, flag3 and flag4 is the
 // host's (callers pass 1); the stand-in journals them.
+// What geometric matching needs of a mirror feature: the plane it mirrors
+// about and that plane's transformation, so that the new parent's objects
+// are compared with the mirror images of the current ones. A host block
+// (SM_alloc) the caller frees with SM_free.
+struct PEM_mirror_data_s {
+    tag_t plane;
+    tag_t plane_xform;
+};
+
 struct PEM_geom_match_options_s {
     logical flag1;
     logical extracted_face;  // the feature is an extracted face
     logical flag3;
     logical flag4;
     double allowance;        // largest deviation of a geometric match
-    void* mirror_data;       // a mirror feature's data, null for other features
+    void* mirror_data;       // a mirror feature's PEM_mirror_data_s, null for other features
 };
 
 // The replacement-mapping schema "PEM" with its class "PEM": made by the

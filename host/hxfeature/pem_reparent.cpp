@@ -9,6 +9,7 @@
 
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxcore/om_object.h"
@@ -27,9 +28,23 @@ std::map<tag_t, std::vector<tag_t>>& programmed_refs() {
 
 const hx::StateRegistrar reset_refs{"reparentable references", [] { programmed_refs().clear(); }};
 
-std::map<tag_t, std::vector<Norvik::PEM*>>& handed_mappings() {
-    static std::map<tag_t, std::vector<Norvik::PEM*>> m;
+// By the matches' tags: a match deleted since (an undo) is no longer listed.
+std::map<tag_t, std::vector<tag_t>>& handed_mappings() {
+    static std::map<tag_t, std::vector<tag_t>> m;
     return m;
+}
+
+std::vector<Norvik::PEM*> live_mappings_of(tag_t feature) {
+    std::vector<Norvik::PEM*> live;
+    auto it = handed_mappings().find(feature);
+    if (it == handed_mappings().end()) return live;
+    const Norvik::OM::ClassId cls = hx::pem::match_class();
+    for (tag_t t : it->second) {
+        void* object = TAG_ask_pointer_of_tag(t);
+        if (object != nullptr && cls != 0 && OM_check_ptr_class(object, cls))
+            live.push_back(static_cast<Norvik::PEM*>(object));
+    }
+    return live;
 }
 const hx::StateRegistrar reset_mappings{"feature mappings", [] { handed_mappings().clear(); }};
 
@@ -127,15 +142,30 @@ int FREC_add_replacement_mapping(FEATURE_RECORD_p_t frec, Norvik::PEM* pem) {
     if (feature == NULL_TAG) return PEM_ERR_NO_OBJECT;
     const Norvik::OM::ClassId cls = hx::pem::match_class();
     if (pem == nullptr || cls == 0 || !OM_check_ptr_class(pem, cls)) return PEM_ERR_BAD_MATCH;
-    handed_mappings()[feature].push_back(pem);
+    handed_mappings()[feature].push_back(OM_ask_object_tag(reinterpret_cast<Norvik::OM::Object*>(pem)));
     hx::journal().add_event("pem.handed", {std::to_string(feature)});
     return 0;
 }
 
-namespace hx::pem {
-std::vector<Norvik::PEM*> mappings_of(tag_t feature) {
-    auto it = handed_mappings().find(feature);
-    return it == handed_mappings().end() ? std::vector<Norvik::PEM*>{} : it->second;
+int FREC_ask_replacement_mappings(FEATURE_RECORD_p_t frec, int* count, Norvik::PEM*** mappings) {
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, static_cast<void*>(mappings));
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || mappings == nullptr) return PEM_ERR_NO_OBJECT;
+    *count = 0;
+    *mappings = nullptr;
+    const tag_t feature = hx::feature::live_tag(frec);
+    if (feature == NULL_TAG) return PEM_ERR_NO_OBJECT;
+    const std::vector<Norvik::PEM*> live = live_mappings_of(feature);
+    if (live.empty()) return 0;
+    auto* block = static_cast<Norvik::PEM**>(SM_alloc(sizeof(Norvik::PEM*) * live.size()));
+    if (block == nullptr) return PEM_ERR_NO_OBJECT;
+    std::copy(live.begin(), live.end(), block);
+    *mappings = block;
+    *count = static_cast<int>(live.size());
+    return 0;
 }
+
+namespace hx::pem {
+std::vector<Norvik::PEM*> mappings_of(tag_t feature) { return live_mappings_of(feature); }
 void program_reparentable_refs(tag_t object, std::vector<tag_t> refs) { programmed_refs()[object] = std::move(refs); }
 }  // namespace hx::pem

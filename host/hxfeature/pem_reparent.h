@@ -40,6 +40,11 @@ logical EXTRACT_is_string_frec(FEATURE_RECORD_p_t frec);
 // deletes it). 0, PEM_ERR_NO_OBJECT for a feature that is not live, or
 // PEM_ERR_BAD_MATCH for a null or deleted match (nothing kept).
 int FREC_add_replacement_mapping(FEATURE_RECORD_p_t frec, Norvik::PEM* pem);
+// The replacement mappings the feature keeps, in the order it was handed
+// them (deleted ones left out): *mappings a host block the caller frees
+// (null for none). 0, or PEM_ERR_NO_OBJECT (nothing written) for a feature
+// that is not live, a null out-value or no block.
+int FREC_ask_replacement_mappings(FEATURE_RECORD_p_t frec, int* count, Norvik::PEM*** mappings);
 
 namespace hx::pem {
 // The matches the feature was handed, in order (empty for none).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/extract_link.h"
 #include "standin/host_call.h"
@@ -146,6 +147,20 @@ int EXTRBDY_parms_ask_mirror_linked(Parms* parms, logical* linked) {
     EXTRBDY_CALL(parms, linked);
     return read(parms, linked != nullptr, {Kind::mirror}, EXTRBDY_ERR_NOT_MIRROR,
                 [linked](const Held& h) { *linked = h.mirror_linked; });
+}
+int EXTRBDY_parms_ask_mirror_match_data(Parms* parms, PEM_mirror_data_s** data) {
+    EXTRBDY_CALL(parms, data);
+    if (data != nullptr) *data = nullptr;
+    PEM_mirror_data_s found{};
+    const int status = read(parms, data != nullptr, {Kind::mirror}, EXTRBDY_ERR_NOT_MIRROR, [&found](const Held& h) {
+        found = {h.mirror_plane, h.mirror_xform};
+    });
+    if (status != 0) return status;
+    auto* block = static_cast<PEM_mirror_data_s*>(SM_alloc(sizeof(PEM_mirror_data_s)));
+    if (block == nullptr) return EXTRBDY_ERR_NO_MEMORY;
+    *block = found;
+    *data = block;
+    return 0;
 }
 int EXTRBDY_parms_ask_follow_latest(Parms* parms, logical* follow) {
     EXTRBDY_CALL(parms, follow);

@@ -8,10 +8,12 @@
 
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/pem.h"
 
 inline constexpr int EXTRBDY_ERR_NOT_EXTRACTED = 1187001;  // parameters of no extracted body, face or mirror
 inline constexpr int EXTRBDY_ERR_NOT_FACE = 1187002;       // a face operation on a body or mirror
 inline constexpr int EXTRBDY_ERR_NOT_MIRROR = 1187003;     // a mirror operation on a body or face
+inline constexpr int EXTRBDY_ERR_NO_MEMORY = 1187004;      // no host block could be had
 
 // The kinds of feature (by their parameters' classes: EXTRACT_face_parms,
 // MODL_mirror_body_parms).
@@ -32,6 +34,11 @@ int EXTRBDY_parms_set_delete_holes(Norvik::FEATURE_PARMS* parms, logical delete_
 int EXTRBDY_parms_ask_mirror_plane(Norvik::FEATURE_PARMS* parms, tag_t* plane, tag_t* xform);
 int EXTRBDY_parms_set_mirror_plane(Norvik::FEATURE_PARMS* parms, tag_t plane, tag_t xform);
 int EXTRBDY_parms_ask_mirror_linked(Norvik::FEATURE_PARMS* parms, logical* linked);
+// What geometric matching of the mirror's references needs (its plane and
+// the plane's transformation): *data a host block the caller frees with
+// SM_free. 0; EXTRBDY_ERR_NOT_MIRROR for a body or face, EXTRBDY_ERR_NO_MEMORY
+// without a block (*data null in both).
+int EXTRBDY_parms_ask_mirror_match_data(Norvik::FEATURE_PARMS* parms, PEM_mirror_data_s** data);
 // Whether the feature follows the latest state of its base (the logical
 // attribute ATT_upda__COPY_BODY_FEATURE), and the switch of it.
 int EXTRBDY_parms_ask_follow_latest(Norvik::FEATURE_PARMS* parms, logical* follow);

@@ -26,6 +26,7 @@
 #include "hxpartdoc/part_tree.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/real_text.h"
 
@@ -394,6 +395,21 @@ const char* PART_ask_filename_of_tag(tag_t object) {
     return p ? p->name.c_str() : "";
 }
 
+namespace {
+struct ScaleFactors {
+    double to_part = 1.0, to_kernel = 1.0;
+};
+std::map<tag_t, ScaleFactors>& own_scale_factors() {
+    static std::map<tag_t, ScaleFactors> factors;
+    return factors;
+}
+const hx::StateRegistrar reset_scale_factors{"part scale factors", [] { own_scale_factors().clear(); }};
+}  // namespace
+
+void hx::part::set_keld_scale_factors(tag_t part, double to_part, double to_kernel) {
+    own_scale_factors()[part] = {to_part, to_kernel};
+}
+
 int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel) {
     hx::HostCall call(HX_CALL_SITE(__func__), object, to_part, to_kernel);
     if (call.programmed()) return call.result<int>();
@@ -402,6 +418,13 @@ int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel
     if (hx::part::find_part(object) == nullptr && PART_ask_part_of_object(object) == NULL_TAG &&
         (prototype == NULL_TAG || PART_ask_part_of_object(prototype) == NULL_TAG))
         return PART_ERR_NO_PART;
+    tag_t part = hx::part::find_part(object) != nullptr ? object : PART_ask_part_of_object(object);
+    if (part == NULL_TAG) part = PART_ask_part_of_object(prototype);
+    if (auto it = own_scale_factors().find(part); it != own_scale_factors().end()) {
+        if (to_part) *to_part = it->second.to_part;
+        if (to_kernel) *to_kernel = it->second.to_kernel;
+        return 0;
+    }
     if (to_part) *to_part = qxsfac.kernel_to_part;
     if (to_kernel) *to_kernel = qxsfac.part_to_kernel;
     return 0;

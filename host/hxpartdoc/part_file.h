@@ -54,7 +54,8 @@ logical PART_exists_on_disk(const char* file_name);
 // part it shows); host-owned, "" for none.
 const char* PART_ask_filename_of_tag(tag_t object);
 // The part's kernel scale factors: kernel lengths to part lengths, part
-// lengths to kernel lengths (the host's `qxsfac`). 0 or PART_ERR_NO_PART.
+// lengths to kernel lengths (the host's `qxsfac`, unless a test gave the
+// part its own: hx::part::set_keld_scale_factors). 0 or PART_ERR_NO_PART.
 int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel);
 // Loads the part an object belongs to (an occurrence: the part it shows)
 // fully, as the component load option in force says for its components.
@@ -69,4 +70,7 @@ logical PART_is_exact_part_loaded(const char* file_name);
 namespace hx::part {
 // Marks a loaded part as changed, as a model edit would.
 void set_modified(tag_t part, bool modified);
+// The part's own kernel scale factors, answered for its objects (until a
+// reset) in place of `qxsfac`.
+void set_keld_scale_factors(tag_t part, double to_part, double to_kernel);
 }  // namespace hx::part

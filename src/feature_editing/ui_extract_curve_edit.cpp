@@ -47,13 +47,15 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_file.h"
 #include "hxpartdoc/part_names.h"
+#include "hxpartdoc/update.h"
 #include "hxpartdoc/vesko_display.h"
+#include "hxuihelp/ui_point.h"
 
 namespace brevel::linked_geometry {
 namespace {
 
 constexpr const char* kSource = "ui_extract_curve_edit";
-constexpr int kItemCount = 14;
+constexpr int kItemCount = 15;
 enum Item {
     kParentLabel = 0,
     kPartLabel = 1,
@@ -67,6 +69,7 @@ enum Item {
     kSelection = 11,
     kOpened = 12,
     kScaleFactor = 13,
+    kPointType = 14,
 };
 const char* const kModes[] = {"Extracted", "Linked"};
 constexpr int kExtractedScope = 1;
@@ -575,6 +578,34 @@ int source_picked(QJUI_selection_s* selection, tag_t object, logical selected, v
     return 0;
 }
 
+// "Point type": the user defines a new source point with the point
+// sub-dialog; the point is a temporary one the edit deletes afterwards,
+// and it becomes the new source as a pick would.
+int constructor_filter(tag_t object, void* client) { return source_filter(object, nullptr, client); }
+
+int point_type_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    Record& r = *static_cast<Record*>(client);
+    if (r.deletion_set == nullptr) return 0;
+    UI_POINT_options_s options{};
+    UI_POINT_init_options(&options);
+    options.associative = 1;
+    options.create = 1;
+    options.filter = &constructor_filter;
+    options.filter_data = &r;
+    tag_t point = NULL_TAG;
+    const int answer = UI_POINT_construct("Define extract point", &options, &point);
+    if (point == NULL_TAG) return 0;
+    if (OM_insert_into_tag_set(r.deletion_set, point) != 0) {
+        // Not collected: it would outlive the edit.
+        UPDATE_log_entity_to_delete(point);
+        return 0;
+    }
+    if (answer != UI_POINT_OK && answer != UI_POINT_MORE) return 0;
+    if (r.selection == nullptr || SEL_add_to_list(r.selection, point) != 0) return 0;
+    source_picked(r.selection, point, true, &r);
+    return 0;
+}
+
 void set_up_curve_filter(QJUI_selection_s* selection) {
     SEL_enable_all_wires(selection, true);
     SEL_enable_filter_triples(selection, 1, kCurveTriple);
@@ -662,7 +693,8 @@ void ui_extract_curve_apply(Record* record, tag_t source, tag_t xform) {
 
 void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJUI_selection_s* selection),
                              void (*apply)(UI_EXTRACT_parms_data_s* record, tag_t source, tag_t xform),
-                             int (*before_apply)(void* reserved, void* client_data), bool show_scale, int* result) {
+                             int (*before_apply)(void* reserved, void* client_data), bool show_point_type,
+                             bool show_scale, int* result) {
     using namespace brevel::linked_geometry;
     UI_EXTRACT_parms_data_s& r = *record;
     const int saved_scope = SEL_ask_default_scope();
@@ -703,13 +735,15 @@ void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJU
                  MT_TOGGLE_ITEM, &items[kPositionIndependent], &r.position_independent, "Make Position Independent",
                  MT_SELECTION_ITEM, &items[kSelection], &selection, "",
                  MT_OPEN_CB_ITEM, &items[kOpened], &opened, static_cast<void*>(&r),
-                 MT_REAL_ITEM, &items[kScaleFactor], &r.display_scale_factor, "Display Scale Factor", 0);
+                 MT_REAL_ITEM, &items[kScaleFactor], &r.display_scale_factor, "Display Scale Factor",
+                 MT_BUTTON_ITEM, &items[kPointType], "Point type", nullptr, 0);
     MT_add_list_procs(&items[kFeatureList], &load_feature_names, &r);
     items[kAtTimestamp].insensitive = link_broken_in_parms(r);
     items[kFlip].hidden = !r.curve_feature;
     items[kLinkToNewPart].insensitive = !pilo;
     items[kPositionIndependent].insensitive = pilo;
     items[kScaleFactor].hidden = !show_scale;
+    items[kPointType].hidden = !show_point_type || r.deletion_set == nullptr;
     void* client = &r;
     mtVaAddExtendedAttributes(
         -2,
@@ -719,11 +753,16 @@ void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJU
         1, &items[kBreakLink], 5, MT_REASON_ACTIVATE, &break_link_pressed, client, 0, 0,
         1, &items[kFlip], 5, MT_REASON_ACTIVATE, &flip_pressed, client, 0, 0,
         1, &items[kLinkToNewPart], 5, MT_REASON_ACTIVATE, &link_to_new_part_pressed, client, 0, 0,
-        1, &items[kPositionIndependent], 5, MT_REASON_VALUE_CHANGED, &position_independent_changed, client, 0, 0, 0);
+        1, &items[kPositionIndependent], 5, MT_REASON_VALUE_CHANGED, &position_independent_changed, client, 0, 0,
+        1, &items[kPointType], 5, MT_REASON_ACTIVATE, &point_type_pressed, client, 0, 0, 0);
 
     SEL_set_defaults(&selection, kLabelLimit - 1, 0, &source_filter, &source_picked, &r);
     filter(&selection);
-    brevel::ScopeExit clear_selection([&selection] { SEL_clear_list(&selection); });
+    r.selection = &selection;
+    brevel::ScopeExit clear_selection([&r, &selection] {
+        r.selection = nullptr;
+        SEL_clear_list(&selection);
+    });
     brevel::ScopeExit erase([&r] { erase_arrow(r); });
 
     MT_attributes_s attributes{};
@@ -766,7 +805,8 @@ int ui_extract_curve_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     r.update_option_at_open = SO_ask_update_option(r.extracted_object);
     r.name_function = &ui_extract_object_name;
     try {
-        ui_extract_parms_dialog(&r, &set_up_curve_filter, &ui_extract_curve_apply, &UI_UTIL_do_nothing, false, result);
+        ui_extract_parms_dialog(&r, &set_up_curve_filter, &ui_extract_curve_apply, &UI_UTIL_do_nothing, false, false,
+                                result);
     } catch (...) {
         const int code = exception_code(std::current_exception(), kSource, __LINE__);
         try {

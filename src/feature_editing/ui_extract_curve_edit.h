@@ -6,6 +6,7 @@
 // flip the curve's direction.
 #pragma once
 
+#include "hxcore/om_set.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
@@ -51,6 +52,10 @@ struct UI_EXTRACT_parms_data_s {
     tag_t saved_work_occurrence;
     tag_t saved_work_part;
     tag_t saved_root_part;
+    // Points: the temporary points the "Point type" sub-dialog made, which
+    // the edit deletes after the dialog (null: no sub-dialog).
+    Norvik::OM::Set* deletion_set;
+    QJUI_selection_s* selection;  // the dialog's selection while it runs
 };
 
 // The curve's edit hook: the dialog for an extract-curve feature that a
@@ -63,11 +68,13 @@ int ui_extract_curve_edit(Norvik::FEATURE_RECORD* frec, int* result);
 // The dialog on a filled record: `filter` sets up the selection item's
 // filter, `apply` takes the record, the source and the transformation,
 // `before_apply` runs with the record (as its client data) just before it;
-// `show_scale` shows Display Scale Factor. *result as for
-// ui_extract_curve_edit. Host errors leave.
+// `show_point_type` offers the "Point type" sub-dialog (the record's
+// deletion set collects the points it makes), `show_scale` Display Scale
+// Factor. *result as for ui_extract_curve_edit. Host errors leave.
 void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJUI_selection_s* selection),
                              void (*apply)(UI_EXTRACT_parms_data_s* record, tag_t source, tag_t xform),
-                             int (*before_apply)(void* reserved, void* client_data), bool show_scale, int* result);
+                             int (*before_apply)(void* reserved, void* client_data), bool show_point_type,
+                             bool show_scale, int* result);
 
 // The name function of the curve edit: "Unloaded" for an object that is
 // not loaded, its user name, else its class name. A new text of the host

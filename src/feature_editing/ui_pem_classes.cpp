@@ -29,8 +29,10 @@ constexpr const char* kUnresolved = "questionmark2";
 // "Face12(name)", "Edge7", "Curve3": the entity word, the sub-file
 // identifier and the match name when there is one.
 std::string object_name(tag_t object, tag_t occurrence) {
+    // An occurrence is named by the object it stands for.
+    const tag_t prototype = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
     int type = 0, subtype = 0;
-    RM_ask_entity_type_and_subtype(object, &type, &subtype);
+    RM_ask_entity_type_and_subtype(prototype, &type, &subtype);
     std::string text;
     if (type != ENTITY_TYPE_SOLID)
         text = "Curve";
@@ -44,9 +46,9 @@ std::string object_name(tag_t object, tag_t occurrence) {
     brevel::ScopeExit free_name([match_name] { SM_free(match_name); });
     char number[64];
     if (match_name != nullptr)
-        std::snprintf(number, sizeof number, "%d(", TAG_ask_sub_file_id_of_tag(object));
+        std::snprintf(number, sizeof number, "%d(", TAG_ask_sub_file_id_of_tag(prototype));
     else
-        std::snprintf(number, sizeof number, "%d", TAG_ask_sub_file_id_of_tag(object));
+        std::snprintf(number, sizeof number, "%d", TAG_ask_sub_file_id_of_tag(prototype));
     text += number;
     if (match_name != nullptr) text += std::string(match_name) + ")";
     return text;
@@ -102,7 +104,8 @@ std::string UI_PEM_match_row_text(int count, const tag_t* old_objects, const tag
         if (count > kNamedEntries) text += "...";
     }
     int t = 0, s = 0;
-    if (last != NULL_TAG) RM_ask_entity_type_and_subtype(last, &t, &s);
+    if (last != NULL_TAG)
+        RM_ask_entity_type_and_subtype(OCC_is_occurrence(last) ? OCC_ask_prototype_of_occ(last) : last, &t, &s);
     if (type != nullptr) *type = t;
     if (subtype != nullptr) *subtype = s;
     return text;

@@ -2,7 +2,8 @@
 // (linked or extracted), cue and new-source filter; Cancel stores nothing;
 // a new source is stored with the update option and the source's user name;
 // OK without a new source stores the current definition again for the
-// kinds that do so; a route port refuses a source it may not take.
+// kinds that do so; a route port refuses a source it may not take; a point
+// from the "Point type" sub-dialog is used and deleted afterwards.
 #include "earlier_release/solids/ui_extract_parms.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ TEST_F(ReassociationTest, TitlesCuesAndFiltersPerKind) {
                     EXPECT_EQ(dialog().title, linked || kind.linked_query == nullptr ? kind.linked_title
                                                                                      : kind.extracted_title);
                     EXPECT_EQ(dialog().cue, kind.cue);
+                    EXPECT_EQ(dialog().item("Point type").visible, kind.entry == &UI_EXTRACT_point_edit);
                 })
                 .press("Cancel");
             int response = 0;
@@ -241,6 +243,38 @@ TEST_F(ReassociationTest, TheEditHooksOfTheLinkedClassesAreTheReassociationEntri
         EXPECT_EQ(response, 2);
         EXPECT_EQ(hx::dialog::last_closed().title, kind.linked_query == nullptr ? kind.linked_title
                                                                                : kind.extracted_title);
+    }
+}
+
+// A point defined with the "Point type" sub-dialog becomes the new source;
+// the temporary point is deleted after the dialog whether it ends with OK
+// or Cancel.
+TEST_F(ReassociationTest, APointFromThePointTypeSubDialogIsUsedThenDeleted) {
+    struct Case {
+        const char* button;
+        int response;
+        bool stored;
+    };
+    for (const Case& c : {Case{"OK", 3, true}, Case{"Cancel", 2, false}}) {
+        SCOPED_TRACE(c.button);
+        journal().clear();
+        Norvik::FEATURE_RECORD* frec = feature_of(kKinds[1]);
+        std::vector<tag_t> held;
+        hx::user()
+            .press("Point type")
+            .type({"7", "8", "9"})
+            .inspect([&] { held = dialog().at(11).objects; })
+            .press(c.button);
+        int response = 0;
+        EXPECT_EQ(UI_EXTRACT_point_edit(frec, &response), 0);
+        EXPECT_EQ(response, c.response);
+        ASSERT_EQ(held.size(), 1u) << "the defined point is held as the new source";
+        const tag_t made = held[0];
+        hx::extract_definitions::Definition d;
+        EXPECT_EQ(hx::extract_definitions::definition_of(object, &d) && d.source == made, c.stored);
+        EXPECT_TRUE(journal().contains_fields("UPDATE_log_entity_to_delete", {std::to_string(made)}));
+        EXPECT_TRUE(journal().contains("UPDATE_do_update"));
+        EXPECT_TRUE(journal().contains("UI_POINT_construct", "\"Define extract point\""));
     }
 }
 

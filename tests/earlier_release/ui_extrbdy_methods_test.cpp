@@ -2,15 +2,27 @@
 // feature; a promotion takes no pick until it is marked for conversion and
 // asks its question once per process; a new base newer than the feature is
 // refused while "At Timestamp" is on; deselecting the new base gives the
-// current one back.
+// current one back; the normal marker follows the transformation in the
+// part's units; a new base lists the mappings under the PEM_map switch.
 #include "earlier_release/solids/ui_extrbdy_methods.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "hxassemblyref/xform.h"
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag_handle.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdisplay/cone_head.h"
+#include "hxentity/entity.h"
+#include "hxfeature/pem.h"
+#include "hxfeature/pem_reparent.h"
+#include "hxpartdoc/part_file.h"
+#include "hxuihelp/rdebug.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/extract_link.h"
@@ -75,6 +87,9 @@ TEST_F(ExtractedBodyEditTest, TitlesAndCuesPerKind) {
                 EXPECT_EQ(dialog().item("Delete Holes").visible, face);
                 EXPECT_EQ(dialog().item("Convert to Linked Body").visible, c.promotion);
                 EXPECT_EQ(dialog().item("Break Link").sensitive, c.linked);
+                // Under Delete Holes where it is shown, else under the separator.
+                EXPECT_EQ(dialog().item("At Timestamp").attachments,
+                          (std::vector<std::array<int, 3>>{{1, face ? 4 : 3, 0}}));
             })
             .press("Cancel");
         int response = 0;
@@ -206,6 +221,72 @@ TEST_F(ExtractedBodyEditTest, TheReplacementAssistantGoesBackToTheDialog) {
     EXPECT_EQ(response, 2);
     EXPECT_EQ(journal().count("mtDialogExtended"), 2u);
     EXPECT_EQ(journal().count("EXTRBDY_parms_changed"), 0u);
+}
+
+// The marker on the original base face is placed as the feature places its
+// base: through the transformation (in part units) with the part's scale
+// factors, so a part of other units moves it by the scaled offset.
+TEST_F(ExtractedBodyEditTest, TheMarkerFollowsTheTransformationInThePartsUnits) {
+    struct Case {
+        const char* name;
+        double to_part, to_kernel;
+        double shift;  // along x, in kernel units
+    };
+    for (const Case& c : {Case{"same units", 1.0, 1.0, 10.0}, Case{"kernel in metres", 1000.0, 0.001, 0.01}}) {
+        SCOPED_TRACE(c.name);
+        hx::part::set_keld_scale_factors(part.tag(), c.to_part, c.to_kernel);
+        const tag_t base = part.solid(2);
+        Norvik::FEATURE_RECORD* frec = feature(Norvik::EXTRACT_face_parmsClassId, "Extract Face", base);
+        hx::extracted_body::Held held = hx::extracted_body::of(frec->Tag());
+        held.xform = 4343;
+        ASSERT_TRUE(hx::extracted_body::set(frec->Tag(), held));
+        hx::xform::set_matrix(4343, {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        double mid[3] = {}, normal[3] = {};
+        ASSERT_EQ(QX_face_ask_normal_at_midpoint(face_of(base), mid, normal), 0);
+        std::vector<hx::display::ConeHead> shown;
+        hx::user().inspect([&] { shown = hx::display::cone_heads(); }).press("Cancel");
+        int response = 0;
+        EXPECT_EQ(UI_EXTRBDY_edit_dialog(frec, &response), 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NEAR(shown[0].point[0], mid[0] + c.shift, 1e-9);
+        EXPECT_NEAR(shown[0].point[1], mid[1], 1e-9);
+        EXPECT_NEAR(shown[0].direction[2], normal[2], 1e-9);
+    }
+}
+
+// With checking on and the "PEM_map" switch set, OK on a new base lists the
+// feature's mappings to the system log; without the switch nothing.
+TEST_F(ExtractedBodyEditTest, ANewBaseListsTheFeaturesMappingsOnlyWithTheSwitch) {
+    ASSERT_NE(PEM_boot_schema(), nullptr);
+    const tag_t base = part.solid(2);
+    const tag_t other = part.solid(2);
+    part.feature(Norvik::EXTRBDY_feature_parmsClassId, "Other Feature", {other});
+    Norvik::FEATURE_RECORD* frec = feature(Norvik::EXTRBDY_feature_parmsClassId, "Extract", base);
+    const tag_t current = face_of(base), replacement = face_of(other);
+    Norvik::PEM* match = nullptr;
+    ASSERT_EQ(PEM_create(1, &current, &replacement, PEM_MATCH_ACCEPTED, &match), 0);
+    ASSERT_EQ(FREC_add_replacement_mapping(frec, match), 0);
+    auto handle = [](tag_t t) {
+        char* h = TAG_ask_handle_of_tag(t);
+        std::string text = h != nullptr ? h : "";
+        SM_free(h);
+        return text;
+    };
+    char* name = FREC_ask_displayed_name(frec);
+    const std::string expected = "\nREPARENT_EXTRACT_BODY " + std::string(name) + " {" + handle(other) + "} { [" +
+                                 handle(current) + "] } { [" + handle(replacement) + "] }";
+    SM_free(name);
+    MACH__checking_level = 1;
+    for (const int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        journal().clear();
+        hx::set_debug_flag("PEM_map", flag);
+        hx::user().select({other}).press("OK");
+        int response = 0;
+        EXPECT_EQ(UI_EXTRBDY_edit_dialog(frec, &response), 0);
+        EXPECT_EQ(response, 3);
+        EXPECT_EQ(journal().contains("syslog", expected), flag == 1);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // rows only for the kinds of reference the feature has; picks that must
 // agree with the selected match's kind; a match emptied by picks goes with
 // its row; OK hands over every match but the unresolved ones; a host
-// exception in the dialog still puts the display back.
+// exception in the dialog still puts the display back; in assembly context
+// matches and picks count as occurrences; a mirror's match gets its plane.
 #include "earlier_release/solids/ui_pem_dialog.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/pem.h"
 #include "hxfeature/pem_reparent.h"
+#include "hxassemblyref/occ.h"
+#include "hxmodel/extracted_body.h"
+#include "hxpartdoc/part.h"
 #include "hxsketch/sket.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -192,6 +196,60 @@ TEST_F(ReplacementAssistantTest, AHostExceptionInTheDialogPutsTheDisplayBackAndI
     EXPECT_EQ(journal().count("smUIexitState"), 1u);
     EXPECT_EQ(journal().count("DSS_VIEW_delete"), 2u);
     EXPECT_EQ(live_matches(), 0u);
+}
+
+// In assembly context the current side's references are the face
+// occurrences of the work occurrence: a name match on the prototypes and a
+// pick of a prototype face both count against them.
+TEST_F(ReplacementAssistantTest, InAssemblyContextMatchesAndPicksAreCarriedIntoTheWorkOccurrence) {
+    const double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double translation[3] = {10, 0, 0};
+    FixturePart assembly("assembly");
+    const tag_t occurrence = hx::part::create_occurrence(assembly.tag(), part.tag(), rotation, translation);
+    hx::part::set_work_part(part.tag(), occurrence);
+    const tag_t shown[2] = {7701, 7702};
+    for (int k = 0; k < 2; ++k) hx::occ::set_entity_occurrence(face(old_body, k), occurrence, shown[k]);
+    hx::pem::program_reparentable_refs(parent, {shown[0], shown[1]});
+    hx::pem::program_reparentable_refs(new_body, {face(new_body, 0), face(new_body, 1)});
+    hx::pem::program_name_match(face(old_body, 0), face(new_body, 0));
+    bool after_name_match = false, after_pick = false, picked_row_named = false;
+    hx::user()
+        .inspect([&] { after_name_match = has_row_starting("Faces (1 of 2 matched)"); })
+        .select({face(old_body, 1)})
+        .inspect([&] {
+            after_pick = has_row_starting("Faces (2 of 2 matched)");
+            picked_row_named = has_row_starting("[1] Face");
+        })
+        .press("Cancel");
+    EXPECT_EQ(run(), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(after_name_match) << "the name-matched face left the unmatched references";
+    EXPECT_TRUE(after_pick) << "the picked face joined a match as its occurrence";
+    EXPECT_TRUE(picked_row_named) << "the row names the occurrence by what it stands for";
+}
+
+// Geometric matching hands a mirror its plane and the plane's
+// transformation; other features none.
+TEST_F(ReplacementAssistantTest, GeometricMatchHandsAMirrorItsPlane) {
+    const tag_t plane = part.solid(1);
+    const tag_t mirror = part.feature(Norvik::MODL_mirror_body_parmsClassId, "Mirror Body", {part.solid(2)});
+    hx::feature::set_parents(mirror, {parent});
+    hx::extracted_body::Held held;
+    held.mirror_plane = plane;
+    held.mirror_xform = 4242;
+    ASSERT_TRUE(hx::extracted_body::set(mirror, held));
+    struct Case {
+        const char* name;
+        tag_t feature;
+        std::string options_end;
+    };
+    for (const Case& c : {Case{"mirror", mirror, "mirror{" + std::to_string(plane) + ", 4242}}"},
+                          Case{"linked body", feature, "null}"}}) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        hx::user().press("Geometric Match").press("Cancel");
+        EXPECT_EQ(UI_PEM_dialog(1, &c.feature, 1, &new_body), MT_CANCEL_RESPONSE);
+        EXPECT_TRUE(journal().contains("PEM_do_geom_based_match", c.options_end));
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "hxmodel/interpart.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_file.h"
+#include "hxpartdoc/update.h"
 #include "hxpartdoc/vesko_display.h"
 
 namespace {
@@ -66,6 +67,7 @@ struct ReassociationKind {
     SourceName source_name;
     void (*apply)(Record* record, tag_t source, tag_t xform);
     bool show_scale;
+    bool show_point_type;  // the "Point type" sub-dialog, with its deletion set
 };
 
 // ---- names -------------------------------------------------------------------------------
@@ -248,22 +250,22 @@ enum KindIndex { kCsys, kPoint, kDatumPlane, kDatumAxis, kSketch, kString, kRout
 constexpr ReassociationKind kKinds[] = {
     {"Select new co-ordinate system...", "Edit Linked Datum Co-ordinate System",
      "Edit Linked Datum Co-ordinate System", ObjectFrom::given_csys, LinkedBy::always, 45, SourceName::object,
-     &apply_csys, true},
+     &apply_csys, true, false},
     {"Select new point...", "Edit Linked Point", "Edit Extract Point", ObjectFrom::parms_point, LinkedBy::ip_reference,
-     2, SourceName::object, &apply_point, false},
+     2, SourceName::object, &apply_point, false, true},
     {"Select new plane...", "Edit Linked Datum Plane", "Edit Extract Datum Plane", ObjectFrom::parms_datum,
      LinkedBy::ip_smart_object, 197, SourceName::feature,
-     &apply_datum_or_sketch<&DPLANE_extract_set_definition, kNameDatum>, false},
+     &apply_datum_or_sketch<&DPLANE_extract_set_definition, kNameDatum>, false, false},
     {"Select new axis...", "Edit Linked Datum Axis", "Edit Extract Datum Axis", ObjectFrom::parms_datum,
      LinkedBy::ip_smart_object, 196, SourceName::feature,
-     &apply_datum_or_sketch<&DAXIS_extract_set_definition, kNameDatum>, false},
+     &apply_datum_or_sketch<&DAXIS_extract_set_definition, kNameDatum>, false, false},
     {"Select new sketch...", "Edit Linked Sketch", "Edit Extract Sketch", ObjectFrom::parms_sketch,
      LinkedBy::ip_smart_object, 134, SourceName::object,
-     &apply_datum_or_sketch<&SKET_extract_set_definition, kNameSketchOrString>, false},
+     &apply_datum_or_sketch<&SKET_extract_set_definition, kNameSketchOrString>, false, false},
     {"Select new string...", "Edit Linked String", "Edit Linked String", ObjectFrom::string_feature, LinkedBy::always,
-     0, SourceName::string_feature, &apply_string, false},
+     0, SourceName::string_feature, &apply_string, false, false},
     {"Select new route port...", "Edit Linked Route Port", "Edit Extract Route Port", ObjectFrom::parms_port,
-     LinkedBy::ip_reference, 221, SourceName::object, &apply_route_port, false},
+     LinkedBy::ip_reference, 221, SourceName::object, &apply_route_port, false, false},
 };
 
 // The selection filter of each kind: one host triple, or for strings all
@@ -333,6 +335,19 @@ int update_option_at_open(const ReassociationKind& kind, FEATURE_RECORD* frec, t
     return option == SO_update_within_modeling ? SO_update_within_modeling : SO_update_after_parent_body;
 }
 
+// Logs the points of the deletion set for deletion and runs the update
+// that deletes them; then the set goes.
+void delete_points_of(Norvik::OM::Set* deletion_set) {
+    if (deletion_set == nullptr) return;
+    brevel::ScopeExit delete_set([deletion_set] { OM_delete_object(deletion_set); });
+    int count = 0;
+    tag_t* points = nullptr;
+    OM_flatten_tag_set(deletion_set, &count, &points);
+    brevel::ScopeExit free_points([points] { SM_free(points); });
+    for (int i = 0; i < count; ++i) UPDATE_log_entity_to_delete(points[i]);
+    if (count > 0) UPDATE_do_update();
+}
+
 int run_edit(int kind_index, FEATURE_RECORD* frec, tag_t csys, double display_scale, int* response) {
     const ReassociationKind& kind = kKinds[kind_index];
     int unused = 0;
@@ -354,14 +369,25 @@ int run_edit(int kind_index, FEATURE_RECORD* frec, tag_t csys, double display_sc
     r.title = linked(kind, frec, object) ? kind.linked_title : kind.extracted_title;
     r.source = IP_ask_defining_entity_of_so(object);
     r.name_function = name_function_of(kind.source_name);
+    // The temporary points of the "Point type" sub-dialog go after the
+    // dialog, whatever its outcome.
+    int code = 0;
     try {
+        r.deletion_set = kind.show_point_type ? OM_create_tag_set() : nullptr;
         r.update_option_at_open = update_option_at_open(kind, frec, object);
-        ui_extract_parms_dialog(&r, kFilters[kind_index], kind.apply, &UI_UTIL_do_nothing, kind.show_scale, response);
+        ui_extract_parms_dialog(&r, kFilters[kind_index], kind.apply, &UI_UTIL_do_nothing, kind.show_point_type,
+                                kind.show_scale, response);
     } catch (...) {
         *response = kCancelled;
-        return brevel::linked_geometry::exception_code(std::current_exception(), kSource, __LINE__);
+        code = brevel::linked_geometry::exception_code(std::current_exception(), kSource, __LINE__);
     }
-    return 0;
+    try {
+        delete_points_of(r.deletion_set);
+    } catch (...) {
+        const int deleting = brevel::linked_geometry::exception_code(std::current_exception(), kSource, __LINE__);
+        if (code == 0) code = deleting;
+    }
+    return code;
 }
 
 }  // namespace

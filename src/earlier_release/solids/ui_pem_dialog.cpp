@@ -248,12 +248,6 @@ void end_two_views(UI_PEM_dialog_data_s* d) {
                     [d] { if (d->replacement_view != NULL_TAG) DSS_VIEW_delete(d->replacement_view); });
 }
 
-bool is_face(tag_t object) {
-    int type = 0, subtype = 0;
-    RM_ask_entity_type_and_subtype(object, &type, &subtype);
-    return type == ENTITY_TYPE_SOLID && subtype == ENTITY_SUBTYPE_FACE;
-}
-
 std::vector<tag_t> reparentable_refs(tag_t object, bool current_side) {
     int count = 0;
     tag_t* block = nullptr;
@@ -264,7 +258,8 @@ std::vector<tag_t> reparentable_refs(tag_t object, bool current_side) {
 void fill_unmatched(UI_PEM_dialog_data_s* d) {
     d->unmatched_current = reparentable_refs(d->rows.tag, true);
     d->unmatched_replacement = reparentable_refs(d->new_parent, false);
-    for (tag_t ref : d->unmatched_current) (is_face(ref) ? d->unmatched_faces : d->unmatched_curves) += 1;
+    for (tag_t ref : d->unmatched_current)
+        (brevel::ui_pem_dialog::is_face(ref) ? d->unmatched_faces : d->unmatched_curves) += 1;
     d->face_total = d->unmatched_faces;
     d->curve_total = d->unmatched_curves;
 }
@@ -283,6 +278,20 @@ void delete_matches(UI_PEM_dialog_data_s* d) {
 }  // namespace
 
 namespace brevel::ui_pem_dialog {
+
+bool is_face(tag_t object) {
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object, &type,
+                                   &subtype);
+    return type == ENTITY_TYPE_SOLID && subtype == ENTITY_SUBTYPE_FACE;
+}
+
+tag_t held_form(const UI_PEM_dialog_data_s* d, tag_t object, bool current_side) {
+    const tag_t occurrence = current_side ? d->rows.old_occurrence : d->rows.new_occurrence;
+    if (object == NULL_TAG || occurrence == NULL_TAG || OCC_is_occurrence(object)) return object;
+    const tag_t carried = OCC_find_occurrence(occurrence, object);
+    return carried != NULL_TAG ? carried : object;
+}
 
 // Removes an object from an unmatched set; false when it was in neither.
 bool leave_unmatched(UI_PEM_dialog_data_s* d, tag_t object, bool current_side) {
@@ -305,8 +314,10 @@ void take_out_matched_objects(UI_PEM_dialog_data_s* d) {
             SM_free(new_objects);
         });
         for (int k = 0; k < count; ++k) {
-            if (old_objects[k] != NULL_TAG) leave_unmatched(d, old_objects[k], true);
-            if (new_objects[k] != NULL_TAG) leave_unmatched(d, new_objects[k], false);
+            // The host matches prototypes; the unmatched sets hold the
+            // objects as they are shown in their occurrences.
+            if (old_objects[k] != NULL_TAG) leave_unmatched(d, held_form(d, old_objects[k], true), true);
+            if (new_objects[k] != NULL_TAG) leave_unmatched(d, held_form(d, new_objects[k], false), false);
         }
     }
 }

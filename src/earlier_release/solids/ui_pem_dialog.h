@@ -60,6 +60,16 @@ enum : int {
 };
 // Runs the item dialog on a filled record; answers its response.
 int run_dialog(UI_PEM_dialog_data_s* data, const char* cue);
+// The selection item's filter and gesture callbacks, by the record's kind
+// of feature (faces and edges, or curves).
+void set_up_picks(UI_PEM_dialog_data_s* data);
+// Whether the object (or the object an occurrence stands for) is a face.
+bool is_face(tag_t object);
+// The form in which an object of one side is held by the unmatched sets:
+// carried into the work occurrence (current side) or the replacement
+// occurrence (replacement side) where there is one and the object is no
+// occurrence yet; the object itself when that gives nothing.
+tag_t held_form(const UI_PEM_dialog_data_s* data, tag_t object, bool current_side);
 // Takes an object out of its side's unmatched set (the counts follow);
 // false when the set did not hold it.
 bool leave_unmatched(UI_PEM_dialog_data_s* data, tag_t object, bool current_side);
