@@ -17,6 +17,7 @@
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/disp_obj.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/parms_classes.h"
@@ -88,6 +89,12 @@ protected:
     }
     void load_edge() { MEDGE_UI_load_edit_edge(edges[0], edges[0], &data); }
     bool messaged(const std::vector<std::string>& fields) { return journal().contains_fields("message", fields); }
+    // Whether the handle is off the screen (a handle never made is).
+    bool blanked(int kind) {
+        DISP_OBJ_object_attr_s a{};
+        return data.handles[kind].object == NULL_TAG || DISP_OBJ_ask_object_attr(data.handles[kind].object, &a) != 0 ||
+               a.blank;
+    }
 
     FixturePart part{"plate"};
     tag_t sheet = NULL_TAG, face = NULL_TAG, other = NULL_TAG;
@@ -181,7 +188,8 @@ TEST_F(MatchEdgeUiTest, TheOppositeEdgeAsOnlyTargetStartsThePreviewAndDropsTheMa
     // A periodic match shows neither the U/V arrows nor the edge handles.
     EXPECT_NE(data.preview.animation, NULL_TAG);
     EXPECT_EQ(journal().count("DSS_TEMP_display_text"), 0u);
-    EXPECT_EQ(data.edge_handles_shown, 0);
+    for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END, MEDGE_HANDLE_EDGE_MARKER})
+        EXPECT_TRUE(blanked(kind)) << kind;
     EXPECT_TRUE(messaged({"information", "Match Edge", "Discarding the match direction.",
                           "Can not use a match direction while making a surface periodic."}));
 }

@@ -48,6 +48,13 @@ void cartesian(const BSURF_DATA* s, int i, int j, double out[3]) {
 int depth_poles(const BSURF_DATA* s, int side) { return side <= 2 ? s->n_poles_u : s->n_poles_v; }
 int depth_order(const BSURF_DATA* s, int side) { return side <= 2 ? s->order_u : s->order_v; }
 
+// A pole's or a segment end's place on screen: the work part's point in the
+// displayed part.
+void displayed(const double point[3], double out[3]) {
+    std::memcpy(out, point, 3 * sizeof(double));
+    MEDGE_UI_to_displayed_part(out);
+}
+
 tag_t create_point(MEDGE_UI_data_t* d, const double point[3]) {
     DISP_OBJ_object_attr_s a{};
     a.mask = DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_APPL_DATA;
@@ -56,7 +63,7 @@ tag_t create_point(MEDGE_UI_data_t* d, const double point[3]) {
     a.appl_data = d;
     a.geometry.kind = DISP_OBJ_GEOM_POINT;
     a.geometry.point_count = 1;
-    std::memcpy(a.geometry.points[0], point, 3 * sizeof(double));
+    displayed(point, a.geometry.points[0]);
     return DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), kPointHandle, 0, &a);
 }
 
@@ -67,8 +74,8 @@ tag_t create_segment(MEDGE_UI_data_t* d, const double start[3], const double end
     a.appl_data = d;
     a.geometry.kind = DISP_OBJ_GEOM_LINE;
     a.geometry.point_count = 2;
-    std::memcpy(a.geometry.points[0], start, 3 * sizeof(double));
-    std::memcpy(a.geometry.points[1], end, 3 * sizeof(double));
+    displayed(start, a.geometry.points[0]);
+    displayed(end, a.geometry.points[1]);
     return DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), kSegmentKind, 0, &a);
 }
 
@@ -77,7 +84,7 @@ void move_object(tag_t object, int point_count, const double (*points)[3]) {
     a.mask = DISP_OBJ_ATTR_GEOMETRY;
     a.geometry.kind = point_count == 1 ? DISP_OBJ_GEOM_POINT : DISP_OBJ_GEOM_LINE;
     a.geometry.point_count = point_count;
-    for (int k = 0; k < point_count; ++k) std::memcpy(a.geometry.points[k], points[k], 3 * sizeof(double));
+    for (int k = 0; k < point_count; ++k) displayed(points[k], a.geometry.points[k]);
     DISP_OBJ_set_object_attr(object, &a);
 }
 
