@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "earlier_release/freeform/medge_ui.h"
+#include "hxcore/sm.h"
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -17,7 +18,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/ev_routines.h"
-#include "hxcore/sm.h"
+#include "hxmodel/anim_obj.h"
 #include "hxpartdoc/part.h"
 
 namespace {
@@ -306,8 +307,16 @@ logical preview_drag_filter_cb(const GIT_pick_s* pick, void* client, int* answer
 enum PopupId {
     POP_PROJECT = 1, POP_ALONG_X, POP_ALONG_Y, POP_ALONG_VECTOR, POP_EXACT, POP_END_TO_END, POP_RESET,
     POP_EDGE_RAISE, POP_EDGE_LOWER, POP_DEPTH_RAISE, POP_DEPTH_LOWER, POP_G0, POP_G1, POP_G2, POP_G3,
-    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK,
+    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK, POP_DISPLAY_POLES,
 };
+
+// "Display Poles": the host's pole-display toggle button goes to the
+// opposite of what the preview of the parent face's surface shows now.
+void toggle_pole_display(const MEDGE_UI_data_t* d) {
+    logical shown = 0;
+    if (ANIM_OBJ_ask_pole_display(d->preview.animation, &shown) != 0) shown = 0;
+    ANIMBB_set_pole_display_toggle(shown ? 0 : 1);
+}
 
 // Whether a dialog item (or one entry of it) is sensitive now.
 bool item_sensitive(MEDGE_UI_data_t* d, int item, int entry = -1) {
@@ -361,6 +370,7 @@ void choose_cb(int id, tag_t, void* client) {
     case POP_G3: set_toggle(d, 23, o.g3), MEDGE_UI_do_animation(d, true); return;
     case POP_START_LOCK: set_toggle(d, 37, o.start_lock), MEDGE_UI_do_animation(d, true); return;
     case POP_END_LOCK: set_toggle(d, 40, o.end_lock), MEDGE_UI_do_animation(d, true); return;
+    case POP_DISPLAY_POLES: toggle_pole_display(d); return;
     default: break;
     }
     if (id >= POP_START_FIRST && id < POP_START_FIRST + 5) {
@@ -417,10 +427,8 @@ void MEDGE_UI_popup_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client
             if (item_sensitive(d, 39, entry)) add(*list, POP_END_FIRST + entry, kEndEntries[entry], d);
         if (item_sensitive(d, 40)) add(*list, POP_END_LOCK, "Locked", d, checked(o.end_lock));
         break;
-    default:
-        // The depth handle's "Display Poles" switches the host's pole-display
-        // toggle button, which this host does not offer: no entry.
-        break;
+    case MEDGE_HANDLE_DEPTH: add(*list, POP_DISPLAY_POLES, "Display Poles", d); break;
+    default: break;
     }
 }
 

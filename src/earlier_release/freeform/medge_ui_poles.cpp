@@ -15,6 +15,7 @@
 #include "hxdisplay/dss_hilt.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/anim_obj.h"
 #include "hxmodel/edge_deviation.h"
 #include "hxmodel/ffu_geometry.h"
 #include "hxmodel/matchedge.h"
@@ -233,8 +234,17 @@ void MEDGE_UI_enter_edit_pole_state(MEDGE_UI_data_t* d) {
     if (d->pole_group != NULL_TAG || d->result_surface == nullptr) return;
     MEDGE_UI_blank_handles(d, true);
     d->pole_edited_surface = FFU_copy_a_BSURF_DATA(d->result_surface);
-    if (d->pole_edited_surface == nullptr) return;
+    if (d->pole_edited_surface == nullptr) {
+        MEDGE_UI_blank_handles(d, false);  // no pole editing: the handles come back
+        return;
+    }
     brevel::modifysrf::update_animation(d->preview, d->pole_edited_surface);
+    if (d->preview.animation != NULL_TAG) {
+        logical shown = 0;
+        if (ANIM_OBJ_ask_pole_display(d->preview.animation, &shown) != 0) shown = 0;
+        d->saved_pole_display = shown ? 1 : 0;
+        ANIM_OBJ_set_pole_display(d->preview.animation, 1);
+    }
     d->pole_group = DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), DISP_OBJ_KIND_ROOT, 0, nullptr);
     BSURF_DATA* s = d->pole_edited_surface;
     for (int j = 0; j < s->n_poles_v; ++j)
@@ -279,6 +289,7 @@ bool MEDGE_UI_exit_edit_pole_state(MEDGE_UI_data_t* d, bool force) {
     }
     MEDGE_UI_delete_poles_and_polylines(d);
     if (d->result_surface != nullptr) brevel::modifysrf::update_animation(d->preview, d->result_surface);
+    if (d->preview.animation != NULL_TAG) ANIM_OBJ_set_pole_display(d->preview.animation, d->saved_pole_display);
     MEDGE_UI_blank_handles(d, false);
     if (d->pole_edited_surface != nullptr) ev4350(d->pole_edited_surface);
     d->pole_edited_surface = nullptr;
