@@ -18,6 +18,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
 #include "hxmodel/anim_obj.h"
 #include "hxfeature/cmp_profile.h"
@@ -525,6 +526,25 @@ TEST_F(MatchEdgeUiTest, EachHandleOffersTheEntriesOfItsSensitiveItems) {
     // Outside the preview nothing is offered.
     MEDGE_UI_end_animation(&data);
     EXPECT_TRUE(menu(MEDGE_HANDLE_MIDDLE).empty());
+}
+
+// The preview takes the parent face off the screen exactly when the host's
+// display status of the face (the flag es7034 gives) is 1, and shows it
+// again when the preview ends.
+TEST_F(MatchEdgeUiTest, ThePreviewHidesTheFaceByItsDisplayStatus) {
+    load_edge();
+    MEDGE_UI_insert_target(&data, targets[0]);
+    for (int status : {1, 0}) {
+        SCOPED_TRACE(status);
+        hx::program("es7034").returns(0).out(2, status);
+        data.options->step = MEDGE_STEP_PREVIEW;
+        MEDGE_UI_transition_2_to_3(&data);
+        ASSERT_NE(data.preview.animation, NULL_TAG);
+        EXPECT_EQ(hx::display::is_hidden(face), status == 1);
+        MEDGE_UI_end_animation(&data);
+        EXPECT_FALSE(hx::display::is_hidden(face));
+        data.step = MEDGE_STEP_TARGETS;
+    }
 }
 
 // Editing poles shows the preview's poles; leaving puts back what the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
 #include "handles/handle_classes.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
 #include "hxeval/bsurf.h"
 #include "hxeval/evcrv.h"
 #include "hxmodel/bs_face_edit.h"
@@ -27,6 +30,7 @@
 #include "hxmodelgeom/sflange.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/preview_body.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
@@ -241,8 +245,11 @@ TEST_F(SflangeTest, AVisualGapOnAFaceNormalParentIsWarnedAndDrafts) {
 // base curve on it, Face Normal.
 class SflangeShapingTest : public SflangeTest {
 protected:
-    void shape() {
+    // The flange shaped on a face of a sheet of the work part; `place` runs
+    // once the part is there (to show it in an assembly).
+    void shape(const std::function<void(tag_t part)>& place = {}) {
         start(PART_UNITS_INCH);
+        if (place) place(part->tag());
         const tag_t f = face();
         const double poles[16] = {0, 0, 0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2, 1, 0, 1};
         BSURF_DATA* surface = nullptr;
@@ -299,6 +306,56 @@ TEST_F(SflangeShapingTest, EachClientGetsItsEndSystemsAndKeepsThemAcrossTheModeS
     EXPECT_EQ(data.settings->law_mode, 0);
     EXPECT_EQ(stations(data.length_angle_client), 2);
     EXPECT_EQ(stations(data.radius_client), 2);
+}
+
+// The trimmed base faces are previewed in the colour of the first base face.
+TEST_F(SflangeShapingTest, TrimPreviewsTakeTheFirstBaseFacesColour) {
+    shape([this](tag_t) { data.settings->trim_base_faces = 1; });
+    ASSERT_EQ(data.blocking_message, 0);
+    ASSERT_GT(data.trim_preview_count, 0);
+    ASSERT_EQ(ES_write_color(data.base_faces[0], 42), 0);
+    ASSERT_EQ(SFLANGE_ui_trim_base(&data, true), 0);
+    ASSERT_GT(data.trim_preview_count, 0);
+    for (int i = 0; i < data.trim_preview_count; ++i) {
+        int color = -1;
+        const tag_t body = hx::entity::host_of_kernel(hx::preview::kernel_body_of(data.trim_previews[i]));
+        EXPECT_EQ(ES_ask_entity_color(body, &color), 0);
+        EXPECT_EQ(color, 42);
+    }
+    for (const hx::preview::Body& body : hx::preview::bodies()) EXPECT_FALSE(body.blanked);
+}
+
+// In an assembly the "0" and "90" labels stand where the work occurrence
+// shows the flange's spine, as far from it as outside one.
+TEST_F(SflangeShapingTest, InAnAssemblyTheAngleLabelsStandAtTheWorkOccurrence) {
+    const auto texts = [] {
+        std::vector<std::vector<double>> at;
+        for (const hx::temp::Label& label : hx::temp::labels())
+            for (const hx::temp::Drawing& drawing : label.drawings)
+                if (drawing.kind == "text") at.push_back(drawing.points);
+        return at;
+    };
+    shape();
+    ASSERT_EQ(data.blocking_message, 0);
+    const auto alone = texts();
+    ASSERT_EQ(alone.size(), 2u);
+    SFLANGE_ui_clean_up(&data);
+    const double quarter_turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {50, -10, 3};
+    shape([&](tag_t work) {
+        const tag_t assembly = hx::part::create_part("assembly");
+        hx::part::set_work_part(work, hx::part::create_occurrence(assembly, work, quarter_turn, shift));
+    });
+    ASSERT_TRUE(CONTEXT_ask_in_context());
+    ASSERT_EQ(data.blocking_message, 0);
+    const auto in_assembly = texts();
+    ASSERT_EQ(in_assembly.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_GE(alone[i].size(), 3u);
+        ASSERT_GE(in_assembly[i].size(), 3u);
+        double expected[3];
+        CONTEXT_adjust_point(CONTEXT_WORK_PART, alone[i].data(), CONTEXT_DISPLAYED_PART, expected);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(in_assembly[i][static_cast<std::size_t>(k)], expected[k], 1e-9);
+    }
 }
 
 TEST_F(SflangeShapingTest, TheAngleRangeIsHalvedUnderTheDrafts) {

@@ -19,6 +19,7 @@
 #include "hxentity/kernel_entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/qx.h"
+#include "hxentity/entity_query.h"
 #include "hxentity/entity_display.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/frec_query.h"
@@ -520,6 +521,7 @@ void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data) {
 }
 
 void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
+    bool sheet_hidden = true;  // the sheet carrying the flange preview, while it does
     brevel::end_all(
         [data] { SFLANGE_ui_blank_feature_body(data, false); },
         [data] {
@@ -530,6 +532,17 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             if (data->pipe_surface) ev4350(std::exchange(data->pipe_surface, nullptr));
         },
         [data] { SFLANGE_delete_pipe_cline(data); },
+        [data, &sheet_hidden] {
+            // Creating, the preview face comes back when its display status
+            // is 1: the host names its body, the sheet hidden for the preview.
+            if (data->is_edit || data->preview_face == NULL_TAG || data->flange_preview_sheet == NULL_TAG) return;
+            tag_t shown = data->preview_face, face = NULL_TAG;
+            int status = 0;
+            es7034(&shown, &face, &status);
+            if (status != 1 || shown != data->flange_preview_sheet) return;
+            gt315s(shown);
+            sheet_hidden = false;
+        },
         [data] {
             if (data->flange_preview != NULL_TAG) ANIM_OBJ_delete(std::exchange(data->flange_preview, NULL_TAG));
         },
@@ -539,7 +552,8 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             data->preview_face = data->touch_edge = NULL_TAG;
             EDITED_LIST_refresh(0);
         },
-        [data] { drop_preview_sheet(data, true); });  // hidden while it carried the preview
+        // A sheet still hidden is shown before it goes, so none stays hidden.
+        [data, &sheet_hidden] { drop_preview_sheet(data, sheet_hidden); });
 }
 
 // The host nests hiding: the bodies are hidden once and shown once.
@@ -563,8 +577,15 @@ void SFLANGE_ui_delete_trim_previews(SFLANGE_ui_data_t* data) {
     data->trim_preview_count = 0;
 }
 
+// The trimmed bases show in the first base face's colour.
 void SFLANGE_ui_show_trim_previews(SFLANGE_ui_data_t* data) {
-    for (int i = 0; i < data->trim_preview_count; ++i) ASSO_blank_or_unblank_preview_body(data->trim_previews[i], false);
+    const int color = data->base_face_count > 0 ? ES_read_face_color(data->base_faces[0]) : -1;
+    for (int i = 0; i < data->trim_preview_count; ++i) {
+        const tag_t preview = data->trim_previews[i];
+        if (color >= 0) ES_write_qj_body_color(ES_solid_ask_keldon_tag(preview), color);
+        ASSO_blank_or_unblank_preview_body(preview, false);
+        DSS_REGEN_regen_object(preview);
+    }
 }
 
 int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag) {
@@ -596,8 +617,9 @@ int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag) {
     if (data->trim_previews == nullptr) return 17;
     for (int i = 0; i < count; ++i) {
         tag_t preview = NULL_TAG;
-        if (ASSO_reassign_priview_body(NULL_TAG, bodies[i], &preview) == 0)
-            data->trim_previews[data->trim_preview_count++] = preview;
+        if (ASSO_reassign_priview_body(NULL_TAG, bodies[i], &preview) != 0) continue;
+        data->trim_previews[data->trim_preview_count++] = preview;
+        DSS_REGEN_regen_object(preview);
     }
     SFLANGE_ui_blank_base_bodies(data, true);
     SFLANGE_ui_show_trim_previews(data);
