@@ -17,6 +17,7 @@
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdefaults/cd.h"
 #include "hxdialog/sel.h"
 #include "handles/handle_classes.h"
 #include "hxdisplay/dss_temp.h"
@@ -355,6 +356,52 @@ TEST_F(SflangeShapingTest, InAnAssemblyTheAngleLabelsStandAtTheWorkOccurrence) {
         double expected[3];
         CONTEXT_adjust_point(CONTEXT_WORK_PART, alone[i].data(), CONTEXT_DISPLAYED_PART, expected);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(in_assembly[i][static_cast<std::size_t>(k)], expected[k], 1e-9);
+    }
+}
+
+// Create Curves: the silhouette comes from the flange made without laws
+// (the record keeps its own), then both curves are rebuilt as the
+// output-quintic default says: not at all, of degree 5, or as the rebuild
+// preferences say; an old curve is logged for deletion.
+TEST_F(SflangeShapingTest, CreateCurvesRebuildsBothCurvesAsTheOutputQuinticDefaultSays) {
+    modl_prefs_rebuild_set_max_degree(3);
+    modl_prefs_rebuild_set_max_segments(40);
+    const struct {
+        int quintic;
+        int order;  // of the rebuilt curves; 0: not rebuilt
+    } cases[] = {{0, 0}, {1, 6}, {2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quintic);
+        shape();
+        ASSERT_EQ(data.blocking_message, 0);
+        hx::set_customer_default("Model_Curve_Output_Quintic", c.quintic);
+        SFLANGE_data_t& r = *data.api_data;
+        const int laws[2] = {r.length_runtime_law, r.angle_runtime_law}, output = r.output;
+        ASSERT_NE(laws[0], 0);
+        const double length = r.flange_length, angle = r.flange_angle;
+        SFLANGE_ui_make_silhouette_curve(&data);
+        EXPECT_EQ(r.length_runtime_law, laws[0]);
+        EXPECT_EQ(r.angle_runtime_law, laws[1]);
+        EXPECT_EQ(r.output, output);
+        EXPECT_EQ(r.flange_length, length);
+        EXPECT_EQ(r.flange_angle, angle);
+        EXPECT_TRUE(journal().contains("SFLANGE_update_flange"));
+        const tag_t centre = data.centre_line_curve, silhouette = data.silhouette_curve;
+        ASSERT_NE(centre, NULL_TAG);
+        ASSERT_NE(silhouette, NULL_TAG);
+        journal().clear();
+        SFLANGE_ui_rebuild_output_curves(&data);
+        for (auto [old, now] : {std::pair{centre, data.centre_line_curve}, std::pair{silhouette, data.silhouette_curve}}) {
+            if (c.order == 0) {
+                EXPECT_EQ(now, old);
+                continue;
+            }
+            EXPECT_NE(now, old);
+            ASSERT_NE(hx::geom::bound_curve(now), nullptr);
+            EXPECT_EQ(hx::geom::bound_curve(now)->order, c.order);
+            EXPECT_TRUE(journal().contains("UPDATE_log_object_to_delete", std::to_string(old)));
+        }
+        SFLANGE_ui_clean_up(&data);
     }
 }
 

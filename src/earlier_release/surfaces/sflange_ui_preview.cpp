@@ -15,6 +15,7 @@
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
+#include "hxdefaults/cd.h"
 #include "hxentity/bsurf_sheet.h"
 #include "hxentity/kernel_entity.h"
 #include "hxentity/kernel_geometry.h"
@@ -33,6 +34,7 @@
 #include "hxeval/bsurf.h"
 #include "hxmath/bcurve.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxeval/curve_record.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
 #include "hxeval/evsrf.h"
@@ -626,10 +628,71 @@ int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag) {
     return 0;
 }
 
-// Create Curves: the silhouette curve object from the record joins the
-// centre line in the part; both stay there as the output.
-void SFLANGE_ui_make_output_curves(SFLANGE_ui_data_t* data) {
+// Create Curves: the silhouette is the flange's edge at the spine as the
+// flange comes out with no laws, length 1 and angle 0; the record keeps its
+// own laws and values.
+void SFLANGE_ui_make_silhouette_curve(SFLANGE_ui_data_t* data) {
     SFLANGE_data_t* r = data->api_data;
-    if (r == nullptr || data->silhouette_curve != NULL_TAG) return;
-    data->silhouette_curve = curve_object(SFLANGE_ui_shown_silhouette(r));
+    if (r == nullptr) return;
+    const int laws[3] = {r->length_runtime_law, r->angle_runtime_law, r->radius_runtime_law};
+    const int output = r->output;
+    const double length = r->flange_length, angle = r->flange_angle;
+    r->length_runtime_law = r->angle_runtime_law = r->radius_runtime_law = 0;
+    r->output = SFLANGE_FLANGE_ONLY;
+    r->flange_length = 1.0;
+    r->flange_angle = 0.0;
+    int error = 0;
+    BSURF_DATA* surface = nullptr;
+    {
+        brevel::ScopeExit restore([&] {
+            r->length_runtime_law = laws[0], r->angle_runtime_law = laws[1], r->radius_runtime_law = laws[2];
+            r->output = output;
+            r->flange_length = length;
+            r->flange_angle = angle;
+        });
+        surface = SFLANGE_update_flange(r, &error);
+    }
+    if (surface == nullptr) return;
+    brevel::ScopeExit free_surface([surface] { ev4350(surface); });
+    if (error != 0) return;
+    BCURVE_DATA* edge = em0918(surface, 1, 0.0);
+    if (edge == nullptr) return;
+    brevel::ScopeExit free_edge([edge] { BCURVE_free(edge); });
+    if (data->silhouette_curve != NULL_TAG) {
+        j0990c(data->silhouette_curve, edge);
+    } else {
+        void* evaluator = ev09p1(edge);
+        if (evaluator == nullptr) return;
+        brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
+        tag_t made = NULL_TAG;
+        if (evcrvu_go(evaluator, &made) != 0 || made == NULL_TAG) return;
+        data->silhouette_curve = made;
+        RM_set_sleep_state(made, false);
+    }
+    DSS_REGEN_regen_object(data->silhouette_curve);
+}
+
+// The output curves rebuilt, by the output-quintic default: 0 as they are,
+// 1 of degree 5 in up to 1000 segments, 2 as the rebuild preferences say.
+void SFLANGE_ui_rebuild_output_curves(SFLANGE_ui_data_t* data) {
+    int quintic = 0;
+    cdUIaskoutput_quintic(&quintic);
+    int degree = 0, segments = 0;
+    if (quintic == 1) {
+        degree = 5, segments = 1000;
+    } else if (quintic == 2) {
+        degree = modl_prefs_rebuild_ask_max_degree();
+        segments = modl_prefs_rebuild_ask_max_segments();
+    } else {
+        return;
+    }
+    for (tag_t* curve : {&data->centre_line_curve, &data->silhouette_curve}) {
+        if (*curve == NULL_TAG) continue;
+        tag_t rebuilt = NULL_TAG;
+        if (CURVE_rebuild_spline(*curve, degree, segments, data->distance_tolerance, &rebuilt) != 0 ||
+            rebuilt == NULL_TAG)
+            continue;
+        UPDATE_log_object_to_delete(std::exchange(*curve, rebuilt));
+        DSS_REGEN_regen_object(rebuilt);
+    }
 }
