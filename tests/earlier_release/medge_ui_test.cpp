@@ -2,14 +2,17 @@
 // across the record's clean-up, Reset Data, the edit edge taken from a
 // picked face, the periodic match and the adjacent target, the target data
 // kept across option changes, the messages of targets that make no curve
-// and of a missing pole vector, the new-body question, the degree limits and
-// the drag rules of the matched portion.
+// and of a missing pole vector, the new-body question, the degree limits,
+// the drag rules of the matched portion, the face hidden by its display
+// status, the preview's pole display, and the handles and poles at the work
+// occurrence in an assembly.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"

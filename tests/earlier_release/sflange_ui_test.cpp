@@ -4,7 +4,8 @@
 // of OK and Apply, the mapping of the host's reading errors, the smoothness
 // tests, a gap flange on its parent, the radius refused on OK, Trim Base
 // Faces on a solid, the law handles' end systems and angle range at the
-// shaping step, and the edit entry's refusals.
+// shaping step, the trimmed bases' colour, the angle labels in an assembly,
+// the curves Create Curves leaves, and the edit entry's refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "hxcore/error.h"
