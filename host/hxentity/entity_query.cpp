@@ -73,11 +73,17 @@ const hx::ParameterNames es7034_names{"es7034", {"face", "base", "usable"}};
 int es7034(tag_t* face, tag_t* base, int* usable) {
     hx::HostCall call(HX_CALL_SITE(__func__), face, base, usable);
     if (call.programmed()) return call.result<int>();
-    // A face of a body answers its body and itself as the base; anything else
-    // is left as it is.
+    // A face of a body answers its body and itself as the base; a body its
+    // one face; anything else is left as it is.
     const hx::entity::Entity* e = face ? hx::entity::find(*face) : nullptr;
-    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE || e->body == NULL_TAG)
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return 0;
+    if (e->subtype == ENTITY_SUBTYPE_BODY) {
+        const bool one_face = e->faces.size() == 1;
+        if (base) *base = one_face ? e->faces.front() : NULL_TAG;
+        if (usable) *usable = one_face ? 1 : 0;
         return 0;
+    }
+    if (e->subtype != ENTITY_SUBTYPE_FACE || e->body == NULL_TAG) return 0;
     if (base) *base = e->tag;
     if (usable) *usable = 1;
     *face = e->body;

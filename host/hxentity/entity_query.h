@@ -23,9 +23,13 @@ tag_t QX_face_ask_body_sm(tag_t face);
 // selection filters ask it; NULL_TAG for anything else.
 tag_t es7009(tag_t entity);
 logical CRV_is_infinite_line(tag_t curve);
-// The object a derived face is based on and whether the base is usable.
-// For a face of a body: *face becomes its body, *base the face and
-// *usable 1; anything else is left unchanged (answers 0).
+// The entity a preview stands in for and its display status, the flag a
+// command tests before it takes the entity off the screen for the preview
+// (and shows it again after): for a face of a body, *face becomes its body,
+// *base the face and *usable 1; for a body, *base becomes its one face and
+// *usable 1 when it has exactly one, NULL_TAG and 0 when it has several (its
+// faces are previewed together). Anything else is left as given. Answers 0:
+// the status is the flag, not the answer.
 int es7034(tag_t* face, tag_t* base, int* usable);
 // Sets the entity form of a body (its body type less 5600: 1 solid, 2
 // sheet), as the host shows it after a free-form edit (recorded).

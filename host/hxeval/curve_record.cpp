@@ -4,12 +4,15 @@
 
 #include "hxeval/evcrv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "hxentity/entity.h"
 #include "hxeval/bspline_eval.h"
+#include "hxmath/curve_fit.h"
+#include "hxpartdoc/part.h"
 #include "hxmodelgeom/qf_curve_entity.h"
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
@@ -121,6 +124,60 @@ int j0990c(tag_t entity, const BCURVE_DATA* curve) {
     if (status == RM_ERR_NO_ENTITY && hx::geom::bound_curve(entity) != nullptr)
         status = hx::geom::bind_curve(entity, curve) ? 0 : CURVE_RECORD_ERR_BAD_CURVE;
     return status;
+}
+
+namespace {
+
+constexpr int kMaxRebuildDegree = 24;
+constexpr int kRebuildSamplesPerPole = 8;
+
+// The least-squares fit of `order` with `segments` uniform spans to points
+// sampled along `curve`; null when it does not keep within `tolerance`.
+BCURVE_DATA* fit_within(const BCURVE_DATA* curve, int order, int segments, double tolerance) {
+    const int n = std::max(kRebuildSamplesPerPole * (segments + order), 4 * order);
+    double t0 = 0, t1 = 1;
+    hx::geom::curve_range(curve, &t0, &t1);
+    std::vector<double> points(static_cast<std::size_t>(3 * n)), params(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        params[static_cast<std::size_t>(i)] = double(i) / (n - 1);
+        if (hx::geom::eval_curve(curve, t0 + (t1 - t0) * params[static_cast<std::size_t>(i)], 0, &points[3 * static_cast<std::size_t>(i)]) != 0)
+            return nullptr;
+    }
+    hx::geom::FitInput input;
+    input.n_points = n;
+    input.points = points.data();
+    input.params = params.data();
+    input.order = order;
+    BCURVE_DATA* fitted = nullptr;
+    double max_error = 0, avg_error = 0;
+    const std::vector<double> knots = hx::geom::segment_knots(n, params.data(), order, segments, true);
+    if (hx::geom::least_squares_fit(input, knots, &fitted, &max_error, &avg_error) != 0 || fitted == nullptr) return nullptr;
+    if (max_error <= tolerance) return fitted;
+    BCURVE_free(fitted);
+    return nullptr;
+}
+
+}  // namespace
+
+int CURVE_rebuild_spline(tag_t curve, int degree, int max_segments, double tolerance, tag_t* rebuilt) {
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, degree, max_segments, tolerance, rebuilt);
+    if (rebuilt != nullptr) *rebuilt = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    if (rebuilt == nullptr || degree < 1 || degree > kMaxRebuildDegree || max_segments < 1 || !(tolerance > 0))
+        return CURVE_RECORD_ERR_BAD_REBUILD;
+    const BCURVE_DATA* source = hx::geom::bound_curve(curve);
+    if (source == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
+    for (int segments = 1;; segments = std::min(2 * segments, max_segments)) {
+        if (BCURVE_DATA* fitted = fit_within(source, degree + 1, segments, tolerance)) {
+            const tag_t made = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
+            const bool bound = made != NULL_TAG && hx::geom::bind_curve(made, fitted);
+            BCURVE_free(fitted);
+            if (!bound) return CURVE_RECORD_ERR_BAD_REBUILD;
+            *rebuilt = made;
+            return 0;
+        }
+        if (segments == max_segments) return CURVE_RECORD_ERR_BAD_REBUILD;
+    }
 }
 
 namespace hx::curve_record {

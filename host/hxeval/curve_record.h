@@ -10,6 +10,9 @@
 
 // Error code: no curve, a curve that cannot be evaluated, or a bad sense.
 inline constexpr int CURVE_RECORD_ERR_BAD_CURVE = 1395930;
+// Error code of a rebuild: a degree outside 1 to 24, a segment count below 1,
+// a tolerance not above 0, no out-value, or no fit within the tolerance.
+inline constexpr int CURVE_RECORD_ERR_BAD_REBUILD = 1395931;
 
 // The B-curve of a curve record (order 2 through its points), run in the
 // record's sense (1) or against it (-1); the caller frees it with
@@ -26,6 +29,14 @@ int k0990c(const BCURVE_DATA* curve, tag_t* entity);
 // Gives an entity made by k0990c (or QF_CURVE_create_entity) the B-curve;
 // a spline whose B-curve is bound (hx::geom::bind_curve) gets it bound.
 int j0990c(tag_t entity, const BCURVE_DATA* curve);
+// Rebuilds a spline (a curve entity with a B-curve of its own, as evcrvu_go
+// and j0990c make them) as a new spline of the work part (undoable) whose
+// B-curve has `degree` and the fewest spans up to `max_segments` (doubling
+// from 1) that keep it within `tolerance` of the curve at the points it is
+// fitted to; the curve itself stays. 0 with *rebuilt, else
+// CURVE_RECORD_ERR_BAD_CURVE (not such a spline) or
+// CURVE_RECORD_ERR_BAD_REBUILD, with *rebuilt NULL_TAG.
+int CURVE_rebuild_spline(tag_t curve, int degree, int max_segments, double tolerance, tag_t* rebuilt);
 
 namespace hx::curve_record {
 // Whether `block` is a record QF_CURVE_create_from_bcurve made and that is

@@ -21,6 +21,7 @@ struct AnimState {
     std::map<tag_t, hx::anim::Object> objects;
     std::vector<tag_t> order;  // creation order
     int resolution = 3;
+    bool pole_display_toggle = false;
     ANIMBB_overcrown_cb_t overcrown = nullptr;
     std::vector<tag_t> baseline;
 };
@@ -195,6 +196,43 @@ logical ANIM_OBJ_ask_face_analysis(tag_t object) {
     if (call.programmed()) return call.result<logical>();
     const hx::anim::Object* o = find_object(object);
     return o != nullptr && o->face_analysis;
+}
+
+int ANIM_OBJ_ask_pole_display(tag_t object, logical* shown) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, shown);
+    if (call.programmed()) return call.result<int>();
+    const hx::anim::Object* o = find_object(object);
+    if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
+    if (o->kind != ANIM_OBJ_KIND_SURFACE || shown == nullptr) return ANIM_OBJ_ERR_BAD_INPUT;
+    *shown = o->pole_display ? 1 : 0;
+    return 0;
+}
+
+int ANIM_OBJ_set_pole_display(tag_t object, logical shown) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, shown);
+    if (call.programmed()) return call.result<int>();
+    hx::anim::Object* o = find_object(object);
+    if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
+    if (o->kind != ANIM_OBJ_KIND_SURFACE) return ANIM_OBJ_ERR_BAD_INPUT;
+    o->pole_display = shown != 0;
+    hx::journal().add_event("anim.poles", {std::to_string(object), shown ? "1" : "0"});
+    return 0;
+}
+
+int ANIMBB_set_pole_display_toggle(logical on) {
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
+    if (call.programmed()) return call.result<int>();
+    anim_state().pole_display_toggle = on != 0;
+    for (auto& entry : anim_state().objects)
+        if (entry.second.kind == ANIM_OBJ_KIND_SURFACE) entry.second.pole_display = on != 0;
+    hx::journal().add_event("anim.pole-toggle", on ? "1" : "0");
+    return 0;
+}
+
+logical ANIMBB_ask_pole_display_toggle() {
+    hx::HostCall call(HX_CALL_SITE(__func__));
+    if (call.programmed()) return call.result<logical>();
+    return anim_state().pole_display_toggle ? 1 : 0;
 }
 
 int ANIM_OBJ_set_resolution(int resolution) {

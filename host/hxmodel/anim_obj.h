@@ -45,6 +45,17 @@ int ANIM_OBJ_set_display(tag_t object, int color, logical shaded, logical face_a
                          int display_mode);
 // The object's face-analysis display; false for no object.
 logical ANIM_OBJ_ask_face_analysis(tag_t object);
+// The pole display of a surface object: whether it draws the poles of the
+// surface it shows (off when made). Setting it journals event "anim.poles"
+// {object, 0 or 1}. 0, ANIM_OBJ_ERR_NOT_OBJECT, or ANIM_OBJ_ERR_BAD_INPUT for
+// a curve object or a null out-value (nothing changed).
+int ANIM_OBJ_ask_pole_display(tag_t object, logical* shown);
+int ANIM_OBJ_set_pole_display(tag_t object, logical shown);
+// The host's pole-display toggle button (off at start): switching it shows
+// or hides the poles of every live surface object with it, as the button's
+// own callback does; event "anim.pole-toggle" {0 or 1}. 0.
+int ANIMBB_set_pole_display_toggle(logical on);
+logical ANIMBB_ask_pole_display_toggle();
 // The preview resolution of every animation object (1 coarse to 6 fine;
 // 3 at start). 0 or ANIM_OBJ_ERR_BAD_INPUT.
 int ANIM_OBJ_set_resolution(int resolution);
@@ -117,6 +128,7 @@ struct Object {
     int color = -1;              // -1: never set
     bool shaded = false;
     bool face_analysis = false;
+    bool pole_display = false;
     int normal_sense = 1;
     int display_mode = 0;
     std::optional<Surface> surface;

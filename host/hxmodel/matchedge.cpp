@@ -9,6 +9,7 @@
 #include "hxeval/evcrv.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/tool_answers.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -31,6 +32,10 @@ int continuity_rows(const MATCH_E_data_t* data) {
 }
 
 }  // namespace
+
+// Freeing the match data (mode 1) gives back what the record holds: the
+// host does not fail it.
+const hx::GivesBack MATCHEDGE_init_api_data_frees{"MATCHEDGE_init_api_data", 0, 1};
 
 int MATCHEDGE_init_api_data(int mode, MATCH_E_data_t** data) {
     hx::HostCall call(HX_CALL_SITE(__func__), mode, data);

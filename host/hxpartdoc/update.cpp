@@ -343,6 +343,10 @@ int UPDATE_do_delete_if_no_update() {
     return 0;
 }
 
+// Taking the protection off puts back the update's own state: the host does
+// not fail it (protecting stays a fault point).
+const hx::GivesBack UPDATE_protect_undo_mark_unprotects{"UPDATE_protect_undo_mark", 0, 0};
+
 int UPDATE_protect_undo_mark(logical protect) {
     hx::HostCall call(HX_CALL_SITE(__func__), protect);
     if (call.programmed()) return call.result<int>();

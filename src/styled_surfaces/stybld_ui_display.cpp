@@ -114,11 +114,12 @@ tag_t first_face(const STYBLD_data_s* data, int wall) {
 
 bool both_walls(const STYBLD_data_s* data) { return first_face(data, 1) != NULL_TAG && first_face(data, 2) != NULL_TAG; }
 
-// Whether the host's status query answers 1 for the face.
+// Whether the host's display status of the face (es7034's flag) is 1.
 bool status_is_one(tag_t face) {
     tag_t f = face, base = NULL_TAG;
-    int usable = 0;
-    return face != NULL_TAG && es7034(&f, &base, &usable) == 1;
+    int status = 0;
+    if (face != NULL_TAG) es7034(&f, &base, &status);
+    return status == 1;
 }
 
 // What the preview changed of the host's state for the time it is shown.

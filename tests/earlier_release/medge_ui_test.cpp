@@ -2,14 +2,17 @@
 // across the record's clean-up, Reset Data, the edit edge taken from a
 // picked face, the periodic match and the adjacent target, the target data
 // kept across option changes, the messages of targets that make no curve
-// and of a missing pole vector, the new-body question, the degree limits and
-// the drag rules of the matched portion.
+// and of a missing pole vector, the new-body question, the degree limits,
+// the drag rules of the matched portion, the face hidden by its display
+// status, the preview's pole display, and the handles and poles at the work
+// occurrence in an assembly.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "earlier_release/freeform/medge_ui.h"
@@ -17,7 +20,10 @@
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/entity_hide.h"
 #include "hxentity/entity.h"
+#include "hxmodel/anim_obj.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/parms_classes.h"
 #include "hxentity/topology.h"
@@ -88,6 +94,12 @@ protected:
     }
     void load_edge() { MEDGE_UI_load_edit_edge(edges[0], edges[0], &data); }
     bool messaged(const std::vector<std::string>& fields) { return journal().contains_fields("message", fields); }
+    // Whether the handle is off the screen (a handle never made is).
+    bool blanked(int kind) {
+        DISP_OBJ_object_attr_s a{};
+        return data.handles[kind].object == NULL_TAG || DISP_OBJ_ask_object_attr(data.handles[kind].object, &a) != 0 ||
+               a.blank;
+    }
 
     FixturePart part{"plate"};
     tag_t sheet = NULL_TAG, face = NULL_TAG, other = NULL_TAG;
@@ -181,7 +193,8 @@ TEST_F(MatchEdgeUiTest, TheOppositeEdgeAsOnlyTargetStartsThePreviewAndDropsTheMa
     // A periodic match shows neither the U/V arrows nor the edge handles.
     EXPECT_NE(data.preview.animation, NULL_TAG);
     EXPECT_EQ(journal().count("DSS_TEMP_display_text"), 0u);
-    EXPECT_EQ(data.edge_handles_shown, 0);
+    for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END, MEDGE_HANDLE_EDGE_MARKER})
+        EXPECT_TRUE(blanked(kind)) << kind;
     EXPECT_TRUE(messaged({"information", "Match Edge", "Discarding the match direction.",
                           "Can not use a match direction while making a surface periodic."}));
 }
@@ -496,9 +509,120 @@ TEST_F(MatchEdgeUiTest, EachHandleOffersTheEntriesOfItsSensitiveItems) {
     data.options->method = MEDGE_EDGE_TO_DATUM;
     MEDGE_UI_update_items(&data);
     EXPECT_THAT(menu(MEDGE_HANDLE_EDGE_MARKER), ElementsAre("Reset"));
+    // The depth handle's "Display Poles" switches the host's pole-display
+    // button to the opposite of what the preview shows, each time it is chosen.
+    ASSERT_NE(data.handles[MEDGE_HANDLE_DEPTH].object, NULL_TAG);
+    EXPECT_THAT(menu(MEDGE_HANDLE_DEPTH), ElementsAre("Display Poles"));
+    for (logical expected : {1, 0}) {
+        GIT_popup_event_s event{data.handles[MEDGE_HANDLE_DEPTH].object, {0, 0}};
+        DYN_POP_manager_list_s* list = nullptr;
+        MEDGE_UI_popup_cb(&selection, &event, &data, &list);
+        const auto entries = hx::popup_list::entries(list);
+        ASSERT_EQ(entries.size(), 1u);
+        entries[0].item->callback(entries[0].item->id, NULL_TAG, entries[0].item->client_data);
+        hx::popup_list::free_list(list);
+        EXPECT_EQ(ANIMBB_ask_pole_display_toggle(), expected);
+        logical shown = -1;
+        ASSERT_EQ(ANIM_OBJ_ask_pole_display(data.preview.animation, &shown), 0);
+        EXPECT_EQ(shown, expected);
+    }
     // Outside the preview nothing is offered.
     MEDGE_UI_end_animation(&data);
     EXPECT_TRUE(menu(MEDGE_HANDLE_MIDDLE).empty());
+}
+
+// The preview takes the parent face off the screen exactly when the host's
+// display status of the face (the flag es7034 gives) is 1, and shows it
+// again when the preview ends.
+TEST_F(MatchEdgeUiTest, ThePreviewHidesTheFaceByItsDisplayStatus) {
+    load_edge();
+    MEDGE_UI_insert_target(&data, targets[0]);
+    for (int status : {1, 0}) {
+        SCOPED_TRACE(status);
+        hx::program("es7034").returns(0).out(2, status);
+        data.options->step = MEDGE_STEP_PREVIEW;
+        MEDGE_UI_transition_2_to_3(&data);
+        ASSERT_NE(data.preview.animation, NULL_TAG);
+        EXPECT_EQ(hx::display::is_hidden(face), status == 1);
+        MEDGE_UI_end_animation(&data);
+        EXPECT_FALSE(hx::display::is_hidden(face));
+        data.step = MEDGE_STEP_TARGETS;
+    }
+}
+
+// Editing poles shows the preview's poles; leaving puts back what the
+// preview showed before, whichever that was.
+TEST_F(MatchEdgeUiTest, PoleEditingShowsThePreviewsPolesAndLeavingPutsTheirDisplayBack) {
+    load_edge();
+    MEDGE_UI_insert_target(&data, targets[0]);
+    data.options->step = MEDGE_STEP_PREVIEW;
+    MEDGE_UI_transition_2_to_3(&data);
+    const tag_t animation = data.preview.animation;
+    ASSERT_NE(animation, NULL_TAG);
+    const auto shown = [animation] {
+        logical on = -1;
+        EXPECT_EQ(ANIM_OBJ_ask_pole_display(animation, &on), 0);
+        return on;
+    };
+    for (logical before : {0, 1}) {
+        SCOPED_TRACE(before);
+        ASSERT_EQ(ANIM_OBJ_set_pole_display(animation, before), 0);
+        MEDGE_UI_enter_edit_pole_state(&data);
+        ASSERT_NE(data.pole_group, NULL_TAG);
+        EXPECT_EQ(shown(), 1);
+        EXPECT_TRUE(MEDGE_UI_exit_edit_pole_state(&data, true));
+        EXPECT_EQ(shown(), before);
+    }
+}
+
+// In an assembly the work part is shown through an occurrence: the handles
+// and the poles are drawn where the occurrence puts the geometry, and their
+// arrows turn with it.
+TEST_F(MatchEdgeUiTest, InAnAssemblyTheHandlesAndPolesSitAtTheWorkOccurrence) {
+    const auto shown_geometry = [this] {
+        load_edge();
+        MEDGE_UI_insert_target(&data, targets[0]);
+        data.options->g1 = 1;  // a row of poles to edit
+        BSURF_DATA* result = grid(7, 5, 4, 3);
+        hx::tool::queue_surface("MATCHEDGE_create_srfs", result);
+        ev4350(result);
+        data.options->step = MEDGE_STEP_PREVIEW;
+        MEDGE_UI_transition_2_to_3(&data);
+        // An edge as target has no surface, so no depth handle.
+        std::vector<MEDGE_UI_handle_geometry_s> handles;
+        for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END, MEDGE_HANDLE_EDGE_MARKER}) {
+            const MEDGE_UI_handle_geometry_s* block = data.handles[kind].geometry;
+            EXPECT_NE(block, nullptr) << kind;
+            handles.push_back(block ? *block : MEDGE_UI_handle_geometry_s{});
+        }
+        MEDGE_UI_enter_edit_pole_state(&data);
+        EXPECT_FALSE(data.poles.empty());
+        DISP_OBJ_object_attr_s pole{};
+        if (!data.poles.empty()) DISP_OBJ_ask_object_attr(data.poles.front().object, &pole);
+        MEDGE_UI_exit_edit_pole_state(&data, true);
+        finish();
+        start();
+        return std::make_pair(handles, pole.geometry);
+    };
+    const auto [alone, alone_pole] = shown_geometry();
+    const tag_t assembly = hx::part::create_part("assembly");
+    const double quarter_turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {100, 20, -5};
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), quarter_turn, shift));
+    ASSERT_TRUE(CONTEXT_ask_in_context());
+    const auto [in_assembly, assembly_pole] = shown_geometry();
+    const auto expect_mapped = [](const double* work, const double* shown, bool vector) {
+        double expected[3];
+        if (vector) CONTEXT_adjust_vector(CONTEXT_WORK_PART, work, CONTEXT_DISPLAYED_PART, expected);
+        else CONTEXT_adjust_point(CONTEXT_WORK_PART, work, CONTEXT_DISPLAYED_PART, expected);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], expected[k], 1e-9) << k;
+    };
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+        SCOPED_TRACE(k);
+        expect_mapped(alone[k].point, in_assembly[k].point, false);
+        expect_mapped(alone[k].vector, in_assembly[k].vector, true);
+    }
+    expect_mapped(alone_pole.points[0], assembly_pole.points[0], false);
+    hx::part::set_work_part(part.tag());
 }
 
 // Pole editing on the preview's result surface (the host's copy of the

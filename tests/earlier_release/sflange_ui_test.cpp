@@ -4,21 +4,27 @@
 // of OK and Apply, the mapping of the host's reading errors, the smoothness
 // tests, a gap flange on its parent, the radius refused on OK, Trim Base
 // Faces on a solid, the law handles' end systems and angle range at the
-// shaping step, and the edit entry's refusals.
+// shaping step, the trimmed bases' colour, the angle labels in an assembly,
+// the curves Create Curves leaves, and the edit entry's refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdefaults/cd.h"
 #include "hxdialog/sel.h"
 #include "handles/handle_classes.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
 #include "hxeval/bsurf.h"
 #include "hxeval/evcrv.h"
 #include "hxmodel/bs_face_edit.h"
@@ -27,6 +33,7 @@
 #include "hxmodelgeom/sflange.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/preview_body.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
@@ -241,8 +248,11 @@ TEST_F(SflangeTest, AVisualGapOnAFaceNormalParentIsWarnedAndDrafts) {
 // base curve on it, Face Normal.
 class SflangeShapingTest : public SflangeTest {
 protected:
-    void shape() {
+    // The flange shaped on a face of a sheet of the work part; `place` runs
+    // once the part is there (to show it in an assembly).
+    void shape(const std::function<void(tag_t part)>& place = {}) {
         start(PART_UNITS_INCH);
+        if (place) place(part->tag());
         const tag_t f = face();
         const double poles[16] = {0, 0, 0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2, 1, 0, 1};
         BSURF_DATA* surface = nullptr;
@@ -299,6 +309,102 @@ TEST_F(SflangeShapingTest, EachClientGetsItsEndSystemsAndKeepsThemAcrossTheModeS
     EXPECT_EQ(data.settings->law_mode, 0);
     EXPECT_EQ(stations(data.length_angle_client), 2);
     EXPECT_EQ(stations(data.radius_client), 2);
+}
+
+// The trimmed base faces are previewed in the colour of the first base face.
+TEST_F(SflangeShapingTest, TrimPreviewsTakeTheFirstBaseFacesColour) {
+    shape([this](tag_t) { data.settings->trim_base_faces = 1; });
+    ASSERT_EQ(data.blocking_message, 0);
+    ASSERT_GT(data.trim_preview_count, 0);
+    ASSERT_EQ(ES_write_color(data.base_faces[0], 42), 0);
+    ASSERT_EQ(SFLANGE_ui_trim_base(&data, true), 0);
+    ASSERT_GT(data.trim_preview_count, 0);
+    for (int i = 0; i < data.trim_preview_count; ++i) {
+        int color = -1;
+        const tag_t body = hx::entity::host_of_kernel(hx::preview::kernel_body_of(data.trim_previews[i]));
+        EXPECT_EQ(ES_ask_entity_color(body, &color), 0);
+        EXPECT_EQ(color, 42);
+    }
+    for (const hx::preview::Body& body : hx::preview::bodies()) EXPECT_FALSE(body.blanked);
+}
+
+// In an assembly the "0" and "90" labels stand where the work occurrence
+// shows the flange's spine, as far from it as outside one.
+TEST_F(SflangeShapingTest, InAnAssemblyTheAngleLabelsStandAtTheWorkOccurrence) {
+    const auto texts = [] {
+        std::vector<std::vector<double>> at;
+        for (const hx::temp::Label& label : hx::temp::labels())
+            for (const hx::temp::Drawing& drawing : label.drawings)
+                if (drawing.kind == "text") at.push_back(drawing.points);
+        return at;
+    };
+    shape();
+    ASSERT_EQ(data.blocking_message, 0);
+    const auto alone = texts();
+    ASSERT_EQ(alone.size(), 2u);
+    SFLANGE_ui_clean_up(&data);
+    const double quarter_turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {50, -10, 3};
+    shape([&](tag_t work) {
+        const tag_t assembly = hx::part::create_part("assembly");
+        hx::part::set_work_part(work, hx::part::create_occurrence(assembly, work, quarter_turn, shift));
+    });
+    ASSERT_TRUE(CONTEXT_ask_in_context());
+    ASSERT_EQ(data.blocking_message, 0);
+    const auto in_assembly = texts();
+    ASSERT_EQ(in_assembly.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_GE(alone[i].size(), 3u);
+        ASSERT_GE(in_assembly[i].size(), 3u);
+        double expected[3];
+        CONTEXT_adjust_point(CONTEXT_WORK_PART, alone[i].data(), CONTEXT_DISPLAYED_PART, expected);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(in_assembly[i][static_cast<std::size_t>(k)], expected[k], 1e-9);
+    }
+}
+
+// Create Curves: the silhouette comes from the flange made without laws
+// (the record keeps its own), then both curves are rebuilt as the
+// output-quintic default says: not at all, of degree 5, or as the rebuild
+// preferences say; an old curve is logged for deletion.
+TEST_F(SflangeShapingTest, CreateCurvesRebuildsBothCurvesAsTheOutputQuinticDefaultSays) {
+    modl_prefs_rebuild_set_max_degree(3);
+    modl_prefs_rebuild_set_max_segments(40);
+    const struct {
+        int quintic;
+        int order;  // of the rebuilt curves; 0: not rebuilt
+    } cases[] = {{0, 0}, {1, 6}, {2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quintic);
+        shape();
+        ASSERT_EQ(data.blocking_message, 0);
+        hx::set_customer_default("Model_Curve_Output_Quintic", c.quintic);
+        SFLANGE_data_t& r = *data.api_data;
+        const int laws[2] = {r.length_runtime_law, r.angle_runtime_law}, output = r.output;
+        ASSERT_NE(laws[0], 0);
+        const double length = r.flange_length, angle = r.flange_angle;
+        SFLANGE_ui_make_silhouette_curve(&data);
+        EXPECT_EQ(r.length_runtime_law, laws[0]);
+        EXPECT_EQ(r.angle_runtime_law, laws[1]);
+        EXPECT_EQ(r.output, output);
+        EXPECT_EQ(r.flange_length, length);
+        EXPECT_EQ(r.flange_angle, angle);
+        EXPECT_TRUE(journal().contains("SFLANGE_update_flange"));
+        const tag_t centre = data.centre_line_curve, silhouette = data.silhouette_curve;
+        ASSERT_NE(centre, NULL_TAG);
+        ASSERT_NE(silhouette, NULL_TAG);
+        journal().clear();
+        SFLANGE_ui_rebuild_output_curves(&data);
+        for (auto [old, now] : {std::pair{centre, data.centre_line_curve}, std::pair{silhouette, data.silhouette_curve}}) {
+            if (c.order == 0) {
+                EXPECT_EQ(now, old);
+                continue;
+            }
+            EXPECT_NE(now, old);
+            ASSERT_NE(hx::geom::bound_curve(now), nullptr);
+            EXPECT_EQ(hx::geom::bound_curve(now)->order, c.order);
+            EXPECT_TRUE(journal().contains("UPDATE_log_object_to_delete", std::to_string(old)));
+        }
+        SFLANGE_ui_clean_up(&data);
+    }
 }
 
 TEST_F(SflangeShapingTest, TheAngleRangeIsHalvedUnderTheDrafts) {

@@ -11,6 +11,8 @@
 #include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_view.h"
 #include "hxeval/bsurf.h"
+#include "hxentity/entity_query.h"
+#include "hxeval/bsurf.h"
 #include "hxeval/evsrf.h"
 #include "hxmath/bcurve.h"
 #include "hxmodel/anim_obj.h"
@@ -108,6 +110,71 @@ TEST_F(PreviewTest, AnimationObjectKeepsWhatItShowsUntilDeleted) {
     EXPECT_EQ(ANIM_OBJ_delete(anim), ANIM_OBJ_ERR_NOT_OBJECT);
     ev4350(first);
     ev4350(lifted);
+}
+
+// A surface object draws its poles when told to, and the host's pole-display
+// button switches every live surface object; a curve object has no poles.
+TEST_F(PreviewTest, PoleDisplayOfSurfaceObjectsFollowsTheirOwnSettingAndTheHostsButton) {
+    BSURF_DATA* s = grid(3, 3);
+    SURF shown = wrapper(s);
+    const tag_t first = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, face, face, face, &shown);
+    const tag_t second = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, face, face, face, &shown);
+    const tag_t curve = ANIM_OBJ_create(ANIM_OBJ_KIND_CURVE, face, face, face, nullptr);
+    ASSERT_NE(first, NULL_TAG);
+    ASSERT_NE(second, NULL_TAG);
+    ASSERT_NE(curve, NULL_TAG);
+    const auto poles = [](tag_t object) {
+        logical on = -1;
+        EXPECT_EQ(ANIM_OBJ_ask_pole_display(object, &on), 0);
+        return on;
+    };
+    EXPECT_EQ(poles(first), 0);
+    EXPECT_EQ(ANIM_OBJ_set_pole_display(first, 1), 0);
+    EXPECT_EQ(poles(first), 1);
+    EXPECT_EQ(poles(second), 0);
+    EXPECT_FALSE(ANIMBB_ask_pole_display_toggle());
+    EXPECT_EQ(ANIMBB_set_pole_display_toggle(1), 0);
+    EXPECT_TRUE(ANIMBB_ask_pole_display_toggle());
+    EXPECT_EQ(poles(second), 1);
+    EXPECT_EQ(ANIMBB_set_pole_display_toggle(0), 0);
+    EXPECT_EQ(poles(first), 0);
+    EXPECT_EQ(poles(second), 0);
+    logical on = -1;
+    EXPECT_EQ(ANIM_OBJ_ask_pole_display(curve, &on), ANIM_OBJ_ERR_BAD_INPUT);
+    EXPECT_EQ(ANIM_OBJ_set_pole_display(curve, 1), ANIM_OBJ_ERR_BAD_INPUT);
+    EXPECT_EQ(ANIM_OBJ_ask_pole_display(first, nullptr), ANIM_OBJ_ERR_BAD_INPUT);
+    EXPECT_EQ(on, -1);
+    for (tag_t object : {first, second, curve}) EXPECT_EQ(ANIM_OBJ_delete(object), 0);
+    EXPECT_EQ(ANIM_OBJ_set_pole_display(first, 1), ANIM_OBJ_ERR_NOT_OBJECT);
+    ev4350(s);
+}
+
+// The display status commands test before a preview takes an entity off the
+// screen: a face answers its body and 1; a body its one face and 1, or no
+// face and 0 when it has several; anything else is left as given.
+TEST_F(PreviewTest, DisplayStatusOfFacesAndBodies) {
+    const tag_t two_faces = part.sheet(2);
+    const tag_t one_face = part.sheet(1);
+    const tag_t lone = hx::entity::find(one_face)->faces.front();
+    struct Case {
+        tag_t entity;
+        tag_t resolved, base;
+        int status;
+    } cases[] = {
+        {face, sheet, face, 1},
+        {one_face, one_face, lone, 1},
+        {two_faces, two_faces, NULL_TAG, 0},
+        {part.tag(), part.tag(), 77, -1},  // no entity: nothing changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entity);
+        tag_t entity = c.entity, base = 77;
+        int status = -1;
+        EXPECT_EQ(es7034(&entity, &base, &status), 0);
+        EXPECT_EQ(entity, c.resolved);
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(status, c.status);
+    }
 }
 
 // The surface animation keeps the record it drew, not a copy per redraw: what

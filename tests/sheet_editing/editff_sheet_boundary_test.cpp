@@ -116,8 +116,9 @@ protected:
 };
 
 TEST_F(SheetBoundaryCommandTest, MultiFaceSheetHasOnlyItsHolesRemoved) {
-    give_feature(body);
-    hx::user().select({body}).choose("Remove Hole").answer(1).answer(2);
+    const tag_t two_faces = part.sheet(2);
+    give_feature(two_faces);
+    hx::user().select({two_faces}).choose("Remove Hole").answer(1).answer(2);
     run();
     EXPECT_EQ(answer, 2) << "cancelled at the hole prompt";
     EXPECT_FALSE(nothing_accepted);
@@ -127,7 +128,7 @@ TEST_F(SheetBoundaryCommandTest, MultiFaceSheetHasOnlyItsHolesRemoved) {
     for (const char* operation : {"Remove Trim", "Replace Edge"}) {
         SCOPED_TRACE(operation);
         journal().clear();
-        hx::user().select({body}).choose(operation).answer(1).press("Cancel");
+        hx::user().select({two_faces}).choose(operation).answer(1).press("Cancel");
         run();
         EXPECT_EQ(answer, -3);
         EXPECT_TRUE(shown("Cannot edit sheet which has multiple faces"));

@@ -190,13 +190,17 @@ int MEDGE_UI_init_client_data(MEDGE_UI_data_t* d) {
     d->match_direction = d->pole_direction = NULL_TAG;
     d->match_data = nullptr;
     d->handle_group = DISP_OBJ_create_object(kHandleOwner, CONTEXT_ask_root_part(), DISP_OBJ_KIND_ROOT, 0, nullptr);
-    for (MEDGE_UI_handle_s& handle : d->handles) handle = MEDGE_UI_handle_s{};
+    for (int kind = 0; kind < 5; ++kind) {
+        MEDGE_UI_delete_handle_data(d, kind);
+        d->handles[kind] = MEDGE_UI_handle_s{};
+    }
     d->handles[MEDGE_HANDLE_EDGE_MARKER].draggable = 0;
     d->dragged_handle = NULL_TAG;
     d->fixed_handle_colour = kLegacyFixedColour;
     d->edge_handles_shown = d->depth_handle_shown = 0;
     d->pole_edits = 0;
     d->pole_edited_surface = nullptr;
+    d->saved_pole_display = 0;
     d->periodic = 0;
     if (d->create_mode) return 0;
     if (const int error = read_feature(d); error != 0) return error;
@@ -244,7 +248,10 @@ void MEDGE_UI_clean_ui_data(MEDGE_UI_data_t* d) {
     const auto handles = [d] {
         const tag_t group = d->handle_group;
         d->handle_group = NULL_TAG;
-        for (MEDGE_UI_handle_s& handle : d->handles) handle = MEDGE_UI_handle_s{};
+        for (int kind = 0; kind < 5; ++kind) {
+            MEDGE_UI_delete_handle_data(d, kind);
+            d->handles[kind] = MEDGE_UI_handle_s{};
+        }
         d->dragged_handle = NULL_TAG;
         if (group != NULL_TAG) DISP_OBJ_delete_objects(group, true, false);
         DISP_OBJ_make_display_current();

@@ -133,11 +133,21 @@ struct MEDGE_UI_options_t {
     int snap_toggles;
 };
 
-// The pieces of the handles (their display objects) and the pole-editing
-// state are kept as the preview needs them.
+// What a handle draws, a block the command owns beside the handle's display
+// object: the point and, for a vector handle, its direction, both in the
+// displayed part's coordinates.
+struct MEDGE_UI_handle_geometry_s {
+    double point[3];
+    double vector[3];
+};
+static_assert(sizeof(MEDGE_UI_handle_geometry_s) == 48, "the host's handle geometry block is 48 bytes");
+
+// A handle: its display object, whether it may be dragged now, and its
+// geometry block (host memory, freed by MEDGE_UI_delete_handle_data).
 struct MEDGE_UI_handle_s {
     tag_t object = NULL_TAG;
     int draggable = 1;
+    MEDGE_UI_handle_geometry_s* geometry = nullptr;
 };
 
 // One editable pole of pole editing (its point handle), and one segment
@@ -210,6 +220,8 @@ struct MEDGE_UI_data_t {
     bool row_drag = false;
     std::vector<int> drag_chains;  // the chains (positions along the edge) the drag moves
     unsigned char saved_blank[5] = {1, 1, 1, 1, 1};
+    // The animation object's pole display while poles are edited.
+    unsigned char saved_pole_display = 0;
     int saved_snap_toggles = 0;
     // What the dialog's items show as sensitive, as the command set them
     // (the toolkit answers no such question): per item, and per entry a
@@ -337,7 +349,16 @@ void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* data, bool show);
 void MEDGE_UI_manage_draggability(MEDGE_UI_data_t* data);
 void MEDGE_UI_cofig_sel_for_preview(MEDGE_UI_data_t* data);
 void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* data);
-void MEDGE_UI_hide_preview_handles(MEDGE_UI_data_t* data);
+void MEDGE_UI_change_handle_display(MEDGE_UI_data_t* data, bool edge_handles, bool depth_handle);
+// Creates or moves one handle at a point of the work part with a vector.
+void MEDGE_UI_place_handle(int kind, MEDGE_UI_data_t* data, const double point[3], const double vector[3]);
+// Frees the handle's geometry block (its display object goes with the group).
+void MEDGE_UI_delete_handle_data(MEDGE_UI_data_t* data, int kind);
+// Handles are drawn in the displayed part; the geometry they follow is the
+// work part's. In an assembly context these move a point (or, with
+// `vector`, a direction) between the two; outside one they change nothing.
+void MEDGE_UI_to_displayed_part(double value[3], bool vector = false);
+void MEDGE_UI_to_work_part(double point[3]);
 void MEDGE_UI_register_popup(MEDGE_UI_data_t* data);
 // The handle popup menus (the selection context's popup callback): the
 // entries of the handle under the cursor whose dialog items are sensitive.

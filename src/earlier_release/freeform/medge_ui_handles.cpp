@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "earlier_release/freeform/medge_ui.h"
+#include "hxcore/sm.h"
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -16,6 +18,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/ev_routines.h"
+#include "hxmodel/anim_obj.h"
 #include "hxpartdoc/part.h"
 
 namespace {
@@ -117,20 +120,21 @@ bool edit_edge_points(MEDGE_UI_data_t* d, EdgePoints* out) {
              surface_point(s, r.end[0], r.end[1], &out->end, r.derivative));
 }
 
-DISP_OBJ_geometry_s geometry_of(int kind, const PointVector& at) {
+bool point_handle(int kind) { return kind == MEDGE_HANDLE_MIDDLE || kind == MEDGE_HANDLE_EDGE_MARKER; }
+
+// What the display object draws of a handle's geometry block: the point, or
+// an arrow from it along the (unit) vector.
+DISP_OBJ_geometry_s geometry_of(int kind, const MEDGE_UI_handle_geometry_s& block) {
     DISP_OBJ_geometry_s g{};
-    if (kind == MEDGE_HANDLE_MIDDLE || kind == MEDGE_HANDLE_EDGE_MARKER) {
+    std::memcpy(g.points[0], block.point, sizeof block.point);
+    if (point_handle(kind)) {
         g.kind = DISP_OBJ_GEOM_POINT;
         g.point_count = 1;
-        std::memcpy(g.points[0], at.point, sizeof at.point);
         return g;
     }
-    double direction[3] = {at.vector[0], at.vector[1], at.vector[2]};
-    unit(direction);
     g.kind = DISP_OBJ_GEOM_ARROW;
     g.point_count = 2;
-    std::memcpy(g.points[0], at.point, sizeof at.point);
-    for (int k = 0; k < 3; ++k) g.points[1][k] = at.point[k] + direction[k];
+    for (int k = 0; k < 3; ++k) g.points[1][k] = block.point[k] + block.vector[k];
     return g;
 }
 
@@ -147,24 +151,7 @@ void set_blank(tag_t object, bool blank) {
 }
 
 void place_handle(int kind, MEDGE_UI_data_t* d, const PointVector& at) {
-    MEDGE_UI_handle_s& handle = d->handles[kind];
-    DISP_OBJ_object_attr_s attributes{};
-    attributes.mask = DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_COLOR;
-    attributes.geometry = geometry_of(kind, at);
-    attributes.color = colour_of(d, kind);
-    if (handle.object != NULL_TAG) {
-        DISP_OBJ_set_object_attr(handle.object, &attributes);
-        return;
-    }
-    if (d->handle_group == NULL_TAG) return;
-    // New handles start blanked, in the fixed colour.
-    attributes.mask |= DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_APPL_DATA;
-    attributes.parent = d->handle_group;
-    attributes.blank = true;
-    attributes.color = d->fixed_handle_colour;
-    attributes.appl_data = d;
-    const int type = kind == MEDGE_HANDLE_MIDDLE || kind == MEDGE_HANDLE_EDGE_MARKER ? kPointHandle : kVectorHandle;
-    handle.object = DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), type, 0, &attributes);
+    MEDGE_UI_place_handle(kind, d, at.point, at.vector);
 }
 
 int handle_kind(const MEDGE_UI_data_t* d, tag_t object) {
@@ -189,12 +176,10 @@ bool drag_position(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture, double 
     }
     GIT_pick_s pick{};
     GIT_ask_gesture_data(s, &pick);
-    if (handle_kind(d, d->dragged_handle) < 0) return false;
+    const int kind = handle_kind(d, d->dragged_handle);
+    if (kind < 0 || d->handles[kind].geometry == nullptr) return false;
     // The plane through the handle's point that faces the view.
-    DISP_OBJ_object_attr_s attributes{};
-    if (DISP_OBJ_ask_object_attr(d->dragged_handle, &attributes) != 0 || attributes.geometry.point_count < 1)
-        return false;
-    const double* anchor = attributes.geometry.points[0];
+    const double* anchor = d->handles[kind].geometry->point;
     double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     DSS_VIEW_ask_3x3(pick.view, plane);
     UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
@@ -207,6 +192,7 @@ void drag_handle(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture) {
     if (m == nullptr || kind < 0 || kind > MEDGE_HANDLE_DEPTH) return;
     double point[3];
     if (!drag_position(d, s, gesture, point)) return;
+    MEDGE_UI_to_work_part(point);
     double t = 0;
     if (kind == MEDGE_HANDLE_DEPTH) {
         // The stand-in's target surfaces carry no iso curve of their own:
@@ -244,7 +230,10 @@ bool pole_drag_position(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture, do
     GIT_ask_gesture_data(s, &pick);
     double anchor[3] = {pick.model[0], pick.model[1], pick.model[2]};
     for (const MEDGE_UI_pole_s& pole : d->poles)
-        if (pole.object == d->dragged_pole) std::memcpy(anchor, pole.point, sizeof anchor);
+        if (pole.object == d->dragged_pole) {
+            std::memcpy(anchor, pole.point, sizeof anchor);
+            MEDGE_UI_to_displayed_part(anchor);
+        }
     double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     DSS_VIEW_ask_3x3(pick.view, plane);
     UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
@@ -264,7 +253,9 @@ int pole_gesture(MEDGE_UI_data_t* d, QJUI_selection_s* s, int gesture) {
     case GIT_GESTURE_DRAG:
     case GIT_GESTURE_SNAP_DRAG: {
         double point[3];
-        if (pole_drag_position(d, s, gesture, point)) MEDGE_UI_process_pole_drag_position(d, point);
+        if (!pole_drag_position(d, s, gesture, point)) return 0;
+        MEDGE_UI_to_work_part(point);
+        MEDGE_UI_process_pole_drag_position(d, point);
         return 0;
     }
     case GIT_GESTURE_END_DRAG:
@@ -316,8 +307,16 @@ logical preview_drag_filter_cb(const GIT_pick_s* pick, void* client, int* answer
 enum PopupId {
     POP_PROJECT = 1, POP_ALONG_X, POP_ALONG_Y, POP_ALONG_VECTOR, POP_EXACT, POP_END_TO_END, POP_RESET,
     POP_EDGE_RAISE, POP_EDGE_LOWER, POP_DEPTH_RAISE, POP_DEPTH_LOWER, POP_G0, POP_G1, POP_G2, POP_G3,
-    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK,
+    POP_START_FIRST = 20, POP_END_FIRST = 30, POP_START_LOCK = 40, POP_END_LOCK, POP_DISPLAY_POLES,
 };
+
+// "Display Poles": the host's pole-display toggle button goes to the
+// opposite of what the preview of the parent face's surface shows now.
+void toggle_pole_display(const MEDGE_UI_data_t* d) {
+    logical shown = 0;
+    if (ANIM_OBJ_ask_pole_display(d->preview.animation, &shown) != 0) shown = 0;
+    ANIMBB_set_pole_display_toggle(shown ? 0 : 1);
+}
 
 // Whether a dialog item (or one entry of it) is sensitive now.
 bool item_sensitive(MEDGE_UI_data_t* d, int item, int entry = -1) {
@@ -371,6 +370,7 @@ void choose_cb(int id, tag_t, void* client) {
     case POP_G3: set_toggle(d, 23, o.g3), MEDGE_UI_do_animation(d, true); return;
     case POP_START_LOCK: set_toggle(d, 37, o.start_lock), MEDGE_UI_do_animation(d, true); return;
     case POP_END_LOCK: set_toggle(d, 40, o.end_lock), MEDGE_UI_do_animation(d, true); return;
+    case POP_DISPLAY_POLES: toggle_pole_display(d); return;
     default: break;
     }
     if (id >= POP_START_FIRST && id < POP_START_FIRST + 5) {
@@ -427,15 +427,62 @@ void MEDGE_UI_popup_cb(QJUI_selection_s*, GIT_popup_event_s* event, void* client
             if (item_sensitive(d, 39, entry)) add(*list, POP_END_FIRST + entry, kEndEntries[entry], d);
         if (item_sensitive(d, 40)) add(*list, POP_END_LOCK, "Locked", d, checked(o.end_lock));
         break;
-    default:
-        // The depth handle's "Display Poles" switches the host's pole-display
-        // toggle button, which this host does not offer: no entry.
-        break;
+    case MEDGE_HANDLE_DEPTH: add(*list, POP_DISPLAY_POLES, "Display Poles", d); break;
+    default: break;
     }
 }
 
 void MEDGE_UI_register_popup(MEDGE_UI_data_t* d) {
     GIT_register_popup_callback(d->selection, &MEDGE_UI_popup_cb, nullptr, d);
+}
+
+void MEDGE_UI_to_displayed_part(double value[3], bool vector) {
+    if (!CONTEXT_ask_in_context()) return;
+    if (vector) CONTEXT_adjust_vector(CONTEXT_WORK_PART, value, CONTEXT_DISPLAYED_PART, value);
+    else CONTEXT_adjust_point(CONTEXT_WORK_PART, value, CONTEXT_DISPLAYED_PART, value);
+}
+
+void MEDGE_UI_to_work_part(double point[3]) {
+    if (CONTEXT_ask_in_context()) CONTEXT_adjust_point(CONTEXT_DISPLAYED_PART, point, CONTEXT_WORK_PART, point);
+}
+
+void MEDGE_UI_place_handle(int kind, MEDGE_UI_data_t* d, const double point[3], const double vector[3]) {
+    if (kind < 0 || kind > MEDGE_HANDLE_EDGE_MARKER) return;
+    MEDGE_UI_handle_s& handle = d->handles[kind];
+    if (handle.object == NULL_TAG && d->handle_group == NULL_TAG) return;
+    const bool made_block = handle.geometry == nullptr;
+    if (made_block) {
+        handle.geometry = static_cast<MEDGE_UI_handle_geometry_s*>(SM_alloc(sizeof(MEDGE_UI_handle_geometry_s)));
+        if (handle.geometry == nullptr) return;
+    }
+    MEDGE_UI_handle_geometry_s& block = *handle.geometry;
+    std::memcpy(block.point, point, sizeof block.point);
+    std::memcpy(block.vector, vector, sizeof block.vector);
+    MEDGE_UI_to_displayed_part(block.point);
+    MEDGE_UI_to_displayed_part(block.vector, true);
+    if (!point_handle(kind)) unit(block.vector);
+    DISP_OBJ_object_attr_s attributes{};
+    attributes.mask = DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_COLOR;
+    attributes.geometry = geometry_of(kind, block);
+    attributes.color = colour_of(d, kind);
+    if (handle.object != NULL_TAG) {
+        DISP_OBJ_set_object_attr(handle.object, &attributes);
+        return;
+    }
+    // New handles start blanked, in the fixed colour.
+    attributes.mask |= DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_APPL_DATA;
+    attributes.parent = d->handle_group;
+    attributes.blank = true;
+    attributes.color = d->fixed_handle_colour;
+    attributes.appl_data = d;
+    handle.object = DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), point_handle(kind) ? kPointHandle : kVectorHandle,
+                                           0, &attributes);
+    if (handle.object == NULL_TAG && made_block) MEDGE_UI_delete_handle_data(d, kind);
+}
+
+void MEDGE_UI_delete_handle_data(MEDGE_UI_data_t* d, int kind) {
+    if (kind < 0 || kind > MEDGE_HANDLE_EDGE_MARKER) return;
+    SM_free(std::exchange(d->handles[kind].geometry, nullptr));
 }
 
 void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* d, bool show) {
@@ -456,7 +503,6 @@ void MEDGE_UI_update_edit_face_handles(MEDGE_UI_data_t* d, bool show) {
     if (d->step != MEDGE_STEP_PREVIEW)
         for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END})
             set_blank(d->handles[kind].object, hide);
-    d->edge_handles_shown = hide ? 0 : 1;
 }
 
 void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* d) {
@@ -486,13 +532,29 @@ void MEDGE_UI_update_all_handles(MEDGE_UI_data_t* d) {
             place_handle(MEDGE_HANDLE_DEPTH, d, at);
         }
     }
-    const bool periodic = d->periodic != 0;
-    for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END})
-        set_blank(d->handles[kind].object, periodic);
-    set_blank(d->handles[MEDGE_HANDLE_DEPTH].object, m->target_surface == nullptr || m->target_side == 0);
-    d->edge_handles_shown = periodic ? 0 : 1;
-    d->depth_handle_shown = m->target_surface != nullptr && m->target_side != 0 ? 1 : 0;
     DISP_OBJ_make_display_current();
+}
+
+void MEDGE_UI_change_handle_display(MEDGE_UI_data_t* d, bool edge_handles, bool depth_handle) {
+    const MATCH_E_data_t* m = d->match_data;
+    if (d->preview.animation == NULL_TAG || m == nullptr) return;
+    constexpr int kEdgeHandles[] = {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END};
+    if (edge_handles) {
+        for (int kind : kEdgeHandles) set_blank(d->handles[kind].object, d->periodic != 0);
+        d->edge_handles_shown = 1;
+    } else if (d->edge_handles_shown) {
+        for (int kind : kEdgeHandles) set_blank(d->handles[kind].object, true);
+        d->edge_handles_shown = 0;
+    }
+    const tag_t depth = d->handles[MEDGE_HANDLE_DEPTH].object;
+    if (depth_handle) {
+        const bool exists = m->target_surface != nullptr && m->target_side != 0;
+        set_blank(depth, !exists);
+        d->depth_handle_shown = exists ? 1 : 0;
+    } else if (d->depth_handle_shown) {
+        set_blank(depth, true);
+        d->depth_handle_shown = 0;
+    }
 }
 
 void MEDGE_UI_blank_handles(MEDGE_UI_data_t* d, bool hide) {
@@ -508,12 +570,6 @@ void MEDGE_UI_blank_handles(MEDGE_UI_data_t* d, bool hide) {
             set_blank(object, d->saved_blank[kind] != 0);
         }
     }
-}
-
-void MEDGE_UI_hide_preview_handles(MEDGE_UI_data_t* d) {
-    for (int kind : {MEDGE_HANDLE_MIDDLE, MEDGE_HANDLE_START, MEDGE_HANDLE_END, MEDGE_HANDLE_DEPTH})
-        set_blank(d->handles[kind].object, true);
-    d->edge_handles_shown = d->depth_handle_shown = 0;
 }
 
 void MEDGE_UI_cofig_sel_for_preview(MEDGE_UI_data_t* d) {

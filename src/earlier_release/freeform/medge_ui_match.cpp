@@ -508,6 +508,7 @@ int MEDGE_UI_update_bsurf(MEDGE_UI_data_t* d, bool final, bool with_deviations) 
     }
     MEDGE_UI_manage_draggability(d);
     MEDGE_UI_update_all_handles(d);
+    MEDGE_UI_change_handle_display(d, true, true);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "hxdisplay/dss_hilt.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/anim_obj.h"
 #include "hxmodel/edge_deviation.h"
 #include "hxmodel/ffu_geometry.h"
 #include "hxmodel/matchedge.h"
@@ -48,6 +49,13 @@ void cartesian(const BSURF_DATA* s, int i, int j, double out[3]) {
 int depth_poles(const BSURF_DATA* s, int side) { return side <= 2 ? s->n_poles_u : s->n_poles_v; }
 int depth_order(const BSURF_DATA* s, int side) { return side <= 2 ? s->order_u : s->order_v; }
 
+// A pole's or a segment end's place on screen: the work part's point in the
+// displayed part.
+void displayed(const double point[3], double out[3]) {
+    std::memcpy(out, point, 3 * sizeof(double));
+    MEDGE_UI_to_displayed_part(out);
+}
+
 tag_t create_point(MEDGE_UI_data_t* d, const double point[3]) {
     DISP_OBJ_object_attr_s a{};
     a.mask = DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_APPL_DATA;
@@ -56,7 +64,7 @@ tag_t create_point(MEDGE_UI_data_t* d, const double point[3]) {
     a.appl_data = d;
     a.geometry.kind = DISP_OBJ_GEOM_POINT;
     a.geometry.point_count = 1;
-    std::memcpy(a.geometry.points[0], point, 3 * sizeof(double));
+    displayed(point, a.geometry.points[0]);
     return DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), kPointHandle, 0, &a);
 }
 
@@ -67,8 +75,8 @@ tag_t create_segment(MEDGE_UI_data_t* d, const double start[3], const double end
     a.appl_data = d;
     a.geometry.kind = DISP_OBJ_GEOM_LINE;
     a.geometry.point_count = 2;
-    std::memcpy(a.geometry.points[0], start, 3 * sizeof(double));
-    std::memcpy(a.geometry.points[1], end, 3 * sizeof(double));
+    displayed(start, a.geometry.points[0]);
+    displayed(end, a.geometry.points[1]);
     return DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), kSegmentKind, 0, &a);
 }
 
@@ -77,7 +85,7 @@ void move_object(tag_t object, int point_count, const double (*points)[3]) {
     a.mask = DISP_OBJ_ATTR_GEOMETRY;
     a.geometry.kind = point_count == 1 ? DISP_OBJ_GEOM_POINT : DISP_OBJ_GEOM_LINE;
     a.geometry.point_count = point_count;
-    for (int k = 0; k < point_count; ++k) std::memcpy(a.geometry.points[k], points[k], 3 * sizeof(double));
+    for (int k = 0; k < point_count; ++k) displayed(points[k], a.geometry.points[k]);
     DISP_OBJ_set_object_attr(object, &a);
 }
 
@@ -226,8 +234,17 @@ void MEDGE_UI_enter_edit_pole_state(MEDGE_UI_data_t* d) {
     if (d->pole_group != NULL_TAG || d->result_surface == nullptr) return;
     MEDGE_UI_blank_handles(d, true);
     d->pole_edited_surface = FFU_copy_a_BSURF_DATA(d->result_surface);
-    if (d->pole_edited_surface == nullptr) return;
+    if (d->pole_edited_surface == nullptr) {
+        MEDGE_UI_blank_handles(d, false);  // no pole editing: the handles come back
+        return;
+    }
     brevel::modifysrf::update_animation(d->preview, d->pole_edited_surface);
+    if (d->preview.animation != NULL_TAG) {
+        logical shown = 0;
+        if (ANIM_OBJ_ask_pole_display(d->preview.animation, &shown) != 0) shown = 0;
+        d->saved_pole_display = shown ? 1 : 0;
+        ANIM_OBJ_set_pole_display(d->preview.animation, 1);
+    }
     d->pole_group = DISP_OBJ_create_object(kOwner, CONTEXT_ask_root_part(), DISP_OBJ_KIND_ROOT, 0, nullptr);
     BSURF_DATA* s = d->pole_edited_surface;
     for (int j = 0; j < s->n_poles_v; ++j)
@@ -272,6 +289,7 @@ bool MEDGE_UI_exit_edit_pole_state(MEDGE_UI_data_t* d, bool force) {
     }
     MEDGE_UI_delete_poles_and_polylines(d);
     if (d->result_surface != nullptr) brevel::modifysrf::update_animation(d->preview, d->result_surface);
+    if (d->preview.animation != NULL_TAG) ANIM_OBJ_set_pole_display(d->preview.animation, d->saved_pole_display);
     MEDGE_UI_blank_handles(d, false);
     if (d->pole_edited_surface != nullptr) ev4350(d->pole_edited_surface);
     d->pole_edited_surface = nullptr;

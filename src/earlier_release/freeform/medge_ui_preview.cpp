@@ -27,7 +27,7 @@ void MEDGE_UI_begin_animation(MEDGE_UI_data_t* d) {
 
 void MEDGE_UI_end_animation(MEDGE_UI_data_t* d) {
     if (d->preview.animation == NULL_TAG && d->preview.hidden == NULL_TAG) return;
-    MEDGE_UI_hide_preview_handles(d);
+    MEDGE_UI_change_handle_display(d, false, false);
     if (!d->pole_edits && d->result_surface != nullptr) {
         BSURF_DATA* held = d->result_surface;
         d->result_surface = nullptr;

@@ -44,11 +44,12 @@ constexpr ModifySrfTool kTools[] = {
 constexpr double kLabelHeight = 0.125;
 constexpr int kDeviationMarker = 6;
 
-// Whether the host's display-status query answers 1 for the face.
+// Whether the host's display status of the face (es7034's flag) is 1.
 bool display_status_is_one(tag_t face) {
     tag_t f = face, base = NULL_TAG;
-    int usable = 0;
-    return face != NULL_TAG && es7034(&f, &base, &usable) == 1;
+    int status = 0;
+    if (face != NULL_TAG) es7034(&f, &base, &status);
+    return status == 1;
 }
 
 DSS_TEMP_view_spec_s work_view_spec() {

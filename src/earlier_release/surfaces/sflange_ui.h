@@ -282,7 +282,10 @@ void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data);
 // The runtime laws the command made for its previews, given back.
 void SFLANGE_ui_free_runtime_laws(SFLANGE_ui_data_t* data);
 void SFLANGE_update_gls_curves(SFLANGE_ui_data_t* data);
-void SFLANGE_ui_make_output_curves(SFLANGE_ui_data_t* data);
+// Create Curves at OK and Apply: the silhouette curve of the flange as made
+// without laws, then both curves rebuilt as the output-quintic default says.
+void SFLANGE_ui_make_silhouette_curve(SFLANGE_ui_data_t* data);
+void SFLANGE_ui_rebuild_output_curves(SFLANGE_ui_data_t* data);
 // The record's silhouette curve as the curve object shows it.
 const QF_CURVE_struct_s* SFLANGE_ui_shown_silhouette(const SFLANGE_data_t* record);
 

@@ -19,6 +19,7 @@
 #include "hxeval/curve_enquiry.h"
 #include "hxfeature/topology_refs.h"
 #include "hxmath/number_tolerance.h"
+#include "hxpartdoc/part.h"
 
 namespace {
 
@@ -158,12 +159,21 @@ bool zero_direction_on_base(const SFLANGE_ui_data_t* data, const double point[3]
 
 }  // namespace
 
+// A point and a direction of the work part moved to where temporary
+// display draws them: the displayed part, in an assembly context.
+void to_displayed_part(double point[3], double direction[3]) {
+    if (!CONTEXT_ask_in_context()) return;
+    CONTEXT_adjust_point(CONTEXT_WORK_PART, point, CONTEXT_DISPLAYED_PART, point);
+    CONTEXT_adjust_vector(CONTEXT_WORK_PART, direction, CONTEXT_DISPLAYED_PART, direction);
+}
+
 void SFLANGE_ui_show_angle_labels(SFLANGE_ui_data_t* data, bool on_spine) {
     double start[6], middle[6];
     if (!labelled_curve_at(data, on_spine, 0.0, start) || !labelled_curve_at(data, on_spine, 0.5, middle)) return;
     DSS_TEMP_erase_temp_display(0);
+    to_displayed_part(start, start + 3);
     b611(start, start + 3, 1, 0);
-    const double* p = middle;
+    double p[3] = {middle[0], middle[1], middle[2]};
     const double* t = middle + 3;
     double a[3], b[3];
     if (on_spine) {
@@ -177,6 +187,11 @@ void SFLANGE_ui_show_angle_labels(SFLANGE_ui_data_t* data, bool on_spine) {
         if (data->direction_sign == -1) a[0] = -a[0], a[1] = -a[1], a[2] = -a[2];
         if (data->side_sign == -1) b[0] = -b[0], b[1] = -b[1], b[2] = -b[2];
     }
+    // Worked out in the work part; the labels show where the work
+    // occurrence puts the curve.
+    double moved_p[3] = {p[0], p[1], p[2]};
+    to_displayed_part(p, a);
+    to_displayed_part(moved_p, b);
     unitize(a);
     unitize(b);
     b611(p, a, 2, 0);

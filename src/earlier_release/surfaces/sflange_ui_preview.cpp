@@ -15,10 +15,12 @@
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
+#include "hxdefaults/cd.h"
 #include "hxentity/bsurf_sheet.h"
 #include "hxentity/kernel_entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/qx.h"
+#include "hxentity/entity_query.h"
 #include "hxentity/entity_display.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/frec_query.h"
@@ -32,6 +34,7 @@
 #include "hxeval/bsurf.h"
 #include "hxmath/bcurve.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxeval/curve_record.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
 #include "hxeval/evsrf.h"
@@ -520,6 +523,7 @@ void SFLANGE_delete_pipe_cline(SFLANGE_ui_data_t* data) {
 }
 
 void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
+    bool sheet_hidden = true;  // the sheet carrying the flange preview, while it does
     brevel::end_all(
         [data] { SFLANGE_ui_blank_feature_body(data, false); },
         [data] {
@@ -530,6 +534,17 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             if (data->pipe_surface) ev4350(std::exchange(data->pipe_surface, nullptr));
         },
         [data] { SFLANGE_delete_pipe_cline(data); },
+        [data, &sheet_hidden] {
+            // Creating, the preview face comes back when its display status
+            // is 1: the host names its body, the sheet hidden for the preview.
+            if (data->is_edit || data->preview_face == NULL_TAG || data->flange_preview_sheet == NULL_TAG) return;
+            tag_t shown = data->preview_face, face = NULL_TAG;
+            int status = 0;
+            es7034(&shown, &face, &status);
+            if (status != 1 || shown != data->flange_preview_sheet) return;
+            gt315s(shown);
+            sheet_hidden = false;
+        },
         [data] {
             if (data->flange_preview != NULL_TAG) ANIM_OBJ_delete(std::exchange(data->flange_preview, NULL_TAG));
         },
@@ -539,7 +554,8 @@ void SFLANGE_ui_delete_previews(SFLANGE_ui_data_t* data) {
             data->preview_face = data->touch_edge = NULL_TAG;
             EDITED_LIST_refresh(0);
         },
-        [data] { drop_preview_sheet(data, true); });  // hidden while it carried the preview
+        // A sheet still hidden is shown before it goes, so none stays hidden.
+        [data, &sheet_hidden] { drop_preview_sheet(data, sheet_hidden); });
 }
 
 // The host nests hiding: the bodies are hidden once and shown once.
@@ -563,8 +579,15 @@ void SFLANGE_ui_delete_trim_previews(SFLANGE_ui_data_t* data) {
     data->trim_preview_count = 0;
 }
 
+// The trimmed bases show in the first base face's colour.
 void SFLANGE_ui_show_trim_previews(SFLANGE_ui_data_t* data) {
-    for (int i = 0; i < data->trim_preview_count; ++i) ASSO_blank_or_unblank_preview_body(data->trim_previews[i], false);
+    const int color = data->base_face_count > 0 ? ES_read_face_color(data->base_faces[0]) : -1;
+    for (int i = 0; i < data->trim_preview_count; ++i) {
+        const tag_t preview = data->trim_previews[i];
+        if (color >= 0) ES_write_qj_body_color(ES_solid_ask_keldon_tag(preview), color);
+        ASSO_blank_or_unblank_preview_body(preview, false);
+        DSS_REGEN_regen_object(preview);
+    }
 }
 
 int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag) {
@@ -596,18 +619,80 @@ int SFLANGE_ui_trim_base(SFLANGE_ui_data_t* data, bool flag) {
     if (data->trim_previews == nullptr) return 17;
     for (int i = 0; i < count; ++i) {
         tag_t preview = NULL_TAG;
-        if (ASSO_reassign_priview_body(NULL_TAG, bodies[i], &preview) == 0)
-            data->trim_previews[data->trim_preview_count++] = preview;
+        if (ASSO_reassign_priview_body(NULL_TAG, bodies[i], &preview) != 0) continue;
+        data->trim_previews[data->trim_preview_count++] = preview;
+        DSS_REGEN_regen_object(preview);
     }
     SFLANGE_ui_blank_base_bodies(data, true);
     SFLANGE_ui_show_trim_previews(data);
     return 0;
 }
 
-// Create Curves: the silhouette curve object from the record joins the
-// centre line in the part; both stay there as the output.
-void SFLANGE_ui_make_output_curves(SFLANGE_ui_data_t* data) {
+// Create Curves: the silhouette is the flange's edge at the spine as the
+// flange comes out with no laws, length 1 and angle 0; the record keeps its
+// own laws and values.
+void SFLANGE_ui_make_silhouette_curve(SFLANGE_ui_data_t* data) {
     SFLANGE_data_t* r = data->api_data;
-    if (r == nullptr || data->silhouette_curve != NULL_TAG) return;
-    data->silhouette_curve = curve_object(SFLANGE_ui_shown_silhouette(r));
+    if (r == nullptr) return;
+    const int laws[3] = {r->length_runtime_law, r->angle_runtime_law, r->radius_runtime_law};
+    const int output = r->output;
+    const double length = r->flange_length, angle = r->flange_angle;
+    r->length_runtime_law = r->angle_runtime_law = r->radius_runtime_law = 0;
+    r->output = SFLANGE_FLANGE_ONLY;
+    r->flange_length = 1.0;
+    r->flange_angle = 0.0;
+    int error = 0;
+    BSURF_DATA* surface = nullptr;
+    {
+        brevel::ScopeExit restore([&] {
+            r->length_runtime_law = laws[0], r->angle_runtime_law = laws[1], r->radius_runtime_law = laws[2];
+            r->output = output;
+            r->flange_length = length;
+            r->flange_angle = angle;
+        });
+        surface = SFLANGE_update_flange(r, &error);
+    }
+    if (surface == nullptr) return;
+    brevel::ScopeExit free_surface([surface] { ev4350(surface); });
+    if (error != 0) return;
+    BCURVE_DATA* edge = em0918(surface, 1, 0.0);
+    if (edge == nullptr) return;
+    brevel::ScopeExit free_edge([edge] { BCURVE_free(edge); });
+    if (data->silhouette_curve != NULL_TAG) {
+        j0990c(data->silhouette_curve, edge);
+    } else {
+        void* evaluator = ev09p1(edge);
+        if (evaluator == nullptr) return;
+        brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
+        tag_t made = NULL_TAG;
+        if (evcrvu_go(evaluator, &made) != 0 || made == NULL_TAG) return;
+        data->silhouette_curve = made;
+        RM_set_sleep_state(made, false);
+    }
+    DSS_REGEN_regen_object(data->silhouette_curve);
+}
+
+// The output curves rebuilt, by the output-quintic default: 0 as they are,
+// 1 of degree 5 in up to 1000 segments, 2 as the rebuild preferences say.
+void SFLANGE_ui_rebuild_output_curves(SFLANGE_ui_data_t* data) {
+    int quintic = 0;
+    cdUIaskoutput_quintic(&quintic);
+    int degree = 0, segments = 0;
+    if (quintic == 1) {
+        degree = 5, segments = 1000;
+    } else if (quintic == 2) {
+        degree = modl_prefs_rebuild_ask_max_degree();
+        segments = modl_prefs_rebuild_ask_max_segments();
+    } else {
+        return;
+    }
+    for (tag_t* curve : {&data->centre_line_curve, &data->silhouette_curve}) {
+        if (*curve == NULL_TAG) continue;
+        tag_t rebuilt = NULL_TAG;
+        if (CURVE_rebuild_spline(*curve, degree, segments, data->distance_tolerance, &rebuilt) != 0 ||
+            rebuilt == NULL_TAG)
+            continue;
+        UPDATE_log_object_to_delete(std::exchange(*curve, rebuilt));
+        DSS_REGEN_regen_object(rebuilt);
+    }
 }

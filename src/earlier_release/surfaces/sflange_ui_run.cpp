@@ -472,7 +472,8 @@ int SFLANGE_ui_ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
         return 0;
     }
     if (data->settings->create_curves) {
-        SFLANGE_ui_make_output_curves(data);
+        SFLANGE_ui_make_silhouette_curve(data);
+        SFLANGE_ui_rebuild_output_curves(data);
         data->centre_line_curve = data->silhouette_curve = NULL_TAG;  // they stay in the part
         data->settings->create_curves = 0;
         SFLANGE_ui_set_item_int(data, SFLANGE_ITEM_CREATE_CURVES, 0);
@@ -493,7 +494,8 @@ int SFLANGE_ui_apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     SFLANGE_ui_blank_base_bodies(data, false);
     if (SFLANGE_ui_create_feature(data) != 0) return 0;
     if (data->settings->create_curves) {
-        SFLANGE_ui_make_output_curves(data);
+        SFLANGE_ui_make_silhouette_curve(data);
+        SFLANGE_ui_rebuild_output_curves(data);
         data->centre_line_curve = data->silhouette_curve = NULL_TAG;
     }
     SFLANGE_ui_clean_up(data);

@@ -212,8 +212,9 @@ void SNIPSRF_UI_begin_animation(SNIPSRF_UI_data_t* d) {
         std::rethrow_exception(held);
     }
     tag_t face = d->face, base = NULL_TAG;
-    int usable = 0;
-    if (es7034(&face, &base, &usable) == 1) {
+    int status = 0;
+    es7034(&face, &base, &status);
+    if (status == 1) {
         const tag_t target = brevel::modifysrf::display_target_of(d->face);
         gt314(target);
         d->kept_preview.hidden = target;
