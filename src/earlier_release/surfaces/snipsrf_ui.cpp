@@ -358,7 +358,11 @@ void SNIPSRF_UI_delete_bounding_profile(SNIPSRF_UI_data_t* d) {
     d->profile = nullptr;
     const bool own = profile != nullptr && (d->create_mode || profile != d->feature_profile);
     brevel::end_all([d] { free_curve(d->profile_curve); },
-                    [own, profile] { if (own) CMP_delete_profile(1, nullptr, profile); });
+                    [own, profile] {
+                        // A profile the host kept at the first asking is asked once more, so
+                        // none is left stored that no feature keeps.
+                        if (own && CMP_delete_profile(1, nullptr, profile) != 0) CMP_delete_profile(1, nullptr, profile);
+                    });
 }
 
 void SNIPSRF_UI_delete_imprint(SNIPSRF_UI_data_t* d) {
