@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/cmp_profile.h"
@@ -26,6 +28,7 @@
 #include "hxmodelgeom/gensurf_calls.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -496,6 +499,43 @@ TEST_F(GensurfTest, GridCountsComeBackForFacesFoundAnywhereInTheSavedList) {
         EXPECT_EQ(u * 100 + v, lines * 100 + lines);
     }
     EXPECT_EQ(data.saved_grid_counts[1].counts[0], 9);
+}
+
+// A string's direction cone is drawn where the work part is shown: through
+// the work occurrence's transform in an assembly context (a quarter turn
+// about Z and a shift), as worked out outside one.
+TEST_F(GensurfTest, DirectionConeStandsWhereTheWorkOccurrenceShowsTheString) {
+    struct Case {
+        const char* name;
+        bool in_context;
+        P point, direction;
+    };
+    const Case cases[] = {
+        {"work part alone", false, {2, 0, 0}, {1, 0, 0}},
+        {"in an assembly", true, {100, 2, 0}, {0, 1, 0}},
+    };
+    add_string(true, {line({2, 0, 0}, {10, 0, 0})});
+    const double quarter_about_z[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {100, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.in_context) {
+            const tag_t assembly = hx::part::create_part("assembly");
+            hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), quarter_about_z, shift));
+            ASSERT_TRUE(CONTEXT_ask_in_context());
+        }
+        GENSURF_STRING_display_one_string(true, true, 0, &data, 1);
+        const unsigned label = data.sections.slots[0].direction_label;
+        ASSERT_NE(label, 0u);
+        const std::vector<hx::temp::Cone> cones = hx::temp::cones_of_label(static_cast<int>(label));
+        ASSERT_EQ(cones.size(), 1u);
+        const double length = std::hypot(cones[0].direction[0], cones[0].direction[1], cones[0].direction[2]);
+        ASSERT_GT(length, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cones[0].point[k], c.point[static_cast<std::size_t>(k)], 1e-9) << k;
+            EXPECT_NEAR(cones[0].direction[k] / length, c.direction[static_cast<std::size_t>(k)], 1e-9) << k;
+        }
+        GENSURF_STRING_display_one_string(true, true, 0, &data, 0);
+    }
 }
 
 TEST_F(GensurfTest, ARemovedStringDeletesItsSnapshots) {

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/cmp_profile.h"
@@ -419,6 +421,31 @@ TEST_F(SsUiDialogTest, SwitchStringsExchangesListsContinuitiesAndCollectors) {
     hx::user().press("Cancel");
     SS_UI_create();
     EXPECT_EQ(features(), 0);
+}
+
+// Worked in an assembly context, a completed string's cone stands where the
+// work occurrence (a quarter turn about Z and a shift) shows the string's
+// start, pointing along its start tangent there. (A line apart from the
+// others: the collector's rule chains connected curves.)
+TEST_F(SsUiDialogTest, DirectionConeStandsInTheWorkOccurrence) {
+    const tag_t apart = line({0, -20, 0}, {10, -20, 0});
+    const double quarter_about_z[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {100, 0, 0};
+    const tag_t assembly = hx::part::create_part("assembly");
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), quarter_about_z, shift));
+    pick_sections({apart});
+    hx::user().inspect([] {
+        const std::vector<hx::temp::Cone> cones = hx::temp::cones();
+        ASSERT_EQ(cones.size(), 1u);
+        const double length = std::hypot(cones[0].direction[0], cones[0].direction[1], cones[0].direction[2]);
+        ASSERT_GT(length, 0);
+        const double point[3] = {120, 0, 0}, direction[3] = {0, 1, 0};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cones[0].point[k], point[k], 1e-9) << k;
+            EXPECT_NEAR(cones[0].direction[k] / length, direction[k], 1e-9) << k;
+        }
+    });
+    hx::user().press("Cancel");
+    SS_UI_create();
 }
 
 // Remove String takes the chosen row away and renumbers the others.

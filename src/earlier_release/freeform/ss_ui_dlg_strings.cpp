@@ -10,6 +10,7 @@
 
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "earlier_release/freeform/ss_ui_dlg_internal.h"
+#include "earlier_release/freeform/general_surf_ui_method_internal.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -391,6 +392,7 @@ void SS_UI_display_string(SS_UI_data_t* data, SS_UI_profile_t* p, bool is_sectio
     p->curve = curve_of(data, p);
     double range[2] = {0, 0}, at[6] = {};
     if (p->curve == nullptr || evcrvp(p->curve, range) != 0 || evcrve(p->curve, range[0], 1, at) != 0) return;
+    gensurf_internal::cone_into_work_occurrence(at, at + 3);
     const int label = DSS_TEMP_new_label();
     p->cone_label = static_cast<unsigned>(label);
     brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
