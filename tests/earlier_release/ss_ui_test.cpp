@@ -371,16 +371,20 @@ TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
     const tag_t face = hx::entity::find(sheet)->faces.front();
     pick_sections({s1, s2});
     // The host's face picking while the toggle is on: gesture mask 132, faces
-    // only, the collector's face settings 63, 0, 0, 16 and kept active; back
-    // to strings every type is taken again.
+    // only, the collector's face settings 63, 0, 0, 16 (face rules offered,
+    // curve rule, curve rules offered, picks) and kept active; back to
+    // strings every type is taken again, the curve rules 103 with 5 picks.
     const auto picking = [&](bool faces) {
         const UI_SC_data_s* sc = SS_UI_sc_data();
         ASSERT_NE(sc->selection, nullptr);
         EXPECT_EQ(GIT_ask_gesture_mask(sc->selection), 132);
         EXPECT_TRUE(hx::selection::types_take(sc->selection, face));
         EXPECT_EQ(hx::selection::types_take(sc->selection, s1), !faces);
-        if (faces) EXPECT_EQ(std::vector<int>(sc->reserved_20, sc->reserved_20 + 4), (std::vector<int>{63, 0, 0, 16}));
-        if (!faces) EXPECT_EQ(sc->reserved_20[0], 103);
+        if (faces)
+            EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule, sc->curve_rule_mask, sc->reserved_20[1]}),
+                      (std::vector<int>{63, 0, 0, 16}));
+        if (!faces) EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule_mask, sc->reserved_20[1]}),
+                              (std::vector<int>{0, 103, 5}));
         EXPECT_EQ(sc->flags & 1, 1);
     };
     hx::user().choose(10, {"G1"}).set(11, "1");

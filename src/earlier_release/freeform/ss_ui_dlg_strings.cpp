@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "earlier_release/freeform/ss_ui_dlg_internal.h"
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -59,6 +60,7 @@ void points_follow_section(SS_UI_data_t* data, SS_UI_profile_t* p, bool added) {
 
 constexpr int kPointEntityType = 2;
 constexpr int kAllViews = -3;
+constexpr int kStringRulesOffered = 103, kStringPicks = 5;
 
 using ss_ui_dlg::by_points;
 using ss_ui_dlg::error_dialog;
@@ -301,11 +303,8 @@ void SS_UI_start_step(SS_UI_data_t* data, int step) {
                     sc->curve_rule = type;
             }
         }
-        // The host's settings of string picking: its selection mode 103, five
-        // picks, and the collector kept active between picks.
-        sc->reserved_20[0] = 103;
-        sc->reserved_20[1] = 5;
-        sc->flags |= 1;
+        // String picking: the curve rules 103 offered, five picks.
+        section_collector::set_string_picking(sc, kStringRulesOffered, kStringPicks);
         UI_SC_enable_collectors(sc);
         if (p && p->section)
             UI_SC_complete_section(data->selection, p->section, &SS_UI_section_changed, 1, &SS_UI_complete_string,
