@@ -183,6 +183,13 @@ Norvik::SKIN_CONSTR_feature_parms* constraint_parms_of(tag_t feature) {
     return static_cast<Norvik::SKIN_CONSTR_feature_parms*>(parms);
 }
 
+const Norvik::GENERAL_SURF_parms* general_surface_parms_of(tag_t feature) {
+    Norvik::FEATURE_RECORD* frec = feature != NULL_TAG ? hx::feature::record(feature) : nullptr;
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::GENERAL_SURF_parmsClassId)) return nullptr;
+    return static_cast<const Norvik::GENERAL_SURF_parms*>(parms);
+}
+
 // The face collector of each boundary, as the feature keeps them: the first
 // of the boundary's collectors, NULL_TAG for a boundary without one.
 std::vector<int> collector_per_boundary(const MeshRow& row) {
@@ -279,6 +286,12 @@ void write_general_surface(unsigned builder, const MeshRow& row, tag_t feature) 
     OM_set_reals(parms, P::tolerancesAttId, 3, row.values.data());
     const int options[3] = {row.alignment, row.direction, row.transition};
     OM_set_ints(parms, P::optionsAttId, 3, options);
+    // The journaled rebuild options become the feature's refit data; a
+    // commit without them keeps what the feature has.
+    if (row.rebuild) {
+        auto* own = static_cast<P*>(parms);
+        OM_set_pointer(parms, P::do_refitAttId, hx::skin::keep_refit(*row.rebuild, own->GetRefitData()));
+    }
 }
 
 void committed(unsigned builder, tag_t feature) {
@@ -347,6 +360,8 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
         row.direction = parms->direction;
         if (parms->GetRefitData()) row.rebuild = *parms->GetRefitData();
     }
+    if (const Norvik::GENERAL_SURF_parms* parms = general_surface_parms_of(feature); parms && parms->GetRefitData())
+        row.rebuild = *parms->GetRefitData();
     if (feature != NULL_TAG) {
         row.edit_mode = 1;
         row.inherited.fill(true);

@@ -7,13 +7,15 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "earlier_release/freeform/general_surf_ui_method_edit.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
@@ -25,6 +27,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/anim_obj.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/gensurf_calls.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -556,6 +559,42 @@ TEST_F(GensurfTest, ARemovedStringDeletesItsSnapshots) {
 
 // The host keeps the builder record in the feature: loading it back gives
 // the same strings and constraints, and undo takes the feature away.
+// The rebuild options of the builder record become the feature's refit
+// data; an edit writes them again, and undoing the edit brings back the
+// ones before; an edit without options keeps the feature's.
+TEST_F(GensurfSidesTest, RebuildOptionsAreKeptAsRefitDataUndoably) {
+    two_sections();
+    REBUILD_data_s* options = nullptr;
+    ASSERT_EQ(REBUILD_init_api_data(REBUILD_CREATE, &options), 0);
+    brevel::ScopeExit free_options([&options] { REBUILD_init_api_data(REBUILD_FREE, &options); });
+    const auto build = [&](int degree, bool with_options) {
+        options->rebuild_type[0] = REBUILD_MANUAL;
+        options->degree[0] = degree;
+        BuilderRecord builder;
+        ASSERT_EQ(GENSURF_load_uidata_to_gendata(&data, &builder.record), 0);
+        if (with_options) ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        const int status = data.frec ? GENSURF_STRING_edit_frec(data.frec, false, false, &data, &builder.record)
+                                     : GENSURF_STRING_create_frec(false, false, &data, &builder.record, 0);
+        ASSERT_EQ(status, 0);
+    };
+    const auto kept_degree = [this] {
+        const gensurf_parms::Parms parms = gensurf_parms::read(data.frec);
+        return parms.refit ? parms.refit->degree[0] : -1;
+    };
+    build(5, true);
+    ASSERT_NE(data.frec, nullptr);
+    EXPECT_EQ(kept_degree(), 5);
+    EXPECT_EQ(gensurf_parms::read(data.frec).refit->rebuild_type[0], REBUILD_MANUAL);
+    const tag_t mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "studio test");
+    build(7, true);
+    EXPECT_EQ(kept_degree(), 7);
+    build(9, false);
+    EXPECT_EQ(kept_degree(), 7);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(kept_degree(), 5);
+}
+
 TEST_F(GensurfSidesTest, CreatedFeatureLoadsBackAndUndoRemovesIt) {
     two_sections();
     const tag_t guide = line({0, 0, 0}, {0, 3, 0});

@@ -27,6 +27,7 @@
 #include "hxpartdoc/part.h"
 #include "hxcore/sm.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
@@ -130,6 +131,37 @@ TEST_F(SsUiTest, SecondApplyEditsTheFirstOnesFeature) {
     EXPECT_EQ(n, 2);
     SS_UI_clean_client_data(&data);
     EXPECT_EQ(hx::feature::live(made), made);
+}
+
+// The rebuild options a surface was made with come back when it is edited,
+// also in a process whose options start afresh.
+TEST_F(SsUiTest, EditStartsFromTheRebuildOptionsTheFeatureKeeps) {
+    SS_UI_data_t data{};
+    two_sections(data);
+    REBUILD_data_s& made_with = *SS_UI_rebuild();
+    made_with.rebuild_type[0] = REBUILD_MANUAL;
+    made_with.degree[0] = 6;
+    made_with.tolerance[2] = 0.25;
+    int error = -1;
+    SS_UI_apply(&data, false, &error);
+    ASSERT_EQ(error, 0);
+    FEATURE_RECORD_p_t made = data.frec;
+    SS_UI_clean_client_data(&data);
+    SS_UI_reset_statics();
+    ASSERT_EQ(SS_UI_rebuild()->rebuild_type[0], REBUILD_NONE);
+
+    SS_UI_data_t edit{};
+    edit.frec = made;
+    edit.edit = 1;
+    edit.values = SS_UI_values();
+    EXPECT_EQ(SS_UI_init_client_data(&edit), 0);
+    const REBUILD_data_s& r = *SS_UI_rebuild();
+    EXPECT_EQ(r.rebuild_type[0], REBUILD_MANUAL);
+    EXPECT_EQ(r.degree[0], 6);
+    EXPECT_DOUBLE_EQ(r.tolerance[2], 0.25);
+    ASSERT_NE(r.tolerance_text, nullptr);
+    EXPECT_STREQ(r.tolerance_text[2], "0.25");  // what the G2 item shows and evaluates
+    SS_UI_clean_client_data(&edit);
 }
 
 // A side set back to G0 loses its collector on the next commit: logged for

@@ -88,6 +88,8 @@ Parms read(FEATURE_RECORD_p_t frec) {
                                tags_of(own, P::guide_objectsAttId), tags_of(own, P::guide_refsAttId));
     copy_into(tags_of(own, P::constraint_collectorsAttId), parms.collectors);
     copy_into(ints_of(own, P::optionsAttId), parms.options);
+    void* refit = nullptr;
+    if (OM_ask_pointer(own, P::do_refitAttId, &refit) == 0) parms.refit = static_cast<const Norvik::MODL_refit_data_s*>(refit);
     split_sides(ints_of(own, P::side_face_countsAttId), tags_of(own, P::side_face_refsAttId), parms.side_faces);
     split_sides(ints_of(own, P::side_body_countsAttId), tags_of(own, P::side_body_refsAttId), parms.side_bodies);
     return parms;

@@ -10,6 +10,10 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
+namespace Norvik {
+struct MODL_refit_data_s;
+}
+
 namespace gensurf_parms {
 
 struct Profile {
@@ -31,6 +35,9 @@ struct Parms {
     // direction and the stored transition code.
     std::array<tag_t, 4> collectors{};
     std::array<int, 3> options{};
+    // The refit data of the rebuild options the feature keeps (the host's,
+    // read only), null for none.
+    const Norvik::MODL_refit_data_s* refit = nullptr;
 };
 
 // Reads the feature's parameters; `valid` false for a feature without
