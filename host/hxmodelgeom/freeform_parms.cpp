@@ -37,7 +37,7 @@ OM::AttributeId GENERAL_SURF_parms::tolerancesAttId{0, -1, -1}, GENERAL_SURF_par
     GENERAL_SURF_parms::side_face_refsAttId{0, -1, -1}, GENERAL_SURF_parms::side_body_countsAttId{0, -1, -1},
     GENERAL_SURF_parms::side_body_refsAttId{0, -1, -1}, GENERAL_SURF_parms::constraint_collectorsAttId{0, -1, -1},
     GENERAL_SURF_parms::optionsAttId{0, -1, -1}, GENERAL_SURF_parms::guide_objectsAttId{0, -1, -1},
-    GENERAL_SURF_parms::do_refitAttId{0, -1, -1};
+    GENERAL_SURF_parms::do_refitAttId{0, -1, -1}, GENERAL_SURF_parms::section_profilesAttId{0, -1, -1};
 
 OM::Object* GENERAL_SURF_parms::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) GENERAL_SURF_parms(memoryType, context) : nullptr;
@@ -113,6 +113,10 @@ const ClassAttributeStruct general_surf_attributes[] = {
     {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::do_refitAttId, "do_refit", nullptr, nullptr, nullptr, {},
      {0, -1, -1}, 0x80005515, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, do_refit)), OM_ATT_PLAIN,
      OM_TYPE_POINTER, 0, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::section_profilesAttId, "section_profiles", nullptr, nullptr,
+     nullptr, {}, {0, -1, -1}, 0x80005516, 0,
+     static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, section_profiles)), OM_ATT_VARIABLE, OM_TYPE_POINTER,
+     OM_ARRAY_VARIABLE, 0, 0, 0, {}},
 };
 const ClassAttributeStruct stycorner_attributes[] = {
     {&STYCORNER_feature_parmsClassId, &STYCORNER_feature_parms::idataAttId, "idata", nullptr, nullptr, nullptr, {},

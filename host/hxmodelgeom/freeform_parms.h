@@ -90,6 +90,12 @@ public:
     // a commit of the mesh-surface builder from its journaled ones, undoably.
     MODL_refit_data_s* do_refit;
     static OM::AttributeId do_refitAttId;
+    // The stored profile (CM_profile*, kept by the feature) of each section
+    // string a mesh-surface builder committed, with the alignment points the
+    // builder's section profile held: per point set the curve of the string
+    // it lies on and its fraction along that curve (none without sets).
+    OM::VariableArray section_profiles;
+    static OM::AttributeId section_profilesAttId;
 
 protected:
     GENERAL_SURF_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}

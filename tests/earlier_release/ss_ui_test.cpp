@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "earlier_release/freeform/general_surf_ui_method_edit.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "hxcore/om_attribute.h"
@@ -482,6 +483,39 @@ TEST_F(SsUiDialogTest, DirectionConeStandsInTheWorkOccurrence) {
     });
     hx::user().press("Cancel");
     SS_UI_create();
+}
+
+// A By Points surface keeps its sets with its section strings: its edit
+// loads them (no point asked for), and OK builds by them again, so the
+// surface keeps the same set.
+TEST_F(SsUiDialogTest, EditLoadsTheSetsTheSurfaceKeeps) {
+    pick_sections({line({0, -20, 0}, {10, -20, 0}), line({0, -30, 0}, {10, -30, 0})});
+    hx::user().press("OK");
+    SS_UI_create();
+    ASSERT_EQ(features(), 1);
+    FEATURE_RECORD_p_t made = surfaces().front();
+    // As made by points: the stored alignment code 6 and a set at 0.3 of both strings.
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(made);
+    int options[3] = {};
+    ASSERT_EQ(OM_ask_ints(parms, Norvik::GENERAL_SURF_parms::optionsAttId, options), 0);
+    options[0] = 6;
+    OM_set_ints(parms, Norvik::GENERAL_SURF_parms::optionsAttId, 3, options);
+    const std::vector<CM_profile_s*> stored = gensurf_parms::read(made).section_profiles;
+    ASSERT_EQ(stored.size(), 2u);
+    for (CM_profile_s* p : stored) ASSERT_EQ(hx::profile::set_alignment_points(p, {{0, 0.3}}), 0);
+
+    hx::user().press("OK");
+    int status = 0;
+    SS_UI_edit(made, &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_FALSE(journal().contains("message", "Change Alignment Type or re-specify Alignment Points."));
+    const std::vector<CM_profile_s*> kept = gensurf_parms::read(made).section_profiles;
+    ASSERT_EQ(kept.size(), 2u);
+    for (const CM_profile_s* p : kept) {
+        ASSERT_EQ(p->n_alignment_points, 1);
+        EXPECT_EQ(p->alignment_curves[0], 0);
+        EXPECT_NEAR(p->alignment_parameters[0], 0.3, 1e-9);
+    }
 }
 
 // Remove String takes the chosen row away and renumbers the others.

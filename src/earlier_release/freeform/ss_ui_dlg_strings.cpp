@@ -11,6 +11,7 @@
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "earlier_release/freeform/ss_ui_dlg_internal.h"
 #include "earlier_release/freeform/general_surf_ui_method_internal.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
@@ -429,13 +430,32 @@ void SS_UI_refresh_list(SS_UI_data_t* data, bool sections) {
     }
 }
 
+namespace {
+
+// The alignment points a By Points surface keeps with its section
+// profiles, loaded hidden. The profiles stand for the feature's strings in
+// order: when a string could not be loaded (an older profile skipped) they
+// no longer match the list, and nothing is loaded.
+void load_feature_points(SS_UI_data_t* data) {
+    std::vector<CM_profile_s*> profiles = gensurf_parms::read(data->frec).section_profiles;
+    int n = 0;
+    SC_section** sections = nullptr;
+    SS_UI_ask_sections(data->sections, &n, &sections);
+    brevel::ScopeExit free_sections([sections] { SM_free(sections); });
+    if (n == 0 || static_cast<int>(profiles.size()) != n) return;
+    int status = 0;
+    DPAL_load_from_profile(&data->dpal, n, sections, profiles.data(), &status);
+    if (status != 0 || !DPAL_is_loaded(&data->dpal)) return;
+    DPAL_blank(&data->dpal, true);
+    data->points_valid = true;
+}
+
+}  // namespace
+
 void SS_UI_fill_lists(SS_UI_data_t* data) {
     SS_UI_refresh_list(data, false);
     SS_UI_refresh_list(data, true);
-    // Points kept with the feature: a general surface keeps its strings as
-    // section objects without stored section profiles, so there are no
-    // stored sets to load and a By Points feature opens with its points not
-    // valid (the checks before a build ask for them again).
+    if (by_points(data)) load_feature_points(data);
 }
 
 void SS_UI_choose_step(SS_UI_data_t* data, int step) {
