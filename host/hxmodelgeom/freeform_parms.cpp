@@ -235,7 +235,10 @@ Norvik::MODL_refit_data_s refit_of(const REBUILD_data_s& r) {
 }
 
 void write_record(Norvik::FEATURE_RECORD* record, const Kept& k, const REBUILD_data_s* rebuild) {
-    Norvik::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+    // The stand-in's own look-up: no host call of the library's that a fault
+    // could fail half-way through the write.
+    Norvik::FEATURE_PARMS* p = hx::feature::parms_of(record->Tag());
+    if (p == nullptr) return;
     if (rebuild != nullptr) {
         auto* own = static_cast<Parms*>(p);
         OM_set_pointer(p, Parms::do_refitAttId, hx::skin::keep_refit(refit_of(*rebuild), own->GetRefitData()));
