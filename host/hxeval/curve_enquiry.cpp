@@ -8,6 +8,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_eval.h"
+#include "hxeval/evcrv.h"
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
@@ -27,8 +28,6 @@ double total_length(const QF_CURVE_struct_s* c) {
     return sum;
 }
 
-bool valid(const QF_CURVE_struct_s* c) { return c != nullptr && c->n_points >= 2 && c->points != nullptr; }
-
 // The curves made and not yet released, so that evcrvf knows them.
 std::set<const void*>& live_curves() {
     static std::set<const void*> live;
@@ -36,6 +35,18 @@ std::set<const void*>& live_curves() {
 }
 
 const hx::StateRegistrar reset_live_curves{"evaluator curves", [] { live_curves().clear(); }};
+
+// A polyline curve of QF_CURVE_create, not yet released. The host hands out
+// its evaluator curves (a profile's curve, CMP_cnvt_profile_2_ev_crv) under
+// the same type: those are the curve evaluators' own and answer there.
+bool valid(const QF_CURVE_struct_s* c) {
+    return c != nullptr && live_curves().count(c) != 0 && c->n_points >= 2 && c->points != nullptr;
+}
+void* evaluator_of(const QF_CURVE_struct_s* c) {
+    double range[2];
+    void* e = const_cast<QF_CURVE_struct_s*>(c);
+    return c != nullptr && live_curves().count(c) == 0 && hx::geom::evaluator_range(e, range) ? e : nullptr;
+}
 
 constexpr double kTiny = 1e-9;
 
@@ -66,6 +77,7 @@ void QF_CURVE_free(QF_CURVE_struct_s* curve) {
 int evcrvp(const QF_CURVE_struct_s* curve, double range[2]) {
     hx::HostCall call(HX_CALL_SITE(__func__), curve, range);
     if (call.programmed()) return call.result<int>();
+    if (void* evaluator = evaluator_of(curve)) return range && hx::geom::evaluator_range(evaluator, range) ? 0 : 1;
     if (!valid(curve) || range == nullptr) return 1;
     range[0] = 0.0;
     range[1] = 1.0;
@@ -113,6 +125,10 @@ int BoxCurve(const QF_CURVE_struct_s* curve, const double range[2], int* kind, d
 int evcrve(const QF_CURVE_struct_s* curve, double t, int order, double out[6]) {
     hx::HostCall call(HX_CALL_SITE(__func__), curve, t, order, out);
     if (call.programmed()) return call.result<int>();
+    if (void* evaluator = evaluator_of(curve)) {
+        const hx::FaultsSuspended one_call;  // the evaluator answers within this call
+        return out != nullptr ? evcrve(evaluator, t, std::min(order, 1), out) : 1;
+    }
     if (!valid(curve) || out == nullptr) return 1;
     const double length = total_length(curve);
     double wanted = std::clamp(t, 0.0, 1.0) * length;

@@ -241,6 +241,10 @@ int set_collectors(CM_profile* profile, const std::vector<tag_t>& collectors, co
 // dead one), and the strings a live profile holds (none for any other).
 int append_strings(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings, const char* what);
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile);
+// Without journaling: per string of a live profile its alignment pairs
+// (curve position from 1, point code), none for a string without; nothing
+// for any other profile.
+std::vector<std::vector<tag_t>> alignments_of(const CMP_profile_s* profile);
 // True for a created or an all-zero profile.
 bool usable(const CMP_profile_s* profile);
 // Without journaling: the alignment list of string `string` (from 0) of a

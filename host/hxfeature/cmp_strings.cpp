@@ -410,6 +410,19 @@ std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile) {
     for (tag_t string : entries(profile->strings)) out.push_back(entries(string));
     return out;
 }
+
+std::vector<std::vector<tag_t>> alignments_of(const CMP_profile_s* profile) {
+    std::vector<std::vector<tag_t>> out;
+    if (state_of(profile) != State::Live) return out;
+    const std::size_t n = entries(profile->strings).size();
+    const std::vector<tag_t> lists = entries(profile->alignments);
+    out.resize(n);
+    // The newest entries hold the string's pairs: a write appends one list
+    // per string after what the profile held.
+    const std::size_t first = lists.size() > n ? lists.size() - n : 0;
+    for (std::size_t i = first; i < lists.size(); ++i) out[i - first] = entries(lists[i]);
+    return out;
+}
 }  // namespace hx::profile
 
 // ---- one string at a time (hxfeature/cmp_profile_edit.h) ------------------------

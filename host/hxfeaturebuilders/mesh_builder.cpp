@@ -9,11 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxfeature/frec_display.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodel/skin_parms.h"
@@ -183,6 +186,13 @@ Norvik::SKIN_CONSTR_feature_parms* constraint_parms_of(tag_t feature) {
     return static_cast<Norvik::SKIN_CONSTR_feature_parms*>(parms);
 }
 
+const Norvik::GENERAL_SURF_parms* general_surface_parms_of(tag_t feature) {
+    Norvik::FEATURE_RECORD* frec = feature != NULL_TAG ? hx::feature::record(feature) : nullptr;
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::GENERAL_SURF_parmsClassId)) return nullptr;
+    return static_cast<const Norvik::GENERAL_SURF_parms*>(parms);
+}
+
 // The face collector of each boundary, as the feature keeps them: the first
 // of the boundary's collectors, NULL_TAG for a boundary without one.
 std::vector<int> collector_per_boundary(const MeshRow& row) {
@@ -241,6 +251,37 @@ std::vector<tag_t> slot_sections(unsigned builder, const MeshRow& row, int slot)
     return r ? r->sections : std::vector<tag_t>{};
 }
 
+// The host's point code of an alignment pair as a fraction along its curve.
+double alignment_fraction(tag_t code) {
+    const int value = static_cast<int>(code);
+    return value == 0 ? 0.0 : value == 1 ? 1.0 : value * 0.0001;
+}
+
+// The stored profiles of the section strings, each with the alignment
+// points of its string; the feature keeps them in place of those it had
+// (given back, undoably).
+void write_section_profiles(Norvik::GENERAL_SURF_parms* parms, FEATURE_RECORD_p_t frec, const CMP_profile_s* profile) {
+    using P = Norvik::GENERAL_SURF_parms;
+    const std::vector<std::vector<tag_t>> strings = hx::profile::strings_of(profile);
+    const std::vector<std::vector<tag_t>> alignments = hx::profile::alignments_of(profile);
+    std::vector<void*> stored;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        CM_profile* p = hx::profile::new_stored(strings[i]);
+        if (p == nullptr) break;
+        std::vector<std::pair<int, double>> points;
+        const std::vector<tag_t>& pairs = i < alignments.size() ? alignments[i] : std::vector<tag_t>{};
+        for (std::size_t k = 0; k + 1 < pairs.size(); k += 2)
+            points.emplace_back(std::max(static_cast<int>(pairs[k]) - 1, 0), alignment_fraction(pairs[k + 1]));
+        hx::profile::set_alignment_points(p, points);
+        hx::profile::link(p, frec);
+        stored.push_back(p);
+    }
+    const auto* old = static_cast<CM_profile* const*>(parms->section_profiles.elements);
+    const std::vector<CM_profile*> before(old, old + (old ? parms->section_profiles.length : 0));
+    OM_set_pointers(parms, P::section_profilesAttId, static_cast<int>(stored.size()), stored.data());
+    for (CM_profile* p : before) hx::profile::delete_stored(p);
+}
+
 // A general surface keeps its strings as the sections they were built from
 // (each string its curves as references, section object the section), its
 // boundary constraints, tolerances and options.
@@ -279,6 +320,12 @@ void write_general_surface(unsigned builder, const MeshRow& row, tag_t feature) 
     OM_set_reals(parms, P::tolerancesAttId, 3, row.values.data());
     const int options[3] = {row.alignment, row.direction, row.transition};
     OM_set_ints(parms, P::optionsAttId, 3, options);
+    auto* own = static_cast<P*>(parms);
+    // The journaled rebuild options become the feature's refit data; a
+    // commit without them keeps what the feature has.
+    if (row.rebuild)
+        OM_set_pointer(parms, P::do_refitAttId, hx::skin::keep_refit(*row.rebuild, own->GetRefitData()));
+    write_section_profiles(own, frec, slot_profile(builder, row, 0));
 }
 
 void committed(unsigned builder, tag_t feature) {
@@ -347,6 +394,8 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
         row.direction = parms->direction;
         if (parms->GetRefitData()) row.rebuild = *parms->GetRefitData();
     }
+    if (const Norvik::GENERAL_SURF_parms* parms = general_surface_parms_of(feature); parms && parms->GetRefitData())
+        row.rebuild = *parms->GetRefitData();
     if (feature != NULL_TAG) {
         row.edit_mode = 1;
         row.inherited.fill(true);

@@ -16,6 +16,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/fmi.h"
+#include "hxmodel/skin_parms.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
@@ -35,7 +36,8 @@ OM::AttributeId GENERAL_SURF_parms::tolerancesAttId{0, -1, -1}, GENERAL_SURF_par
     GENERAL_SURF_parms::guide_refsAttId{0, -1, -1}, GENERAL_SURF_parms::side_face_countsAttId{0, -1, -1},
     GENERAL_SURF_parms::side_face_refsAttId{0, -1, -1}, GENERAL_SURF_parms::side_body_countsAttId{0, -1, -1},
     GENERAL_SURF_parms::side_body_refsAttId{0, -1, -1}, GENERAL_SURF_parms::constraint_collectorsAttId{0, -1, -1},
-    GENERAL_SURF_parms::optionsAttId{0, -1, -1}, GENERAL_SURF_parms::guide_objectsAttId{0, -1, -1};
+    GENERAL_SURF_parms::optionsAttId{0, -1, -1}, GENERAL_SURF_parms::guide_objectsAttId{0, -1, -1},
+    GENERAL_SURF_parms::do_refitAttId{0, -1, -1}, GENERAL_SURF_parms::section_profilesAttId{0, -1, -1};
 
 OM::Object* GENERAL_SURF_parms::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) GENERAL_SURF_parms(memoryType, context) : nullptr;
@@ -108,6 +110,13 @@ const ClassAttributeStruct general_surf_attributes[] = {
     {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::guide_objectsAttId, "guide_objects", nullptr, nullptr, nullptr,
      {}, {0, -1, -1}, 0x80005514, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, guide_objects)),
      OM_ATT_VARIABLE, OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::do_refitAttId, "do_refit", nullptr, nullptr, nullptr, {},
+     {0, -1, -1}, 0x80005515, 0, static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, do_refit)), OM_ATT_PLAIN,
+     OM_TYPE_POINTER, 0, 0, 0, 0, {}},
+    {&GENERAL_SURF_parmsClassId, &GENERAL_SURF_parms::section_profilesAttId, "section_profiles", nullptr, nullptr,
+     nullptr, {}, {0, -1, -1}, 0x80005516, 0,
+     static_cast<std::int32_t>(offsetof(GENERAL_SURF_parms, section_profiles)), OM_ATT_VARIABLE, OM_TYPE_POINTER,
+     OM_ARRAY_VARIABLE, 0, 0, 0, {}},
 };
 const ClassAttributeStruct stycorner_attributes[] = {
     {&STYCORNER_feature_parmsClassId, &STYCORNER_feature_parms::idataAttId, "idata", nullptr, nullptr, nullptr, {},
@@ -212,8 +221,28 @@ const T* first(const std::vector<T>& v) {
     return v.empty() ? nullptr : v.data();
 }
 
-void write_record(Norvik::FEATURE_RECORD* record, const Kept& k) {
-    Norvik::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+// The refit data of the record's rebuild options.
+Norvik::MODL_refit_data_s refit_of(const REBUILD_data_s& r) {
+    Norvik::MODL_refit_data_s refit{};
+    for (int d = 0; d < 2; ++d) {
+        refit.rebuild_type[d] = r.rebuild_type[d];
+        refit.degree[d] = r.degree[d];
+        refit.max_degree[d] = r.max_degree[d];
+        refit.max_segments[d] = r.max_segments[d];
+    }
+    for (int t = 0; t < REBUILD_tolerance_count; ++t) refit.tolerance[t] = r.tolerance[t];
+    return refit;
+}
+
+void write_record(Norvik::FEATURE_RECORD* record, const Kept& k, const REBUILD_data_s* rebuild) {
+    // The stand-in's own look-up: no host call of the library's that a fault
+    // could fail half-way through the write.
+    Norvik::FEATURE_PARMS* p = hx::feature::parms_of(record->Tag());
+    if (p == nullptr) return;
+    if (rebuild != nullptr) {
+        auto* own = static_cast<Parms*>(p);
+        OM_set_pointer(p, Parms::do_refitAttId, hx::skin::keep_refit(refit_of(*rebuild), own->GetRefitData()));
+    }
     const auto n = [](const auto& v) { return static_cast<int>(v.size()); };
     OM_set_reals(p, Parms::tolerancesAttId, n(k.tolerances), first(k.tolerances));
     OM_set_reals(p, Parms::rangesAttId, n(k.ranges), first(k.ranges));
@@ -253,7 +282,7 @@ int GENERAL_SURF_create_frec(GENSURF_data_t* data, logical flag, FEATURE_RECORD_
         hx::feature::create_feature(part, {Norvik::GENERAL_SURF_parmsClassId, "Studio Surface", {body}});
     if (created == NULL_TAG) return GENSURF_ERR_NO_STRINGS;
     Norvik::FEATURE_RECORD* record = hx::feature::record(created);
-    write_record(record, kept);
+    write_record(record, kept, data->rebuild);
     *feature = record;
     return 0;
 }
@@ -268,6 +297,6 @@ int GENERAL_SURF_edit_frec(FEATURE_RECORD_p_t feature, GENSURF_data_t* data) {
     if (data == nullptr) return GENSURF_ERR_NO_STRINGS;
     Kept kept;
     if (const int error = keep_record(data, &kept); error != 0) return error;
-    write_record(record, kept);
+    write_record(record, kept, data->rebuild);
     return 0;
 }

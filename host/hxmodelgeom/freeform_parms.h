@@ -40,9 +40,10 @@ void GENSURF_data_init(GENSURF_data_t* data);
 // caller hands it; *feature the new feature) and editing one: a one-face
 // sheet feature of GENERAL_SURF_parms whose parameters keep, undoably, the
 // record's strings (as references), side constraints (as face and body
-// references), continuity types, tolerance and range values and the simple
-// and lead pair. 0, or GENSURF_ERR_NO_STRINGS (no section string),
-// GENSURF_ERR_BAD_TEXT (a tolerance or range text that is no number) or
+// references), continuity types, tolerance and range values, the simple
+// and lead pair, and the record's rebuild options as refit data (an edit
+// without them keeps the feature's). 0, or GENSURF_ERR_NO_STRINGS (no
+// section string), GENSURF_ERR_BAD_TEXT (a tolerance or range text that is no number) or
 // GENSURF_ERR_NOT_GENERAL_SURFACE (an edit of another feature), nothing made
 // or changed; programmable (hx::program).
 inline constexpr int GENSURF_ERR_NO_STRINGS = 671070;  // no section string
@@ -53,9 +54,12 @@ int GENERAL_SURF_edit_frec(FEATURE_RECORD_p_t feature, GENSURF_data_t* data);
 
 namespace Norvik {
 
+struct MODL_refit_data_s;
+
 class GENERAL_SURF_parms : public FEATURE_PARMS {
 public:
     static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    MODL_refit_data_s* GetRefitData() const { return do_refit; }
 
     OM::VariableArray parm_list;
     static OM::AttributeId parm_listAttId;
@@ -80,6 +84,18 @@ public:
     // the section object of each guide profile (0 for none).
     OM::VariableArray constraint_collectors, options, guide_objects;
     static OM::AttributeId constraint_collectorsAttId, optionsAttId, guide_objectsAttId;
+    // The refit data of the rebuild options the feature was made or last
+    // edited with (sub-object, null for none): what GENERAL_SURF_create_frec
+    // and GENERAL_SURF_edit_frec take from the record's rebuild options and
+    // a commit of the mesh-surface builder from its journaled ones, undoably.
+    MODL_refit_data_s* do_refit;
+    static OM::AttributeId do_refitAttId;
+    // The stored profile (CM_profile*, kept by the feature) of each section
+    // string a mesh-surface builder committed, with the alignment points the
+    // builder's section profile held: per point set the curve of the string
+    // it lies on and its fraction along that curve (none without sets).
+    OM::VariableArray section_profiles;
+    static OM::AttributeId section_profilesAttId;
 
 protected:
     GENERAL_SURF_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}

@@ -8,14 +8,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "earlier_release/freeform/general_surf_ui_method_edit.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/cmp_profile.h"
@@ -23,9 +27,11 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/anim_obj.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/gensurf_calls.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -498,6 +504,43 @@ TEST_F(GensurfTest, GridCountsComeBackForFacesFoundAnywhereInTheSavedList) {
     EXPECT_EQ(data.saved_grid_counts[1].counts[0], 9);
 }
 
+// A string's direction cone is drawn where the work part is shown: through
+// the work occurrence's transform in an assembly context (a quarter turn
+// about Z and a shift), as worked out outside one.
+TEST_F(GensurfTest, DirectionConeStandsWhereTheWorkOccurrenceShowsTheString) {
+    struct Case {
+        const char* name;
+        bool in_context;
+        P point, direction;
+    };
+    const Case cases[] = {
+        {"work part alone", false, {2, 0, 0}, {1, 0, 0}},
+        {"in an assembly", true, {100, 2, 0}, {0, 1, 0}},
+    };
+    add_string(true, {line({2, 0, 0}, {10, 0, 0})});
+    const double quarter_about_z[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {100, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.in_context) {
+            const tag_t assembly = hx::part::create_part("assembly");
+            hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), quarter_about_z, shift));
+            ASSERT_TRUE(CONTEXT_ask_in_context());
+        }
+        GENSURF_STRING_display_one_string(true, true, 0, &data, 1);
+        const unsigned label = data.sections.slots[0].direction_label;
+        ASSERT_NE(label, 0u);
+        const std::vector<hx::temp::Cone> cones = hx::temp::cones_of_label(static_cast<int>(label));
+        ASSERT_EQ(cones.size(), 1u);
+        const double length = std::hypot(cones[0].direction[0], cones[0].direction[1], cones[0].direction[2]);
+        ASSERT_GT(length, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cones[0].point[k], c.point[static_cast<std::size_t>(k)], 1e-9) << k;
+            EXPECT_NEAR(cones[0].direction[k] / length, c.direction[static_cast<std::size_t>(k)], 1e-9) << k;
+        }
+        GENSURF_STRING_display_one_string(true, true, 0, &data, 0);
+    }
+}
+
 TEST_F(GensurfTest, ARemovedStringDeletesItsSnapshots) {
     const tag_t sheet = hx::entity::create_body(part.tag(), true, {hx::entity::FaceSpec{}}, {{0, -1}});
     const tag_t eref = CMP_ask_eref_of_edge(hx::entity::find(sheet)->edges.front());
@@ -516,6 +559,42 @@ TEST_F(GensurfTest, ARemovedStringDeletesItsSnapshots) {
 
 // The host keeps the builder record in the feature: loading it back gives
 // the same strings and constraints, and undo takes the feature away.
+// The rebuild options of the builder record become the feature's refit
+// data; an edit writes them again, and undoing the edit brings back the
+// ones before; an edit without options keeps the feature's.
+TEST_F(GensurfSidesTest, RebuildOptionsAreKeptAsRefitDataUndoably) {
+    two_sections();
+    REBUILD_data_s* options = nullptr;
+    ASSERT_EQ(REBUILD_init_api_data(REBUILD_CREATE, &options), 0);
+    brevel::ScopeExit free_options([&options] { REBUILD_init_api_data(REBUILD_FREE, &options); });
+    const auto build = [&](int degree, bool with_options) {
+        options->rebuild_type[0] = REBUILD_MANUAL;
+        options->degree[0] = degree;
+        BuilderRecord builder;
+        ASSERT_EQ(GENSURF_load_uidata_to_gendata(&data, &builder.record), 0);
+        if (with_options) ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        const int status = data.frec ? GENSURF_STRING_edit_frec(data.frec, false, false, &data, &builder.record)
+                                     : GENSURF_STRING_create_frec(false, false, &data, &builder.record, 0);
+        ASSERT_EQ(status, 0);
+    };
+    const auto kept_degree = [this] {
+        const gensurf_parms::Parms parms = gensurf_parms::read(data.frec);
+        return parms.refit ? parms.refit->degree[0] : -1;
+    };
+    build(5, true);
+    ASSERT_NE(data.frec, nullptr);
+    EXPECT_EQ(kept_degree(), 5);
+    EXPECT_EQ(gensurf_parms::read(data.frec).refit->rebuild_type[0], REBUILD_MANUAL);
+    const tag_t mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "studio test");
+    build(7, true);
+    EXPECT_EQ(kept_degree(), 7);
+    build(9, false);
+    EXPECT_EQ(kept_degree(), 7);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(kept_degree(), 5);
+}
+
 TEST_F(GensurfSidesTest, CreatedFeatureLoadsBackAndUndoRemovesIt) {
     two_sections();
     const tag_t guide = line({0, 0, 0}, {0, 3, 0});

@@ -7,16 +7,19 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "earlier_release/freeform/general_surf_ui_method_edit.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "hxcore/om_attribute.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/cmp_profile.h"
@@ -25,6 +28,7 @@
 #include "hxpartdoc/part.h"
 #include "hxcore/sm.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
@@ -128,6 +132,37 @@ TEST_F(SsUiTest, SecondApplyEditsTheFirstOnesFeature) {
     EXPECT_EQ(n, 2);
     SS_UI_clean_client_data(&data);
     EXPECT_EQ(hx::feature::live(made), made);
+}
+
+// The rebuild options a surface was made with come back when it is edited,
+// also in a process whose options start afresh.
+TEST_F(SsUiTest, EditStartsFromTheRebuildOptionsTheFeatureKeeps) {
+    SS_UI_data_t data{};
+    two_sections(data);
+    REBUILD_data_s& made_with = *SS_UI_rebuild();
+    made_with.rebuild_type[0] = REBUILD_MANUAL;
+    made_with.degree[0] = 6;
+    made_with.tolerance[2] = 0.25;
+    int error = -1;
+    SS_UI_apply(&data, false, &error);
+    ASSERT_EQ(error, 0);
+    FEATURE_RECORD_p_t made = data.frec;
+    SS_UI_clean_client_data(&data);
+    SS_UI_reset_statics();
+    ASSERT_EQ(SS_UI_rebuild()->rebuild_type[0], REBUILD_NONE);
+
+    SS_UI_data_t edit{};
+    edit.frec = made;
+    edit.edit = 1;
+    edit.values = SS_UI_values();
+    EXPECT_EQ(SS_UI_init_client_data(&edit), 0);
+    const REBUILD_data_s& r = *SS_UI_rebuild();
+    EXPECT_EQ(r.rebuild_type[0], REBUILD_MANUAL);
+    EXPECT_EQ(r.degree[0], 6);
+    EXPECT_DOUBLE_EQ(r.tolerance[2], 0.25);
+    ASSERT_NE(r.tolerance_text, nullptr);
+    EXPECT_STREQ(r.tolerance_text[2], "0.25");  // what the G2 item shows and evaluates
+    SS_UI_clean_client_data(&edit);
 }
 
 // A side set back to G0 loses its collector on the next commit: logged for
@@ -369,16 +404,20 @@ TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
     const tag_t face = hx::entity::find(sheet)->faces.front();
     pick_sections({s1, s2});
     // The host's face picking while the toggle is on: gesture mask 132, faces
-    // only, the collector's face settings 63, 0, 0, 16 and kept active; back
-    // to strings every type is taken again.
+    // only, the collector's face settings 63, 0, 0, 16 (face rules offered,
+    // curve rule, curve rules offered, picks) and kept active; back to
+    // strings every type is taken again, the curve rules 103 with 5 picks.
     const auto picking = [&](bool faces) {
         const UI_SC_data_s* sc = SS_UI_sc_data();
         ASSERT_NE(sc->selection, nullptr);
         EXPECT_EQ(GIT_ask_gesture_mask(sc->selection), 132);
         EXPECT_TRUE(hx::selection::types_take(sc->selection, face));
         EXPECT_EQ(hx::selection::types_take(sc->selection, s1), !faces);
-        if (faces) EXPECT_EQ(std::vector<int>(sc->reserved_20, sc->reserved_20 + 4), (std::vector<int>{63, 0, 0, 16}));
-        if (!faces) EXPECT_EQ(sc->reserved_20[0], 103);
+        if (faces)
+            EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule, sc->curve_rule_mask, sc->reserved_20[1]}),
+                      (std::vector<int>{63, 0, 0, 16}));
+        if (!faces) EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule_mask, sc->reserved_20[1]}),
+                              (std::vector<int>{0, 103, 5}));
         EXPECT_EQ(sc->flags & 1, 1);
     };
     hx::user().choose(10, {"G1"}).set(11, "1");
@@ -419,6 +458,64 @@ TEST_F(SsUiDialogTest, SwitchStringsExchangesListsContinuitiesAndCollectors) {
     hx::user().press("Cancel");
     SS_UI_create();
     EXPECT_EQ(features(), 0);
+}
+
+// Worked in an assembly context, a completed string's cone stands where the
+// work occurrence (a quarter turn about Z and a shift) shows the string's
+// start, pointing along its start tangent there. (A line apart from the
+// others: the collector's rule chains connected curves.)
+TEST_F(SsUiDialogTest, DirectionConeStandsInTheWorkOccurrence) {
+    const tag_t apart = line({0, -20, 0}, {10, -20, 0});
+    const double quarter_about_z[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {100, 0, 0};
+    const tag_t assembly = hx::part::create_part("assembly");
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), quarter_about_z, shift));
+    pick_sections({apart});
+    hx::user().inspect([] {
+        const std::vector<hx::temp::Cone> cones = hx::temp::cones();
+        ASSERT_EQ(cones.size(), 1u);
+        const double length = std::hypot(cones[0].direction[0], cones[0].direction[1], cones[0].direction[2]);
+        ASSERT_GT(length, 0);
+        const double point[3] = {120, 0, 0}, direction[3] = {0, 1, 0};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cones[0].point[k], point[k], 1e-9) << k;
+            EXPECT_NEAR(cones[0].direction[k] / length, direction[k], 1e-9) << k;
+        }
+    });
+    hx::user().press("Cancel");
+    SS_UI_create();
+}
+
+// A By Points surface keeps its sets with its section strings: its edit
+// loads them (no point asked for), and OK builds by them again, so the
+// surface keeps the same set.
+TEST_F(SsUiDialogTest, EditLoadsTheSetsTheSurfaceKeeps) {
+    pick_sections({line({0, -20, 0}, {10, -20, 0}), line({0, -30, 0}, {10, -30, 0})});
+    hx::user().press("OK");
+    SS_UI_create();
+    ASSERT_EQ(features(), 1);
+    FEATURE_RECORD_p_t made = surfaces().front();
+    // As made by points: the stored alignment code 6 and a set at 0.3 of both strings.
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(made);
+    int options[3] = {};
+    ASSERT_EQ(OM_ask_ints(parms, Norvik::GENERAL_SURF_parms::optionsAttId, options), 0);
+    options[0] = 6;
+    OM_set_ints(parms, Norvik::GENERAL_SURF_parms::optionsAttId, 3, options);
+    const std::vector<CM_profile_s*> stored = gensurf_parms::read(made).section_profiles;
+    ASSERT_EQ(stored.size(), 2u);
+    for (CM_profile_s* p : stored) ASSERT_EQ(hx::profile::set_alignment_points(p, {{0, 0.3}}), 0);
+
+    hx::user().press("OK");
+    int status = 0;
+    SS_UI_edit(made, &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_FALSE(journal().contains("message", "Change Alignment Type or re-specify Alignment Points."));
+    const std::vector<CM_profile_s*> kept = gensurf_parms::read(made).section_profiles;
+    ASSERT_EQ(kept.size(), 2u);
+    for (const CM_profile_s* p : kept) {
+        ASSERT_EQ(p->n_alignment_points, 1);
+        EXPECT_EQ(p->alignment_curves[0], 0);
+        EXPECT_NEAR(p->alignment_parameters[0], 0.3, 1e-9);
+    }
 }
 
 // Remove String takes the chosen row away and renumbers the others.

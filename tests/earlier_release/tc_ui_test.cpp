@@ -406,6 +406,30 @@ TEST_F(TcUiTest, RefusedEditsOpenNothing) {
 
 // Insert Before: the string completed next goes before the selected entry,
 // and the entries after it are renumbered.
+// The collector's words as the section-string dialogs all set them: faces
+// offer the face rules 63 with 16 picks and no curve rules; strings offer
+// the curve rules 111 with 5 picks and no face rules.
+TEST_F(TcUiTest, ConstraintFacePickingSetsTheCollectorsFaceWords) {
+    pick({curves[0], curves[1]});
+    hx::user().choose(TC_UI_ITEM_START, {"G1"}).set(TC_UI_ITEM_START_FACE, "1");
+    hx::user().inspect([] {
+        const UI_SC_data_s* sc = TC_UI_sc_data();
+        EXPECT_EQ(sc->face_rule_mask, 63);
+        EXPECT_EQ(sc->curve_rule_mask, 0);
+        EXPECT_EQ(sc->curve_rule, 0);
+        EXPECT_EQ(sc->reserved_20[1], 16);
+    });
+    hx::user().set(TC_UI_ITEM_START_FACE, "0");
+    hx::user().inspect([] {
+        const UI_SC_data_s* sc = TC_UI_sc_data();
+        EXPECT_EQ(sc->face_rule_mask, 0);
+        EXPECT_EQ(sc->curve_rule_mask, 111);
+        EXPECT_EQ(sc->reserved_20[1], 5);
+    });
+    hx::user().press("Cancel");
+    TC_UI_create();
+}
+
 TEST_F(TcUiTest, InsertBeforeRenumbersTheEntriesAfterIt) {
     pick({curves[0], curves[1], curves[2]});
     hx::user().choose(TC_UI_ITEM_LIST, {"Section 2 (String)"}).press(TC_UI_ITEM_INSERT);

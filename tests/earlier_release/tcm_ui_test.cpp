@@ -349,6 +349,28 @@ TEST_F(MeshCommandTest, RefusedEditsOpenNothing) {
 // The dialog: typed degrees and segments are clamped and written back;
 // "All" gives one continuity to all four ends; Spline Points greys the
 // continuity and rebuild items; G2 is hidden while both modes are None.
+// Constraint faces set the collector's words as the other section-string
+// dialogs do: the face rules 63 offered, no curve rules, 16 picks; back to
+// strings no face rules.
+TEST_F(MeshCommandTest, ConstraintFacePickingSetsTheCollectorsFaceWords) {
+    hx::user().choose(TCM_UI_ITEM_FIRST_PRIMARY, {"G1"}).set(TCM_UI_ITEM_FIRST_PRIMARY_FACE, "1");
+    hx::user().inspect([] {
+        const UI_SC_data_s* sc = TCM_UI_sc_data();
+        EXPECT_EQ(sc->face_rule_mask, 63);
+        EXPECT_EQ(sc->curve_rule_mask, 0);
+        EXPECT_EQ(sc->curve_rule, 0);
+        EXPECT_EQ(sc->reserved_20[1], 16);
+    });
+    hx::user().set(TCM_UI_ITEM_FIRST_PRIMARY_FACE, "0");
+    hx::user().inspect([] {
+        const UI_SC_data_s* sc = TCM_UI_sc_data();
+        EXPECT_EQ(sc->face_rule_mask, 0);
+        EXPECT_EQ(sc->curve_rule_mask, 111);
+    });
+    hx::user().press("Cancel");
+    TCM_UI_create();
+}
+
 TEST_F(MeshCommandTest, DialogClampsAllAndSensitivity) {
     hx::user().inspect([] {
         const hx::dialog::DialogView& d = hx::dialog::current();

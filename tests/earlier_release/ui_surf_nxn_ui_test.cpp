@@ -20,6 +20,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmath/math_records.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -322,6 +323,29 @@ TEST_F(NxnTest, ConstraintStepStartsAtTheFirstSection) {
     UI_SURF_NXN__ui();
     EXPECT_TRUE(journal().contains("prompt", "Select face or sheet body for continuity of the start section string"));
     EXPECT_TRUE(journal().contains("prompt", "Select face or sheet body for continuity of the end guide string"));
+}
+
+// An edit starts from the rebuild options the feature keeps (not the ones
+// the last run left): the section's Manual rebuild of degree 7.
+TEST_F(NxnTest, EditStartsFromTheFeaturesRebuildOptions) {
+    pick_strings(2, 0);
+    hx::user().press("More Options").choose(nxn::kSectionType, {"Manual"}).set(nxn::kSectionDegree, "7");
+    hx::user().press("OK").press("OK");
+    UI_SURF_NXN__ui();
+    const tag_t made = hx::part::find_part(part.tag())->features.back();
+    nxn::state().kept.rebuild_values = nxn::RebuildValues{};
+    int status = 0, response = 0;
+    inspect([] {
+        const REBUILD_data_s* r = nxn::state().kept.rebuild;
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->rebuild_type[0], REBUILD_MANUAL);
+        EXPECT_EQ(r->degree[0], 7);
+        EXPECT_EQ(shown().at(nxn::kSectionDegree).value, "7");
+    });
+    hx::user().press("Cancel");
+    UI_SURF_NXN__edit_ui(hx::feature::record(made), &status, &response);
+    EXPECT_EQ(status, 0);
+    skip_balance_check("undo marks");
 }
 
 // A create run after an edit starts with the edited feature's tolerances.

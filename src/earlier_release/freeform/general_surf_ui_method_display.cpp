@@ -11,6 +11,7 @@
 #include "hxdisplay/preview_display.h"
 #include "hxmath/math_records.h"
 #include "hxmodel/gen_pktpad_calls.h"
+#include "hxpartdoc/part.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 
 using namespace gensurf_internal;
@@ -47,6 +48,7 @@ void draw_cone(GENSURF_ui_data_s* data, GENSURF_STRING_slot_s& slot, int colour)
         point[k] = slot.direction == 1 ? start[k] : end[k];
         direction[k] = slot.direction == 1 ? start_tangent[k] : -end_tangent[k];
     }
+    cone_into_work_occurrence(point, direction);
     const int label = DSS_TEMP_new_label();
     slot.direction_label = static_cast<unsigned>(label);
     brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
@@ -76,6 +78,12 @@ void show_string(GENSURF_ui_data_s* data, bool numbered, bool sections, int inde
 }
 
 }  // namespace
+
+void gensurf_internal::cone_into_work_occurrence(double point[3], double direction[3]) {
+    if (!CONTEXT_ask_in_context()) return;
+    CONTEXT_adjust_point(CONTEXT_WORK_PART, point, CONTEXT_DISPLAYED_PART, point);
+    CONTEXT_adjust_direction(CONTEXT_WORK_PART, direction, CONTEXT_DISPLAYED_PART, direction);
+}
 
 void GENSURF_STRING_display_names(int show, bool numbered, int colour, GENSURF_STRING_s* list, const char* base_name) {
     if (list == nullptr) return;

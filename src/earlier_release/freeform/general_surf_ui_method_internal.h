@@ -56,5 +56,9 @@ bool contains(const std::vector<tag_t>& set, tag_t tag);
 bool insert(std::vector<tag_t>& set, tag_t tag);
 // A new host block holding the tags (null for none).
 tag_t* host_copy(const std::vector<tag_t>& tags);
+// A string's direction cone, worked out in the work part, is drawn where the
+// work occurrence shows it: in an assembly context point and direction go
+// through the occurrence's transform; outside one they stay.
+void cone_into_work_occurrence(double point[3], double direction[3]);
 
 }  // namespace gensurf_internal

@@ -88,6 +88,12 @@ Parms read(FEATURE_RECORD_p_t frec) {
                                tags_of(own, P::guide_objectsAttId), tags_of(own, P::guide_refsAttId));
     copy_into(tags_of(own, P::constraint_collectorsAttId), parms.collectors);
     copy_into(ints_of(own, P::optionsAttId), parms.options);
+    parms.section_profiles.resize(static_cast<std::size_t>(length_of(own, P::section_profilesAttId)));
+    if (!parms.section_profiles.empty() &&
+        OM_ask_pointers(own, P::section_profilesAttId, reinterpret_cast<void**>(parms.section_profiles.data())) != 0)
+        parms.section_profiles.clear();
+    void* refit = nullptr;
+    if (OM_ask_pointer(own, P::do_refitAttId, &refit) == 0) parms.refit = static_cast<const Norvik::MODL_refit_data_s*>(refit);
     split_sides(ints_of(own, P::side_face_countsAttId), tags_of(own, P::side_face_refsAttId), parms.side_faces);
     split_sides(ints_of(own, P::side_body_countsAttId), tags_of(own, P::side_body_refsAttId), parms.side_bodies);
     return parms;

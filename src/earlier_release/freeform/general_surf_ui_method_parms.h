@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
+
+namespace Norvik {
+struct MODL_refit_data_s;
+}
 
 namespace gensurf_parms {
 
@@ -31,6 +36,12 @@ struct Parms {
     // direction and the stored transition code.
     std::array<tag_t, 4> collectors{};
     std::array<int, 3> options{};
+    // The refit data of the rebuild options the feature keeps (the host's,
+    // read only), null for none.
+    const Norvik::MODL_refit_data_s* refit = nullptr;
+    // The stored profile of each section string with its alignment points
+    // (the feature's, read only); none for a surface that keeps none.
+    std::vector<CM_profile_s*> section_profiles;
 };
 
 // Reads the feature's parameters; `valid` false for a feature without

@@ -36,6 +36,7 @@
 #include "hxfeaturebuilders/positioning.h"
 #include "hxmath/math_records.h"
 #include "hxmodel/ffu_list.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/edited_list.h"
@@ -232,6 +233,14 @@ int load_strings(SS_UI_data_t* data, const std::vector<gensurf_parms::Profile>& 
     return result;
 }
 
+// The rebuild options the feature keeps fill the rebuild record, and the
+// texts the dialog shows (and evaluates before it opens) follow them.
+void load_refit(SS_UI_data_t* data, const gensurf_parms::Parms& parms) {
+    REBUILD_data_s* r = data->rebuild;
+    if (parms.refit == nullptr || r == nullptr || MODL_refit_populate_parm(parms.refit, r) != 0) return;
+    for (int k = 0; k < REBUILD_tolerance_count && r->tolerance_text; ++k) format_value(r->tolerance_text[k], r->tolerance[k]);
+}
+
 // Loads the feature being edited; the last conversion error, else 0.
 int load_feature(SS_UI_data_t* data) {
     const gensurf_parms::Parms parms = gensurf_parms::read(data->frec);
@@ -253,6 +262,7 @@ int load_feature(SS_UI_data_t* data) {
     data->end_section_collector = parms.collectors[1];
     data->start_guide_collector = parms.collectors[2];
     data->end_guide_collector = parms.collectors[3];
+    load_refit(data, parms);
     v.alignment = SS_UI_alignment_index(parms.options[0]);
     v.direction = parms.options[1];
     v.transition = SS_UI_transition_index(parms.options[2]);

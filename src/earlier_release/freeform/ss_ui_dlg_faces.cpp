@@ -8,6 +8,7 @@
 
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "earlier_release/freeform/ss_ui_dlg_internal.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -69,7 +70,6 @@ using ss_ui_dlg::work;
 // The host's gestures of the dialog's selection, for strings and faces alike.
 constexpr int kGestureMask = 132;
 // The host's face-picking settings of the collector (its reserved words).
-constexpr int kFaceSettings[4] = {63, 0, 0, 16};
 
 int accept_all(tag_t*, int, void*, QJUI_selection_s*) { return 1; }
 
@@ -165,8 +165,7 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
             if (data->dialog) mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
         }
     }
-    std::copy(std::begin(kFaceSettings), std::end(kFaceSettings), data->sc_data->reserved_20);
-    data->sc_data->flags |= 1;  // kept active between picks
+    section_collector::set_face_picking(data->sc_data);
     UI_SC_enable_collectors(data->sc_data);
     mtPromptArea("Select constraint faces and continuity level");
 }

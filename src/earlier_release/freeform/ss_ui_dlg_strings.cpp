@@ -10,6 +10,9 @@
 
 #include "earlier_release/freeform/ss_ui_dlg.h"
 #include "earlier_release/freeform/ss_ui_dlg_internal.h"
+#include "earlier_release/freeform/general_surf_ui_method_internal.h"
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -58,6 +61,7 @@ void points_follow_section(SS_UI_data_t* data, SS_UI_profile_t* p, bool added) {
 
 constexpr int kPointEntityType = 2;
 constexpr int kAllViews = -3;
+constexpr int kStringRulesOffered = 103, kStringPicks = 5;
 
 using ss_ui_dlg::by_points;
 using ss_ui_dlg::error_dialog;
@@ -300,11 +304,8 @@ void SS_UI_start_step(SS_UI_data_t* data, int step) {
                     sc->curve_rule = type;
             }
         }
-        // The host's settings of string picking: its selection mode 103, five
-        // picks, and the collector kept active between picks.
-        sc->reserved_20[0] = 103;
-        sc->reserved_20[1] = 5;
-        sc->flags |= 1;
+        // String picking: the curve rules 103 offered, five picks.
+        section_collector::set_string_picking(sc, kStringRulesOffered, kStringPicks);
         UI_SC_enable_collectors(sc);
         if (p && p->section)
             UI_SC_complete_section(data->selection, p->section, &SS_UI_section_changed, 1, &SS_UI_complete_string,
@@ -391,6 +392,7 @@ void SS_UI_display_string(SS_UI_data_t* data, SS_UI_profile_t* p, bool is_sectio
     p->curve = curve_of(data, p);
     double range[2] = {0, 0}, at[6] = {};
     if (p->curve == nullptr || evcrvp(p->curve, range) != 0 || evcrve(p->curve, range[0], 1, at) != 0) return;
+    gensurf_internal::cone_into_work_occurrence(at, at + 3);
     const int label = DSS_TEMP_new_label();
     p->cone_label = static_cast<unsigned>(label);
     brevel::ScopeExit end_label([label] { DSS_TEMP_end_label(label); });
@@ -428,13 +430,32 @@ void SS_UI_refresh_list(SS_UI_data_t* data, bool sections) {
     }
 }
 
+namespace {
+
+// The alignment points a By Points surface keeps with its section
+// profiles, loaded hidden. The profiles stand for the feature's strings in
+// order: when a string could not be loaded (an older profile skipped) they
+// no longer match the list, and nothing is loaded.
+void load_feature_points(SS_UI_data_t* data) {
+    std::vector<CM_profile_s*> profiles = gensurf_parms::read(data->frec).section_profiles;
+    int n = 0;
+    SC_section** sections = nullptr;
+    SS_UI_ask_sections(data->sections, &n, &sections);
+    brevel::ScopeExit free_sections([sections] { SM_free(sections); });
+    if (n == 0 || static_cast<int>(profiles.size()) != n) return;
+    int status = 0;
+    DPAL_load_from_profile(&data->dpal, n, sections, profiles.data(), &status);
+    if (status != 0 || !DPAL_is_loaded(&data->dpal)) return;
+    DPAL_blank(&data->dpal, true);
+    data->points_valid = true;
+}
+
+}  // namespace
+
 void SS_UI_fill_lists(SS_UI_data_t* data) {
     SS_UI_refresh_list(data, false);
     SS_UI_refresh_list(data, true);
-    // Points kept with the feature: a general surface keeps its strings as
-    // section objects without stored section profiles, so there are no
-    // stored sets to load and a By Points feature opens with its points not
-    // valid (the checks before a build ask for them again).
+    if (by_points(data)) load_feature_points(data);
 }
 
 void SS_UI_choose_step(SS_UI_data_t* data, int step) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "earlier_release/freeform/general_surf_ui_method_parms.h"
 #include "earlier_release/freeform/ui_surf_nxn_ui_internal.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
@@ -21,6 +22,7 @@
 #include "hxfeature/frec.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodelgeom/stysweep.h"
 #include "hxpartdoc/exp.h"
@@ -284,21 +286,34 @@ void restore_rebuild(REBUILD_data_s* r) {
     }
 }
 
+// The record's first `count` tolerance texts from its values.
+void format_rebuild_texts(REBUILD_data_s* r, int count) {
+    for (int k = 0; k < count && r->tolerance_text; ++k) {
+        char text[UI_SURF_NXN_TEXT_SIZE] = {};
+        EXP_format_value(r->tolerance[k], text);
+        SM_free(r->tolerance_text[k]);
+        r->tolerance_text[k] = SM_string_copy(text);
+    }
+}
+
 // The rebuild options the run starts with.
 void prepare_rebuild(GENSURF_ui_data_s* data) {
     Remembered& kept = state().kept;
     if (command().edit) {
-        // The general-surface parameters of this host keep no refit data:
-        // the options start from the host's defaults and the tolerances.
-        if (kept.rebuild != nullptr) REBUILD_init_api_data(REBUILD_FREE, &kept.rebuild);
-        REBUILD_init_api_data(REBUILD_CREATE, &kept.rebuild);
-        if (kept.rebuild != nullptr) {
-            GENSURF_parms_ask_tols(data->frec, kept.rebuild->tolerance);
-            for (int k = 0; k < 2 && kept.rebuild->tolerance_text; ++k) {
-                char text[UI_SURF_NXN_TEXT_SIZE] = {};
-                EXP_format_value(kept.rebuild->tolerance[k], text);
-                SM_free(kept.rebuild->tolerance_text[k]);
-                kept.rebuild->tolerance_text[k] = SM_string_copy(text);
+        // The feature's refit data, when it keeps some, fills the record;
+        // else the options start from the host's defaults and the feature's
+        // tolerances.
+        const gensurf_parms::Parms parms = gensurf_parms::read(data->frec);
+        if (parms.refit != nullptr) {
+            if (kept.rebuild == nullptr) REBUILD_init_api_data(REBUILD_CREATE, &kept.rebuild);
+            if (kept.rebuild != nullptr && MODL_refit_populate_parm(parms.refit, kept.rebuild) == 0)
+                format_rebuild_texts(kept.rebuild, REBUILD_tolerance_count);
+        } else {
+            if (kept.rebuild != nullptr) REBUILD_init_api_data(REBUILD_FREE, &kept.rebuild);
+            REBUILD_init_api_data(REBUILD_CREATE, &kept.rebuild);
+            if (kept.rebuild != nullptr) {
+                GENSURF_parms_ask_tols(data->frec, kept.rebuild->tolerance);
+                format_rebuild_texts(kept.rebuild, 2);
             }
         }
     } else if (kept.rebuild == nullptr) {

@@ -302,7 +302,7 @@ void highlight_string(bool sections, int index) {
 }
 
 void row_label(bool sections, int row, char* out, std::size_t size) {
-    char number[5] = {};
+    char number[12] = {};  // any int
     std::snprintf(number, sizeof number, "%d", row + 1);
     std::snprintf(out, size, "%s %s", sections ? "Section" : "Guide", number);
 }

@@ -7,6 +7,7 @@
 
 #include "earlier_release/surfaces/skin_cre_menu.h"
 #include "earlier_release/surfaces/tc_ui_dlg.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFaceSetting = 63, kFacePicks = 16;
 constexpr int kAngleMethod = 4;
 
 inline TC_UI_data_t* work(void* client) { return static_cast<TC_UI_data_t*>(client); }
@@ -62,9 +62,7 @@ void enter_face_selection(TC_UI_data_t* data, int side) {
             UI_SC_ask_selection_list_from_rules(n, rules, list);
         }
     }
-    sc->reserved_20[0] = kFaceSetting;
-    sc->reserved_20[1] = kFacePicks;
-    sc->flags |= 1;
+    section_collector::set_face_picking(sc);
     UI_SC_enable_collectors(sc);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/tc_ui_dlg.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -291,9 +292,7 @@ void TC_UI_enter_step(TC_UI_data_t* data, int step) {
             if (UI_SC_section_ask_suggested_type(p->section, &type, &flag1, &flag2, nullptr, nullptr) == 0)
                 sc->curve_rule = type;
         }
-        sc->reserved_20[0] = kStringSetting;
-        sc->reserved_20[1] = kStringPicks;
-        sc->flags |= 1;
+        section_collector::set_string_picking(sc, kStringSetting, kStringPicks);
         UI_SC_enable_collectors(sc);
         UI_SC_complete_section(data->selection, p->section, &TC_UI_section_changed_cb, 1, &TC_UI_string_complete_cb,
                                data);

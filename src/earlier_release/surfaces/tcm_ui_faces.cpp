@@ -3,6 +3,7 @@
 // emptied by the selection's gestures, the OK and Apply sensitivity and the
 // spine step's (see tcm_ui_dlg.h).
 #include "earlier_release/surfaces/tcm_ui_dlg.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kGestureMask = 132;
-constexpr int kFaceSetting = 63, kFacePicks = 16;
 constexpr const char* kFacePrompt = "Select constraint faces and continuity level";
 
 inline TCM_UI_data_t* work(void* client) { return static_cast<TCM_UI_data_t*>(client); }
@@ -49,11 +49,7 @@ void start_face_collection(TCM_UI_data_t* data, int end) {
             UI_SC_ask_selection_list_from_rules(n, rules, list);
         }
     }
-    sc->face_rule_mask = kFaceSetting;
-    sc->curve_rule = 0;
-    sc->curve_rule_mask = 0;
-    sc->reserved_20[1] = kFacePicks;
-    sc->flags |= 1;
+    section_collector::set_face_picking(sc);
     UI_SC_enable_collectors(sc);
 }
 

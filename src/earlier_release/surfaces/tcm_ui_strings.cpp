@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/tcm_ui_dlg.h"
+#include "earlier_release/surfaces/section_collector_settings.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -369,16 +370,14 @@ void TCM_UI_enter_step(TCM_UI_data_t* data, int step) {
         if (p && p->section) {
             sc->curve_rule = p->rule;
             sc->face_rule = 0;
-            sc->face_rule_mask = 0;
             if (!data->creating && TCM_UI_is_listed(data, p)) {
                 int type = p->rule, flag1 = 0, flag2 = 0;
                 if (UI_SC_section_ask_suggested_type(p->section, &type, &flag1, &flag2, nullptr, nullptr) == 0)
                     sc->curve_rule = type;
             }
-            sc->curve_rule_mask = kStringSetting;
-            sc->reserved_20[1] = data->pending_point != NULL_TAG || step == TCM_UI_STEP_PRIMARY ? kPointPicks
-                                                                                                 : kStringPicks;
-            sc->flags |= 1;
+            section_collector::set_string_picking(
+                sc, kStringSetting,
+                data->pending_point != NULL_TAG || step == TCM_UI_STEP_PRIMARY ? kPointPicks : kStringPicks);
             UI_SC_enable_collectors(sc);
             UI_SC_complete_section(data->selection, p->section, &TCM_UI_section_select_cb, 1,
                                    &TCM_UI_section_complete_cb, data);
