@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "hxcore/file_root.h"
+#include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/easytl.h"
+#include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/parm_constraint.h"
@@ -22,6 +24,7 @@
 #include "hxmodel/udfs_library.h"
 #include "hxpartdoc/exp.h"
 #include "hxuihelp/wiz.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -147,6 +150,44 @@ TEST_F(WizardPagesTest, TheReferencesPageOrdersRenamesAndRemovesReferences) {
     EXPECT_EQ(prompt, "Base face");
     EXPECT_EQ(removed, std::vector<tag_t>{block});
     EXPECT_TRUE(excluded);
+}
+
+// A reference whose object is a stub (it stands in for an object of a part
+// not loaded) is selected like any other, but nothing of it is lit.
+TEST_F(WizardPagesTest, SelectingAStubReferenceLightsNothing) {
+    const tag_t boss = part.feature(Norvik::BLOCK_PARMSClassId, "BOSS", {body});
+    ASSERT_EQ(hx::feature::set_parents(boss, {block}), 0);
+    take(rib);
+    take(boss);
+    UDFWIZ__recompute_references(&data);
+    ASSERT_EQ(references(), (std::vector<tag_t>{pad, block}));
+    hx::om::set_stub(hx::feature::record(block), true);
+    const tag_t shown = hx::entity::find(body)->faces[0];
+    hx::program("MOD_UI_disp_entity_of_ref").returns(shown);
+    const struct {
+        const char* row;
+        bool lit;
+    } cases[] = {{"@1", false}, {"@0", true}};
+    std::vector<std::size_t> lights;
+    std::vector<tag_t> selected;
+    hx::press_wizard(Button::step, 4);
+    for (const auto& c : cases) {
+        hx::user().inspect([&] { journal().clear(); });
+        hx::user().choose(hx::ItemRef(item(1)), {c.row});
+        hx::user().inspect([&] {
+            lights.push_back(journal().count("DSS_HILT_highlight_object"));
+            selected.push_back(data.highlighted_ref);
+        });
+    }
+    hx::press_wizard(Button::cancel);
+    int response = 0;
+    UDFWIZ__run(&data, UDFWIZ_EDIT, &response, false);
+    ASSERT_EQ(lights.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].row);
+        EXPECT_EQ(lights[i] != 0, cases[i].lit);
+        EXPECT_EQ(selected[i], shown) << "the stub's reference is selected all the same";
+    }
 }
 
 TEST_F(WizardPagesTest, AddingAFeatureWithChildrenOnTheFeaturesPageBringsThemIn) {
