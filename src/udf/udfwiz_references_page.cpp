@@ -273,7 +273,7 @@ int UDFWIZ__references_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     MT_add_list_procs(&items[LIST], load_references, data);
     items[LIST].integer_option = -1;
     UDFWIZ__add_layout(items[LIST], 19, 14);
-    UDFWIZ__add_callback(items[LIST], MT_REASON_LIST_SELECTION, ref_select_cb, data);
+    UDFWIZ__add_callback(items[LIST], MT_REASON_VALUE_CHANGED, ref_select_cb, data);
     UDFWIZ__add_callback(items[UP], MT_REASON_ACTIVATE, ref_up_cb, data);
     UDFWIZ__add_callback(items[DOWN], MT_REASON_ACTIVATE, ref_down_cb, data);
     UDFWIZ__bind_text(items[PROMPT], data->new_prompt, sizeof data->new_prompt);

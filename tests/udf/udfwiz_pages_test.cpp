@@ -210,6 +210,47 @@ TEST_F(WizardPagesTest, AddingAFeatureWithChildrenOnTheFeaturesPageBringsThemIn)
     EXPECT_EQ(refs, std::vector<tag_t>{block});
 }
 
+// A row chosen in either feature list is only selected; a double-click
+// moves it across as the arrow button beside its list does.
+TEST_F(WizardPagesTest, ADoubleClickMovesAFeatureBetweenTheListsAndAChoiceDoesNot) {
+    std::vector<bool> pad_in;
+    const auto note = [&] { hx::user().inspect([&] { pad_in.push_back(OM_is_member_of_set(data.features, hx::feature::record(pad))); }); };
+    hx::press_wizard(Button::step, 2);
+    hx::user().choose(hx::ItemRef(item(5)), {"PAD(2)"});
+    note();
+    hx::user().double_click(hx::ItemRef(item(5)), "PAD(2)");
+    note();
+    hx::user().choose(hx::ItemRef(item(6)), {"PAD(2)"});
+    note();
+    hx::user().double_click(hx::ItemRef(item(6)), "PAD(2)");
+    note();
+    hx::press_wizard(Button::cancel);
+    int response = 0;
+    UDFWIZ__run(&data, UDFWIZ_EDIT, &response, false);
+    EXPECT_EQ(pad_in, (std::vector<bool>{false, true, true, false}));
+}
+
+// On the Expressions page a double-click on an input's row removes it; a
+// choice selects it and shows its prompt.
+TEST_F(WizardPagesTest, ADoubleClickOnAnInputRemovesItAndAChoiceSelectsIt) {
+    take(block);
+    std::vector<int> counts;
+    std::string prompt;
+    on_expressions_page([&] {
+        hx::select_row("depth = 10");
+        hx::user().press(hx::ItemRef(item(7)));
+        hx::user().choose(hx::ItemRef(item(4)), {"@0"});
+        hx::user().inspect([&] {
+            counts.push_back(data.num_exps);
+            prompt = data.exp_prompt;
+        });
+        hx::user().double_click(hx::ItemRef(item(4)), "@0");
+        hx::user().inspect([&] { counts.push_back(data.num_exps); });
+    });
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(prompt, "Depth");
+}
+
 TEST_F(WizardPagesTest, AnExpressionReachedByTwoFeaturesHasOneRowUnderTheOlder) {
     take(block);
     take(pad);
