@@ -169,6 +169,10 @@ inline constexpr ClassId SetClassId = 5;
 inline constexpr ClassId AutoSetClassId = 6;
 inline constexpr ClassId TagSetClassId = 7;
 inline constexpr ClassId TagMapClassId = 8;
+// The class a stub answers to: an object that stands in for one of a part
+// that is not loaded (OM_is_stub). A class check of a stub against it is
+// true, of any other object false; no object is created of it.
+inline constexpr ClassId StubClassId = 0x7e000001;
 
 }  // namespace Norvik::OM
 

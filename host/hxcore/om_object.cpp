@@ -476,7 +476,12 @@ int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
     return hx::om::find_object(object) ? 0 : OM_ERR_INVALID_OBJECT;
 }
 
+namespace {
+bool is_flagged_stub(const void* object);
+}
+
 logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
+    if (cls == Norvik::OM::StubClassId) return is_flagged_stub(object);
     auto record = hx::om::find_object(object);
     return record && hx::om::is_subclass(record->cls, cls);
 }
@@ -506,6 +511,7 @@ logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
     if (cls >= kFirstServiceClass && cls - kFirstServiceClass < service_classes().size())
         return service_classes()[cls - kFirstServiceClass](tag);
     auto record = hx::om::find_tag(tag);
+    if (cls == Norvik::OM::StubClassId) return record != nullptr && is_flagged_stub(record->object);
     return record && hx::om::is_subclass(record->cls, cls);
 }
 
@@ -540,6 +546,8 @@ std::set<const void*>& stubs() {
 }
 const hx::StateRegistrar reset_stubs{"stubs", [] { stubs().clear(); }};
 
+bool is_flagged_stub(const void* object) { return hx::om::find_object(object) != nullptr && stubs().contains(object); }
+
 struct Descriptor {
     OM_class_descriptor_s descriptor{};
     std::vector<void*> methods;
@@ -559,7 +567,7 @@ Norvik::OM::Object* create_through_callbacks(Norvik::OM::ClassId cls, void* cont
 logical OM_is_stub(const void* object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
-    return hx::om::find_object(object) != nullptr && stubs().contains(object);
+    return is_flagged_stub(object);
 }
 
 OM_class_descriptor_s* OM_ask_class_descriptor(Norvik::OM::ClassId cls) {

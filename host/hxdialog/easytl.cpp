@@ -428,6 +428,8 @@ void perform(const TreeAction& action) {
         row.expanded = !row.expanded;
         return tell(app, *s, key, row.expanded ? Norvik::EASYTL_EXPANDED : Norvik::EASYTL_COLLAPSED);
     case TreeAction::Kind::double_click:
+        // The first click selects the row, as a list's double-click does.
+        click(app, *s, key, true);
         return tell(app, *s, key, Norvik::EASYTL_DOUBLE_CLICKED);
     case TreeAction::Kind::menu:
         return choose_from_menu(app, *s, key, action);

@@ -76,7 +76,7 @@ enum MT_reason_t : int {
     MT_REASON_FOCUS_IN = 10,        // the user enters a field to type in it
     MT_REASON_FIELD_LEFT = 11,      // the user left a field it typed in
     MT_REASON_ACTIVATE = 13,
-    MT_REASON_LIST_SELECTION = 21,
+    MT_REASON_LIST_SELECTION = 21,  // a list's default action: the second click of a double-click
     MT_REASON_SENSITIVITY_ASKED = 33,
     MT_REASON_STEP_CHANGED = 35,
     MT_REASON_REFRESH = 36,         // a steps item's filter option changed: menus to refresh

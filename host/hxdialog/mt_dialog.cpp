@@ -510,13 +510,12 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         std::sort(chosen.begin(), chosen.end());
         s.selected = chosen;
         write_bound(s);
-        if (a.double_click) {
-            // The click selects (reason 1), the second one is the list's default action (reason 21).
-            fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
-            if (!d.end_code) fire(d, index, {MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
-        } else {
-            fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
-        }
+        // A click selects (reason 1); the second click of a double-click is
+        // the list's default action, a reason of its own (21), so that a
+        // callback tells the two apart.
+        fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+        if (a.double_click && !d.end_code)
+            fire(d, index, {MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
         changed(d, index);
     } else if (kind == MT_OPTION_TEXT_ITEM) {
         if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");

@@ -2,9 +2,11 @@
 // kept per feature's parameters in the part model.
 #include "hxmodel/extracted_body.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -116,6 +118,26 @@ int EXTRBDY_parms_ask_base_face(Parms* parms, tag_t* face) {
 int EXTRBDY_parms_set_base_face(Parms* parms, tag_t face) {
     EXTRBDY_CALL(parms, face);
     return write(parms, {Kind::face}, EXTRBDY_ERR_NOT_FACE, [face](Held& h) { h.base_face = face; }, "base face");
+}
+int EXTRBDY_parms_ask_seed_faces(Parms* parms, int* count, tag_t** faces) {
+    EXTRBDY_CALL(parms, count, faces);
+    if (count != nullptr) *count = 0;
+    if (faces != nullptr) *faces = nullptr;
+    std::vector<tag_t> seeds;
+    const int code = read(parms, count != nullptr && faces != nullptr, {Kind::face}, EXTRBDY_ERR_NOT_FACE,
+                          [&seeds](const Held& h) { seeds = h.seed_faces; });
+    if (code != 0 || seeds.empty()) return code;
+    *faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * seeds.size()));
+    if (*faces == nullptr) return 0;
+    std::copy(seeds.begin(), seeds.end(), *faces);
+    *count = static_cast<int>(seeds.size());
+    return 0;
+}
+int EXTRBDY_parms_set_seed_faces(Parms* parms, int count, const tag_t* faces) {
+    EXTRBDY_CALL(parms, count, faces);
+    std::vector<tag_t> seeds;
+    if (faces != nullptr && count > 0) seeds.assign(faces, faces + count);
+    return write(parms, {Kind::face}, EXTRBDY_ERR_NOT_FACE, [&seeds](Held& h) { h.seed_faces = seeds; }, "seed faces");
 }
 int EXTRBDY_parms_ask_delete_holes(Parms* parms, logical* delete_holes) {
     EXTRBDY_CALL(parms, delete_holes);

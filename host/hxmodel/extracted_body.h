@@ -6,6 +6,8 @@
 // gives a feature its data with hx::extracted_body::set.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/pem.h"
@@ -29,6 +31,11 @@ int EXTRBDY_parms_set_reverse_normal(Norvik::FEATURE_PARMS* parms, logical rever
 int EXTRBDY_parms_ask_linked(Norvik::FEATURE_PARMS* parms, logical* linked);
 int EXTRBDY_parms_ask_base_face(Norvik::FEATURE_PARMS* parms, tag_t* face);
 int EXTRBDY_parms_set_base_face(Norvik::FEATURE_PARMS* parms, tag_t face);
+// The seed faces of a face feature grown from seeds (kept when it has no
+// base face of its own): an array of the host allocator (SM_free; null with
+// a count of 0). The face operations' codes.
+int EXTRBDY_parms_ask_seed_faces(Norvik::FEATURE_PARMS* parms, int* count, tag_t** faces);
+int EXTRBDY_parms_set_seed_faces(Norvik::FEATURE_PARMS* parms, int count, const tag_t* faces);
 int EXTRBDY_parms_ask_delete_holes(Norvik::FEATURE_PARMS* parms, logical* delete_holes);
 int EXTRBDY_parms_set_delete_holes(Norvik::FEATURE_PARMS* parms, logical delete_holes);
 int EXTRBDY_parms_ask_mirror_plane(Norvik::FEATURE_PARMS* parms, tag_t* plane, tag_t* xform);
@@ -66,6 +73,7 @@ namespace hx::extracted_body {
 struct Held {
     tag_t base = NULL_TAG;        // the base body (or face of a face feature)
     tag_t base_face = NULL_TAG;   // face features
+    std::vector<tag_t> seed_faces;  // face features grown from seeds
     tag_t base_body = NULL_TAG;   // as the edit set it
     tag_t mirror_plane = NULL_TAG;
     tag_t mirror_xform = NULL_TAG;

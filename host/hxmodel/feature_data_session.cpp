@@ -767,12 +767,13 @@ const FieldForm field_forms[] = {
          s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
          if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
      }},
-    {"extracted-body", nullptr, "extracted-body BASE [face FACE] [mirror PLANE] [linked] [reversed] [at-timestamp]", 1, 9,
+    {"extracted-body", nullptr, "extracted-body BASE [face FACE] [seed FACE]... [mirror PLANE] [linked] [reversed] [at-timestamp]", 1, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          hx::extracted_body::Held h;
          h.base = tag_word(r, w[0]);
          for (std::size_t i = 1; i < w.size(); ++i) {
              if (w[i] == "face" && i + 1 < w.size()) h.base_face = tag_word(r, w[++i]);
+             else if (w[i] == "seed" && i + 1 < w.size()) h.seed_faces.push_back(tag_word(r, w[++i]));
              else if (w[i] == "mirror" && i + 1 < w.size()) h.mirror_plane = tag_word(r, w[++i]);
              else if (w[i] == "linked") h.linked = h.mirror_linked = true;
              else if (w[i] == "reversed") h.reversed = true;

@@ -79,7 +79,7 @@ struct PressAction : Action {
 struct ChooseAction : Action {
     ItemRef item;
     std::vector<std::string> entries;
-    bool double_click = false;  // a list's default action on its one entry (reason 21 alone)
+    bool double_click = false;  // a list's default action on its one entry: reason 1, then 21
     std::string describe() const override;
 };
 // Picks or releases objects in a selection item or the active selection step;

@@ -749,7 +749,7 @@ void ui_extract_parms_dialog(UI_EXTRACT_parms_data_s* record, void (*filter)(QJU
         -2,
         1, &items[kModeRadio], 5, MT_REASON_VALUE_CHANGED, &mode_changed, client, 0, 0,
         1, &items[kAtTimestamp], 5, MT_REASON_VALUE_CHANGED, &at_timestamp_changed, client, 0, 0,
-        1, &items[kFeatureList], 5, MT_REASON_LIST_SELECTION, &row_chosen, client, 0, 0,
+        1, &items[kFeatureList], 5, MT_REASON_VALUE_CHANGED, &row_chosen, client, 0, 0,
         1, &items[kBreakLink], 5, MT_REASON_ACTIVATE, &break_link_pressed, client, 0, 0,
         1, &items[kFlip], 5, MT_REASON_ACTIVATE, &flip_pressed, client, 0, 0,
         1, &items[kLinkToNewPart], 5, MT_REASON_ACTIVATE, &link_to_new_part_pressed, client, 0, 0,

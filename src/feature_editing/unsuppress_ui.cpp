@@ -476,8 +476,8 @@ void build_items(UnsuppressDialog& d, MT_item_s* items, int* nav) {
     mtVaAddExtendedAttributes(
         -2,
         1, &items[FILTER], 5, MT_REASON_ACTIVATE, filter_activated, &d, 0, 0,
-        1, &items[SUPPRESSED_LIST], kListRowsAttribute, kSuppressedRows, 5, MT_REASON_LIST_SELECTION, suppressed_selection_changed, &d, 0, 0,
-        1, &items[SELECTED_LIST], kListRowsAttribute, kSelectedRows, 5, MT_REASON_LIST_SELECTION, selected_list_clicked, &d, 0, 0,
+        1, &items[SUPPRESSED_LIST], kListRowsAttribute, kSuppressedRows, 5, MT_REASON_VALUE_CHANGED, suppressed_selection_changed, &d, 0, 0,
+        1, &items[SELECTED_LIST], kListRowsAttribute, kSelectedRows, 5, MT_REASON_VALUE_CHANGED, selected_list_clicked, &d, 0, 0,
         1, &items[PICK], 5, MT_REASON_OBJECT_FILTER, pick_filter, &d, MT_REASON_SELECTION_CHANGED, feature_picked, &d, 0, 0, 0);
 }
 

@@ -454,9 +454,9 @@ void build_items(ReorderDialog& d, MT_item_s* items, int* nav) {
     mtVaAddExtendedAttributes(
         -2,
         1, &items[FILTER], 5, MT_REASON_ACTIVATE, filter_changed, &d, 0, 0,
-        1, &items[REFERENCE_LIST], kListRowsAttribute, kReferenceRows, 5, MT_REASON_LIST_SELECTION, reference_row_selected, &d, 0, 0,
+        1, &items[REFERENCE_LIST], kListRowsAttribute, kReferenceRows, 5, MT_REASON_VALUE_CHANGED, reference_row_selected, &d, 0, 0,
         1, &items[METHOD], 5, MT_REASON_ACTIVATE, method_changed, &d, 0, 0,
-        1, &items[REPOSITION_LIST], kListRowsAttribute, kRepositionRows, 5, MT_REASON_LIST_SELECTION, reposition_rows_selected, &d, 0, 0,
+        1, &items[REPOSITION_LIST], kListRowsAttribute, kRepositionRows, 5, MT_REASON_VALUE_CHANGED, reposition_rows_selected, &d, 0, 0,
         1, &items[SELECTION], 5, MT_REASON_SELECTION_CHANGED, object_selected, &d, 0, 0, 0);
 }
 

@@ -656,7 +656,7 @@ void build_items(MT_item_s* items) {
     on(&items[kChainItem], MT_REASON_VALUE_CHANGED, chain_toggled);
     on(&items[kMoreItem], MT_REASON_ACTIVATE, panel_pressed);
     on(&items[kLessItem], MT_REASON_ACTIVATE, panel_pressed);
-    on(&items[kListItem], MT_REASON_LIST_SELECTION, row_selected);
+    on(&items[kListItem], MT_REASON_VALUE_CHANGED, row_selected);
     if (!create) return;
     mtVaAddItems(MT_SEPARATOR_ITEM, &items[kSeparatorItem],
                  MT_TOGGLE_ITEM, &items[kConfirmItem], &r.confirm_shown, "Confirm Upon Apply",

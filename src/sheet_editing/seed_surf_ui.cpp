@@ -321,7 +321,7 @@ int build_items(UI_STEPS_data_p engine) {
         1, &items[kTangentialItem], 5, MT_REASON_VALUE_CHANGED, &tangential_changed, client, 0, 0,
         1, &items[kAngleItem], 5, MT_REASON_ACTIVATE, &angle_changed, client, 0, 0,
         1, &items[kAtTimestampItem], 5, MT_REASON_VALUE_CHANGED, &at_timestamp_changed, client, 0, 0,
-        1, &items[kTimestampListItem], 5, MT_REASON_LIST_SELECTION, &stamp_chosen, client, 0, 0,
+        1, &items[kTimestampListItem], 5, MT_REASON_VALUE_CHANGED, &stamp_chosen, client, 0, 0,
         1, &items[kBreakLinksItem], 5, MT_REASON_ACTIVATE, &break_links_pressed, client, 0, 0,
         1, &items[kFlipItem], 5, MT_REASON_ACTIVATE, &flip_pressed, client, 0, 0, 0);
     return 0;

@@ -398,7 +398,7 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
         plain(&it[list], MT_LIST_ITEM);
         it[list].value = list == STYSWEEP_UI_GUIDE_LIST_ITEM ? static_cast<void*>(s.guide_list_text)
                                                               : static_cast<void*>(s.section_list_text);
-        on(&it[list], MT_REASON_LIST_SELECTION, list_picked, data);
+        on(&it[list], MT_REASON_VALUE_CHANGED, list_picked, data);
     }
     const struct {
         int item;

@@ -1,6 +1,8 @@
 // The re-pointing of a module's linked features at what the placement
 // mapped their sources to: the link type of a feature and one rule per type
-// (the general one, points on arcs and curves, mirrored bodies, regions).
+// (the general one, points on arcs and curves, mirrored bodies, face
+// extracts, regions).
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -122,6 +124,35 @@ int reparent_mirror(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool
     return finish_rule(code, old_transform, {body_transform, plane_transform});
 }
 
+// The seed of a face extract: the feature's face, else the one seed face
+// it was grown from; NULL_TAG when it has neither or several seeds.
+tag_t face_extract_seed(tag_t feature) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(record_of(feature));
+    tag_t face = NULL_TAG;
+    if (EXTRBDY_parms_ask_base_face(parms, &face) == 0 && face != NULL_TAG) return face;
+    int count = 0;
+    tag_t* seeds = nullptr;
+    const int code = EXTRBDY_parms_ask_seed_faces(parms, &count, &seeds);
+    const tag_t seed = code == 0 && count == 1 ? seeds[0] : NULL_TAG;
+    SM_free(seeds);
+    return seed;
+}
+
+// A face extract: its seed, mapped, takes the link.
+int reparent_face(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
+    const tag_t seed = face_extract_seed(feature);
+    if (seed == NULL_TAG) {
+        information(kBrokenLink);
+        return 0;
+    }
+    const tag_t mapped = OM_lookup_in_tag_map(map, seed);
+    if (mapped == NULL_TAG) return 0;
+    const tag_t old_transform = VESKO_ask_link_xform(feature);
+    const tag_t transform = reparent_context_xform(feature, prototype_of(mapped), instance);
+    const int code = VESKO_set_link_data(feature, prototype_of(mapped), transform, keep_timestamp);
+    return finish_rule(code, old_transform, {transform});
+}
+
 // A region: its seed and boundary faces re-pointed at what they map to
 // (each once, prototypes, unmapped ones dropped). A region whose seed maps
 // to nothing is left as it is.
@@ -200,6 +231,7 @@ int UDFCM__UTIL_reparent_frec(tag_t instance, tag_t feature, int link_type, Norv
             case 9: return reparent_point(instance, feature, map, true);
             case 10: return reparent_point(instance, feature, map, false);
             case 11: return reparent_mirror(instance, feature, map, keep_timestamp);
+            case 12: return reparent_face(instance, feature, map, keep_timestamp);
             case 13: return reparent_region(instance, feature, map, keep_timestamp);
             default: return reparent_general(instance, feature, map, keep_timestamp);
         }

@@ -332,7 +332,7 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[10].insensitive = !data->target_list_sensitive;
     items[10].hidden = !data->has_targets;
     MT_add_list_procs(&items[10], UDFCM__SPC__target_load_proc, data);
-    items[10].callbacks[items[10].callback_count++] = {MT_REASON_LIST_SELECTION, UDFCM__SPC_work_target_list_cb, data};
+    items[10].callbacks[items[10].callback_count++] = {MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_target_list_cb, data};
     items[11].kind = MT_OPEN_CB_ITEM;
     items[11].callback = UDFCM__SPC_work_construct_cb;
     items[11].client_data = data;

@@ -272,9 +272,8 @@ int UDFS_expression_create_dialog(UDFS_exp_t* expression) {
     items[OPTION_LIST].kind = MT_LIST_ITEM;
     items[OPTION_LIST].value = &d.list_value;
     MT_add_list_procs(&items[OPTION_LIST], UDFS_exp_option_list_load, &d);
-    // The toolkit tells a row selection with reason 21.
     add_callback(items[OPTION_LIST], MT_REASON_ACTIVATE, UDFS_exp_option_select_cb, &d);
-    add_callback(items[OPTION_LIST], MT_REASON_LIST_SELECTION, UDFS_exp_option_select_cb, &d);
+    add_callback(items[OPTION_LIST], MT_REASON_VALUE_CHANGED, UDFS_exp_option_select_cb, &d);
     items[ENTRY].kind = MT_TEXT_ITEM;
     items[ENTRY].label = "Enter Option Value";
     items[ENTRY].value = d.entry;

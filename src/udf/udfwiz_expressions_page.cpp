@@ -611,8 +611,10 @@ int UDFWIZ__expressions_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     UDFWIZ__add_layout(items[TREE], 19, 140);
     items[LIST].integer_option = -1;
     UDFWIZ__add_layout(items[LIST], 19, 7);
-    // The toolkit tells a row selection with reason 21.
-    UDFWIZ__add_callback(items[LIST], MT_REASON_LIST_SELECTION, exp_select_cb, &p);
+    // A row selected is the toolkit's reason 1; a double-click's second
+    // click, the list's default action, is reason 21.
+    UDFWIZ__add_callback(items[LIST], MT_REASON_VALUE_CHANGED, exp_select_cb, &p);
+    UDFWIZ__add_callback(items[LIST], MT_REASON_LIST_SELECTION, remove_expression_cb, &p);
     UDFWIZ__add_callback(items[UP], MT_REASON_ACTIVATE, move_up_cb, &p);
     UDFWIZ__add_callback(items[DOWN], MT_REASON_ACTIVATE, move_down_cb, &p);
     UDFWIZ__add_callback(items[ADD], MT_REASON_ACTIVATE, add_expressions_cb, &p);

@@ -299,19 +299,22 @@ int UDFWIZ__features_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     UDFWIZ__add_callback(items[FILTER], MT_REASON_VALUE_CHANGED, filter_changed_cb, &p);
     items[ADD_CHILDREN].value = &data->add_children;
     UDFWIZ__add_callback(items[ADD_CHILDREN], MT_REASON_VALUE_CHANGED, add_children_cb, &p);
-    // The toolkit tells a row selection with reason 21; it gives a
-    // double-click no reason of its own, so the arrow buttons move rows.
+    // A row selected is the toolkit's reason 1; a double-click's second
+    // click, the list's default action, is reason 21 and moves the rows as
+    // the arrow button beside the list does.
     struct ListRow {
         int index;
         MT_list_load_proc_t loader;
         MT_callback_t select;
+        MT_callback_t double_click;
     };
-    for (const ListRow& row : {ListRow{PART_LIST, load_part_features, part_list_select_cb},
-                               ListRow{UDF_LIST, load_udf_features, udf_list_select_cb}}) {
+    for (const ListRow& row : {ListRow{PART_LIST, load_part_features, part_list_select_cb, add_features_cb},
+                               ListRow{UDF_LIST, load_udf_features, udf_list_select_cb, remove_features_cb}}) {
         MT_item_s& list = items[row.index];
         MT_add_list_procs(&list, row.loader, &p);
         UDFWIZ__add_layout(list, 19, 12);
-        UDFWIZ__add_callback(list, MT_REASON_LIST_SELECTION, row.select, &p);
+        UDFWIZ__add_callback(list, MT_REASON_VALUE_CHANGED, row.select, &p);
+        UDFWIZ__add_callback(list, MT_REASON_LIST_SELECTION, row.double_click, &p);
     }
     items[UDF_LIST].integer_option = -1;
     UDFWIZ__add_callback(items[ADD], MT_REASON_ACTIVATE, add_features_cb, &p);

@@ -12,6 +12,8 @@
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/om_class.h"
+#include "hxcore/tag.h"
 #include "hxcore/om_object.h"
 #include "hxdialog/boundary_prompts.h"
 #include "hxdialog/git.h"
@@ -122,7 +124,10 @@ int ref_select_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     const int row = selected_row(dialog);
     if (row < 0 || row >= d->num_refs) return 1;
     d->highlighted_ref = MOD_UI_disp_entity_of_ref(d->ref_tags[row]);
-    if (d->highlighted_ref != NULL_TAG) CMCP_highlight_object(d->highlighted_ref);
+    // A stub stands in for an object of a part that is not loaded: nothing
+    // of it is shown to light.
+    if (d->highlighted_ref != NULL_TAG && !OM_check_tag_class(d->ref_tags[row], Norvik::OM::StubClassId))
+        CMCP_highlight_object(d->highlighted_ref);
     UDFWIZ__set_text(dialog, PROMPT, d->ref_prompts[row]);
     UDFWIZ__sensitive(dialog, PROMPT, true);
     UDFWIZ__sensitive(dialog, REMOVE, true);
@@ -268,7 +273,7 @@ int UDFWIZ__references_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     MT_add_list_procs(&items[LIST], load_references, data);
     items[LIST].integer_option = -1;
     UDFWIZ__add_layout(items[LIST], 19, 14);
-    UDFWIZ__add_callback(items[LIST], MT_REASON_LIST_SELECTION, ref_select_cb, data);
+    UDFWIZ__add_callback(items[LIST], MT_REASON_VALUE_CHANGED, ref_select_cb, data);
     UDFWIZ__add_callback(items[UP], MT_REASON_ACTIVATE, ref_up_cb, data);
     UDFWIZ__add_callback(items[DOWN], MT_REASON_ACTIVATE, ref_down_cb, data);
     UDFWIZ__bind_text(items[PROMPT], data->new_prompt, sizeof data->new_prompt);

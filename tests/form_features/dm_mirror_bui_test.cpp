@@ -90,7 +90,7 @@ TEST_F(MirrorFeatureTest, AnEditReplacesTheFeaturesAndThePlane) {
     const tag_t blend = feature("BLEND");
     Norvik::FEATURE_RECORD* mirror = mirror_of({block});
     const tag_t face = hx::entity::find(body)->faces.at(0);
-    hx::user().choose(kPartList, {"BLEND(2)"}).set(kStepsItem, "1").select({face}).press("OK");
+    hx::user().double_click(kPartList, "BLEND(2)").set(kStepsItem, "1").select({face}).press("OK");
     int response = 0;
     DM_mirror_pattern_menu(mirror, &response);
     EXPECT_EQ(response, -2);

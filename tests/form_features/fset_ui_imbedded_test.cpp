@@ -112,10 +112,12 @@ TEST_F(MemberListTest, AddDependenciesMovesDependantsInAndOut) {
     const tag_t blend = feature("BLEND");
     feature("CHAMFER");
     ASSERT_EQ(hx::feature::set_parents(blend, {block}), 0);
-    hx::user().set("Add Dependencies", "1").choose(kGroupPartList, {"BLOCK(1)"}).inspect([] {
+    // A row selected is only selected; the double-click adds it.
+    hx::user().choose(kGroupPartList, {"BLOCK(1)"}).inspect([] { EXPECT_THAT(entries(kGroupChosenList), IsEmpty()); });
+    hx::user().set("Add Dependencies", "1").double_click(kGroupPartList, "BLOCK(1)").inspect([] {
         EXPECT_THAT(entries(kGroupChosenList), ElementsAre("BLOCK(1)", "BLEND(2)"));
     });
-    hx::user().choose(kGroupChosenList, {"BLOCK(1)"}).inspect([] {
+    hx::user().double_click(kGroupChosenList, "BLOCK(1)").inspect([] {
         EXPECT_THAT(entries(kGroupChosenList), IsEmpty());
         EXPECT_THAT(entries(kGroupPartList), ElementsAre("BLOCK(1)", "BLEND(2)", "CHAMFER(3)"));
     });
@@ -130,7 +132,7 @@ TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     ASSERT_NE(FSET_create_fset(&member, 1, false, "UDF_GROUP"), nullptr);
     hx::udf::mark_placed(placed);
     int response = 0;
-    hx::user().choose(kMirrorPartList, {"POCKET(2)"}).inspect([] {
+    hx::user().double_click(kMirrorPartList, "POCKET(2)").inspect([] {
         EXPECT_THAT(entries(kMirrorChosenList), ElementsAre("UDF_GROUP(3)"));
     });
     hx::user().press("Cancel");
@@ -141,7 +143,7 @@ TEST_F(MemberListTest, AStepClientCannotAddWhileTheHostEditsDuringUpdate) {
     const tag_t block = feature("BLOCK");
     hx::program("CM_update_ask_edu_frec").returns(block);
     int response = 0;
-    hx::user().choose(kMirrorPartList, {"BLOCK(1)"}).inspect([] {
+    hx::user().double_click(kMirrorPartList, "BLOCK(1)").inspect([] {
         EXPECT_THAT(entries(kMirrorChosenList), IsEmpty());
         EXPECT_EQ(hx::journal().named("status").back().fields.at(0), "Can not add during update");
     });
@@ -159,7 +161,7 @@ TEST_F(MemberListTest, ARowPicksExactlyTheFeatureItShows) {
     } cases[] = {{"X(1)", features.front()}, {"X(12)", features.back()}};
     for (const auto& c : cases) {
         hx::user().set(kNameItem, std::string("G_") + (c.expected == features.front() ? "FIRST" : "LAST"));
-        hx::user().choose(kGroupPartList, {c.row}).press("OK");
+        hx::user().double_click(kGroupPartList, c.row).press("OK");
         FSET_create_menu();
         EXPECT_THAT(newest_group_members(), ElementsAre(c.expected)) << c.row;
     }

@@ -389,13 +389,19 @@ TEST_F(DialogTest, ListsLoadInsertAndReportTheirSelection) {
                  }),
                  static_cast<void*>(nullptr), 0);
     ASSERT_EQ(MT_add_list_procs(&list[0], load_fonts, nullptr), 0);
-    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_LIST_SELECTION, note_list, &d, 0, 0, 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_VALUE_CHANGED, note_list, &d, MT_REASON_LIST_SELECTION,
+                              note_list, &d, 0, 0, 0);
+    int chosen_reasons21 = -1;
     hx::user()
         .inspect([] { EXPECT_THAT(hx::dialog::current().item("Fonts").entries, ElementsAre("aero", "blockfont", "cadds")); })
+        .double_click("Fonts", "blockfont")
         .choose("Fonts", {"cadds", "aero"})
+        .inspect([&] { chosen_reasons21 = d.reasons21; })
         .press("OK");
     ASSERT_EQ(mtDialog("", "Fonts", 2, list), MT_OK_RESPONSE);
     EXPECT_EQ(d.chosen, 0);  // the first chosen position
+    // Only the double-click's second click is the list's default action.
+    EXPECT_EQ(chosen_reasons21, 1);
     EXPECT_EQ(d.reasons21, 1);
     EXPECT_THAT(d.queried, ElementsAre("aero", "cadds"));
     EXPECT_THAT(d.rows, ElementsAre("aero", "blockfont", "cadds"));
@@ -424,7 +430,7 @@ TEST_F(DialogTest, QueryKeepsItsRowsWhileTheListChanges) {
     MT_item_s list[1];
     mtVaAddItems(MT_MULTI_LIST_ITEM, &list[0], &d.chosen, "Fonts", 0);
     ASSERT_EQ(MT_add_list_procs(&list[0], load_fonts, nullptr), 0);
-    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_LIST_SELECTION, requery_after_change, &d, 0, 0, 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_VALUE_CHANGED, requery_after_change, &d, 0, 0, 0);
     hx::user().choose("Fonts", {"cadds"}).press("OK");
     ASSERT_EQ(mtDialog("", "Fonts", 1, list), MT_OK_RESPONSE);
     EXPECT_THAT(d.rows, ElementsAre("blockfont", "cadds"));

@@ -237,18 +237,24 @@ TEST_F(EasyTreeTest, RowEventsReachTheClientWithTheKey) {
     const struct {
         Kind kind;
         const char* row;
-        const char* heard;
+        std::vector<std::string> heard;
     } cases[] = {
-        {Kind::check, "Face 1", "12:5"},       {Kind::uncheck, "Face 1", "12:6"}, {Kind::expand, "Faces", "11:7"},
-        {Kind::double_click, "Face 1", "12:2"}, {Kind::preselect, "Faces", "11:3"}, {Kind::depreselect, "Faces", "11:4"},
-        {Kind::select, "@1", "12:0"},
+        {Kind::check, "Face 1", {"12:5"}},
+        {Kind::uncheck, "Face 1", {"12:6"}},
+        {Kind::expand, "Faces", {"11:7"}},
+        // The first click of a double-click selects the row.
+        {Kind::double_click, "Faces", {"11:0", "11:2"}},
+        {Kind::double_click, "Faces", {"11:2"}},
+        {Kind::preselect, "Faces", {"11:3"}},
+        {Kind::depreselect, "Faces", {"11:4"}},
+        {Kind::select, "@1", {"12:0"}},
     };
     for (const auto& c : cases) {
         events.clear();
         hx::act_on_row(c.kind, c.row);
         auto action = hx::user().next("tree");
         hx::tree::perform(static_cast<const hx::TreeAction&>(*action));
-        EXPECT_EQ(events, std::vector<std::string>{c.heard}) << hx::tree_action_word(c.kind);
+        EXPECT_EQ(events, c.heard) << hx::tree_action_word(c.kind);
     }
     const auto rows = hx::tree::rows();
     EXPECT_EQ(rows[1].check, TL_CHECK_UNCHECKED);

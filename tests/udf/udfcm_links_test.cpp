@@ -1,6 +1,6 @@
 // The module's linked features: the link type each kind of linked feature
-// answers, and the re-pointing of linked points on arcs and curves and of
-// mirrored bodies at what the placement mapped their sources to.
+// answers, and the re-pointing of linked points on arcs and curves, of face
+// extracts and of mirrored bodies at what the placement mapped their sources to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,6 +188,67 @@ TEST_F(ModuleLinkTest, AHostErrorLetsTheNewTransformGoAndIsShown) {
     EXPECT_TRUE(logged_for_deletion(transform));
     EXPECT_FALSE(logged_for_deletion(old_transform));
     EXPECT_EQ(hx::journal().count("message"), 1u) << "the error dialog";
+}
+
+// A face extract is re-pointed by its seed, not by its sources: its own
+// face, else the one seed face it grew from. The feature's parent (a
+// source the general rule would take) is mapped too, elsewhere.
+TEST_F(ModuleLinkTest, AFaceExtractFollowsItsFaceOrItsSingleSeedFace) {
+    const tag_t body = hx::entity::create_body(module_part, false, 3);
+    const tag_t face = hx::entity::find(body)->faces[0], seed = hx::entity::find(body)->faces[1],
+                second_seed = hx::entity::find(body)->faces[2];
+    const tag_t target = hx::entity::create_body(other, false, 3);
+    const tag_t mapped_face = hx::entity::find(target)->faces[0], mapped_seed = hx::entity::find(target)->faces[1];
+    OM_insert_into_tag_map(map, face, mapped_face);
+    OM_insert_into_tag_map(map, seed, mapped_seed);
+    const tag_t source = source_feature();
+    OM_insert_into_tag_map(map, source, arc(other));
+    const struct {
+        const char* what;
+        tag_t face;
+        std::vector<tag_t> seeds;
+        tag_t linked_to;  // NULL_TAG: broken, nothing linked
+    } cases[] = {
+        {"its face", face, {seed}, mapped_face},
+        {"its one seed", NULL_TAG, {seed}, mapped_seed},
+        {"two seeds", NULL_TAG, {seed, second_seed}, NULL_TAG},
+        {"neither", NULL_TAG, {}, NULL_TAG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hx::journal().clear();
+        const tag_t extract = feature(Norvik::EXTRACT_face_parmsClassId, "FACE", {source});
+        hx::extracted_body::Held held;
+        held.base = body;
+        held.base_face = c.face;
+        held.seed_faces = c.seeds;
+        ASSERT_TRUE(hx::extracted_body::set(extract, held));
+        if (c.linked_to == NULL_TAG) hx::user().answer(1);  // the broken link's message
+        EXPECT_EQ(UDFCM__UTIL_reparent_frec(module_instance, extract, 12, map), 0);
+        if (c.linked_to == NULL_TAG) {
+            EXPECT_TRUE(hx::journal().contains("message", kBroken));
+            EXPECT_FALSE(hx::journal().contains("VESKO_set_link_data"));
+            continue;
+        }
+        EXPECT_FALSE(hx::journal().contains("message"));
+        const std::vector<std::string> fields = fields_of("VESKO_set_link_data");
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_EQ(fields[0], std::to_string(extract));
+        EXPECT_EQ(fields[1], std::to_string(c.linked_to));
+        EXPECT_EQ(fields[2], std::to_string(transform));
+    }
+}
+
+TEST_F(ModuleLinkTest, AFaceExtractWhoseSeedIsNotMappedKeepsItsLink) {
+    const tag_t body = hx::entity::create_body(module_part, false, 2);
+    const tag_t extract = feature(Norvik::EXTRACT_face_parmsClassId, "FACE", {source_feature()});
+    hx::extracted_body::Held held;
+    held.base = body;
+    held.base_face = hx::entity::find(body)->faces[0];
+    ASSERT_TRUE(hx::extracted_body::set(extract, held));
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(module_instance, extract, 12, map), 0);
+    EXPECT_FALSE(hx::journal().contains("VESKO_set_link_data"));
+    EXPECT_FALSE(hx::journal().contains("message"));
 }
 
 class MirrorLinkTest : public ModuleLinkTest {

@@ -12,9 +12,15 @@
 #include "hxcore/cfi.h"
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
+#include "hxcore/om_object.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/exp.h"
 #include "hxprefs/pman.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
+#include "hxfeature/parms_classes.h"
+#include "hxpartdoc/part.h"
+#include "hxmodel/extract_link.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxmodel/udfs_library.h"
@@ -25,7 +31,9 @@
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "udf/udfcm_module.h"
 #include "udf/udfcm_part_files.h"
 #include "udf/udfcm_util.h"
 
@@ -310,6 +318,81 @@ TEST_F(ModuleSaveTest, ALibraryThatIsNoFolderIsRefusedBeforeAnythingIsSaved) {
     data.library_index = 1;
     EXPECT_EQ(UDFCM__UTIL_save_in_library(&data), UDFS_ERR_NO_LIBRARY);
     EXPECT_FALSE(journal().contains("PART_save"));
+}
+
+// A module defined as the module dialog defines it: the record made in
+// create mode from the displayed module part, whose two linked bodies'
+// sources become the definition's references; the user names the
+// module, its prefix and suffix; populating makes the definition and saves
+// the module in the library. Its only part is exported, so the session
+// keeps no definition feature. Without a name the host makes no
+// definition: the error is shown and nothing is saved.
+class ModuleCreateTest : public ModulePartsTest {
+protected:
+    void SetUp() override {
+        ModulePartsTest::SetUp();
+        ASSERT_EQ(hx::udf::add_library("MODULES", "lib"), 0);
+        hx::udf::add_definition("lib/PRE_bracket_SUF.prt", {});
+        // The stand-in keeps a linked feature's source as its parent.
+        const tag_t plate = hx::feature::create_feature(module, {Norvik::BLOCK_PARMSClassId, "PLATE", {}});
+        const tag_t rib = hx::feature::create_feature(module, {Norvik::BLOCK_PARMSClassId, "RIB", {}});
+        for (const auto& [name, source] : {std::pair{"PLATE_LINK", plate}, std::pair{"RIB_LINK", rib}}) {
+            const tag_t link = hx::feature::create_feature(module, {Norvik::EXTRBDY_feature_parmsClassId, name, {}});
+            ASSERT_EQ(hx::feature::set_parents(link, {source}), 0);
+            sources.push_back(source);
+        }
+        hx::part::set_displayed_part(module);
+        hx::part::set_work_part(module);
+        skip_balance_check("undo marks");
+    }
+    void TearDown() override {
+        UDFCM__clean_up_memory(&data);
+        data = UDFCM_data_ui_s{};
+        ModulePartsTest::TearDown();
+    }
+    // What the user gives in the module dialog.
+    void name_module(const char* name) {
+        data.module_name = TEXT_create_string(name);
+        data.prefix_prompt = TEXT_copy(prefix);
+        data.suffix_prompt = TEXT_copy(suffix);
+        for (int i = 0; i < data.library_count; ++i)
+            if (std::strcmp(data.library_names[i], "MODULES") == 0) data.library_index = i;
+    }
+    int definitions_in_module() const {
+        int n = 0;
+        for (tag_t feature : hx::part::find_part(module)->features)
+            if (OM_check_ptr_class(hx::feature::parms_of(feature), Norvik::UDFS_def_parmsClassId)) ++n;
+        return n;
+    }
+    const std::vector<hx::udf::LibraryEntry>* entries() const { return hx::udf::entries_of("MODULES"); }
+    std::vector<tag_t> sources;
+};
+
+TEST_F(ModuleCreateTest, CreateModeDefinesTheModuleFromItsLinksAndSavesIt) {
+    ASSERT_EQ(UDFCM__init_create_edit_ui_data(&data, UDFCM_MODE_CREATE, nullptr, nullptr), 0);
+    EXPECT_STREQ(data.title, "Define Module Parameters");
+    EXPECT_EQ(std::vector<tag_t>(data.ref_parent_tags, data.ref_parent_tags + data.ref_count), sources);
+    name_module("BRACKET");
+    UDFCM__populate_feature(&data);
+    EXPECT_TRUE(journal().contains_fields("udf.defined", {"BRACKET"}));
+    ASSERT_NE(entries(), nullptr);
+    ASSERT_EQ(entries()->size(), 1u);
+    EXPECT_EQ(entries()->back().name, "BRACKET");
+    EXPECT_EQ(entries()->back().part_file, "lib/PRE_bracket_SUF.prt");
+    EXPECT_EQ(files_below("lib"), (Names{"lib/PRE_bracket_SUF.prt", "lib/udf_library.idx"}));
+    EXPECT_EQ(definitions_in_module(), 0) << "the exported module leaves no definition behind";
+    EXPECT_FALSE(journal().contains("message"));
+}
+
+TEST_F(ModuleCreateTest, AModuleWithoutNameIsRefusedAndNothingIsSaved) {
+    ASSERT_EQ(UDFCM__init_create_edit_ui_data(&data, UDFCM_MODE_CREATE, nullptr, nullptr), 0);
+    name_module("");
+    hx::user().answer(1);  // the error dialog
+    UDFCM__populate_feature(&data);
+    EXPECT_TRUE(journal().contains("message"));
+    EXPECT_TRUE(entries() == nullptr || entries()->empty());
+    EXPECT_EQ(files_below("lib"), (Names{"lib/udf_library.idx"})) << "only the index the library was made with";
+    EXPECT_EQ(definitions_in_module(), 0);
 }
 
 TEST_F(ModuleSaveTest, ASaveFailingHalfWayLeavesTheOldFilesInPlace) {

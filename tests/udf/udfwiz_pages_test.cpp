@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "hxcore/file_root.h"
+#include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/easytl.h"
+#include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/parm_constraint.h"
@@ -22,6 +24,7 @@
 #include "hxmodel/udfs_library.h"
 #include "hxpartdoc/exp.h"
 #include "hxuihelp/wiz.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -149,6 +152,44 @@ TEST_F(WizardPagesTest, TheReferencesPageOrdersRenamesAndRemovesReferences) {
     EXPECT_TRUE(excluded);
 }
 
+// A reference whose object is a stub (it stands in for an object of a part
+// not loaded) is selected like any other, but nothing of it is lit.
+TEST_F(WizardPagesTest, SelectingAStubReferenceLightsNothing) {
+    const tag_t boss = part.feature(Norvik::BLOCK_PARMSClassId, "BOSS", {body});
+    ASSERT_EQ(hx::feature::set_parents(boss, {block}), 0);
+    take(rib);
+    take(boss);
+    UDFWIZ__recompute_references(&data);
+    ASSERT_EQ(references(), (std::vector<tag_t>{pad, block}));
+    hx::om::set_stub(hx::feature::record(block), true);
+    const tag_t shown = hx::entity::find(body)->faces[0];
+    hx::program("MOD_UI_disp_entity_of_ref").returns(shown);
+    const struct {
+        const char* row;
+        bool lit;
+    } cases[] = {{"@1", false}, {"@0", true}};
+    std::vector<std::size_t> lights;
+    std::vector<tag_t> selected;
+    hx::press_wizard(Button::step, 4);
+    for (const auto& c : cases) {
+        hx::user().inspect([&] { journal().clear(); });
+        hx::user().choose(hx::ItemRef(item(1)), {c.row});
+        hx::user().inspect([&] {
+            lights.push_back(journal().count("DSS_HILT_highlight_object"));
+            selected.push_back(data.highlighted_ref);
+        });
+    }
+    hx::press_wizard(Button::cancel);
+    int response = 0;
+    UDFWIZ__run(&data, UDFWIZ_EDIT, &response, false);
+    ASSERT_EQ(lights.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].row);
+        EXPECT_EQ(lights[i] != 0, cases[i].lit);
+        EXPECT_EQ(selected[i], shown) << "the stub's reference is selected all the same";
+    }
+}
+
 TEST_F(WizardPagesTest, AddingAFeatureWithChildrenOnTheFeaturesPageBringsThemIn) {
     bool pad_in = false, rib_in = false;
     std::vector<tag_t> refs;
@@ -167,6 +208,47 @@ TEST_F(WizardPagesTest, AddingAFeatureWithChildrenOnTheFeaturesPageBringsThemIn)
     EXPECT_TRUE(pad_in);
     EXPECT_TRUE(rib_in) << "the rib is built on the pad";
     EXPECT_EQ(refs, std::vector<tag_t>{block});
+}
+
+// A row chosen in either feature list is only selected; a double-click
+// moves it across as the arrow button beside its list does.
+TEST_F(WizardPagesTest, ADoubleClickMovesAFeatureBetweenTheListsAndAChoiceDoesNot) {
+    std::vector<bool> pad_in;
+    const auto note = [&] { hx::user().inspect([&] { pad_in.push_back(OM_is_member_of_set(data.features, hx::feature::record(pad))); }); };
+    hx::press_wizard(Button::step, 2);
+    hx::user().choose(hx::ItemRef(item(5)), {"PAD(2)"});
+    note();
+    hx::user().double_click(hx::ItemRef(item(5)), "PAD(2)");
+    note();
+    hx::user().choose(hx::ItemRef(item(6)), {"PAD(2)"});
+    note();
+    hx::user().double_click(hx::ItemRef(item(6)), "PAD(2)");
+    note();
+    hx::press_wizard(Button::cancel);
+    int response = 0;
+    UDFWIZ__run(&data, UDFWIZ_EDIT, &response, false);
+    EXPECT_EQ(pad_in, (std::vector<bool>{false, true, true, false}));
+}
+
+// On the Expressions page a double-click on an input's row removes it; a
+// choice selects it and shows its prompt.
+TEST_F(WizardPagesTest, ADoubleClickOnAnInputRemovesItAndAChoiceSelectsIt) {
+    take(block);
+    std::vector<int> counts;
+    std::string prompt;
+    on_expressions_page([&] {
+        hx::select_row("depth = 10");
+        hx::user().press(hx::ItemRef(item(7)));
+        hx::user().choose(hx::ItemRef(item(4)), {"@0"});
+        hx::user().inspect([&] {
+            counts.push_back(data.num_exps);
+            prompt = data.exp_prompt;
+        });
+        hx::user().double_click(hx::ItemRef(item(4)), "@0");
+        hx::user().inspect([&] { counts.push_back(data.num_exps); });
+    });
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(prompt, "Depth");
 }
 
 TEST_F(WizardPagesTest, AnExpressionReachedByTwoFeaturesHasOneRowUnderTheOlder) {

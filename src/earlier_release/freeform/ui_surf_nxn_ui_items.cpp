@@ -539,12 +539,9 @@ void build_items(ItemFrame& f) {
         if (row.spin == Spin::degree) item.spin = &f.degree_spin;
         if (row.spin == Spin::segments) item.spin = &f.segment_spin;
         if (row.handler == nullptr) continue;
-        if (row.kind == 13) {
-            add_callback(item, MT_REASON_LIST_SELECTION, row.handler);
-        } else {
-            add_callback(item, MT_REASON_VALUE_CHANGED, row.handler);
-            add_callback(item, MT_REASON_ACTIVATE, row.handler);
-        }
+        // A list's rows are chosen with reason 1; other items also act on activation.
+        add_callback(item, MT_REASON_VALUE_CHANGED, row.handler);
+        if (row.kind != 13) add_callback(item, MT_REASON_ACTIVATE, row.handler);
     }
 }
 

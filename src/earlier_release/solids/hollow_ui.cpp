@@ -359,7 +359,7 @@ int build_items(UI_STEPS_data_p data) {
     MT_add_list_procs(&items[LIST], load_list, &d);
     mtVaAddExtendedAttributes(-2, 1, &items[TYPE], 5, MT_REASON_VALUE_CHANGED, type_changed, &d, 0, 0,
                               1, &items[ALTERNATE_THICKNESS], 5, MT_REASON_VALUE_CHANGED, alternate_changed, &d, 0, 0,
-                              1, &items[LIST], 5, MT_REASON_LIST_SELECTION, line_selected, &d, 0, 0,
+                              1, &items[LIST], 5, MT_REASON_VALUE_CHANGED, line_selected, &d, 0, 0,
                               1, &items[PREVIEW], 5, MT_REASON_ACTIVATE, preview_region, &d, 0, 0,
                               1, &items[FAILURE_DATA], 5, MT_REASON_ACTIVATE, show_failure_data, &d, 0, 0, 0);
     return 0;

@@ -239,7 +239,7 @@ int run_dialog(Data& d) {
         1, &items[kModeChoice], 5, MT_REASON_VALUE_CHANGED, &mode_changed, client, 0, 0,
         1, &items[kDeleteHoles], 5, MT_REASON_VALUE_CHANGED, &delete_holes_changed, client, 0, 0,
         1, &items[kAtTimestamp], 5, MT_REASON_VALUE_CHANGED, &at_timestamp_changed, client, 0, 0,
-        1, &items[kFeatureList], 5, MT_REASON_LIST_SELECTION, &timestamp_chosen, client, 0, 0,
+        1, &items[kFeatureList], 5, MT_REASON_VALUE_CHANGED, &timestamp_chosen, client, 0, 0,
         1, &items[kBreakLink], 5, MT_REASON_ACTIVATE, &break_link_pressed, client, 0, 0,
         1, &items[kReplacementAssistant], 5, MT_REASON_ACTIVATE, &replacement_assistant_pressed, client, 0, 0,
         1, &items[kFlipNormal], 5, MT_REASON_ACTIVATE, &flip_pressed, client, 0, 0,
