@@ -145,6 +145,8 @@ std::vector<tag_t> reference_bodies(tag_t feature, const std::vector<tag_t>& bod
 
 }  // namespace
 
+tag_t body_reference_of(tag_t body) { return bref_of_body(body); }
+
 Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec) {
     if (frec == nullptr || !OM_check_ptr_class(frec, Norvik::FEATURE_RECORDClassId)) return nullptr;
     return const_cast<Norvik::FEATURE_RECORD*>(frec);

@@ -232,6 +232,9 @@ bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs);
 // Whether the tag is a body reference, and the live features on it, oldest
 // first (none for anything else).
 bool is_body_reference(tag_t bref);
+// The body reference of a host body, NULL_TAG for a body no feature
+// referenced.
+tag_t body_reference_of(tag_t body);
 std::vector<tag_t> features_on_bref(tag_t bref);
 // A body reference on no body and without features (undoably), and the
 // removal of one that no live feature lives on (false otherwise).
