@@ -400,6 +400,10 @@ bool only_section_holds(tag_t referenced, tag_t curve) {
     return section != nullptr && section->AskCurveMembership(curve, &rule, &sense);
 }
 
+}  // namespace
+
+namespace brevel::modl_redef {
+
 // The mapping filter: a candidate of the replacements' inputs, of the kind
 // of the object being mapped. Curves go by their sections: a curve its own
 // section holds maps to a curve of that section, any other to an input
@@ -421,6 +425,10 @@ int mapping_filter(tag_t* candidate, void*, QJUI_selection_s*, UI_UTIL_mapping_f
     const int mapped_type = entity_type(mapped, &mapped_subtype);
     return input && entity_type(*candidate, &subtype) == mapped_type && subtype == mapped_subtype ? 1 : 0;
 }
+
+}  // namespace brevel::modl_redef
+
+namespace {
 
 // "Redefine Reference": objects of the originals the dependents refer to by
 // label get their counterparts among the replacements. OK when there is
@@ -457,7 +465,7 @@ int redefine_references(Data* d) {
     mapping.left_sets = left_sets;
     mapping.right_sets = right_sets;
     mapping.required_set = labelled;
-    mapping.ext_functions[0] = reinterpret_cast<void*>(&mapping_filter);
+    mapping.ext_functions[0] = reinterpret_cast<void*>(&brevel::modl_redef::mapping_filter);
     mapping.ext_appl_data[0] = d;
     mapping.part_name = "Redefine Reference";
     mapping.part_title = "";
