@@ -3,6 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 #include "hxfeature/bref_frecs.h"
 #include "hxfeature/bref.h"
 
@@ -459,7 +460,7 @@ int BREF_ask_curr_top_bref_of_frec(FEATURE_RECORD_p_t frec, const void* context,
     const auto* f = find(frec);
     if (f == nullptr) return 1;
     auto brefs = RecordAccess::brefs(*f);
-    if (bref && !brefs.empty()) *bref = brefs.front();
+    if (bref && !brefs.empty()) *bref = hx::feature::top_of_bref(brefs.front());
     return 0;
 }
 

@@ -127,8 +127,10 @@ FEATURE_RECORD_p_t FREC_ask_frec_of_tag(tag_t feature);
 
 tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec);  // the first body reference
 // The body reference of the feature's body as it stands now (its first body
-// reference; `context` is the host's and may be null) into *bref, NULL_TAG
-// for a feature without a body. 0, or 1 for a feature that is none.
+// reference, or where a meta feature took that body as a tool, the top of
+// the body it was applied to; `context` is the host's and may be null) into
+// *bref, NULL_TAG for a feature without a body. 0, or 1 for a feature that
+// is none.
 int BREF_ask_curr_top_bref_of_frec(FEATURE_RECORD_p_t frec, const void* context, tag_t* bref);
 tag_t BREF_ask_bref_of_eidbody(tag_t body);
 tag_t BREF_ask_qjeid_of_bref(tag_t bref);  // the referenced body

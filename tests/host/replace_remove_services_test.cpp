@@ -182,7 +182,7 @@ TEST_F(ReplaceRemoveTest, TheReplaceAsksParentsOfTheDependentsAndRefusesLatePare
 // The replace of `base` (one child) by a pad of a body of its own made after
 // the child, as Replace Features calls it.
 class ReplaceModelTest : public ReplaceRemoveTest {
-protected:
+public:
     void SetUp() override {
         ReplaceRemoveTest::SetUp();
         child = feature({body_a});

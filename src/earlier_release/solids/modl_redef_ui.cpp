@@ -273,7 +273,8 @@ void add_top_bodies_of_consumed(Norvik::OM::Set* set) {
         const tag_t bref = BREF_ask_bref_of_eidbody(object);
         if (bref == NULL_TAG || BREF_ask_frecs_of_bref(bref, &count, &frecs) != 0 || count <= 0 || frecs == nullptr)
             continue;
-        const tag_t top = BREF_ask_top_bref_of_frec(frecs[0]);
+        tag_t top = NULL_TAG;
+        if (BREF_ask_curr_top_bref_of_frec(frecs[0], nullptr, &top) != 0) continue;
         const tag_t top_body = top != NULL_TAG ? BREF_ask_qjeid_of_bref(top) : NULL_TAG;
         if (top_body != NULL_TAG && top_body != object) OM_insert_into_tag_set(set, top_body);
     }
