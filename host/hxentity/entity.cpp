@@ -156,6 +156,36 @@ bool delete_body(tag_t body) {
     return true;
 }
 
+bool consume_edge(tag_t edge) {
+    const Entity* e = find(edge);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return false;
+    const Entity copy = *e;
+    const auto drop = [edge](Entity& m) { m.edges.erase(std::remove(m.edges.begin(), m.edges.end(), edge), m.edges.end()); };
+    for (tag_t f : copy.faces)
+        if (find(f) != nullptr) entity_state().entities.change(f, drop, "edge consumed");
+    if (find(copy.body) != nullptr) entity_state().entities.change(copy.body, drop, "edge consumed");
+    remove(edge, "edge consumed");
+    hx::journal().add_event("edge.consumed", std::to_string(edge));
+    return true;
+}
+
+bool drop_kernel_body(tag_t body) {
+    const Entity* b = find(body);
+    if (b == nullptr || b->type != ENTITY_TYPE_SOLID || b->subtype != ENTITY_SUBTYPE_BODY || b->kernel == NULL_TAG)
+        return false;
+    const Entity copy = *b;
+    for (tag_t e : copy.edges) remove(e, "edge consumed");
+    for (tag_t f : copy.faces) remove(f, "face consumed");
+    entity_state().kernel_to_host.erase(copy.kernel, "kernel body consumed");
+    entity_state().entities.change(body, [](Entity& m) {
+        m.kernel = NULL_TAG;
+        m.faces.clear();
+        m.edges.clear();
+    }, "kernel body consumed");
+    hx::journal().add_event("body.consumed", std::to_string(body));
+    return true;
+}
+
 bool delete_entity(tag_t entity) {
     const Entity* e = find(entity);
     if (e == nullptr) return false;

@@ -137,6 +137,14 @@ tag_t create_object(tag_t part, int type, int subtype);
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction);
 // Deletes a body with its faces and edges. Undoable; false for no body.
 bool delete_body(tag_t body);
+// The edge goes while its faces and body stay, as when a later feature (a
+// blend) consumed it (undoable): the faces and the body no longer list it.
+// False for no edge.
+bool consume_edge(tag_t edge);
+// The body's kernel body goes with its faces and edges while the host body
+// stays, as when a boolean consumed it as its tool (undoable): the body has
+// no kernel tag any more. False for no body or one without a kernel body.
+bool drop_kernel_body(tag_t body);
 // Deletes any entity but a body's face or edge (a body goes whole, as
 // delete_body). Undoable; false for no such entity.
 bool delete_entity(tag_t entity);

@@ -5,9 +5,11 @@
 #include "hxfeature/topology_refs.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "hxcore/om_object.h"
 #include "hxcore/om_registry.h"
+#include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
@@ -28,7 +30,27 @@ hx::model::LoggedTable<tag_t>& references() {
     return table;
 }
 
-const hx::StateRegistrar reset_references{"entity references", [] { references().clear(); }};
+// Edge reference -> the face references of the faces its edge bounded when
+// the reference was made (what the reference still knows once the edge is
+// gone).
+hx::model::LoggedTable<std::vector<tag_t>>& edge_faces() {
+    static hx::model::LoggedTable<std::vector<tag_t>> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_references{"entity references", [] {
+    references().clear();
+    edge_faces().clear();
+}};
+
+// The face references of the edge's faces, in the edge's order; faces no
+// feature's face reference names are passed over.
+void remember_faces(tag_t eref, const hx::entity::Entity& edge) {
+    std::vector<tag_t> frefs;
+    for (tag_t face : edge.faces)
+        if (const tag_t fref = hx::feature::face_reference(face); fref != NULL_TAG) frefs.push_back(fref);
+    if (!frefs.empty()) edge_faces().put(eref, std::move(frefs), "edge reference faces");
+}
 
 // A reference object lies in the part of the entity it was made for.
 const hx::part::OwnerRegistrar reference_owner{[](tag_t object) {
@@ -114,6 +136,7 @@ tag_t entity_reference(tag_t entity) {
     auto* object = Norvik::OM::ObjectFactory::CreateObject(cls, 0, nullptr);
     const tag_t tag = OM_ask_object_tag(object);
     references().put(tag, entity, "entity reference created");
+    if (e->subtype == ENTITY_SUBTYPE_EDGE) remember_faces(tag, *e);
     return tag;
 }
 
@@ -125,11 +148,13 @@ bool is_edge_or_axis(const hx::entity::Entity* e) {
 }  // namespace
 
 tag_t edge_reference(tag_t entity) {
-    if (!is_edge_or_axis(hx::entity::find(entity))) return NULL_TAG;
+    const hx::entity::Entity* e = hx::entity::find(entity);
+    if (!is_edge_or_axis(e)) return NULL_TAG;
     register_reference_classes();
     auto* object = Norvik::OM::ObjectFactory::CreateObject(Norvik::EDGE_REFERENCEClassId, 0, nullptr);
     const tag_t tag = OM_ask_object_tag(object);
     references().put(tag, entity, "edge reference created");
+    remember_faces(tag, *e);
     return tag;
 }
 
@@ -239,4 +264,15 @@ int EREF_ask_frecs_of_eref(tag_t eref, int* count, FEATURE_RECORD_p_t** frecs) {
         carrier = ES_solid_ask_parent_body(edge);
     const tag_t bref = carrier != NULL_TAG ? BREF_ask_bref_of_eidbody(carrier) : NULL_TAG;
     return bref != NULL_TAG ? BREF_ask_frecs_of_bref(bref, count, frecs) : 0;
+}
+
+int EREF_ask_frefs_of_eref(tag_t eref, int* count, tag_t** frefs) {
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, count, frefs);
+    if (count) *count = 0;
+    if (frefs) *frefs = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || frefs == nullptr) return 1;
+    const std::vector<tag_t>* kept = TAG_ask_pointer_of_tag(eref) != nullptr ? edge_faces().find(eref) : nullptr;
+    if (kept != nullptr) *count = hx::copy_to_block(*kept, frefs);
+    return 0;
 }

@@ -68,6 +68,13 @@ tag_t EREF_ask_eref_of_daxis(tag_t daxis);
 // pointer.
 int EREF_ask_frecs_of_eref(tag_t eref, int* count, FEATURE_RECORD_p_t** frecs);
 
+// The face references of the faces the edge bounded when its reference was
+// made (a feature's face reference of each; faces without one are passed
+// over), in the edge's order, whether the edge and faces live now or not:
+// an allocated array (SM_free; null with a count of 0, also for a tag that
+// is no live edge reference). 0, or 1 for a null count or array pointer.
+int EREF_ask_frefs_of_eref(tag_t eref, int* count, tag_t** frefs);
+
 // The reference's curve snapshot for the feature (hxfeature/cmp_profile.h),
 // NULL_TAG for none; and whether that snapshot lives.
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);

@@ -3,6 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 #include "hxfeature/bref_frecs.h"
 #include "hxfeature/bref.h"
 
@@ -144,6 +145,8 @@ std::vector<tag_t> reference_bodies(tag_t feature, const std::vector<tag_t>& bod
 }
 
 }  // namespace
+
+tag_t body_reference_of(tag_t body) { return bref_of_body(body); }
 
 Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec) {
     if (frec == nullptr || !OM_check_ptr_class(frec, Norvik::FEATURE_RECORDClassId)) return nullptr;
@@ -457,7 +460,7 @@ int BREF_ask_curr_top_bref_of_frec(FEATURE_RECORD_p_t frec, const void* context,
     const auto* f = find(frec);
     if (f == nullptr) return 1;
     auto brefs = RecordAccess::brefs(*f);
-    if (bref && !brefs.empty()) *bref = brefs.front();
+    if (bref && !brefs.empty()) *bref = hx::feature::top_of_bref(brefs.front());
     return 0;
 }
 

@@ -127,8 +127,10 @@ FEATURE_RECORD_p_t FREC_ask_frec_of_tag(tag_t feature);
 
 tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec);  // the first body reference
 // The body reference of the feature's body as it stands now (its first body
-// reference; `context` is the host's and may be null) into *bref, NULL_TAG
-// for a feature without a body. 0, or 1 for a feature that is none.
+// reference, or where a meta feature took that body as a tool, the top of
+// the body it was applied to; `context` is the host's and may be null) into
+// *bref, NULL_TAG for a feature without a body. 0, or 1 for a feature that
+// is none.
 int BREF_ask_curr_top_bref_of_frec(FEATURE_RECORD_p_t frec, const void* context, tag_t* bref);
 tag_t BREF_ask_bref_of_eidbody(tag_t body);
 tag_t BREF_ask_qjeid_of_bref(tag_t bref);  // the referenced body
@@ -232,6 +234,9 @@ bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs);
 // Whether the tag is a body reference, and the live features on it, oldest
 // first (none for anything else).
 bool is_body_reference(tag_t bref);
+// The body reference of a host body, NULL_TAG for a body no feature
+// referenced.
+tag_t body_reference_of(tag_t body);
 std::vector<tag_t> features_on_bref(tag_t bref);
 // A body reference on no body and without features (undoably), and the
 // removal of one that no live feature lives on (false otherwise).

@@ -8,6 +8,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_record.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -91,6 +92,19 @@ int BREF_ask_icrv_erefs_of_bref(tag_t bref, int* count, tag_t** erefs) {
 }
 
 namespace hx::feature {
+tag_t top_of_bref(tag_t bref) {
+    std::vector<tag_t> seen{bref};
+    for (;;) {
+        const tag_t* meta = meta_frecs().find(seen.back());
+        const Norvik::FEATURE_RECORD* record = meta ? hx::feature::record(*meta) : nullptr;
+        if (record == nullptr) break;
+        const std::vector<tag_t> brefs = RecordAccess::brefs(*record);
+        if (brefs.empty() || std::find(seen.begin(), seen.end(), brefs.front()) != seen.end()) break;
+        seen.push_back(brefs.front());
+    }
+    return seen.back();
+}
+
 void set_meta_frec(tag_t bref, tag_t feature) {
     if (feature == NULL_TAG)
         meta_frecs().erase(bref, "meta feature of a body reference");

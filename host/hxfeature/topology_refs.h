@@ -42,6 +42,10 @@ int BREF_set_current_bref(void* part, tag_t bref);
 tag_t QX_look_checking(tag_t kernel_entity);
 
 namespace hx::feature {
+// The top body reference of a body reference now, without journaling: each
+// meta feature that took its body as a tool leads to the body it was
+// applied to (BREF_ask_top_bref_of_bref for any feature).
+tag_t top_of_bref(tag_t bref);
 // Records that `feature` uses the body reference's body as its tool
 // (undoable); NULL_TAG takes that back.
 void set_meta_frec(tag_t bref, tag_t feature);

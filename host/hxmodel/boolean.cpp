@@ -3,13 +3,18 @@
 // feature.
 #include "hxmodel/boolean.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 #include <map>
 #include <new>
 
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
+#include "hxentity/entity.h"
 #include "hxfeature/face_history.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "hxundo/undo_log.h"
@@ -140,6 +145,19 @@ bool set(tag_t feature, const Stored& s) {
     Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
     if (parms != nullptr && OM_check_ptr_class(parms, Norvik::ModlFeature::BooleanParametersClassId))
         static_cast<Norvik::ModlFeature::BooleanParameters*>(parms)->operation = s.operation;
+    return true;
+}
+
+bool consume_tool(tag_t feature, tag_t tool) {
+    const hx::entity::Entity* e = hx::entity::find(tool);
+    if (hx::feature::record(feature) == nullptr || e == nullptr || e->type != ENTITY_TYPE_SOLID ||
+        e->subtype != ENTITY_SUBTYPE_BODY || e->sheet || e->kernel == NULL_TAG)
+        return false;
+    const tag_t bref = hx::feature::body_reference_of(tool);
+    const std::vector<tag_t> on = hx::feature::bodies_of(feature);
+    if (bref == NULL_TAG || std::find(on.begin(), on.end(), tool) != on.end()) return false;
+    hx::feature::set_meta_frec(bref, feature);
+    hx::entity::drop_kernel_body(tool);
     return true;
 }
 

@@ -82,4 +82,10 @@ bool set(tag_t feature, const Stored& stored);
 // Makes the feature a meta feature of that kind with that knitting tolerance
 // (its parameters must be of META_PARMS or a subclass); false otherwise.
 bool set_meta(tag_t feature, int meta_type, double sew_tol);
+// The boolean consumed the body as its tool, undoably: the tool's kernel
+// body is gone (the host body stays) and its body reference leads to the
+// boolean's body (BREF_ask_top_bref_of_bref). False, and nothing changed,
+// for no live feature, a tool that is no solid body with a kernel body and
+// a body reference, or one the feature lives on.
+bool consume_tool(tag_t feature, tag_t tool);
 }  // namespace hx::boolean

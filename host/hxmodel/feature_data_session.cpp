@@ -966,13 +966,20 @@ const FieldForm field_forms[] = {
          });
      },
      [](const Words& w) { region_type_of(pattern_face_types, w, false); }},
-    {"boolean", nullptr, "boolean OPERATION [udf]", 1, 2,
-     [](Replay&, tag_t f, const Words& w, const Line& line) {
-         if (w.size() == 2 && w[1] != "udf") throw SessionError("the word after the operation can only be udf");
+    {"boolean", nullptr, "boolean OPERATION [udf] [tool BODY]", 1, 4,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         std::size_t k = 1;
          hx::boolean::Stored s;
          s.operation = static_cast<int>(line.integer(2));
-         s.udf = w.size() == 2;
+         s.udf = k < w.size() && w[k] == "udf";
+         if (s.udf) ++k;
+         const bool tool = k < w.size() && w[k] == "tool";
+         if (tool) k += 2;
+         if (k != w.size()) throw SessionError("after the operation come only udf and tool BODY");
+         const tag_t body = tool ? tags_of(r, Words{w[k - 1]}).at(0) : NULL_TAG;
          if (!hx::boolean::set(f, s)) throw SessionError("no such feature");
+         if (tool && !hx::boolean::consume_tool(f, body))
+             throw SessionError("the tool is no solid body of its own with a kernel body");
      }},
     {"axes", nullptr, "axes X Y Z [X Y Z]", 3, 6,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -4,6 +4,7 @@
 // replacements, and the replace itself. Recorded: each call journals its
 // arguments and fills nothing; *changed of the reattach is programmable
 // (false), the others' answers and host exceptions through hx::program.
+// The replace itself changes the part model (see below).
 // The children to reparent, the replacements' root body, the features a
 // replace deletes and the features that must go with a chosen one answer
 // from the part model (and may be programmed as well).
@@ -48,9 +49,23 @@ logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs);
 // null new object: the parent is dropped); `retain` keeps the originals.
 // 0, or the host's code; MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL when a
 // parent of a replacement comes after the first original in feature order,
-// with those parents in *features (*count; SM_free). Otherwise recorded
-// (nothing is replaced in the stand-in's model); other codes programmable.
+// with those parents in *features (*count; SM_free); other codes
+// programmable. On the part model, undoably: the replacements (copy mode:
+// new copies of them, same kind, name, bodies and parents) move to just
+// before the first original; each dependent's parent that a pair names
+// takes the pair's new object's feature (an entity: the newest feature on
+// its body), a parent paired with nothing or going away is dropped; the
+// originals are deleted unless retained, and by the replacements
+// themselves the other features of the body their root started go too
+// (those MODL_REDEF_get_frecs_to_delete names). Bodies stay as they are.
+// Refused with nothing changed: MODL_REDEF_ERR_BAD_MODE for a mode other
+// than 1 or 2, FREC_ERR_NO_FEATURE for no originals or replacements, a
+// member that is no live feature of the originals' part, a replacement or
+// dependent among the originals or a dependent that would go,
+// OM_ERR_INVALID_OBJECT for pairs without arrays, FREC_ERR_NOT_OLDER when a
+// dependent's new parent would come after it.
 inline constexpr int MODL_REDEF_ERR_PARENTS_AFTER_ORIGINAL = 671261;
+inline constexpr int MODL_REDEF_ERR_BAD_MODE = 1120110;
 int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, int replacement_count,
                              FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,
                              tag_t* old_objects, tag_t* new_objects, int pair_count, int mode, logical retain,

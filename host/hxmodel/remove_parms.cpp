@@ -8,6 +8,8 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
+#include "hxpartdoc/part.h"
+#include "standin/journal.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -46,7 +48,26 @@ int CM__flatten_recipe_of_bodies(int n_bodies, const tag_t* bodies) {
     hx::HostCall call(HX_CALL_SITE(__func__), n_bodies, bodies);
     if (call.programmed()) return call.result<int>();
     if (n_bodies < 0 || (n_bodies > 0 && bodies == nullptr)) return CM_ERR_NOT_A_BODY;
-    for (int i = 0; i < n_bodies; ++i)
-        if (!is_live_body(qxlook(bodies[i]))) return CM_ERR_NOT_A_BODY;
+    std::vector<tag_t> host_bodies;
+    for (int i = 0; i < n_bodies; ++i) {
+        const tag_t body = qxlook(bodies[i]);
+        if (!is_live_body(body)) return CM_ERR_NOT_A_BODY;
+        host_bodies.push_back(body);
+    }
+    // Every feature on the bodies goes, oldest first; the bodies keep their
+    // geometry (and their references, on which nothing lives any more).
+    std::vector<tag_t> history;
+    for (tag_t body : host_bodies) {
+        const hx::part::PartRecord* part = hx::part::find_part(hx::entity::find(body)->part);
+        for (tag_t feature : part != nullptr ? part->features : std::vector<tag_t>{}) {
+            const std::vector<tag_t> on = hx::feature::bodies_of(feature);
+            if (hx::feature::record(feature) != nullptr && std::find(on.begin(), on.end(), body) != on.end() &&
+                std::find(history.begin(), history.end(), feature) == history.end())
+                history.push_back(feature);
+        }
+    }
+    for (tag_t feature : history) hx::feature::delete_feature(feature);
+    if (!history.empty()) hx::journal().add_event("bodies.flattened", {std::to_string(host_bodies.size()),
+                                                                      std::to_string(history.size())});
     return 0;
 }

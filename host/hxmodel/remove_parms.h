@@ -15,8 +15,9 @@ inline constexpr int CM_ERR_NOT_A_BODY = 674056;  // a tag that is no live body'
 // passed over.
 int BREF_ask_bodies_to_remove_parms(int n_brefs, const tag_t* brefs, int* n_bodies, tag_t** bodies);
 // Removes the feature history of the bodies (kernel tags), which keep their
-// geometry (recorded: the stand-in's bodies keep no history to flatten).
-// 0, or CM_ERR_NOT_A_BODY for a tag that is no live body (nothing done).
+// geometry: every feature living on one of them is deleted, undoably (its
+// children elsewhere lose it as a parent). 0, or CM_ERR_NOT_A_BODY for a
+// tag that is no live body's kernel body (nothing done).
 // Programmable: the host answers codes 674001 to 674055 for bodies it
 // flattened with a warning.
 int CM__flatten_recipe_of_bodies(int n_bodies, const tag_t* bodies);

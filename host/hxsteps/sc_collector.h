@@ -229,6 +229,11 @@ int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* obj
 class SC_section : public Norvik::OM::TaggedObject {
 public:
     void cascade_destroy() override;
+    // Whether the curve or edge is one of the section's curves now; with it
+    // the first rule that gives it (-1 for none) and its sense in the chain
+    // (1 as it runs, -1 reversed; 0 when it is no member). False for a
+    // section no longer live.
+    logical AskCurveMembership(tag_t curve, int* rule, int* sense) const;
 
 protected:
     SC_section(int memoryType, void* context);

@@ -907,3 +907,42 @@ int SC_section_ask_start(SC_section* section, double point[3], double direction[
     }
     return 0;
 }
+
+logical SC_section::AskCurveMembership(tag_t curve, int* rule, int* sense) const {
+    hx::HostCall call(HX_CALL_SITE("SC_section::AskCurveMembership"), this, curve, rule, sense);
+    if (rule) *rule = -1;
+    if (sense) *sense = 0;
+    if (call.programmed()) return call.result<logical>();
+    const SectionRow* row = row_of(this);
+    if (row == nullptr || curve == NULL_TAG) return false;
+    for (const auto& [member, member_sense] : ordered(tag_of(this), *row)) {
+        if (member != curve) continue;
+        if (sense) *sense = member_sense;
+        for (std::size_t i = 0; rule != nullptr && i < row->rules.size(); ++i) {
+            const std::vector<tag_t> members = rule_members(*row, row->rules[i]);
+            if (std::find(members.begin(), members.end(), curve) != members.end()) {
+                *rule = static_cast<int>(i);
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+int SC_section_ask_sections_of_object(tag_t object, int* n_sections, tag_t** found) {
+    hx::HostCall call(HX_CALL_SITE(__func__), object, n_sections, found);
+    if (n_sections) *n_sections = 0;
+    if (found) *found = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (n_sections == nullptr || found == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    std::vector<tag_t> referencing;
+    for (const auto& [section, row] : sections().rows()) {
+        const bool seeds = std::any_of(row.rules.begin(), row.rules.end(),
+                                       [object](const SectionRule& r) { return r.seed == object; });
+        if (object != NULL_TAG && (seeds || is_member(section, row, object))) referencing.push_back(section);
+    }
+    std::sort(referencing.begin(), referencing.end());
+    *n_sections = hx::copy_to_block(referencing, found);
+    return 0;
+}

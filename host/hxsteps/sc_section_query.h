@@ -19,6 +19,11 @@ int SC_section_remove_rule(SC_section* section, int rule);
 // sections keep the objects themselves); NULL_TAG for an object the section
 // does not hold. 0, or SC_ERR_NOT_A_COLLECTOR for no live section.
 int SC_section_ask_source_object(SC_section* section, tag_t object, tag_t* source);
+// The live sections that reference the object: a rule of theirs is seeded
+// by it, or it is one of their curves; a block of section tags in tag order
+// (SM_free; null and 0 for none). 0, or SC_ERR_NOT_A_COLLECTOR for null
+// out-values.
+int SC_section_ask_sections_of_object(tag_t object, int* n_sections, tag_t** sections);
 // The section's distance, chaining and angle tolerances (any may be null).
 int SC_section_ask_tolerances(SC_section* section, double* distance, double* chaining, double* angle);
 

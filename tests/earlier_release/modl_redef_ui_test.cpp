@@ -2,8 +2,9 @@
 // the choice grows, "All in Body", and the command's ways out: the host's
 // replace answers, Cancel, the remembered toggles, Retain and the datum
 // coordinate-system pre-mapping.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/boolean.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxsteps/sc_collector.h"
+#include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
@@ -257,6 +262,100 @@ TEST_F(ReplaceCommandTest, AGivenFeatureIsTheFirstOriginal) {
     ASSERT_EQ(journal().named("MODL_REDEF_replace_frecs").size(), 1u);
     EXPECT_EQ(journal().named("MODL_REDEF_replace_frecs")[0].fields[0], "1");
     EXPECT_TRUE(journal().contains("HELP_push_primary_context", "DSN_replace"));
+}
+
+TEST_F(ReplaceCommandTest, AConsumedBodyIsShownByTheBodyItWentInto) {
+    // A unite on body c took body a, the originals' body, as its tool: body a
+    // has no kernel body to show any more.
+    const tag_t unite = feature("Unite", {body_c});
+    ASSERT_TRUE(hx::boolean::consume_tool(unite, body_a));
+    std::vector<tag_t> left, right;
+    const auto members = [](Norvik::OM::Set* set) {
+        int count = 0;
+        tag_t* tags = nullptr;
+        EXPECT_EQ(OM_flatten_tag_set(set, &count, &tags), 0);
+        std::vector<tag_t> out(tags, tags + (tags != nullptr ? count : 0));
+        SM_free(tags);
+        return out;
+    };
+    hx::user().select({a1}).set(0, "1").select({b1}).set(0, "2").inspect([&] {
+        MODL_REDEF_replace_ui_data_t* r = brevel::modl_redef::running_record();
+        left = members(r->display_data.left_view_objects);
+        right = members(r->display_data.right_view_objects);
+    });
+    hx::user().press("Cancel");
+    MODL_REDEF_replace_frecs_ui(nullptr);
+    EXPECT_THAT(left, ::testing::IsSupersetOf({a1, body_a, body_c}));
+    EXPECT_THAT(right, ::testing::IsSupersetOf({b1, body_b}));
+    EXPECT_THAT(right, ::testing::Not(::testing::Contains(body_c))) << "body b has its kernel body";
+}
+
+// ---- the mapping filter ----------------------------------------------------------
+
+// Two lines end to end, the curve being mapped and a candidate, and the
+// sections that hold them.
+class MappingFilterTest : public ReplaceFeaturesTest {
+protected:
+    void SetUp() override {
+        ReplaceFeaturesTest::SetUp();
+        make_record();
+        mapped = line({0, 0, 0}, {1, 0, 0});
+        candidate = line({1, 0, 0}, {2, 0, 0});
+    }
+    tag_t line(std::array<double, 3> from, std::array<double, 3> to) {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, {from, to});
+        return c;
+    }
+    int accepts(tag_t object, tag_t being_mapped) {
+        UI_UTIL_mapping_filter_data_t filter{};
+        filter.left_object = being_mapped;
+        return brevel::modl_redef::mapping_filter(&object, nullptr, nullptr, &filter, &d);
+    }
+    tag_t mapped = NULL_TAG, candidate = NULL_TAG;
+};
+
+TEST_F(MappingFilterTest, CurvesGoByTheSectionsThatReferenceThem) {
+    enum Curve { M, K };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Curve>> sections;
+        int input;  // whether the candidate is among the replacements' inputs
+        int accepted;
+    };
+    const Case cases[] = {
+        {"one section holds both: accepted, inputs or not", {{M, K}}, 0, 1},
+        {"each in a section of its own: refused, even an input", {{M}, {K}}, 1, 0},
+        {"no sections: an input", {}, 1, 1},
+        {"no sections: not an input", {}, 0, 0},
+        {"the mapped curve in two sections counts as in none", {{M, K}, {M}}, 1, 0},
+        {"only the candidate in a section: an input", {{K}}, 1, 1},
+        {"only the candidate in a section: not an input", {{K}}, 0, 0},
+    };
+    const double tolerances[3] = {0.01, 0.01, 0.5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SC_section*> made;
+        for (const std::vector<Curve>& curves : c.sections) {
+            std::vector<tag_t> tags;
+            for (Curve curve : curves) tags.push_back(curve == M ? mapped : candidate);
+            made.push_back(hx::collectors::new_section(part, tolerances, tags));
+        }
+        hx::program("CMCP_ref_is_part_of_all_input_set").returns(c.input);
+        EXPECT_EQ(accepts(candidate, mapped), c.accepted);
+        for (SC_section* section : made) OM_delete_object(section);
+    }
+}
+
+TEST_F(MappingFilterTest, OtherObjectsNeedTheMappedObjectsKindAndTheInputs) {
+    const tag_t face = hx::entity::find(body_b)->faces[0];
+    const tag_t other_face = hx::entity::find(body_c)->faces[0];
+    hx::program("CMCP_ref_is_part_of_all_input_set").returns(1);
+    EXPECT_EQ(accepts(other_face, face), 1);
+    EXPECT_EQ(accepts(candidate, face), 0) << "a curve for a face";
+    EXPECT_EQ(accepts(candidate, NULL_TAG), 1) << "nothing being mapped: any input";
+    hx::program("CMCP_ref_is_part_of_all_input_set").returns(0);
+    EXPECT_EQ(accepts(other_face, face), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "hxentity/entity.h"
 #include "hxeval/cae_util.h"
 #include "hxentity/face_trim.h"
+#include "hxentity/kernel_interface.h"
 #include "hxentity/topology.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
@@ -296,6 +297,43 @@ TEST_F(TrexRecordTest, AnEditedCornerOfSheetsTakesItsStoredSidesForTheArrow) {
     }
     ui->editing = false;
     ui->appl.feature = nullptr;
+}
+
+// An edited feature's target edge that a later feature consumed: its
+// snapshot curve still gives the set an arrow, on the face the edge
+// reference remembers, and an edge reference without faces gives none.
+TEST_F(TrexRecordTest, ASnapshotOfAGoneEdgeStandsOnItsReferencesFirstFace) {
+    hx::feature::create_feature(part, {Norvik::TREX_feature_parmsClassId, "Sheet", {sheet}});
+    const tag_t gone = edge(sheet, 1);
+    const tag_t eref = EREF_ask_eref_of_edge(ES_solid_ask_keldon_tag(gone));
+    const tag_t first_face = hx::entity::find(gone)->faces[0];
+    double uvbox[4] = {};
+    ASSERT_EQ(JQ_FACE_find_uvbox(ES_solid_ask_keldon_tag(first_face), uvbox), 0);
+    tag_t surface = NULL_TAG;
+    double expected[3] = {};
+    ASSERT_EQ(JQ_FACE_ask_surf(ES_solid_ask_keldon_tag(first_face), &surface), 0);
+    ASSERT_EQ(JQ_SURF_eval(surface, (uvbox[0] + uvbox[1]) / 2, (uvbox[2] + uvbox[3]) / 2, expected), 0);
+    ASSERT_TRUE(hx::entity::consume_edge(gone));
+
+    const tag_t curve = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    struct Case {
+        const char* what;
+        tag_t eref;
+        bool found;
+    };
+    const Case cases[] = {{"the reference remembers its faces", eref, true}, {"no reference", NULL_TAG, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->n_snapshots = 1;
+        ui->snapshots = static_cast<TREX_snapshot_entry_s*>(SM_calloc(1, sizeof(TREX_snapshot_entry_s)));
+        ui->snapshots[0] = {c.eref, gone, nullptr, curve};
+        TREX_data_set_s* set = TREX__append_set(ui, false);
+        fill(set, {curve});
+        EXPECT_EQ(TREX__initialize_vector(ui, set, false) == 0, c.found);
+        if (c.found)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(set->vector.origin[k], expected[k], 1e-9);
+        TREX__free_snapshots(ui);
+    }
 }
 
 // A create run's preview deletes the collectors it built: the sets keep no

@@ -1,8 +1,10 @@
 // What Replace Features and Remove Parameters ask of the host: which
 // features may be replaced and by which, which make curves, which bodies
-// share their parameters, and the checks of the flattening.
+// share their parameters, and what the replace and the flattening do to
+// the part model (undoably).
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -17,11 +19,13 @@
 #include "hxmodel/remove_parms.h"
 #include "hxcore/om_set.h"
 #include "hxpartdoc/part.h"
+#include "hxundo/undo.h"
 #include "support/host_fixture.h"
 
 namespace replace_remove_services_test {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class ReplaceRemoveTest : public HostTest {
 protected:
@@ -67,6 +71,21 @@ TEST_F(ReplaceRemoveTest, ABodyTakesTheBodiesItsFeaturesLiveOnAlong) {
     EXPECT_EQ(BREF_ask_bodies_to_remove_parms(1, &not_a_bref, &count, &found), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ReplaceRemoveTest, FlatteningDeletesTheBodiesFeaturesUndoably) {
+    const tag_t on_c = feature({body_c});
+    hx::feature::set_parents(on_c, {base});
+    const std::vector<tag_t> before = hx::part::find_part(part)->features;
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "flatten");
+    const tag_t bodies[] = {hx::entity::find(body_a)->kernel, hx::entity::find(body_b)->kernel};
+    ASSERT_EQ(CM__flatten_recipe_of_bodies(2, bodies), 0);
+    EXPECT_THAT(hx::part::find_part(part)->features, ElementsAre(lone, curve, on_c));
+    EXPECT_THAT(hx::feature::parents_of(on_c), IsEmpty()) << "a flattened parent is gone";
+    EXPECT_NE(hx::entity::find(body_a), nullptr) << "the body keeps its geometry";
+    UNDO_QJ_undo_to_mark(mark, "flatten");
+    EXPECT_EQ(hx::part::find_part(part)->features, before);
+    EXPECT_THAT(hx::feature::parents_of(on_c), ElementsAre(base));
 }
 
 TEST_F(ReplaceRemoveTest, FlatteningTakesBodiesOnly) {
@@ -158,6 +177,101 @@ TEST_F(ReplaceRemoveTest, TheReplaceAsksParentsOfTheDependentsAndRefusesLatePare
                                        &named_count),
               0);
     EXPECT_EQ(named, nullptr);
+}
+
+// The replace of `base` (one child) by a pad of a body of its own made after
+// the child, as Replace Features calls it.
+class ReplaceModelTest : public ReplaceRemoveTest {
+public:
+    void SetUp() override {
+        ReplaceRemoveTest::SetUp();
+        child = feature({body_a});
+        hx::feature::set_parents(child, {base});
+        body_d = hx::entity::create_body(part, false, 1);
+        pad = feature({body_d});
+        pad_child = feature({body_d});
+        hx::feature::set_parents(pad_child, {pad});
+    }
+    int replace(int mode, bool retain, tag_t new_parent) {
+        FEATURE_RECORD_p_t original = rec(base), replacement = rec(pad), dependent = rec(child);
+        tag_t old_object = base;
+        FEATURE_RECORD_p_t* named = nullptr;
+        int named_count = 0;
+        const int code = MODL_REDEF_replace_frecs(1, &original, 1, &replacement, 1, &dependent, &old_object,
+                                                  &new_parent, 1, mode, retain, &named, &named_count);
+        EXPECT_EQ(named, nullptr);
+        return code;
+    }
+    std::vector<tag_t> order() const { return hx::part::find_part(part)->features; }
+    tag_t child = NULL_TAG, body_d = NULL_TAG, pad = NULL_TAG, pad_child = NULL_TAG;
+};
+
+TEST_F(ReplaceModelTest, TheReplacementsTakeTheOriginalsPlaceAndTheChildFollowsItsPair) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool retain;
+        bool original_stays;
+        bool copies;
+        bool paired;
+    };
+    const Case cases[] = {
+        {"own, retained", 2, true, true, false, true},
+        {"own, removed", 2, false, false, false, true},
+        {"copies, retained", 1, true, true, true, true},
+        {"copies, removed", 1, false, false, true, true},
+        {"paired with nothing: the parent is dropped", 2, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<tag_t> before = order();
+        const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "replace");
+        ASSERT_EQ(replace(c.mode, c.retain, c.paired ? pad : NULL_TAG), 0);
+        const std::vector<tag_t> after = order();
+        const auto at = [&after](tag_t t) { return std::find(after.begin(), after.end(), t) - after.begin(); };
+        EXPECT_EQ(hx::feature::record(base) != nullptr, c.original_stays);
+        // What stands for the pad now: the pad, or its copy, right where the
+        // base was.
+        const auto taker_at = std::find(before.begin(), before.end(), base) - before.begin();
+        ASSERT_LT(static_cast<std::size_t>(taker_at), after.size());
+        const tag_t taker = after[static_cast<std::size_t>(taker_at)];
+        EXPECT_EQ(taker == pad, !c.copies);
+        EXPECT_EQ(hx::feature::name_of(rec(taker)), "F");
+        EXPECT_EQ(hx::feature::parents_of(child), c.paired ? std::vector<tag_t>{taker} : std::vector<tag_t>{});
+        EXPECT_LT(at(taker), at(child));
+        // By the pad itself the rest of its body goes, as the delete
+        // confirmation said; copies leave the pad's body alone.
+        EXPECT_EQ(hx::feature::record(pad_child) != nullptr, c.copies);
+        UNDO_QJ_undo_to_mark(mark, "replace");
+        EXPECT_EQ(order(), before);
+        EXPECT_THAT(hx::feature::parents_of(child), ElementsAre(base));
+    }
+}
+
+TEST_F(ReplaceModelTest, ARefusedReplaceChangesNothing) {
+    struct Case {
+        const char* what;
+        int mode;
+        tag_t ReplaceModelTest::*new_parent;
+        int code;
+    };
+    const Case cases[] = {
+        {"a mode the host does not know", 3, &ReplaceModelTest::pad, MODL_REDEF_ERR_BAD_MODE},
+        {"a new parent after the child", 1, &ReplaceModelTest::pad_child, FREC_ERR_NOT_OLDER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<tag_t> before = order();
+        EXPECT_EQ(replace(c.mode, false, this->*c.new_parent), c.code);
+        EXPECT_EQ(order(), before);
+        EXPECT_NE(hx::feature::record(base), nullptr);
+        EXPECT_THAT(hx::feature::parents_of(child), ElementsAre(base));
+    }
+    FEATURE_RECORD_p_t original = rec(base), dependent_too = rec(base);
+    EXPECT_EQ(MODL_REDEF_replace_frecs(1, &original, 1, &dependent_too, 0, nullptr, nullptr, nullptr, 0, 2, false,
+                                       nullptr, nullptr),
+              FREC_ERR_NO_FEATURE)
+        << "a replacement among the originals";
 }
 
 }  // namespace replace_remove_services_test

@@ -178,3 +178,42 @@ TEST_F(SectionFromRulesTest, AProgrammedAnswerOrAFaultMakesNoSection) {
 }
 
 }  // namespace
+
+// Which sections reference a curve, and whether a section holds it: what
+// the reference mapping asks of a curve's sections.
+class SectionReferencesTest : public SectionFromRulesTest {
+protected:
+    static std::vector<tag_t> sections_of(tag_t object) {
+        int n = -1;
+        tag_t* found = nullptr;
+        EXPECT_EQ(SC_section_ask_sections_of_object(object, &n, &found), 0);
+        std::vector<tag_t> out(found, found + (found != nullptr ? n : 0));
+        SM_free(found);
+        return out;
+    }
+    const double tolerances[3] = {0.01, 0.01, 0.5};
+};
+
+TEST_F(SectionReferencesTest, ASectionReferencesItsCurvesAndTellsTheirPlace) {
+    SC_section* both = hx::collectors::new_section(part.tag(), tolerances, {first, second});
+    SC_section* one = hx::collectors::new_section(part.tag(), tolerances, {second});
+    const tag_t both_tag = OM_ask_object_tag(both), one_tag = OM_ask_object_tag(one);
+    EXPECT_THAT(sections_of(first), ElementsAre(both_tag));
+    EXPECT_EQ(sections_of(second).size(), 2u);
+    EXPECT_TRUE(sections_of(third).empty());
+
+    int rule = -2, sense = -2;
+    EXPECT_TRUE(both->AskCurveMembership(second, &rule, &sense));
+    EXPECT_EQ(rule, 1);
+    EXPECT_EQ(sense, 1);
+    EXPECT_FALSE(one->AskCurveMembership(first, &rule, &sense));
+    EXPECT_EQ(rule, -1);
+    EXPECT_EQ(sense, 0);
+
+    OM_delete_object(one);
+    EXPECT_THAT(sections_of(second), ElementsAre(both_tag)) << "a deleted section references nothing";
+    EXPECT_NE(one_tag, both_tag);
+    int n = 0;
+    EXPECT_EQ(SC_section_ask_sections_of_object(first, &n, nullptr), SC_ERR_NOT_A_COLLECTOR);
+    OM_delete_object(both);
+}

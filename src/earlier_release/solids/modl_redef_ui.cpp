@@ -37,6 +37,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_section_query.h"
 #include "hxsteps/ui_steps.h"
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
@@ -257,6 +258,28 @@ void add_section_members(Norvik::OM::Set* set, tag_t section_tag) {
     for (int i = 0; i < count && members != nullptr; ++i) OM_insert_into_tag_set(set, members[i]);
 }
 
+// A body a later feature consumed has no kernel body to show: the body of
+// its first feature as it stands now (where the consumed body went) joins
+// the set.
+void add_top_bodies_of_consumed(Norvik::OM::Set* set) {
+    for (tag_t object : members_of_tag_set(set)) {
+        int subtype = -1;
+        if (entity_type(object, &subtype) != ENTITY_TYPE_SOLID || subtype != ENTITY_SUBTYPE_BODY ||
+            ES_solid_ask_keldon_tag(object) != NULL_TAG)
+            continue;
+        int count = 0;
+        Frec* frecs = nullptr;
+        brevel::ScopeExit free_frecs([&frecs] { SM_free(frecs); });
+        const tag_t bref = BREF_ask_bref_of_eidbody(object);
+        if (bref == NULL_TAG || BREF_ask_frecs_of_bref(bref, &count, &frecs) != 0 || count <= 0 || frecs == nullptr)
+            continue;
+        tag_t top = NULL_TAG;
+        if (BREF_ask_curr_top_bref_of_frec(frecs[0], nullptr, &top) != 0) continue;
+        const tag_t top_body = top != NULL_TAG ? BREF_ask_qjeid_of_bref(top) : NULL_TAG;
+        if (top_body != NULL_TAG && top_body != object) OM_insert_into_tag_set(set, top_body);
+    }
+}
+
 void show_two_views(Data* d) {
     if (CONTEXT_ask_work_part() != CONTEXT_ask_root_part()) return;
     if (d->display_active) {
@@ -271,6 +294,8 @@ void show_two_views(Data* d) {
         add_section_members(d->display_data.left_view_objects, reference);
         add_section_members(d->display_data.right_view_objects, OM_lookup_in_tag_map(d->parent_map, reference));
     }
+    add_top_bodies_of_consumed(d->display_data.left_view_objects);
+    add_top_bodies_of_consumed(d->display_data.right_view_objects);
     UI_UTIL_mapping__display_part(false, CONTEXT_ask_work_part(), "Replaced", "Replacing", d->display);
     d->display_active = d->display_data.mapping_layout != NULL_TAG ? 1 : 0;
 }
@@ -356,8 +381,34 @@ int confirm_deletions(Data* d) {
     return DELETE_CM_confirm_delete(static_cast<int>(tags.size()), tags.data());
 }
 
+bool is_curve(tag_t object) {
+    const int type = entity_type(object);
+    return type == ENTITY_TYPE_LINE || type == ENTITY_TYPE_ARC || type == ENTITY_TYPE_CONIC ||
+           type == ENTITY_TYPE_SPLINE;
+}
+
+// Whether the one section that references `referenced` holds `curve` among
+// its curves; no section, or more than one, is no.
+bool only_section_holds(tag_t referenced, tag_t curve) {
+    int count = 0;
+    tag_t* sections = nullptr;
+    brevel::ScopeExit free_sections([&sections] { SM_free(sections); });
+    if (SC_section_ask_sections_of_object(referenced, &count, &sections) != 0 || count != 1 || sections == nullptr)
+        return false;
+    if (!OM_check_tag_class(sections[0], SC_section_c)) return false;
+    const auto* section = static_cast<const SC_section*>(TAG_ask_pointer_of_tag(sections[0]));
+    int rule = -1, sense = 0;
+    return section != nullptr && section->AskCurveMembership(curve, &rule, &sense);
+}
+
+}  // namespace
+
+namespace brevel::modl_redef {
+
 // The mapping filter: a candidate of the replacements' inputs, of the kind
-// of the object being mapped.
+// of the object being mapped. Curves go by their sections: a curve its own
+// section holds maps to a curve of that section, any other to an input
+// curve that section does not hold.
 int mapping_filter(tag_t* candidate, void*, QJUI_selection_s*, UI_UTIL_mapping_filter_data_t* filter, void* client) {
     Data* d = static_cast<Data*>(client);
     if (candidate == nullptr || *candidate == NULL_TAG) return 0;
@@ -365,10 +416,20 @@ int mapping_filter(tag_t* candidate, void*, QJUI_selection_s*, UI_UTIL_mapping_f
     const tag_t mapped = filter == nullptr ? NULL_TAG : filter->left_object != NULL_TAG ? filter->left_object
                                                                                        : filter->right_object;
     if (mapped == NULL_TAG) return input ? 1 : 0;
+    if (is_curve(mapped) && is_curve(*candidate)) {
+        const bool own_section_holds = only_section_holds(mapped, mapped);
+        const bool candidates_section_holds = only_section_holds(*candidate, mapped);
+        if (own_section_holds) return candidates_section_holds ? 1 : 0;
+        return !candidates_section_holds && input ? 1 : 0;
+    }
     int mapped_subtype = 0, subtype = 0;
     const int mapped_type = entity_type(mapped, &mapped_subtype);
     return input && entity_type(*candidate, &subtype) == mapped_type && subtype == mapped_subtype ? 1 : 0;
 }
+
+}  // namespace brevel::modl_redef
+
+namespace {
 
 // "Redefine Reference": objects of the originals the dependents refer to by
 // label get their counterparts among the replacements. OK when there is
@@ -405,7 +466,7 @@ int redefine_references(Data* d) {
     mapping.left_sets = left_sets;
     mapping.right_sets = right_sets;
     mapping.required_set = labelled;
-    mapping.ext_functions[0] = reinterpret_cast<void*>(&mapping_filter);
+    mapping.ext_functions[0] = reinterpret_cast<void*>(&brevel::modl_redef::mapping_filter);
     mapping.ext_appl_data[0] = d;
     mapping.part_name = "Redefine Reference";
     mapping.part_title = "";

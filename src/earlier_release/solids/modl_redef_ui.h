@@ -124,4 +124,8 @@ int parent_step_ok(UI_STEPS_data_s* steps);
 int parent_step_control(UI_STEPS_data_s* steps, int from, int to);
 // The set's features in part order.
 std::vector<Norvik::FEATURE_RECORD*> sorted_features(Norvik::OM::Set* set);
+// The filter of the "Redefine Reference" mapping (client data: the record):
+// non-zero accepts the candidate for the object being mapped.
+int mapping_filter(tag_t* candidate, void* host_arg, QJUI_selection_s* selection,
+                   UI_UTIL_mapping_filter_data_t* filter, void* client);
 }  // namespace brevel::modl_redef

@@ -14,6 +14,7 @@
 #include "hxentity/entity_query.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_interface.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
@@ -90,6 +91,17 @@ bool show_preview(TREX_ui_data_s* ui) {
     return shown;
 }
 
+// The face of an edge reference's first face reference, for an edge that
+// is gone; NULL_TAG for none (or a face gone too).
+tag_t face_of_first_fref(tag_t eref) {
+    int count = 0;
+    tag_t* frefs = nullptr;
+    brevel::ScopeExit free_frefs([&frefs] { SM_free(frefs); });
+    if (eref == NULL_TAG || EREF_ask_frefs_of_eref(eref, &count, &frefs) != 0 || count <= 0 || frefs == nullptr)
+        return NULL_TAG;
+    return FREF_ask_face_of_fref(frefs[0]);
+}
+
 // The face a set's side vector stands on.
 tag_t face_of_list(TREX_ui_data_s* ui, const SEL_list_s* list) {
     for (int i = 0; i < list->count; ++i) {
@@ -102,6 +114,8 @@ tag_t face_of_list(TREX_ui_data_s* ui, const SEL_list_s* list) {
         if (const TREX_snapshot_entry_s* e = TREX__snapshot_of_curve(ui, object)) {
             if (e->edge != NULL_TAG && ES_solid_ask_keldon_tag(e->edge) != NULL_TAG) {
                 if (const tag_t face = TREX__first_face_of_edge(e->edge); face != NULL_TAG) return face;
+            } else if (const tag_t face = face_of_first_fref(e->eref); face != NULL_TAG) {
+                return face;
             }
         }
     }
