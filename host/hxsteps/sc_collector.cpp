@@ -366,7 +366,16 @@ SC_collector* clone(tag_t collector) {
     if (row == nullptr) return nullptr;
     std::vector<Rule> copied = row->rules;
     std::vector<SC_rule_s> r = records(copied);
-    return make_from(row->part, static_cast<int>(r.size()), r.data());
+    SC_collector* copy = make_from(row->part, static_cast<int>(r.size()), r.data());
+    if (copy != nullptr)
+        copy->outside_work_part = static_cast<SC_collector*>(TAG_ask_pointer_of_tag(collector))->outside_work_part;
+    return copy;
+}
+
+bool set_outside_work_part(tag_t collector, bool accepted) {
+    if (row_of(collector) == nullptr) return false;
+    static_cast<SC_collector*>(TAG_ask_pointer_of_tag(collector))->outside_work_part = accepted ? 1 : 0;
+    return true;
 }
 
 tag_t part_of(tag_t collector) {

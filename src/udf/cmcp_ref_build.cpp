@@ -20,6 +20,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/bref.h"
+#include "hxfeature/cm_object.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/flex.h"
 #include "hxmodel/modl_query.h"
@@ -207,15 +208,12 @@ tag_t automatic_match(int index) {
 
 // The reference object of an entry: a solid entity's reference object, else
 // the object itself when it is a reference or body reference (while the
-// list loads: any object of the model).
+// list loads: any object of the feature model).
 tag_t reference_object(tag_t reference, bool loading) {
     if (entity_type(reference) == kEntitySolid) return MOD_UI_ask_ref_of_disp_entity(reference);
-    const bool reference_kind = brevel::udf::is_topology_reference(reference) ||
-                                OM_check_tag_class(reference, Norvik::BREFClassId);
-    if (reference_kind) return reference;
-    if (loading && (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId) || is_smart_collector(reference)))
+    if (OM_check_tag_class(reference, Norvik::CM_referenceClassId) || OM_check_tag_class(reference, Norvik::BREFClassId))
         return reference;
-    return NULL_TAG;
+    return loading && OM_check_tag_class(reference, Norvik::CM_objectClassId) ? reference : NULL_TAG;
 }
 
 bool may_keep_parent(CMCP_parent_select_c& entry) {
@@ -515,6 +513,8 @@ void CMCP_ref_apply() {
         if (match != NULL_TAG)
             CMCP_add_imply_object_to_map(entry.reference, MOD_UI_disp_entity_of_ref(match), e.map, e.unmapped);
     }
+    // The host added the implied objects: the reading is read anew when asked.
+    brevel::udf::drop_map_snapshot();
     free_selection_list();
     const tag_t match = e.highlighted_match;
     const tag_t reference = e.highlighted_reference;

@@ -11,6 +11,13 @@
 #include "hxdisplay/dss_attr.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_regen.h"
+#include "hxdisplay/dss_width_display.h"
+#include "hxcore/error.h"
+#include "hxentity/entity_display.h"
+#include "hxentity/plane_entity.h"
+#include "hxentity/rm_state.h"
+#include "hxfeature/cmerr.h"
 #include "hxentity/entity.h"
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
@@ -66,7 +73,7 @@ void light(tag_t object, bool on) {
     if (object == NULL_TAG || (on && !TAG_ask_tag_loaded(object))) return;
     if (SC_section* section = section_of(object)) {
         if (on)
-            for (tag_t curve : outputs_of(object)) DSS_HILT_highlight_object(curve);
+            brevel::udf::show_section_curves(object, false, true);
         else
             brevel::udf::hide_section_display(object);
     } else if (OM_check_tag_class(object, SC_collector_c)) {
@@ -90,6 +97,44 @@ void CMCP_highlight_object(tag_t object) { light(object, true); }
 void CMCP_unhighlight_object(tag_t object) { light(object, false); }
 
 namespace brevel::udf {
+
+namespace {
+// A host error of one curve's move is told to the user; the other curves
+// still go.
+void move_to_work_layer(tag_t curve, int layer) {
+    int status = 0;
+    try {
+        status = ES_set_layer(curve, layer);
+    } catch (const Norvik::Error::Exception& e) {
+        status = e.askCode();
+    }
+    if (status != 0) CMERR_print_error(status);
+}
+}  // namespace
+
+void show_section_curves(tag_t section, bool to_work_layer, bool highlight) {
+    if (section_of(section) == nullptr) return;
+    const std::vector<tag_t> curves = outputs_of(section);
+    // Widths show only with width display on: on for this call, then as it was.
+    const bool width_shown = DSS_ask_width_display();
+    if (!width_shown) DSS_set_width_display(true);
+    brevel::ScopeExit put_back([width_shown] {
+        if (!width_shown) DSS_set_width_display(false);
+    });
+    const bool to_layer = to_work_layer && !CONTEXT_ask_in_context();
+    const int work_layer = to_layer ? LAYER_ask_global_work() : 0;
+    for (tag_t curve : curves) {
+        ES_write_font(curve, 1);
+        ES_write_width(curve, 1);
+        RM_set_sleep_state(curve, false);
+        if (to_layer) move_to_work_layer(curve, work_layer);
+        if (highlight) DSS_HILT_highlight_object(curve);
+    }
+    if (!curves.empty()) DSS_REGEN_regen_objs_in_views(static_cast<int>(curves.size()), curves.data());
+    for (tag_t curve : curves) DSS_ATTR_set_show_through(curve, 1, true);
+    put_back.end();
+}
+
 void hide_section_display(tag_t section) {
     SC_section* s = section_of(section);
     if (s == nullptr) return;

@@ -464,7 +464,7 @@ int end_of_intent(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
 }  // namespace brevel::udf
 
 int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
     brevel::udf::propagate_datum_csys(dialog);
@@ -505,7 +505,7 @@ int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_direction_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
     if (appl != nullptr && dialog != nullptr) appl->dialog = dialog;
@@ -528,7 +528,7 @@ int CMCP_direction_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_reference_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     const int before = engine().current;
     if (finish_step(dialog, appl, true, true) == 1) enable_buttons(dialog, appl);
@@ -538,7 +538,7 @@ int CMCP_reference_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, void* data, int*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     delete_direction(appl);
     finish_step(dialog, appl, true, true);
