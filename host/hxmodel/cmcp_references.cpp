@@ -459,9 +459,11 @@ void hx::cmcp::set_name_match(tag_t named, tag_t match) {
 
 void hx::cmcp::set_placement_faces(tag_t feature, const std::vector<tag_t>& faces) {
     std::vector<tag_t> references;
-    for (tag_t face : faces)
-        if (const tag_t reference = hx::feature::entity_reference(face); reference != NULL_TAG)
-            references.push_back(reference);
+    for (tag_t object : faces) {
+        // A section or collector is its own reference.
+        const tag_t reference = hx::entity::find(object) != nullptr ? hx::feature::entity_reference(object) : object;
+        if (reference != NULL_TAG) references.push_back(reference);
+    }
     reference_state().placement_faces[feature] = std::move(references);
 }
 
@@ -473,7 +475,9 @@ std::vector<tag_t> hx::cmcp::placement_references_of(tag_t feature) {
 std::vector<tag_t> hx::cmcp::parents_of(tag_t feature) {
     std::vector<tag_t> out = hx::feature::parents_of(feature);
     for (tag_t reference : placement_references_of(feature))
-        if (hx::feature::referenced_entity(reference, ENTITY_SUBTYPE_FACE) != NULL_TAG) out.push_back(reference);
+        if (hx::feature::referenced_entity(reference, ENTITY_SUBTYPE_FACE) != NULL_TAG ||
+            OM_check_tag_class(reference, SC_collector_c) || OM_check_tag_class(reference, SC_section_c))
+            out.push_back(reference);
     return out;
 }
 

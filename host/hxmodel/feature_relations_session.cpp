@@ -18,7 +18,9 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/iset.h"
+#include "hxcore/tag.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
 #include "hxpartdoc/update.h"
 #include "standin/session.h"
 
@@ -46,13 +48,15 @@ const KeywordRegistrar parents_kw{{
         const tag_t feature = live_feature(replay, line.arg(0));
         std::vector<tag_t> parents, faces;
         for (std::size_t i = 1; i < line.arg_count(); ++i) {
-            // A face (a `face` line's name) is one the feature is placed on.
+            // A face (a `face` line's name) or a section or collector (a
+            // `collector` line's) is one the feature is placed on.
             if (replay.kind_of(line.arg(i)) == "tag") {
-                const auto face = static_cast<tag_t>(replay.lookup(line.arg(i), "tag"));
-                const hx::entity::Entity* e = hx::entity::find(face);
-                if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE)
-                    throw SessionError("\"" + line.arg(i) + "\" is no face");
-                faces.push_back(face);
+                const auto object = static_cast<tag_t>(replay.lookup(line.arg(i), "tag"));
+                const hx::entity::Entity* e = hx::entity::find(object);
+                const bool face = e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
+                if (!face && !OM_check_tag_class(object, SC_collector_c) && !OM_check_tag_class(object, SC_section_c))
+                    throw SessionError("\"" + line.arg(i) + "\" is no face, section or collector");
+                faces.push_back(object);
                 continue;
             }
             parents.push_back(live_feature(replay, line.arg(i)));

@@ -15,6 +15,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -111,6 +112,12 @@ Collectors& sc_collector_state() {
     static Collectors c;
     return c;
 }
+
+// A collector lies in its part, as the host's own objects do.
+const hx::part::OwnerRegistrar collector_owner{[](tag_t object) {
+    const CollectorRow* row = sc_collector_state().rows.find(object);
+    return row != nullptr && TAG_ask_pointer_of_tag(object) != nullptr ? row->part : NULL_TAG;
+}};
 
 const hx::StateRegistrar reset_collectors{"collectors", [] {
     sc_collector_state().rows.clear();

@@ -250,7 +250,8 @@ bool mark_on_refresh(CMCP_parent_select_c& entry) {
 void write_list_text(char* text, const CMCP_parent_select_c& entry, bool done) {
     const char* name = entry.name;
     while (*name == ' ') ++name;
-    std::snprintf(text, kReferenceTextSize, "%s%s", done ? "(+)_" : "(-)_", name);
+    // A name too long for the row is cut to fit it.
+    if (std::snprintf(text, kReferenceTextSize, "%s%s", done ? "(+)_" : "(-)_", name) < 0) text[0] = '\0';
     text[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[4])));
 }
 
