@@ -60,6 +60,15 @@ struct ReferenceEngine {
     std::vector<int> module_codes;
     // One per entry while the items run.
     std::vector<ReferenceFacts> facts;
+    // Rows of each reference, the rows whose reference is an intent or shown
+    // as one, and the rows to mark again at the next refresh (every row
+    // after the map was read anew): an event that changes one match marks
+    // one row, whatever the count.
+    std::unordered_map<tag_t, std::vector<int>> rows_of;
+    std::vector<int> intent_rows;
+    std::vector<int> dirty_rows;
+    std::vector<int> intent_matched_rows;  // rows whose match was an intent when marked
+    bool every_row_dirty = true;
     // The map as it was read when the items were built (or the caller last
     // handed it back, after the mapping dialog), kept up to date with every
     // change the engine makes itself: an event reads no part of the map
@@ -89,6 +98,9 @@ bool has_output(tag_t intent);
 // mapped to a smart collector without output.
 bool needs_match(const CMCP_parent_select_c& entry);
 
+// What the engine learns of its references when the items are built or
+// reset: the facts of each row and the rows' indexes.
+void learn_references();
 // The list marks anew after a change; with a dialog its rows are replaced.
 void refresh_reference_list(DLG_cb_data_s* dialog);
 // Intents completed without a pick (copies of an equivalent reference's

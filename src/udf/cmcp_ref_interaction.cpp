@@ -121,8 +121,11 @@ void navigation_off(DLG_cb_data_s* dialog) {
 
 bool incomplete_intent() {
     ReferenceEngine& e = engine();
-    for (int i = 0; i < e.count && static_cast<std::size_t>(i) < e.facts.size(); ++i)
-        if (e.facts[static_cast<std::size_t>(i)].intent && needs_match(e.entries[i])) return true;
+    // Only the rows of intents can be incomplete: the rest are not looked at.
+    for (const int i : e.intent_rows)
+        if (i < e.count && static_cast<std::size_t>(i) < e.facts.size() && e.facts[static_cast<std::size_t>(i)].intent &&
+            needs_match(e.entries[i]))
+            return true;
     return false;
 }
 

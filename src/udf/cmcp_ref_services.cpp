@@ -141,6 +141,8 @@ void take_map_snapshot() {
     for (int i = 0; i < n; ++i)
         if (objects[i] != NULL_TAG) e.matches[references[i]] = objects[i];
     e.snapshot = true;
+    // Read anew: any row may show another match.
+    e.every_row_dirty = true;
 }
 
 void keep_map_snapshot() {
@@ -149,6 +151,8 @@ void keep_map_snapshot() {
 
 void note_match(tag_t reference, tag_t object) {
     ReferenceEngine& e = reference_engine();
+    if (const auto rows = e.rows_of.find(reference); rows != e.rows_of.end())
+        e.dirty_rows.insert(e.dirty_rows.end(), rows->second.begin(), rows->second.end());
     if (!e.snapshot) return;
     if (object != NULL_TAG)
         e.matches[reference] = object;
