@@ -206,6 +206,7 @@ void BM_ReferencePick(benchmark::State& state) {
             state, [&] { CMCP_selectCB(nullptr, &r.appl, &pick); },
             [&] {
                 CMCP_insert_ref_object_to_map(r.map, r.entries[0].reference, NULL_TAG);
+                brevel::udf::note_match(r.entries[0].reference, NULL_TAG);
                 brevel::udf::reference_engine().current = 0;
             });
     }

@@ -125,6 +125,7 @@ std::vector<std::string> differences(const EntityDisplay& before, const EntityDi
         {"blank", [](const EntityDisplay& d) { return int{d.blanked}; }},
         {"color", [](const EntityDisplay& d) { return d.color; }},
         {"font", [](const EntityDisplay& d) { return d.font; }},
+        {"width", [](const EntityDisplay& d) { return d.width; }},
         {"translucency", [](const EntityDisplay& d) { return d.translucency < 0 ? 0 : d.translucency; }},
         {"srfanl", [](const EntityDisplay& d) { return d.srfanl; }},
         {"shaded", [](const EntityDisplay& d) { return int{d.shaded}; }},
@@ -204,6 +205,13 @@ int ES_write_font(tag_t entity, int font) {
     if (call.programmed()) return call.result<int>();
     if (font < 0) return ES_ERR_BAD_VALUE;
     return write(entity, "font", [&](EntityDisplay& d) { d.font = font; });
+}
+
+int ES_write_width(tag_t entity, int width) {
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, width);
+    if (call.programmed()) return call.result<int>();
+    if (width < 0 || width > 2) return ES_ERR_BAD_VALUE;
+    return write(entity, "width", [&](EntityDisplay& d) { d.width = width; });
 }
 
 int ES_ask_entity_color(tag_t entity, int* color) {

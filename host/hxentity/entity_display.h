@@ -22,10 +22,12 @@
 // negative grid count or layer, a colour below 0).
 inline constexpr int ES_ERR_BAD_VALUE = 1070004;
 
-// Colour, font and layer of an entity nothing was written to.
+// Colour, font, width and layer of an entity nothing was written to.
 inline constexpr int ES_DEFAULT_COLOR = 7;
 inline constexpr int ES_DEFAULT_FONT = 1;
 inline constexpr int ES_DEFAULT_LAYER = 1;
+// Line width of an entity nothing was written to (0 thin, 1 normal, 2 thick).
+inline constexpr int ES_DEFAULT_WIDTH = 1;
 
 // Blank status: 1 blanks the entity, 0 shows it again (no nesting, unlike
 // gt314/gt315s). 0, RM_ERR_NO_ENTITY or ES_ERR_BAD_VALUE.
@@ -36,6 +38,9 @@ logical ES_is_blanked(tag_t entity);
 // Colour and font (1 solid, 2 dashed, ...). 0, RM_ERR_NO_ENTITY or ES_ERR_BAD_VALUE.
 int ES_write_color(tag_t entity, int color);
 int ES_write_font(tag_t entity, int font);
+// Line width (0 thin, 1 normal, 2 thick). 0, RM_ERR_NO_ENTITY or
+// ES_ERR_BAD_VALUE for a width outside 0 to 2.
+int ES_write_width(tag_t entity, int width);
 // Prepares a new entity for display (its display record; recorded). 0, or
 // RM_ERR_NO_ENTITY.
 int es0131(tag_t entity);
@@ -102,6 +107,7 @@ struct EntityDisplay {
     bool blanked = false;
     int color = ES_DEFAULT_COLOR;
     int font = ES_DEFAULT_FONT;
+    int width = ES_DEFAULT_WIDTH;
     int translucency = -1;  // -1: none of its own
     int srfanl = -1;        // -1: none of its own (a face inherits its body's)
     bool shaded = true;

@@ -98,7 +98,7 @@ int RM_ask_display_data(tag_t entity, RM_display_data_s* data) {
     if (call.programmed()) return call.result<int>();
     if (hx::entity::find(entity) == nullptr || data == nullptr) return RM_ERR_NO_ENTITY;
     const auto d = hx::display::state_of(entity);
-    *data = RM_display_data_s{static_cast<short>(d.color), static_cast<short>(d.font), 1,
+    *data = RM_display_data_s{static_cast<short>(d.color), static_cast<short>(d.font), static_cast<short>(d.width),
                               static_cast<short>(d.layer), static_cast<short>(d.blanked ? 1 : 0), {}};
     return 0;
 }

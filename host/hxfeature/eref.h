@@ -118,6 +118,8 @@ std::vector<tag_t> edge_reference_nodes(tag_t part);
 // reference (a feature's or a reference object); NULL_TAG for none.
 tag_t face_reference(tag_t face);
 tag_t face_of_reference(tag_t fref);
+// Whether the tag is a feature's face reference, its face alive or gone.
+bool is_face_reference(tag_t tag);
 // The face reference of a datum plane that a feature (a sketch, say) is
 // placed on, made for `feature` (the datum's own feature) when it has none,
 // undoably; NULL_TAG for no such datum or feature.

@@ -307,6 +307,8 @@ tag_t datum_face_reference(tag_t datum, tag_t feature) {
     return fref;
 }
 
+bool is_face_reference(tag_t tag) { return tag != NULL_TAG && state().frefs.find(tag) != nullptr; }
+
 tag_t face_of_reference(tag_t fref) {
     const auto* r = state().frefs.find(fref);
     if (r == nullptr) return referenced_entity(fref, ENTITY_SUBTYPE_FACE);

@@ -6,11 +6,13 @@
 
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/cmcp_references.h"
+#include "hxmodel/udfs_reference_data.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -38,6 +40,9 @@ struct ReferenceItems {
     CMCP_check_missing_refs_f check_missing = nullptr;
     CMCP_ref_apply_f apply = nullptr;
     CMCP_ref_end_dialog_f end_dialog = nullptr;
+    // The reference-mapping dialog, offered by the paste dialog's button
+    // when the library exports it.
+    UDFS_mapping_f mapping = nullptr;
     bool all() const { return set_item && map_cb && check_missing && apply && end_dialog; }
 };
 
@@ -48,6 +53,7 @@ ReferenceItems reference_items() {
     r.check_missing = reinterpret_cast<CMCP_check_missing_refs_f>(hx::loader::library_export("CMCP_check_missing_refs"));
     r.apply = reinterpret_cast<CMCP_ref_apply_f>(hx::loader::library_export("CMCP_ref_apply"));
     r.end_dialog = reinterpret_cast<CMCP_ref_end_dialog_f>(hx::loader::library_export("CMCP_ref_end_dialog"));
+    r.mapping = reinterpret_cast<UDFS_mapping_f>(hx::loader::library_export("UDFS_mapping"));
     return r;
 }
 
@@ -82,6 +88,79 @@ int first_reference_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s
     return 0;
 }
 
+// What the paste dialog's "Mapping Dialog" button works on.
+struct PasteMapping {
+    const ReferenceItems* items = nullptr;
+    PasteReferences* refs = nullptr;
+    tag_t source_part = NULL_TAG;
+};
+
+// "Mapping Dialog": the references that are no features go to the library's
+// reference-mapping dialog (UDFS_mapping), those still unmapped as the ones
+// to map. Its
+// results are entered into the map (the library enters them itself when
+// the features come from the work part), each pick point reversed as the
+// result is flipped (event "cmcp.paste.mapped" {results, flipped}), and the
+// items read the map again (CMCP_ref_map_CB).
+int mapping_pressed(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
+    auto* paste = static_cast<PasteMapping*>(client_data);
+    PasteReferences& refs = *paste->refs;
+    UDFS_reference_data_s data{};
+    // Given back on every way out (a destructor never throws).
+    struct Held {
+        Norvik::OM::Set* left = nullptr;
+        Norvik::OM::Set* required = nullptr;
+        UDFS_reference_data_s* data = nullptr;
+        ~Held() {
+            try {
+                SM_free(data->results);
+            } catch (...) {
+            }
+            for (Norvik::OM::Set* set : {required, left})
+                try {
+                    if (set != nullptr) OM_delete_object(set);
+                } catch (...) {
+                }
+        }
+    } held;
+    held.data = &data;
+    // Sets of objects, as the mapping dialog walks them.
+    held.left = Norvik::OM::Set::create();
+    held.required = Norvik::OM::Set::create();
+    Norvik::OM::Set* left = held.left;
+    Norvik::OM::Set* required = held.required;
+    for (int i = 0; i < refs.count; ++i) {
+        const tag_t reference = refs.entries[i].reference;
+        // Features are picked in the paste dialog itself: the mapping dialog
+        // pairs objects of the model.
+        auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(reference));
+        if (object == nullptr || hx::feature::record(reference) != nullptr) continue;
+        left->add(object);
+        if (OM_lookup_in_tag_map(refs.map, reference) == NULL_TAG) required->add(object);
+    }
+    Norvik::OM::Set* left_sets[1] = {left};
+    data.entry_count = refs.count;
+    data.set_count = 1;
+    data.udf_part_tag = paste->source_part;
+    data.work_part_tag = CONTEXT_ask_work_part();
+    data.entries = refs.entries;
+    data.left_sets = left_sets;
+    data.references = required;
+    data.map = refs.map;
+    paste->items->mapping(&data);
+    int flipped = 0;
+    for (int i = 0; i < data.result_count && data.results != nullptr; ++i) {
+        const UDFS_reference_result_s& result = data.results[i];
+        if (result.flip != 0) ++flipped;
+        if (result.left_object == NULL_TAG || data.udf_part_tag == data.work_part_tag) continue;
+        CMCP_insert_ref_object_to_map(refs.map, result.left_object, result.right_object);
+        CMCP_set_object_pick_point(result.left_object, result.right_object, result.pick_point, result.flip, 0);
+    }
+    hx::journal().add_event("cmcp.paste.mapped", {std::to_string(data.result_count), std::to_string(flipped)});
+    paste->items->map_cb(nullptr, dialog);
+    return 0;
+}
+
 // The parents of the pasted features outside them are mapped to objects of
 // the work part in the host's "Paste Feature" dialog, whose references are
 // the library's reference items: false when the user cancels or goes on
@@ -94,7 +173,7 @@ bool map_references(const std::vector<FEATURE_RECORD_p_t>& features, PasteRefere
     if (CMCP_ask_ext_parents_of_frecs(list.data(), static_cast<int>(list.size()), true, false, false, &refs.entries,
                                       &refs.count, nullptr) != 0 || refs.count == 0)
         return true;
-    MT_item_s dialog_items[6];
+    MT_item_s dialog_items[7];
     for (MT_item_s& item : dialog_items) MT_initialize_item(&item);
     char prompt[133] = "Select the reference";
     const int end = items.set_item(refs.entries, refs.count, nullptr, dialog_items, 0, 0, refs.map, refs.unmapped,
@@ -116,7 +195,15 @@ bool map_references(const std::vector<FEATURE_RECORD_p_t>& features, PasteRefere
         }
     } end_items{items.end_dialog};
     mtVaAddItems(MT_OPEN_CB_ITEM, &dialog_items[end + 1], first_reference_cb, reinterpret_cast<void*>(items.map_cb), 0);
-    const int answer = mtDialogExtended("Select the references of the pasted features", "Paste Feature", end + 2,
+    int item_count = end + 2;
+    PasteMapping paste{&items, &refs, hx::feature::part_of(features.front())};
+    if (items.mapping != nullptr) {
+        mtVaAddItems(MT_BUTTON_ITEM, &dialog_items[item_count], "Mapping Dialog", static_cast<const char*>(nullptr), 0);
+        mtVaAddExtendedAttributes(-2, 1, &dialog_items[item_count], 5, MT_REASON_ACTIVATE, mapping_pressed, &paste, 0,
+                                  0, 0);
+        ++item_count;
+    }
+    const int answer = mtDialogExtended("Select the references of the pasted features", "Paste Feature", item_count,
                                         dialog_items, nullptr);
     const bool go_on = answer == -2 && items.check_missing(true, refs.entries, refs.count, refs.map) == -2;
     if (go_on) items.apply();
@@ -153,6 +240,8 @@ int paste_features(void* object, void*) {
         ++pasted;
         copies[frec->Tag()] = made;
         std::vector<tag_t> parents;
+        for (tag_t reference : hx::cmcp::placement_references_of(frec->Tag()))
+            if (OM_lookup_in_tag_map(refs.map, reference) != NULL_TAG) ++mapped;
         for (tag_t parent : hx::feature::parents_of(frec->Tag())) {
             if (const auto c = copies.find(parent); c != copies.end()) {
                 parents.push_back(c->second);

@@ -11,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/feature_data.h"
 #include "hxfeature/frec_relations.h"
@@ -27,6 +28,7 @@ namespace {
 struct ReferenceState {
     std::map<tag_t, tag_t> name_matches;
     std::map<std::pair<tag_t, tag_t>, std::vector<std::pair<tag_t, tag_t>>> implied;
+    std::map<tag_t, std::vector<tag_t>> placement_faces;  // feature -> references of the faces it is placed on
 };
 
 ReferenceState& reference_state() {
@@ -130,7 +132,7 @@ int outside_parents(FEATURE_RECORD_p_t* features, int count, std::vector<tag_t>*
     }
     auto has = [](const std::vector<tag_t>& tags, tag_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); };
     for (tag_t feature : listed)
-        for (tag_t parent : hx::feature::parents_of(feature))
+        for (tag_t parent : hx::cmcp::parents_of(feature))
             if (!has(listed, parent) && !has(*parents, parent)) parents->push_back(parent);
     return 0;
 }
@@ -453,6 +455,30 @@ void hx::cmcp::set_name_match(tag_t named, tag_t match) {
         reference_state().name_matches.erase(named);
     else
         reference_state().name_matches[named] = match;
+}
+
+void hx::cmcp::set_placement_faces(tag_t feature, const std::vector<tag_t>& faces) {
+    std::vector<tag_t> references;
+    for (tag_t object : faces) {
+        // A section or collector is its own reference.
+        const tag_t reference = hx::entity::find(object) != nullptr ? hx::feature::entity_reference(object) : object;
+        if (reference != NULL_TAG) references.push_back(reference);
+    }
+    reference_state().placement_faces[feature] = std::move(references);
+}
+
+std::vector<tag_t> hx::cmcp::placement_references_of(tag_t feature) {
+    const auto found = reference_state().placement_faces.find(feature);
+    return found != reference_state().placement_faces.end() ? found->second : std::vector<tag_t>{};
+}
+
+std::vector<tag_t> hx::cmcp::parents_of(tag_t feature) {
+    std::vector<tag_t> out = hx::feature::parents_of(feature);
+    for (tag_t reference : placement_references_of(feature))
+        if (hx::feature::referenced_entity(reference, ENTITY_SUBTYPE_FACE) != NULL_TAG ||
+            OM_check_tag_class(reference, SC_collector_c) || OM_check_tag_class(reference, SC_section_c))
+            out.push_back(reference);
+    return out;
 }
 
 void hx::cmcp::set_implied(tag_t reference, tag_t object, std::vector<std::pair<tag_t, tag_t>> pairs) {

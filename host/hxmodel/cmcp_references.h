@@ -180,6 +180,17 @@ int parent_entries(const std::vector<tag_t>& objects, bool map_on_apply, CMCP_pa
 void set_name_match(tag_t named, tag_t match);
 // The pairs mapping `reference` to `object` implies.
 void set_implied(tag_t reference, tag_t object, std::vector<std::pair<tag_t, tag_t>> pairs);
+// The faces, sections and collectors a feature is placed on beside its
+// parent features (session line `parents FEATURE FACE...`), a face kept as
+// a new reference object of it (undoable, as hx::feature::entity_reference
+// makes them), a section or collector as itself: parents of the feature
+// that travel as references.
+void set_placement_faces(tag_t feature, const std::vector<tag_t>& faces);
+std::vector<tag_t> placement_references_of(tag_t feature);
+// The feature's parents as a copy of it needs them: its parent features,
+// then the references of the live faces, sections and collectors it is
+// placed on.
+std::vector<tag_t> parents_of(tag_t feature);
 
 }  // namespace hx::cmcp
 

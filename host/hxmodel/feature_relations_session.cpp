@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "hxentity/entity.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/cmcp_references.h"
 #include "hxmodel/iset.h"
+#include "hxcore/tag.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
 #include "hxpartdoc/update.h"
 #include "standin/session.h"
 
@@ -39,13 +43,27 @@ std::string names_of(const Replay& replay, const std::vector<tag_t>& tags) {
 }
 
 const KeywordRegistrar parents_kw{{
-    "parents", "parents FEATURE PARENT...", 2, 64,
+    "parents", "parents FEATURE PARENT|FACE...", 2, 64,
     [](Replay& replay, const Line& line) {
         const tag_t feature = live_feature(replay, line.arg(0));
-        std::vector<tag_t> parents;
-        for (std::size_t i = 1; i < line.arg_count(); ++i) parents.push_back(live_feature(replay, line.arg(i)));
+        std::vector<tag_t> parents, faces;
+        for (std::size_t i = 1; i < line.arg_count(); ++i) {
+            // A face (a `face` line's name) or a section or collector (a
+            // `collector` line's) is one the feature is placed on.
+            if (replay.kind_of(line.arg(i)) == "tag") {
+                const auto object = static_cast<tag_t>(replay.lookup(line.arg(i), "tag"));
+                const hx::entity::Entity* e = hx::entity::find(object);
+                const bool face = e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
+                if (!face && !OM_check_tag_class(object, SC_collector_c) && !OM_check_tag_class(object, SC_section_c))
+                    throw SessionError("\"" + line.arg(i) + "\" is no face, section or collector");
+                faces.push_back(object);
+                continue;
+            }
+            parents.push_back(live_feature(replay, line.arg(i)));
+        }
         if (int status = hx::feature::set_parents(feature, parents); status != 0)
             throw SessionError(refused("parents of \"" + line.arg(0) + "\"", status));
+        if (!faces.empty()) hx::cmcp::set_placement_faces(feature, faces);
     },
 }};
 

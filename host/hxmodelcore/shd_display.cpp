@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
@@ -13,6 +14,7 @@ int SHD_check_display_objs(int count, const tag_t* objects, int mode, int* out_c
     *out_objects = nullptr;
     if (count <= 0 || objects == nullptr) return 0;
     *out_objects = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * std::size_t(count)));
+    if (*out_objects == nullptr) return OM_ERR_NO_MEMORY;
     std::memcpy(*out_objects, objects, sizeof(tag_t) * std::size_t(count));
     *out_count = count;
     return 0;

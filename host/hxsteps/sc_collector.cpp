@@ -15,6 +15,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -111,6 +112,12 @@ Collectors& sc_collector_state() {
     static Collectors c;
     return c;
 }
+
+// A collector lies in its part, as the host's own objects do.
+const hx::part::OwnerRegistrar collector_owner{[](tag_t object) {
+    const CollectorRow* row = sc_collector_state().rows.find(object);
+    return row != nullptr && TAG_ask_pointer_of_tag(object) != nullptr ? row->part : NULL_TAG;
+}};
 
 const hx::StateRegistrar reset_collectors{"collectors", [] {
     sc_collector_state().rows.clear();
@@ -366,7 +373,16 @@ SC_collector* clone(tag_t collector) {
     if (row == nullptr) return nullptr;
     std::vector<Rule> copied = row->rules;
     std::vector<SC_rule_s> r = records(copied);
-    return make_from(row->part, static_cast<int>(r.size()), r.data());
+    SC_collector* copy = make_from(row->part, static_cast<int>(r.size()), r.data());
+    if (copy != nullptr)
+        copy->outside_work_part = static_cast<SC_collector*>(TAG_ask_pointer_of_tag(collector))->outside_work_part;
+    return copy;
+}
+
+bool set_outside_work_part(tag_t collector, bool accepted) {
+    if (row_of(collector) == nullptr) return false;
+    static_cast<SC_collector*>(TAG_ask_pointer_of_tag(collector))->outside_work_part = accepted ? 1 : 0;
+    return true;
 }
 
 tag_t part_of(tag_t collector) {

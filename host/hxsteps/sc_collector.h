@@ -129,6 +129,10 @@ struct UI_SC_toolbar_method_data_s {
 class SC_collector : public Norvik::OM::TaggedObject {
 public:
     void cascade_destroy() override;
+    // The collector's own answer while it is edited as a reference: 1 lets
+    // candidates outside the work part be picked into it, 0 (a new
+    // collector's) refuses them. A clone keeps it.
+    unsigned char outside_work_part = 0;
 
 protected:
     SC_collector(int memoryType, void* context);
@@ -373,4 +377,7 @@ int rules_with_boundaries(tag_t collector, std::vector<SC_rule_s>* out, std::vec
 // A new collector of the same part, class and rules; null for no live
 // collector or one without rules.
 SC_collector* clone(tag_t collector);
+// Sets the collector's answer for candidates outside the work part (as the
+// host's collectors of other parts carry it); false for no live collector.
+bool set_outside_work_part(tag_t collector, bool accepted);
 }  // namespace hx::collectors

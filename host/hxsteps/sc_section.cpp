@@ -60,6 +60,12 @@ hx::model::LoggedTable<SectionRow>& sections() {
     return table;
 }
 
+// A section lies in its part, as the host's own objects do.
+const hx::part::OwnerRegistrar section_owner{[](tag_t object) {
+    const SectionRow* row = sections().find(object);
+    return row != nullptr && TAG_ask_pointer_of_tag(object) != nullptr ? row->part : NULL_TAG;
+}};
+
 std::uint64_t next_section_serial() {
     static std::uint64_t serial = 0;
     return ++serial;

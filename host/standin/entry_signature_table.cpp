@@ -16,6 +16,7 @@
 #include "hxmodel/dfo_constrain.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/cmcp_references.h"
+#include "hxmodel/udfs_reference_data.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/dstaper.h"
 #include "hxmodel/hollow.h"
@@ -191,6 +192,7 @@ const hx::entry::EntryRows library_entries{{
      "_Z23CMCP_check_missing_refsbP20CMCP_parent_select_ciPN6Norvik10OM_tag_mapE"},
     {"CMCP_ref_apply", menu, "_Z14CMCP_ref_applyv"},
     {"CMCP_ref_end_dialog", &signature_of<void(CMCP_appl_data_t*)>, "_Z19CMCP_ref_end_dialogP16CMCP_appl_data_t"},
+    {"UDFS_mapping", &signature_of<void(UDFS_reference_data_s*)>, "_Z12UDFS_mappingP21UDFS_reference_data_s"},
     {"UI_FEAT_ssextend_menu", menu},
     {"UI_FEAT_through_points_menu", menu},
     {"UI_FEAT_trim_menu", menu},

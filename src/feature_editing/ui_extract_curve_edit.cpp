@@ -294,8 +294,11 @@ void set_broken_labels(Record& r, tag_t object, const char* prefix, bool stub) {
     else if (store.first_name[0] != '\0')
         name = store.first_name;
     if (name != nullptr) {
-        std::snprintf(r.parent_label, kLabelLimit, "%s%s: %s", prefix, nat110("Parent"), name);
-        std::snprintf(r.part_label, kLabelLimit, "%s%s: %s%s", prefix, nat110("Part"), part.name, suffix);
+        // A name longer than the label is cut, as the dialog shows it.
+        if (std::snprintf(r.parent_label, kLabelLimit, "%s%s: %s", prefix, nat110("Parent"), name) < 0)
+            r.parent_label[0] = '\0';
+        if (std::snprintf(r.part_label, kLabelLimit, "%s%s: %s%s", prefix, nat110("Part"), part.name, suffix) < 0)
+            r.part_label[0] = '\0';
     } else {
         std::snprintf(r.parent_label, kLabelLimit, "%s%s:", prefix, nat110("Parent"));
         std::snprintf(r.part_label, kLabelLimit, "%s%s:%s", prefix, nat110("Part"), suffix);

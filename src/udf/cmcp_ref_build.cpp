@@ -4,6 +4,7 @@
 // progress, by a module's prompts), the list of references with its marks,
 // the completion of the map before the placement runs, and the end of the
 // engine.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/bref.h"
+#include "hxfeature/cm_object.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodel/flex.h"
 #include "hxmodel/modl_query.h"
@@ -207,15 +209,12 @@ tag_t automatic_match(int index) {
 
 // The reference object of an entry: a solid entity's reference object, else
 // the object itself when it is a reference or body reference (while the
-// list loads: any object of the model).
+// list loads: any object of the feature model).
 tag_t reference_object(tag_t reference, bool loading) {
     if (entity_type(reference) == kEntitySolid) return MOD_UI_ask_ref_of_disp_entity(reference);
-    const bool reference_kind = brevel::udf::is_topology_reference(reference) ||
-                                OM_check_tag_class(reference, Norvik::BREFClassId);
-    if (reference_kind) return reference;
-    if (loading && (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId) || is_smart_collector(reference)))
+    if (OM_check_tag_class(reference, Norvik::CM_referenceClassId) || OM_check_tag_class(reference, Norvik::BREFClassId))
         return reference;
-    return NULL_TAG;
+    return loading && OM_check_tag_class(reference, Norvik::CM_objectClassId) ? reference : NULL_TAG;
 }
 
 bool may_keep_parent(CMCP_parent_select_c& entry) {
@@ -252,7 +251,8 @@ bool mark_on_refresh(CMCP_parent_select_c& entry) {
 void write_list_text(char* text, const CMCP_parent_select_c& entry, bool done) {
     const char* name = entry.name;
     while (*name == ' ') ++name;
-    std::snprintf(text, kReferenceTextSize, "%s%s", done ? "(+)_" : "(-)_", name);
+    // A name too long for the row is cut to fit it.
+    if (std::snprintf(text, kReferenceTextSize, "%s%s", done ? "(+)_" : "(-)_", name) < 0) text[0] = '\0';
     text[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[4])));
 }
 
@@ -324,6 +324,8 @@ void reset_engine() {
     ReferenceEngine& e = engine();
     free_list_texts();
     e.facts.clear();
+    e.rows_of.clear();
+    e.intent_rows.clear();
     brevel::udf::drop_map_snapshot();
     e.prompt = nullptr;
     e.unmapped = nullptr;
@@ -349,17 +351,61 @@ logical UI_dbclick_on_handle_filter_cb(QJUI_selection_s* selection, tag_t object
 
 namespace brevel::udf {
 
+void learn_references() {
+    ReferenceEngine& e = engine();
+    e.facts.assign(static_cast<std::size_t>(e.count), ReferenceFacts{});
+    e.rows_of.clear();
+    e.intent_rows.clear();
+    e.dirty_rows.clear();
+    e.intent_matched_rows.clear();
+    e.every_row_dirty = true;
+    for (int i = 0; i < e.count && e.entries != nullptr; ++i) {
+        const tag_t reference = e.entries[i].reference;
+        ReferenceFacts& facts = e.facts[static_cast<std::size_t>(i)];
+        facts.displayable = RM_displayable_entity(reference);
+        facts.intent = is_smart_collector(reference);
+        facts.shown_as_intent = is_smart_collector(MOD_UI_disp_entity_of_ref(reference));
+        e.rows_of[reference].push_back(i);
+        if (facts.intent || facts.shown_as_intent) e.intent_rows.push_back(i);
+    }
+}
+
+namespace {
+// The rows a refresh marks: every row after the map was read anew, else
+// those whose match changed and those matched to an intent (whose output
+// may have changed), each once, in order.
+std::vector<int> rows_to_mark() {
+    ReferenceEngine& e = engine();
+    std::vector<int> rows;
+    if (e.every_row_dirty || e.facts.size() != static_cast<std::size_t>(e.count)) {
+        e.facts.resize(static_cast<std::size_t>(e.count));
+        rows.resize(static_cast<std::size_t>(e.count));
+        for (int i = 0; i < e.count; ++i) rows[static_cast<std::size_t>(i)] = i;
+    } else {
+        rows = e.dirty_rows;
+        rows.insert(rows.end(), e.intent_matched_rows.begin(), e.intent_matched_rows.end());
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    e.every_row_dirty = false;
+    e.dirty_rows.clear();
+    e.intent_matched_rows.clear();
+    return rows;
+}
+}  // namespace
+
 void refresh_reference_list(DLG_cb_data_s* dialog) {
     ReferenceEngine& e = engine();
-    e.facts.resize(static_cast<std::size_t>(e.count));
     char text[kReferenceTextSize] = {};
-    for (int i = 0; i < e.count; ++i) {
+    for (const int i : rows_to_mark()) {
+        if (i < 0 || i >= e.count) continue;
         ReferenceFacts& facts = e.facts[static_cast<std::size_t>(i)];
         const tag_t match = engine_match(e.entries[i].reference);
+        const bool intent_match = match != NULL_TAG && is_smart_collector(match);
+        if (intent_match) e.intent_matched_rows.push_back(i);
         // A row whose match is as it was shows what it showed, unless the
         // match is an intent, whose output may have changed.
-        if (facts.row_known && facts.row_match == match && (match == NULL_TAG || !is_smart_collector(match)))
-            continue;
+        if (facts.row_known && facts.row_match == match && !intent_match) continue;
         write_list_text(text, e.entries[i], mark_on_refresh(e.entries[i]));
         facts.row_match = match;
         const bool changed = !facts.row_known || facts.row_text != text;
@@ -402,13 +448,7 @@ int CMCP_ref_set_item(CMCP_parent_select_c* entries, int count, const bool* star
     e.current_object = e.highlighted_match = e.highlighted_reference = e.preselected = NULL_TAG;
     e.list_texts.assign(static_cast<std::size_t>(count), nullptr);
     e.selection = QJUI_selection_s{};
-    e.facts.assign(static_cast<std::size_t>(count), ReferenceFacts{});
-    for (int i = 0; i < count; ++i) {
-        e.facts[static_cast<std::size_t>(i)].displayable = RM_displayable_entity(entries[i].reference);
-        e.facts[static_cast<std::size_t>(i)].intent = is_smart_collector(entries[i].reference);
-        e.facts[static_cast<std::size_t>(i)].shown_as_intent =
-            is_smart_collector(MOD_UI_disp_entity_of_ref(entries[i].reference));
-    }
+    brevel::udf::learn_references();
     brevel::udf::take_map_snapshot();
 
     const bool item_dialog = steps == nullptr;
@@ -454,11 +494,7 @@ void CMCP_ref_reset_dialog(DLG_cb_data_s* dialog, CMCP_parent_select_c* entries,
     e.map = map;
     e.unmapped = unmapped;
     e.current = -1;
-    e.facts.assign(static_cast<std::size_t>(e.count), ReferenceFacts{});
-    for (int i = 0; i < e.count; ++i) {
-        e.facts[static_cast<std::size_t>(i)].displayable = RM_displayable_entity(entries[i].reference);
-        e.facts[static_cast<std::size_t>(i)].intent = is_smart_collector(entries[i].reference);
-    }
+    brevel::udf::learn_references();
     brevel::udf::take_map_snapshot();
     brevel::udf::refresh_reference_list(nullptr);
     if (dialog == nullptr || e.list_item < 0) return;
@@ -474,6 +510,7 @@ void CMCP_ref_change_type(DLG_cb_data_s* dialog, int mode, CMCP_appl_data_t* app
     e.mode = mode;
     // Every row is marked again for the new mode.
     for (ReferenceFacts& facts : e.facts) facts.row_known = false;
+    e.every_row_dirty = true;
     brevel::udf::take_map_snapshot();
     brevel::udf::refresh_reference_list(dialog);
 }
@@ -515,6 +552,8 @@ void CMCP_ref_apply() {
         if (match != NULL_TAG)
             CMCP_add_imply_object_to_map(entry.reference, MOD_UI_disp_entity_of_ref(match), e.map, e.unmapped);
     }
+    // The host added the implied objects: the reading is read anew when asked.
+    brevel::udf::drop_map_snapshot();
     free_selection_list();
     const tag_t match = e.highlighted_match;
     const tag_t reference = e.highlighted_reference;
@@ -548,6 +587,8 @@ void CMCP_ref_end_dialog_1(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
         e.prompt = nullptr;
         e.unmapped = nullptr;
         e.facts.clear();
+        e.rows_of.clear();
+        e.intent_rows.clear();
     }
     brevel::udf::drop_map_snapshot();
     e.current = -1;

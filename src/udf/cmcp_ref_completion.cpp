@@ -191,10 +191,11 @@ namespace brevel::udf {
 void complete_collector_references(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl) {
     ReferenceEngine& e = engine();
     bool changed = false;
-    for (int i = 0; i < e.count && e.entries != nullptr; ++i) {
-        // What the items learnt of each reference when they were built: an
-        // event asks the host nothing of references that are no intents.
-        if (static_cast<std::size_t>(i) >= e.facts.size()) break;
+    // What the items learnt of each reference when they were built: an
+    // event looks only at the rows whose reference is shown as an intent.
+    const std::vector<int> rows = e.intent_rows;
+    for (const int i : rows) {
+        if (e.entries == nullptr || i >= e.count || static_cast<std::size_t>(i) >= e.facts.size()) break;
         const brevel::udf::ReferenceFacts& facts = e.facts[static_cast<std::size_t>(i)];
         const CMCP_parent_select_c& entry = e.entries[i];
         if (!facts.shown_as_intent || (facts.displayable && e.mode != 1)) continue;

@@ -60,24 +60,35 @@ struct ReferenceEngine {
     std::vector<int> module_codes;
     // One per entry while the items run.
     std::vector<ReferenceFacts> facts;
-    // The map as the current event found it, kept up to date with the
-    // engine's own changes: one host call an event, whatever the count.
+    // Rows of each reference, the rows whose reference is an intent or shown
+    // as one, and the rows to mark again at the next refresh (every row
+    // after the map was read anew): an event that changes one match marks
+    // one row, whatever the count.
+    std::unordered_map<tag_t, std::vector<int>> rows_of;
+    std::vector<int> intent_rows;
+    std::vector<int> dirty_rows;
+    std::vector<int> intent_matched_rows;  // rows whose match was an intent when marked
+    bool every_row_dirty = true;
+    // The map as it was read when the items were built (or the caller last
+    // handed it back, after the mapping dialog), kept up to date with every
+    // change the engine makes itself: an event reads no part of the map
+    // from the host, whatever its size.
     bool snapshot = false;
     std::unordered_map<tag_t, tag_t> matches;
 };
 ReferenceEngine& reference_engine();
 
 tag_t match_of(Norvik::OM_tag_map* map, tag_t reference);
-// Reads the engine's map once for the event that starts; note_match keeps
-// the reading current with a change the engine makes itself.
+// Reads the engine's map anew (where the caller may have changed it: the
+// items built or reset, the mapping dialog's results entered); an event
+// keeps the reading it finds (read only when none is held); note_match
+// keeps the reading current with a change the engine makes itself.
 void take_map_snapshot();
+void keep_map_snapshot();
 void note_match(tag_t reference, tag_t object);
 void drop_map_snapshot();
 // The current engine map's match of a reference.
 tag_t engine_match(tag_t reference);
-// A reference object of a face or an edge (the host's references to
-// topology; body references are asked apart).
-bool is_topology_reference(tag_t object);
 bool is_section(tag_t object);
 bool is_collector(tag_t object);
 bool is_smart_collector(tag_t object);
@@ -87,6 +98,9 @@ bool has_output(tag_t intent);
 // mapped to a smart collector without output.
 bool needs_match(const CMCP_parent_select_c& entry);
 
+// What the engine learns of its references when the items are built or
+// reset: the facts of each row and the rows' indexes.
+void learn_references();
 // The list marks anew after a change; with a dialog its rows are replaced.
 void refresh_reference_list(DLG_cb_data_s* dialog);
 // Intents completed without a pick (copies of an equivalent reference's
@@ -119,6 +133,11 @@ void intent_toolbar_cb(void* data);
 // The direction handle of a reference and its match (interaction side).
 bool show_intent_direction(CMCP_appl_data_t* appl, tag_t reference, tag_t match);
 void hide_intent_direction(CMCP_appl_data_t* appl);
+// Shows a section's curves: drawn solid, of normal width and awake, moved
+// to the work layer when asked (not while editing in context) and lit when
+// asked, redrawn and seen through the model; width display is on for the
+// call only (highlight side).
+void show_section_curves(tag_t section, bool to_work_layer, bool highlight);
 // Puts out a section's lit curves and hides its display (highlight side).
 void hide_section_display(tag_t section);
 // What the pick handler uses of the interaction: the current entry (null

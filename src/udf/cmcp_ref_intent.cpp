@@ -93,10 +93,6 @@ void place_pick_point(tag_t reference, tag_t intent, int reverse, int start_side
     CMCP_set_object_pick_point(reference, intent, origin, reverse, start_side);
 }
 
-void light_curves(tag_t section, bool on) {
-    for (tag_t curve : outputs_of(section)) on ? DSS_HILT_highlight_object(curve) : DSS_HILT_unhighlight_object(curve);
-}
-
 void light_outputs(tag_t intent, bool on) {
     for (tag_t output : outputs_of(intent)) {
         const tag_t shown = MOD_UI_disp_entity_of_ref(output);
@@ -275,7 +271,7 @@ void open_intent_edit(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, tag_t refer
     }
     QJUI_selection_s* selection = &engine().selection;
     if (intent_class == kClassSection) {
-        light_curves(reference, true);
+        brevel::udf::show_section_curves(reference, reference == intent, true);
         GIT_add_gesture_bits(selection, kGestureBitSection);
     } else {
         light_outputs(reference, true);

@@ -121,8 +121,11 @@ void navigation_off(DLG_cb_data_s* dialog) {
 
 bool incomplete_intent() {
     ReferenceEngine& e = engine();
-    for (int i = 0; i < e.count && static_cast<std::size_t>(i) < e.facts.size(); ++i)
-        if (e.facts[static_cast<std::size_t>(i)].intent && needs_match(e.entries[i])) return true;
+    // Only the rows of intents can be incomplete: the rest are not looked at.
+    for (const int i : e.intent_rows)
+        if (i < e.count && static_cast<std::size_t>(i) < e.facts.size() && e.facts[static_cast<std::size_t>(i)].intent &&
+            needs_match(e.entries[i]))
+            return true;
     return false;
 }
 
@@ -464,7 +467,7 @@ int end_of_intent(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
 }  // namespace brevel::udf
 
 int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
     brevel::udf::propagate_datum_csys(dialog);
@@ -505,7 +508,7 @@ int CMCP_list_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_direction_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
     if (appl != nullptr && dialog != nullptr) appl->dialog = dialog;
@@ -528,7 +531,7 @@ int CMCP_direction_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_reference_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     const int before = engine().current;
     if (finish_step(dialog, appl, true, true) == 1) enable_buttons(dialog, appl);
@@ -538,7 +541,7 @@ int CMCP_reference_CB(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 int CMCP_sc_ok_CB(DLG_cb_data_s* dialog, void* data, int*) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     delete_direction(appl);
     finish_step(dialog, appl, true, true);

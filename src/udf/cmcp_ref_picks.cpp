@@ -142,9 +142,14 @@ int CMCP_filterCB(tag_t* candidate, int, void* data, QJUI_selection_s*) {
         !PROD_INT_is_prod_int_selectable(*candidate))
         return 0;
     const tag_t reference = current_reference();
+    // A collector reference carries its own answer for candidates of other
+    // parts; any other reference has none (they are refused then).
+    bool outside_accepted = false;
     if (OM_check_tag_class(reference, Norvik::FEATURE_RECORDClassId)) {
         const tag_t ref_object = MOD_UI_ask_ref_of_disp_entity(*candidate);
         if (OM_check_tag_class(ref_object, Norvik::FEATURE_RECORDClassId)) *candidate = ref_object;
+    } else if (OM_check_tag_class(reference, SC_collector_c)) {
+        outside_accepted = static_cast<SC_collector*>(TAG_ask_pointer_of_tag(reference))->outside_work_part != 0;
     }
     if (intent_edit_open(appl)) {
         CMCP_sc_data_t* sc = sc_of(appl);
@@ -158,8 +163,7 @@ int CMCP_filterCB(tag_t* candidate, int, void* data, QJUI_selection_s*) {
             const tag_t pair[2] = {sc->reference, sc->intent};
             return sc->intent_filter(*candidate, entity_type(*candidate), pair, sc);
         }
-        // Outside the work part a collector reference gives no answer of its own.
-        return in_work_part ? 1 : 0;
+        return in_work_part || outside_accepted ? 1 : 0;
     }
     if (appl != nullptr && appl->client_filter != nullptr)
         return appl->client_filter(*candidate, entity_type(*candidate), appl->client_filter_data);
@@ -261,7 +265,7 @@ bool pick_into_intent(DLG_cb_data_s* dialog, CMCP_appl_data_t* appl, const SEL_p
 }  // namespace
 
 int CMCP_selectCB(DLG_cb_data_s* dialog, void* data, SEL_pick_data_s* pick) {
-    brevel::udf::take_map_snapshot();
+    brevel::udf::keep_map_snapshot();
     CMCP_appl_data_t* appl = appl_of(data);
     ReferenceEngine& e = engine();
     if (pick == nullptr) return 0;

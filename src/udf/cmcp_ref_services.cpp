@@ -18,7 +18,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxfeature/bref.h"
-#include "hxfeature/eref.h"
+#include "hxfeature/cm_object.h"
 #include "hxfeature/frec.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/cmcp.h"
@@ -141,10 +141,18 @@ void take_map_snapshot() {
     for (int i = 0; i < n; ++i)
         if (objects[i] != NULL_TAG) e.matches[references[i]] = objects[i];
     e.snapshot = true;
+    // Read anew: any row may show another match.
+    e.every_row_dirty = true;
+}
+
+void keep_map_snapshot() {
+    if (!reference_engine().snapshot) take_map_snapshot();
 }
 
 void note_match(tag_t reference, tag_t object) {
     ReferenceEngine& e = reference_engine();
+    if (const auto rows = e.rows_of.find(reference); rows != e.rows_of.end())
+        e.dirty_rows.insert(e.dirty_rows.end(), rows->second.begin(), rows->second.end());
     if (!e.snapshot) return;
     if (object != NULL_TAG)
         e.matches[reference] = object;
@@ -157,10 +165,6 @@ void drop_map_snapshot() {
     reference_engine().matches.clear();
 }
 
-bool is_topology_reference(tag_t object) {
-    return object != NULL_TAG &&
-           (OM_check_tag_class(object, Norvik::EDGE_REFERENCEClassId) || FREF_ask_face_of_fref(object) != NULL_TAG);
-}
 
 bool is_section(tag_t object) { return OM_check_tag_class(object, SC_section_c); }
 bool is_collector(tag_t object) { return OM_check_tag_class(object, SC_collector_c); }
@@ -249,9 +253,9 @@ int CMCP_check_missing_refs(bool ask, CMCP_parent_select_c* entries, int count, 
 bool CMCP_is_valid_to_use_org_parent(CMCP_parent_select_c* entry) {
     if (entry == nullptr || entry->additional_parent) return false;
     const tag_t object = entry->reference;
-    const bool kind_fits = RM_displayable_entity(object) || OM_check_tag_class(object, Norvik::FEATURE_RECORDClassId) ||
-                           OM_check_tag_class(object, Norvik::BREFClassId) || is_smart_collector(object) ||
-                           brevel::udf::is_topology_reference(object);
+    const bool kind_fits = RM_displayable_entity(object) || OM_check_tag_class(object, Norvik::CM_referenceClassId) ||
+                           OM_check_tag_class(object, Norvik::FEATURE_RECORDClassId) ||
+                           OM_check_tag_class(object, Norvik::BREFClassId) || is_smart_collector(object);
     if (!kind_fits) return false;
     if (entry->scope != 1) return TAG_ask_tag_loaded(object);
     if (PART_ask_part_of_object(object) != CONTEXT_ask_work_part()) return false;
@@ -282,7 +286,9 @@ void CMCP_process_map(int count, UI_UTIL_mapping_results_s* results, Norvik::OM_
         if (!always && old_match == result.right_object && old_match != NULL_TAG)
             if (!confirm_repeated_match(&always)) return;
         if (old_match == result.right_object) continue;
-        CMCP_insert_ref_object_to_map(map, reference, result.right_object);
+        // The engine's own map is kept current in its reading of it.
+        if (CMCP_insert_ref_object_to_map(map, reference, result.right_object) == 0 && map == engine().map)
+            brevel::udf::note_match(reference, result.right_object);
         CMCP_set_object_pick_point(reference, result.right_object, result.pick_point, result.flip ? 1 : 0, 0);
     }
 }

@@ -12,6 +12,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxdialog/mt.h"
 #include "hxknowledge/knowledge.h"
+#include "hxmodel/udfs_reference_data.h"
 #include "udf/cmcp_ref_items.h"
 
 // The number of items the instance's parameters need, which callers pass
@@ -25,35 +26,6 @@ BREVEL_API int UDFS_zv_set_item(Norvik::IM::Instance* instance, int item_count, 
 BREVEL_API bool UDFS_zv_apply(Norvik::IM::Instance* instance);
 // Frees the engine's state; safe when nothing was built.
 BREVEL_API void UDFS_zv_end_dialog();
-
-// One mapped reference as UDFS_mapping hands it back.
-struct UDFS_reference_result_s {
-    int reserved;
-    tag_t left_object;
-    tag_t right_object;
-    double pick_point[3];
-    int flip;  // 1 flipped, 0 not
-};
-
-// The reference data of a definition, filled by the caller. The fields the
-// mapping does not read are kept for the callers' layout.
-struct UDFS_reference_data_s {
-    int entry_count;
-    int set_count;  // left and right object sets
-    int previous_count;
-    int result_count;  // out
-    int reserved1[2];
-    tag_t udf_part_tag;
-    tag_t work_part_tag;
-    int reserved2[2];
-    UDFS_reference_result_s* previous_results;
-    UDFS_reference_result_s* results;  // out: allocated here, freed by the caller (SM_free)
-    CMCP_parent_select_c* entries;
-    Norvik::OM::Set** left_sets;
-    Norvik::OM::Set** right_sets;
-    Norvik::OM::Set* references;  // the references to map
-    Norvik::OM_tag_map* map;      // the reference map
-};
 
 // Maps the definition's references to the work part through the
 // reference-mapping dialog; with no reference to map the implied pairs

@@ -13,7 +13,11 @@
 #include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/bref.h"
+#include "hxfeature/cm_object.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/cmcp.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -409,6 +413,58 @@ TEST_F(CmcpReferencesTest, AGroupTravelsWithItsCopiedFeature) {
     EXPECT_TRUE(OM_is_member_of_set(set, rec(pocket)));
     EXPECT_EQ(CMCP_add_more_features_to_set(nullptr, set), CMCP_ERR_NO_OBJECT);
     OM_delete_object(set);
+}
+
+// The reference and feature-model classes answer for the objects the
+// stand-in keeps in its own tables.
+TEST_F(CmcpReferencesTest, ReferencesAndFeatureModelObjectsAnswerTheirClasses) {
+    const hx::entity::Entity* body = hx::entity::find(solid);
+    ASSERT_NE(body, nullptr);
+    const tag_t face = body->faces[0];
+    const tag_t edge = body->edges[0];
+    const tag_t collector = OM_ask_object_tag(SC_CURVEFactory::sc_curve(part.tag()));
+    const tag_t plain = OM_ask_object_tag(Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TaggedObjectClassId, 0, nullptr));
+    struct Case {
+        const char* what;
+        tag_t object;
+        bool reference, model_object;
+    };
+    const Case cases[] = {
+        {"a reference object of a face", hx::feature::entity_reference(face), true, true},
+        {"an edge reference", hx::feature::edge_reference(edge), true, true},
+        {"a feature's face reference", hx::feature::face_reference(face), true, true},
+        {"a body reference", BREF_ask_bref_of_eidbody(solid), false, true},
+        {"a feature", base, false, true},
+        {"a collector", collector, false, true},
+        {"the face itself", face, false, false},
+        {"a plain object", plain, false, false},
+        {"no object", NULL_TAG, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::strcmp(c.what, "no object") != 0) ASSERT_NE(c.object, NULL_TAG);
+        EXPECT_EQ(bool(OM_check_tag_class(c.object, Norvik::CM_referenceClassId)), c.reference);
+        EXPECT_EQ(bool(OM_check_tag_class(c.object, Norvik::CM_objectClassId)), c.model_object);
+    }
+}
+
+// A face a feature is placed on travels with a copy of it as a reference of
+// the face, after its parent features, while the face lives.
+TEST_F(CmcpReferencesTest, PlacementFacesAreOutsideParentsAsReferences) {
+    const tag_t face = hx::entity::find(solid)->faces[1];
+    hx::cmcp::set_placement_faces(pocket, {face});
+    const std::vector<tag_t> placed = hx::cmcp::placement_references_of(pocket);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(hx::feature::referenced_entity(placed[0], ENTITY_SUBTYPE_FACE), face);
+    FEATURE_RECORD_p_t list[] = {rec(pocket)};
+    CMCP_parent_select_c* entries = nullptr;
+    int count = 0;
+    ASSERT_EQ(CMCP_ask_ext_parents_of_frecs(list, 1, true, false, false, &entries, &count, nullptr), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(entries[0].reference, boss);
+    EXPECT_EQ(entries[1].reference, base);
+    EXPECT_EQ(entries[2].reference, placed[0]);
+    CMCP_free_cmcp_parent_select_array(entries, count);
 }
 
 }  // namespace

@@ -12,7 +12,13 @@
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/error.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_width_display.h"
 #include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
+#include "hxentity/plane_entity.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/cmcp.h"
@@ -179,8 +185,12 @@ TEST_F(ReferenceIntentTest, ACollectorReferenceIsMappedThroughTheMapOnceAllItsIn
     CMCP_ref_map_CB(&appl, nullptr);
     EXPECT_EQ(match(intent), NULL_TAG) << "one input still unmapped";
 
-    // The reference's intent edit is open; Complete closes it and moves on.
-    CMCP_insert_ref_object_to_map(map, definition_faces[1], faces[1]);
+    // The reference's intent edit is open; the other input is mapped in the
+    // mapping dialog, whose results the caller enters; Complete closes the
+    // edit and moves on.
+    UI_UTIL_mapping_results_s result{definition_faces[1], faces[1], {0, 0, 0}, false};
+    bool yes_always = false;
+    CMCP_process_map(1, &result, nullptr, map, &yes_always);
     CMCP_reference_CB(nullptr, &appl, nullptr);
     const tag_t mapped = match(intent);
     ASSERT_NE(mapped, NULL_TAG);
@@ -301,6 +311,127 @@ TEST_F(ReferenceIntentTest, TheProductInterfaceRefusesCandidatesAndPicksOfOtherP
 
     CMCP_selectCB(nullptr, &appl, &pick);
     EXPECT_EQ(match(definition_faces[0]), other_faces[0]) << "an approved one maps";
+}
+
+// A collector reference answers for candidates outside the work part
+// itself while it is edited; the work part's are always taken.
+TEST_F(ReferenceIntentTest, ACollectorReferenceGivesItsOwnAnswerForCandidatesOfOtherParts) {
+    FixturePart other{"other"};
+    const tag_t other_face = hx::entity::find(other.solid(2))->faces[0];
+    hx::part::set_work_part(work.tag());
+    const tag_t intent = collector_of(definition.tag(), {definition_faces[0]});
+    use({intent});
+    build(0);
+    CMCP_ref_map_CB(&appl, nullptr);
+    ASSERT_TRUE(sc_data.edit_active) << "the collector reference is edited";
+    struct Case {
+        const char* what;
+        bool accepted;
+        int other_part;
+    };
+    const Case cases[] = {{"the collector refuses other parts", false, 0},
+                          {"the collector accepts other parts", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(hx::collectors::set_outside_work_part(intent, c.accepted));
+        tag_t candidate = other_face;
+        EXPECT_EQ(CMCP_filterCB(&candidate, 70, &appl, nullptr), c.other_part);
+        candidate = faces[1];
+        EXPECT_EQ(CMCP_filterCB(&candidate, 70, &appl, nullptr), 1);
+    }
+}
+
+// A section's curves are shown solid, of normal width and awake, moved to
+// the work layer when asked outside an edit in context, lit and redrawn;
+// width display is on only while they are shown, whichever way the showing
+// ends.
+TEST_F(ReferenceIntentTest, ShowingASectionsCurvesPutsWidthDisplayBackOnEveryWayOut) {
+    const tag_t lines[2] = {hx::entity::create_curve(definition.tag(), ENTITY_TYPE_LINE),
+                            hx::entity::create_curve(definition.tag(), ENTITY_TYPE_LINE)};
+    const double tolerances[3] = {0.01, 0.01, 0.5};
+    const tag_t section =
+        OM_ask_object_tag(hx::collectors::new_section(definition.tag(), tolerances, {lines[0], lines[1]}));
+    hx::layer::set_global_work(7);
+    struct Case {
+        const char* what;
+        bool width_on_before, to_layer, in_context, refuse_first_move, regen_throws;
+        int first_layer, second_layer;
+    };
+    const Case cases[] = {
+        {"shown and lit", false, false, false, false, false, 5, 5},
+        {"moved to the work layer", false, true, false, false, false, 7, 7},
+        {"not moved while editing in context", false, true, true, false, false, 5, 5},
+        {"a refused move is told and the next curve still goes", false, true, false, true, false, 5, 7},
+        {"width display already on stays on", true, false, false, false, false, 5, 5},
+        {"a host error while redrawing", false, true, false, false, true, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        for (tag_t line : lines) {
+            ES_write_font(line, 2);
+            ES_write_width(line, 2);
+            ES_set_layer(line, 5);
+            RM_set_sleep_state(line, true);
+            DSS_HILT_unhighlight_object(line);
+        }
+        DSS_set_width_display(c.width_on_before);
+        if (c.in_context) hx::program_next("CONTEXT_ask_in_context").returns(1);
+        if (c.refuse_first_move) hx::program_next("ES_set_layer").returns(ES_ERR_BAD_VALUE);
+        if (c.regen_throws) hx::program_next("DSS_REGEN_regen_objs_in_views").throws(ES_ERR_BAD_VALUE);
+        bool thrown = false;
+        try {
+            brevel::udf::show_section_curves(section, c.to_layer, true);
+        } catch (const Norvik::Error::Exception& e) {
+            thrown = e.askCode() == ES_ERR_BAD_VALUE;
+        }
+        EXPECT_EQ(thrown, c.regen_throws);
+        EXPECT_EQ(bool(DSS_ask_width_display()), c.width_on_before) << "width display is as it was";
+        EXPECT_EQ(journal().count("DSS_set_width_display"), c.width_on_before ? 1u : 3u)
+            << "switched on and off around the curves only when it was off";
+        for (tag_t line : lines) {
+            const hx::display::EntityDisplay d = hx::display::state_of(line);
+            EXPECT_EQ(d.font, 1);
+            EXPECT_EQ(d.width, 1);
+            EXPECT_TRUE(hx::highlight::is_highlighted(line));
+            EXPECT_FALSE(RM_ask_sleep_state(line));
+        }
+        EXPECT_EQ(ES_ask_entity_layer(lines[0]), c.first_layer);
+        EXPECT_EQ(ES_ask_entity_layer(lines[1]), c.second_layer);
+        EXPECT_EQ(journal().contains("error.print"), c.refuse_first_move);
+        EXPECT_EQ(journal().count("DSS_ATTR_set_show_through"), c.regen_throws ? 0u : 2u)
+            << "seen through once redrawn";
+        for (tag_t line : lines) DSS_HILT_unhighlight_object(line);
+    }
+    DSS_set_width_display(false);
+}
+
+// The engine reads the map when the items are built and when the caller
+// hands it back after the mapping dialog; between, its own changes and the
+// mapping dialog's results entered into its map keep its reading current.
+TEST_F(ReferenceIntentTest, TheEngineSeesTheCallersMapChangesWhenTheMapIsHandedBack) {
+    const tag_t points[3] = {hx::entity::create_point(definition.tag(), {0, 0, 0}),
+                             hx::entity::create_point(definition.tag(), {1, 0, 0}),
+                             hx::entity::create_point(definition.tag(), {2, 0, 0})};
+    const tag_t targets[3] = {hx::entity::create_point(work.tag(), {0, 1, 0}),
+                              hx::entity::create_point(work.tag(), {1, 1, 0}),
+                              hx::entity::create_point(work.tag(), {2, 1, 0})};
+    use({points[0], points[1], points[2]});
+    build(0);
+    CMCP_ref_map_CB(&appl, nullptr);
+
+    UI_UTIL_mapping_results_s result{points[1], targets[1], {1, 1, 0}, false};
+    bool yes_always = false;
+    CMCP_process_map(1, &result, nullptr, map, &yes_always);
+    EXPECT_EQ(brevel::udf::engine_match(points[1]), targets[1]) << "results entered into the engine's map";
+
+    CMCP_insert_ref_object_to_map(map, points[2], targets[2]);
+    CMCP_ref_map_CB(&appl, nullptr);
+    EXPECT_EQ(brevel::udf::engine_match(points[2]), targets[2]) << "read again when the map is handed back";
+    SEL_pick_data_s pick{SEL_REASON_SELECT, SEL_REASON_SELECT, targets[0], {0, 1, 0}, NULL_TAG, nullptr};
+    CMCP_selectCB(nullptr, &appl, &pick);
+    EXPECT_EQ(match(points[0]), targets[0]);
+    EXPECT_EQ(brevel::udf::reference_engine().current, -1) << "every reference is mapped: none is current";
 }
 
 }  // namespace
