@@ -370,9 +370,11 @@ void build_items(Edit& e) {
         items[static_cast<std::size_t>(next++)].integer_option =
             UDFS_edit_region_rows(e.expression_items + e.rule_parameters);
     }
+    // The engines are ended from here on, also when a build raises part-way
+    // (their ends are safe on what was not built).
+    e.items_built = true;
     next = CMCP_exp_set_item(e.component, false, e.exps.data(), e.shown_expression_count(), nullptr, items.data(),
                              next);
-    e.items_built = true;
     if (e.rule_instance != nullptr && e.rule_items > 0)
         next = UDFS_zv_set_item(e.rule_instance, e.rule_items, items.data(), next);
     if (e.has_parameters()) items[static_cast<std::size_t>(next++)].kind = MT_FRAME_END_ITEM;
@@ -647,7 +649,17 @@ int UDFS_edit_udfs_inst_or_fset(Norvik::UICOMP_adopt* component, Norvik::FEATURE
     int width = 0, height = 0;
     UDFS_ask_draw_size(&width, &height);
     UDFS_ui_set_icon_size(width, height);
-    CMERR_set_temp_undo_mark(&e.mark, "edit_udfs");
+    // Without its mark the edit could not be taken back: it does not start.
+    if (const int code = CMERR_set_temp_undo_mark(&e.mark, "edit_udfs"); code != 0) return code;
+    // Any way out that is not a kept edit: the engines ended, the update
+    // lock as it was, no journal text, and the model back at the mark.
+    brevel::ScopeExit abandon([&e, journal] {
+        brevel::end_all([&e] { e.restore_lock(); }, [&e] { end_items(e); },
+                        [journal] {
+                            if (journal != nullptr) SM_free(std::exchange(*journal, nullptr));
+                        },
+                        [&e] { CMERR_undo_and_delete_mark(&e.mark, "edit_udfs"); });
+    });
     try {
         if (e.is_set)
             collect_set(e);
@@ -658,31 +670,18 @@ int UDFS_edit_udfs_inst_or_fset(Norvik::UICOMP_adopt* component, Norvik::FEATURE
         *response = run_dialog(e, journal);
     } catch (const Norvik::Error::Exception& error) {
         const int code = error.askCode();
-        brevel::end_all([&e] { e.restore_lock(); }, [&e] { end_items(e); });
-        if (journal != nullptr) {
-            SM_free(*journal);
-            *journal = nullptr;
-        }
         *response = kCancelled;
-        if (passed_on(code)) {
-            brevel::end_all([&e] { CMERR_undo_and_delete_mark(&e.mark, "edit_udfs"); });
-            throw;
-        }
+        if (passed_on(code)) throw;
+        brevel::end_all([&e] { e.restore_lock(); }, [&e] { end_items(e); });
         UIERROR_process_error(code, 0, "Edit Parameters");
         e.result = e.too_many_cancelled ? 0 : code;
-        CMERR_undo_and_delete_mark(&e.mark, "edit_udfs");
         return e.result;
     }
     if (e.result == 0 && any_parent_remapped(e))
         if (KLINK_t link = KLINK_ask_klink_of_object(feature->Tag())) KLINK_notify_change(link);
     if (*response == kKept && e.result == 0) {
+        abandon.release();
         UNDO_QJ_delete_to_mark(e.mark, "edit_udfs");
-    } else {
-        if (journal != nullptr) {
-            SM_free(*journal);
-            *journal = nullptr;
-        }
-        CMERR_undo_and_delete_mark(&e.mark, "edit_udfs");
     }
     return e.result;
 }

@@ -185,37 +185,40 @@ void UDFS_REPLACE_feat_ui() {
     else
         mark = CMERR_set_undo_mark(kReplaceMark);
     const char* mark_name = deform ? kDeformMark : kReplaceMark;
+    // Without its mark the replace could not be taken back: it does not
+    // start. Whatever way it ends, the mark goes last: undone unless the
+    // replace was kept.
+    if (mark == 0) return;
+    brevel::ScopeExit abandon([&] {
+        brevel::end_all([&] { UNDO_QJ_undo_to_mark(mark, mark_name); }, [&] { UNDO_QJ_delete_mark(mark, mark_name); });
+    });
     UNDO_QJ_set_mark_importance(mark, mark_name, nullptr);
     int start_mark = 0;
-    CMERR_set_temp_undo_mark(&start_mark, kStartMark);
+    if (CMERR_set_temp_undo_mark(&start_mark, kStartMark) != 0) return;
+    brevel::ScopeExit clear_state([deform] {
+        brevel::end_all([] { CMCP_init_object_pick_point(); }, [deform] { if (deform) end_deform_mode(); },
+                        [] { UDFS_REPLACE_clear_state(); });
+    });
     const int options_before = UPDATE_disable_edu_options(kEduOptions);
+    brevel::ScopeExit restore_options([options_before] { UPDATE_disable_edu_options(options_before); });
     int code = 0;
     try {
         code = replace(old_udf, deform);
     } catch (const Norvik::Error::Exception& error) {
-        const int raised = error.askCode();
-        if (raised == kPassedOn || deform) {
-            brevel::end_all([&] { if (deform) end_deform_mode(); }, [] { UDFS_REPLACE_clear_state(); },
-                            [] { CMCP_init_object_pick_point(); },
-                            [&] { UPDATE_disable_edu_options(options_before); },
-                            [&] { UNDO_QJ_undo_to_mark(mark, mark_name); },
-                            [&] { UNDO_QJ_delete_mark(mark, mark_name); });
-            throw;
-        }
-        code = raised;
+        // 903, and any error of a deform re-association, go on after the
+        // clean-up; any other is this command's to report.
+        if (error.askCode() == kPassedOn || deform) throw;
+        code = error.askCode();
     }
-    brevel::end_all([&] { UPDATE_disable_edu_options(options_before); }, [] { CMCP_init_object_pick_point(); },
-                    [&] {
-                        if (!deform) return;
-                        end_deform_mode();
-                        if (code == 0) UNDO_QJ_delete_mark(mark, mark_name);
-                    },
-                    [] { UDFS_REPLACE_clear_state(); });
+    restore_options.end();
+    clear_state.end();
     if (code != 0) {
         if (code != kInsertFailed) CMERR_print_error(code);
-        UNDO_QJ_undo_to_mark(mark, mark_name);
-        UNDO_QJ_delete_mark(mark, mark_name);
-        return;
+        return;  // the mark is undone and deleted
     }
+    abandon.release();
+    // Kept: a deform re-association's mark goes with its changes kept; a
+    // replace stays one step under its mark.
+    if (deform) UNDO_QJ_delete_mark(mark, mark_name);
     UNDO_QJ_delete_to_mark(start_mark, kStartMark);
 }
