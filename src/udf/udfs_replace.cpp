@@ -154,6 +154,14 @@ int replace(Norvik::FEATURE_RECORD* old_udf, bool deform) {
         if (const int code = FEATURE_REPLACE_make_feat_current(old_udf, &previous); code != 0)
             ERROR_raise(__FILE__, __LINE__, code, "Failed when make feature current");
         copy_dependents(old_udf, d);
+        if (deform) {
+            // Asked as the host's re-association does; what the feature
+            // record does with an instance without references is the host's.
+            int count = 0;
+            tag_t* references = nullptr;
+            UDFS_ask_udf_references(old_udf, &count, &references);
+            SM_free(references);
+        }
         new_udf = place_replacing(old_udf, deform, &flex_definition);
         if (new_udf == nullptr) ERROR_raise(__FILE__, __LINE__, kInsertFailed, "Failed when insert the replacement UDF");
         UDFS__reassociate(old_udf, new_udf, d, &swapped);

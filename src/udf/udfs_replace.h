@@ -27,6 +27,13 @@ struct UDFS_replace_data_s {
     bool has_children() const;
 };
 
+namespace Norvik {
+struct CM_LIST;
+}
+// The list callback of the feature list Replace offers: the browseable
+// user-defined features of the work part (mode -1), or the picked one, each
+// once, sorted; *status 0 when the list holds any.
+int UDFS__list_replaceable_udfs(int mode, Norvik::FEATURE_RECORD* feature, Norvik::CM_LIST* list, int* status);
 // Hides or shows the objects of a tag set, as one series of display changes.
 void UDFS__hide_objects(Norvik::OM::Set* set);
 void UDFS__show_objects(Norvik::OM::Set* set);

@@ -88,10 +88,14 @@ int UDFS_edit_frecs_as_fset(Norvik::FEATURE_RECORD** features, int count, int* r
         return UDFS_ERR_NOT_IN_UPDATE_MODE;
     }
     Norvik::FEATURE_RECORD* group = FSET_create_fset(features, count, false, "Feature Group");
+    if (group == nullptr) {
+        // The host refused the features as one group: nothing to edit.
+        *response = 2;
+        return 0;
+    }
     {
         // The temporary group goes whichever way its edit ends.
         brevel::ScopeExit dissolve([group] {
-            if (group == nullptr) return;
             brevel::end_all([group] { FSET_replace_members(group, nullptr, 0); },
                             [group] { UPDATE_log_object_to_delete(group->Tag()); });
         });

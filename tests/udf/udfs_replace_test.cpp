@@ -21,8 +21,6 @@
 #include "udf/udfs_replace.h"
 #include "udf/udfs_replace_state.h"
 
-int UDFS__list_replaceable_udfs(int mode, Norvik::FEATURE_RECORD* feature, Norvik::CM_LIST* list, int* status);
-
 namespace {
 
 class ReplaceTest : public HostTest {
