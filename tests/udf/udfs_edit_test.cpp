@@ -145,6 +145,29 @@ TEST_F(UdfEditTest, AGroupShowsNoInstanceButtonsAndAnEmptyOneTwelveItems) {
         EXPECT_THROW(shown.item(absent), std::out_of_range) << absent;
 }
 
+// A reference the map leaves open, and the user declines to go on without
+// it: the edit ends at the reference label, nothing applied.
+TEST_F(UdfEditTest, DecliningAMissingReferenceAnswersTheReferenceLabel) {
+    const tag_t datum = part.feature(Norvik::BLOCK_PARMSClassId, "DATUM", {body});
+    groups = 1;  // a feature newer than the datum
+    FEATURE_RECORD_p_t group = group_driven_by(1);
+    int n = 0;
+    FEATURE_RECORD_p_t* members = nullptr;
+    FSET_ask_group_members(group, &n, &members);
+    ASSERT_EQ(n, 1);
+    ASSERT_EQ(hx::feature::set_parents(members[0]->Tag(), {datum}), 0);
+    SM_free(members);
+    hx::program("CMCP_insert_ref_object_to_map").returns(0);  // the map keeps nothing
+    hx::user().set("p0", "7").press("OK").answer(3);
+    const Run run = edit(group);
+    const hx::dialog::DialogView shown = hx::dialog::last_closed("Holder");
+    EXPECT_EQ(run.response, shown.item("Resolve Reference").position);
+    EXPECT_TRUE(journal().contains("mtWarningDialog", "User Defined Feature"));
+    EXPECT_EQ(formula("p0"), "1");
+    EXPECT_FALSE(run.has_journal);
+    EXPECT_EQ(UPDATE_ask_lock_state(), 0);
+}
+
 // 499 expression items open at once; 500 ask first: OK goes on without
 // them, OK Always too and is remembered, CANCEL ends the edit with nothing
 // changed and answers 0.
