@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/om_member_index.h"
 #include "hxcore/om_registry.h"
 #include "hxcore/om_tag_set.h"
@@ -276,7 +277,10 @@ int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** membe
     if (call.programmed()) return call.result<int>();
     if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || count == nullptr || members == nullptr)
         return OM_ERR_INVALID_OBJECT;
-    *count = hx::copy_to_block(std::vector<Norvik::OM::Object*>(set->begin(), set->end()), members);
+    const std::vector<Norvik::OM::Object*> all(set->begin(), set->end());
+    *count = hx::copy_to_block(all, members);
+    // No block for the members is no memory, never an empty set.
+    if (*count != static_cast<int>(all.size())) return OM_ERR_NO_MEMORY;
     return 0;
 }
 

@@ -68,7 +68,8 @@ logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
 // Number of members (of a tag set: its tags), or -1 for an invalid set.
 int OM_sizeof_set(Norvik::OM::Set* set);
 // The members in set order, in a block the caller frees with SM_free (null
-// for none); OM_ERR_INVALID_OBJECT for an invalid set.
+// for none); OM_ERR_INVALID_OBJECT for an invalid set, OM_ERR_NO_MEMORY with
+// a count of 0 and no block when the block cannot be had.
 int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** members);
 // Calls `callback` for each member in set order until it answers true; the
 // members are those at the start of the walk that are still members when

@@ -273,6 +273,20 @@ int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
     return 0;
 }
 
+int OM_remove_from_tag_map(Norvik::OM_tag_map* map, tag_t key) {
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), key);
+    if (call.programmed()) return call.result<int>();
+    if (live_map(map) == nullptr) return OM_ERR_INVALID_OBJECT;
+    const int at = map->find(key);
+    if (at < 0) return OM_ERR_INVALID_OBJECT;
+    auto keys = Norvik::TagMapAccess::keys(map);
+    auto values = Norvik::TagMapAccess::values(map);
+    keys.erase(keys.begin() + at);
+    values.erase(values.begin() + at);
+    Norvik::TagMapAccess::assign(map, keys, values);
+    return 0;
+}
+
 tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key) {
     hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), key);
     if (call.programmed()) return call.result<tag_t>();

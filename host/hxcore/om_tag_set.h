@@ -65,6 +65,9 @@ Norvik::OM_tag_map* OM_create_tag_map();
 int OM_insert_into_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value);
 // A new value for a mapped key, which keeps its place; OM_ERR_INVALID_OBJECT for an unknown key.
 int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value);
+// Takes the key and its value out of the map; OM_ERR_INVALID_OBJECT for an
+// unknown key or a map that is not live.
+int OM_remove_from_tag_map(Norvik::OM_tag_map* map, tag_t key);
 // The key's value, NULL_TAG when the key is not mapped (or the map is not live).
 tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key);
 // The pairs in insertion order: keys and values in two blocks the caller frees with SM_free;

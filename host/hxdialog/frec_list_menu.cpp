@@ -80,6 +80,63 @@ int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, int
     return 0;
 }
 
+int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, const char* name_filter,
+                               UI_MODL_frec_candidates_fn list_cb, int* count, FEATURE_RECORD_p_t** frecs,
+                               int* response) {
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, mode, name_filter, count, frecs, response);
+    if (call.programmed()) return call.result<int>();
+    if (count) *count = 0;
+    if (frecs) *frecs = nullptr;
+    if (list_cb == nullptr || count == nullptr || frecs == nullptr || response == nullptr) return 1;
+    std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> candidates(CM_create_list(), [](Norvik::CM_LIST* l) {
+        if (l) CM_delete_list(l);
+    });
+    if (candidates == nullptr) return 1;
+    int status = 1;
+    list_cb(UI_MODL_FREC_ALL, nullptr, candidates.get(), &status);
+    std::vector<FEATURE_RECORD_p_t> list;
+    for (int i = 0; i < candidates->count; ++i) {
+        const std::string name = hx::feature::name_of(candidates->nodes[i]);
+        if (name_filter == nullptr || *name_filter == '\0' || glob_match(name_filter, name.c_str()))
+            list.push_back(candidates->nodes[i]);
+    }
+    std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
+    for (auto* f : list) fields.push_back(hx::feature::name_of(f));
+    hx::journal().add_event("menu", fields);
+    const std::string waiting =
+        std::string("feature list \"") + (title ? title : "") + "\" waits for a feature pick or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    std::vector<FEATURE_RECORD_p_t> picked;
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+        if (a->code < 1 || a->code > 3)
+            hx::user().refuse(*a, "feature list \"" + fields[0] + "\" has no answer " + std::to_string(a->code));
+        code = a->code;
+    } else if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect) {
+        for (tag_t tag : s->objects) {
+            auto it = std::find_if(list.begin(), list.end(), [&](FEATURE_RECORD_p_t f) { return f->Tag() == tag; });
+            if (it == list.end())
+                hx::user().refuse(*s, "feature " + std::to_string(tag) + " is not offered in \"" + fields[0] + "\"");
+            // The pick is the callback's: it lists what picking the feature chooses.
+            std::unique_ptr<Norvik::CM_LIST, void (*)(Norvik::CM_LIST*)> chosen(CM_create_list(), [](Norvik::CM_LIST* l) {
+                if (l) CM_delete_list(l);
+            });
+            if (chosen == nullptr) return 1;
+            int pick_status = 1;
+            list_cb(UI_MODL_FREC_PICKED, *it, chosen.get(), &pick_status);
+            for (int i = 0; i < chosen->count; ++i)
+                if (std::find(picked.begin(), picked.end(), chosen->nodes[i]) == picked.end())
+                    picked.push_back(chosen->nodes[i]);
+        }
+        code = 5;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (!picked.empty()) *count = hx::copy_to_block(picked, frecs);  // no memory: nothing picked
+    *response = code;
+    return 0;
+}
+
 logical filter_select_feature(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();

@@ -34,6 +34,14 @@ logical filter_instance_feature(FEATURE_RECORD_p_t frec);
 inline constexpr int UI_MODL_FREC_ALL = -1;
 inline constexpr int UI_MODL_FREC_PICKED = 0;
 using UI_MODL_frec_candidates_fn = int (*)(int code, FEATURE_RECORD_p_t feature, Norvik::CM_LIST* list, int* rejected);
+// The list form: the features come from `list_cb` (asked with
+// UI_MODL_FREC_ALL and no feature; *status 0 when it listed any), filtered
+// by `name_filter`; a pick of one offered feature is asked of `list_cb`
+// again (UI_MODL_FREC_PICKED with the feature). Answers as above; `mode` the
+// host's (3 one feature), kept as given.
+int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, const char* name_filter,
+                               UI_MODL_frec_candidates_fn list_cb, int* count, FEATURE_RECORD_p_t** frecs,
+                               int* response);
 // Asked with the chosen features before OK or Apply counts: *answer 0 lets
 // it count, 1 keeps the dialog open with the choice. The middle word is 0.
 using UI_MODL_frec_confirm_fn = int (*)(Norvik::CM_LIST* features, int ignored, int* answer);

@@ -8,6 +8,12 @@ void qjUIbeginUserExit(int level) { hx::recorded<void>(HX_CALL_SITE(__func__), l
 void qjUIendUserExit(int level) { hx::recorded<void>(HX_CALL_SITE(__func__), level); }
 int RTENV_set_qjopen_env(int environment) { return hx::recorded<int>(HX_CALL_SITE(__func__), environment); }
 
+int RTENV_ask_env() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+
+logical QJUI_enter_user_function() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+
+void QJUI_exit_user_function() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+
 int MT_insert_iti_list_items(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries) {
     hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position, count);
     if (call.programmed()) return call.result<int>();

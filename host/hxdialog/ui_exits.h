@@ -13,6 +13,14 @@ void qjUIbeginUserExit(int level);
 void qjUIendUserExit(int level);
 // Switches to the environment user programs run in; answers the one before.
 int RTENV_set_qjopen_env(int environment);
+// The run-time environment the host runs in (recorded: 0, the interactive
+// session, unless programmed).
+int RTENV_ask_env();
+// Enters the mode user functions run in for a dialog of their own: true
+// when it was entered (recorded: false unless programmed); a true answer is
+// left with QJUI_exit_user_function.
+logical QJUI_enter_user_function();
+void QJUI_exit_user_function();
 
 // Inserts entries into a list item of an open dialog at `position` (-1: at
 // the end), as mtInsertListItems. 0, or 1 for a bad dialog or item.

@@ -73,7 +73,12 @@ enum class CommandForm {
     // (component, the entry's name, library and application, char** text,
     // tag_t* part) answering the answer: the rule-language placement, which
     // answers a placement rule text and the definition part it loaded.
-    component_rule_placement
+    component_rule_placement,
+    // (component, feature, int* response, char** journal) answering the
+    // response, or the entry's error code when it answers one: the edit of a
+    // placed user-defined feature, which may hand the host a journal text
+    // (event `command.journal` {class, text}; the host frees it).
+    component_feature_response_journal
 };
 
 // Binds command class `class_name` to the library export `entry` for

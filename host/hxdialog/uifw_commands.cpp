@@ -79,7 +79,9 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_position", "UI_RPO_create_dialog", CommandForm::component_response, nullptr, CommandForm::component},
     {"UICOMP_hole", "UI_FEAT_hole", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_boss", "UI_FEAT_boss", CommandForm::component, nullptr, CommandForm::component},
-    {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
+    // Edit mode runs with the host's adopt component and may answer a journal text.
+    {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, "UDFS_edit_udfs_inst_or_fset",
+     CommandForm::component_feature_response_journal},
     {"UICOMP_udf_zv", "UDFS_bui_create_inst_frec_zv_uifw", CommandForm::component_rule_placement, nullptr,
      CommandForm::component},
     {"UICOMP_blend", "BLEND_create_blend_menu", CommandForm::component, "BLEND_edit_blend_menu",
@@ -140,6 +142,7 @@ constexpr ComponentRow host_components[] = {
 std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name, CommandMode mode) {
     const bool general_pktpad = class_name == "UICOMP_gen_pad" || class_name == "UICOMP_gen_pocket";
     if (general_pktpad && mode == CommandMode::edit) return std::make_unique<Norvik::UICOMP_adopt>();
+    if (class_name == "UICOMP_udf" && mode == CommandMode::edit) return std::make_unique<Norvik::UICOMP_adopt>();
     if (class_name == "UICOMP_gen_pad") return std::make_unique<Norvik::UICOMP_gen_pad>();
     if (class_name == "UICOMP_gen_pocket") return std::make_unique<Norvik::UICOMP_gen_pocket>();
     if (class_name == "UICOMP_position") return std::make_unique<Norvik::UICOMP_position>();
@@ -222,7 +225,8 @@ std::vector<hx::entry::Argument> form_arguments(CommandForm form, Norvik::UIFW_C
         case CommandForm::component_feature_response_status: return {c, f, r};
         case CommandForm::feature_component: return {f, c};
         case CommandForm::feature_expressions_mode_reselect:
-        case CommandForm::component_rule_placement: return {};
+        case CommandForm::component_rule_placement:
+        case CommandForm::component_feature_response_journal: return {};
     }
     return {};
 }
@@ -281,8 +285,35 @@ int call_enlarge_entry(const std::string& name, void* address, Norvik::UIFW_Comp
     return hx::entry::call(name, address, arguments);
 }
 
+// The edit entry that may answer a journal text besides its response.
+int call_journal_entry(const std::string& class_name, const std::string& name, void* address,
+                       Norvik::UIFW_Component* component) {
+    using hx::entry::ArgumentKind;
+    int response = 0;
+    char* text = nullptr;
+    const std::vector<hx::entry::Argument> arguments = {
+        {.kind = ArgumentKind::component, .component = component},
+        {.kind = component->feature ? ArgumentKind::feature : ArgumentKind::null, .feature = component->feature},
+        {.kind = ArgumentKind::response, .response = &response},
+        {.kind = ArgumentKind::text_out, .text_out = &text},
+    };
+    int returned = 0;
+    try {
+        returned = hx::entry::call(name, address, arguments);
+    } catch (...) {
+        SM_free(text);
+        throw;
+    }
+    if (text != nullptr) hx::journal().add_event("command.journal", std::vector<std::string>{class_name, text});
+    SM_free(text);
+    return returned != 0 ? returned : response;
+}
+
 // Through the entry's declared type; the answer as the form gives it.
-int call_entry(const std::string& name, void* address, CommandForm form, Norvik::UIFW_Component* component) {
+int call_entry(const std::string& class_name, const std::string& name, void* address, CommandForm form,
+               Norvik::UIFW_Component* component) {
+    if (form == CommandForm::component_feature_response_journal)
+        return call_journal_entry(class_name, name, address, component);
     if (form == CommandForm::feature_expressions_mode_reselect) return call_enlarge_entry(name, address, component);
     if (form == CommandForm::component_rule_placement) return call_rule_placement_entry(name, address, component);
     int response = 0;
@@ -294,7 +325,8 @@ int call_entry(const std::string& name, void* address, CommandForm form, Norvik:
         case CommandForm::component_feature_response: return response;
         case CommandForm::component_feature_response_status: return returned != 0 ? returned : response;
         case CommandForm::feature_expressions_mode_reselect:
-        case CommandForm::component_rule_placement: return returned;
+        case CommandForm::component_rule_placement:
+        case CommandForm::component_feature_response_journal: return returned;
     }
     return response;
 }
@@ -342,7 +374,7 @@ bool run_bound_command(const std::string& class_name, CommandMode mode, void* ob
     component->user_data = user_data;
     journal().add_event("command.run", {class_name, entry.name});
     try {
-        *answer = call_entry(entry.name, address, entry.form, component.get());
+        *answer = call_entry(class_name, entry.name, address, entry.form, component.get());
     } catch (const hx::entry::EntryError& e) {
         // Never called through a guessed type: the host reports it as its
         // own fault and the command ends.

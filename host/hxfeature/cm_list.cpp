@@ -20,6 +20,15 @@ Norvik::CM_LIST* CM_create_list() {
     return list;
 }
 
+int CM_add_unique_node_to_tail(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), list, frec);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr || frec == nullptr) return 1;
+    for (int i = 0; i < list->count; ++i)
+        if (list->nodes[i] == frec) return 0;
+    return CM_append_node(list, frec);
+}
+
 int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), list, frec);
     if (call.programmed()) return call.result<int>();

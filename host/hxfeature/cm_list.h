@@ -18,6 +18,9 @@ Norvik::CM_LIST* CM_create_list();
 // Appends a node for the feature; 0, or 1 for no list, no feature or no memory.
 int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec);
 void CM_delete_list(Norvik::CM_LIST* list);
+// Appends a node for the feature unless the list holds it already; 0, or 1
+// for no list, no feature or no memory.
+int CM_add_unique_node_to_tail(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec);
 
 inline constexpr int CM_ERR_BAD_NODE_SEARCH = 1090301;  // no live part, match function or out-value
 

@@ -10,6 +10,7 @@
 
 #include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 #include "hxfeature/frec_record.h"
 #include "hxfeature/frec_relations.h"
 #include "standin/host_call.h"
@@ -108,7 +109,23 @@ void FEATURE_REPLACE_build_replace_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECO
     hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, new_frec, first_map, user_map, replace_map);
 }
 
-void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) { hx::recorded<void>(HX_CALL_SITE(__func__), old_frec); }
+void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) {
+    hx::HostCall call(HX_CALL_SITE(__func__), old_frec);
+    if (call.programmed()) return;
+    // The replaced feature and the features it groups leave the part, undoably.
+    FEATURE_RECORD_p_t f = hx::feature::live(old_frec);
+    if (f == nullptr) return;
+    std::vector<tag_t> gone;
+    if (FSET_frec_is_a_group(f)) {
+        int n = 0;
+        FEATURE_RECORD_p_t* members = nullptr;
+        FSET_ask_group_members(f, &n, &members);
+        for (int i = 0; i < n; ++i) gone.push_back(members[i]->Tag());
+        SM_free(members);
+    }
+    hx::feature::delete_feature(f->Tag());
+    for (tag_t member : gone) hx::feature::delete_feature(member);
+}
 
 int FEATURE_REPLACE_ask_output(FEATURE_RECORD_p_t frec, Norvik::OM::Set* outputs) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, outputs);

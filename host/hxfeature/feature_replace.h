@@ -2,8 +2,9 @@
 // by another copies, maps and deletes so that the features built on the old
 // one can be re-attached to the new one.
 //
-// The copying, mapping and deleting calls are recorded: they journal their
-// arguments, fill nothing and answer 0; a test programs answers, out-values
+// The copying and mapping calls are recorded: they journal their
+// arguments, fill nothing and answer 0 (the delete of the replaced feature
+// takes it and the features it groups out of the part, undoably); a test programs answers, out-values
 // and host exceptions (e.g. 903) through hx::program. The outputs, the
 // output body references, the feature map and the body swap answer from the
 // part model: a feature stands for itself and, when it is a group (a placed

@@ -678,3 +678,11 @@ int live_values() {
 }
 
 }  // namespace hx::knowledge
+
+void KLINK_notify_change(KLINK_t klink) {
+    hx::HostCall call(HX_CALL_SITE(__func__), klink);
+    if (call.programmed() || klink == nullptr) return;
+    hx::journal().add_event("knowledge.changed", std::vector<std::string>{std::to_string(KLINK_ask_object_of_klink(klink))});
+}
+
+void CLASSED_rebuild_trees() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

@@ -225,6 +225,12 @@ logical KLINK_is_object_instantiated(tag_t object);
 // `knowledge.dependencies` {instance}). 0, or KBL_ERR_NO_INSTANCE for a
 // null link or a link without instance.
 int KLINK_restore_part_dependencies(KLINK_t klink);
+// Tells the link's dependants that the object it links changed (the link's
+// change notification; event `knowledge.changed` {object}). Nothing for a
+// null link.
+void KLINK_notify_change(KLINK_t klink);
+// Rebuilds the class editor's trees after rules changed (recorded).
+void CLASSED_rebuild_trees();
 // The value text of a name: "#" and the name, in a block of the host
 // allocator the caller frees with SM_free; null for a null or empty text or
 // one with characters other than letters, digits and "_" (or a leading digit).

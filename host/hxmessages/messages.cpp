@@ -116,6 +116,14 @@ int MT_user_controlled_message(const char* identifier, int kind, const char* tit
     return show("user-controlled", title, {text ? text : ""}, buttons);
 }
 
+logical UIERROR_process_error(int code, int type, const char* context) {
+    hx::HostCall call(HX_CALL_SITE(__func__), code, type, context);
+    if (call.programmed()) return call.result<logical>();
+    const char* lines[] = {ERROR_decode(code)};
+    mtErrorDialog(context ? context : "", lines, 1, true, nullptr);
+    return true;
+}
+
 void UIERROR_decode_error(char buffer[128], int code) {
     hx::HostCall call(HX_CALL_SITE(__func__), buffer, code);
     if (buffer == nullptr) return;

@@ -51,6 +51,11 @@ int MT_user_controlled_message(const char* identifier, int kind, const char* tit
 
 // The host's text of an error code, at most 127 characters and a terminator.
 void UIERROR_decode_error(char buffer[128], int code);
+// The host's handling of an error a command caught: an error dialog titled
+// `context` with the code's text (`type` the exception's kind, kept as
+// given); answers whether the error may be acknowledged (true unless
+// programmed).
+logical UIERROR_process_error(int code, int type, const char* context);
 // Shows the host's last error in a message box (with an optional title).
 int UIERROR_display_last_error(const char* title);
 // Erases temporary display (0: all of it).

@@ -322,9 +322,20 @@ int CMCP_ask_output_of_ui_parents_of_frecs(int count, const CMCP_parent_select_c
         SM_free(after);
         return OM_ERR_NO_MEMORY;
     }
-    for (int i = 0; i < count; ++i) {
-        before[i] = outputs_of(entries[i].reference);
-        after[i] = outputs_of(map != nullptr ? OM_lookup_in_tag_map(map, entries[i].reference) : NULL_TAG);
+    try {
+        for (int i = 0; i < count; ++i) {
+            before[i] = outputs_of(entries[i].reference);
+            after[i] = outputs_of(map != nullptr ? OM_lookup_in_tag_map(map, entries[i].reference) : NULL_TAG);
+        }
+    } catch (...) {
+        // A fault part-way gives back what was made: nothing is handed out.
+        for (int i = 0; i < count; ++i) {
+            if (before[i] != nullptr) OM_delete_object(before[i]);
+            if (after[i] != nullptr) OM_delete_object(after[i]);
+        }
+        SM_free(before);
+        SM_free(after);
+        throw;
     }
     *before_sets = before;
     *after_sets = after;

@@ -6,12 +6,15 @@
 #include <map>
 #include <vector>
 
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxentity/entity.h"
 #include "hxmodelcore/dimension.h"
+#include "hxmodel/rpo.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -318,3 +321,34 @@ logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
     return ES_solid_ask_parent_body(object) == body;
 }
 int MODL_handle_errors(int code) { return hx::recorded<int>(HX_CALL_SITE(__func__), code); }
+
+int FSET_collect_parent_exps(FEATURE_RECORD_p_t* features, int count, int* n_exps, tag_t** exps, char*** names) {
+    hx::HostCall call(HX_CALL_SITE(__func__), features, count, n_exps, exps, names);
+    if (n_exps) *n_exps = 0;
+    if (exps) *exps = nullptr;
+    if (names) *names = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (n_exps == nullptr || exps == nullptr || names == nullptr || count < 0 || (count > 0 && features == nullptr))
+        return 1;
+    std::vector<tag_t> found;
+    for (int i = 0; i < count; ++i) {
+        int n = 0;
+        tag_t* driving = nullptr;
+        FREC_ask_exps_of_frec(features[i], &n, &driving);
+        for (int j = 0; j < n; ++j)
+            if (std::find(found.begin(), found.end(), driving[j]) == found.end()) found.push_back(driving[j]);
+        SM_free(driving);
+    }
+    if (found.empty()) return 0;
+    auto* texts = static_cast<char**>(SM_calloc(found.size(), sizeof(char*)));
+    if (texts == nullptr || hx::copy_to_block(found, exps) != static_cast<int>(found.size())) {
+        SM_free(texts);
+        SM_free(*exps);
+        *exps = nullptr;
+        return OM_ERR_NO_MEMORY;
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) texts[i] = EXP_ask_var_name_of_exp(found[i]);
+    *names = texts;
+    *n_exps = static_cast<int>(found.size());
+    return 0;
+}

@@ -72,6 +72,11 @@ int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden);
 // A new set of the features and, for each feature group among them, the
 // group's members (the caller deletes the set). 0; with a fault, null.
 int FSET_get_frecs_of_fsets(int count, FEATURE_RECORD_p_t* features, Norvik::OM::Set** set);
+// The expressions that drive the features (FREC_ask_exps_of_frec), each
+// once in feature order, with their names: two host blocks of *n_exps
+// entries (SM_free each name and both arrays; null with none). 0, 1 for a
+// null out-value or a bad count, or OM_ERR_NO_MEMORY (outputs cleared).
+int FSET_collect_parent_exps(FEATURE_RECORD_p_t* features, int count, int* n_exps, tag_t** exps, char*** names);
 // Whether placing a feature interrupts the update on a warning (recorded,
 // false unless programmed).
 logical JAX_MODL_PREFS_get_interrupt_update_on_warning();

@@ -295,3 +295,9 @@ std::vector<LabelledExp> expressions_of(tag_t feature) {
     return at != rpo_state().expressions.end() ? at->second : std::vector<LabelledExp>{};
 }
 }  // namespace hx::rpo
+
+const hx::ParameterNames edit_rpos_names{"edit_rpos_of_feature", {"mode", "frec", "response"}};
+
+int edit_rpos_of_feature(int mode, FEATURE_RECORD_p_t frec, int* response) {
+    return hx::recorded<int>(HX_CALL_SITE(__func__), mode, frec, response);
+}

@@ -72,6 +72,10 @@ int RPO_ask_exp_desc_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, 
 tag_t RPO_ask_link_face_of_frec(FEATURE_RECORD_p_t frec, int option);
 tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec);
 
+// The host's Edit Positioning menu of the feature (`mode` the host's, kept
+// as given), *response in: the start (5), out: the menu's answer (2 Cancel,
+// 3 OK; kept unless programmed). Recorded: 0 unless programmed.
+int edit_rpos_of_feature(int mode, FEATURE_RECORD_p_t frec, int* response);
 // The answers the Edit Positioning Dimension menu keeps from pass to pass
 // (the command's static record).
 struct RPO_edit_answers_s {

@@ -561,6 +561,15 @@ int UDFS_explode_udf(FEATURE_RECORD_p_t instance) {
     return 0;
 }
 
+int UDFS_ask_explode_option(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
+    if (call.programmed()) return call.result<int>();
+    const InstanceData* inst = instance_data(instance);
+    if (inst == nullptr) return 0;
+    const DefinitionData* d = udfs_state().definitions.find(inst->definition);
+    return d == nullptr ? 0 : d->allow_explode ? 1 : -1;
+}
+
 FEATURE_RECORD_p_t UDFS_ask_definition_of_instance(FEATURE_RECORD_p_t instance) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance);
     const InstanceData* inst = instance_data(instance);
@@ -571,9 +580,12 @@ int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, c
     hx::HostCall call(HX_CALL_SITE(__func__), instance, map, references, count);
     if (call.programmed()) return call.result<int>();
     const InstanceData* inst = instance_data(instance);
-    if (inst == nullptr) return UDFS_ERR_NO_INSTANCE;
+    // A feature group edited as one keeps no reference list: only its
+    // members' parents move.
+    const bool group = inst == nullptr && hx::feature::live(instance) != nullptr && FSET_frec_is_a_group(instance);
+    if (inst == nullptr && !group) return UDFS_ERR_NO_INSTANCE;
     if (map == nullptr || count < 0 || (count > 0 && references == nullptr)) return UDFS_ERR_BAD_INPUT;
-    InstanceData changed = *inst;
+    InstanceData changed = inst != nullptr ? *inst : InstanceData{};
     std::vector<std::pair<tag_t, std::vector<tag_t>>> parents;
     const std::vector<tag_t> features = members_of(instance->Tag());
     for (tag_t f : features) parents.emplace_back(f, hx::feature::parents_of(f));
@@ -593,8 +605,29 @@ int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, c
             return status;
         }
     }
-    udfs_state().instances.put(instance->Tag(), std::move(changed), "user-defined feature references");
+    if (!group) udfs_state().instances.put(instance->Tag(), std::move(changed), "user-defined feature references");
     return 0;
+}
+
+int UDFS_replace_ref_reference(FEATURE_RECORD_p_t instance, tag_t old_ref, tag_t new_ref) {
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, old_ref, new_ref);
+    if (call.programmed()) return call.result<int>();
+    const InstanceData* inst = instance_data(instance);
+    if (inst == nullptr) return UDFS_ERR_NO_INSTANCE;
+    if (old_ref == NULL_TAG || old_ref == new_ref ||
+        std::find(inst->references.begin(), inst->references.end(), old_ref) == inst->references.end())
+        return 0;
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, old_ref, new_ref);
+    int status = 0;
+    try {
+        status = UDFS_replace_parents(instance, map, &old_ref, 1);
+    } catch (...) {
+        OM_delete_object(map);
+        throw;
+    }
+    OM_delete_object(map);
+    return status;
 }
 
 int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** references) {

@@ -204,14 +204,25 @@ FEATURE_RECORD_p_t UDFS_create_inst_feature(FEATURE_RECORD_p_t definition, const
 // Dissolves a placed instance: its features stay as plain features. 0,
 // UDFS_ERR_NO_INSTANCE or UDFS_ERR_NO_EXPLODE. Undoable.
 int UDFS_explode_udf(FEATURE_RECORD_p_t instance);
+// The explode setting of the instance's parameters: positive when it may be
+// exploded, negative when not (as its definition says), 0 when the customer
+// default decides (what is no instance answers 0 too).
+int UDFS_ask_explode_option(FEATURE_RECORD_p_t instance);
 // The instance's definition, null for anything else.
 FEATURE_RECORD_p_t UDFS_ask_definition_of_instance(FEATURE_RECORD_p_t instance);
 // Moves the instance onto new references: each of the first `count` old
 // references that `map` maps becomes the mapped object, in the instance's
-// reference list and among the parents of its features. 0,
+// reference list and among the parents of its features (of a feature group
+// edited as one: among the parents of its members). 0,
 // UDFS_ERR_NO_INSTANCE, or the parent check's code (nothing changed).
 // Undoable.
 int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, const tag_t* references, int count);
+// Replaces one reference of the instance: `old_ref` becomes `new_ref` in its
+// reference list and among the parents of its features (a NULL_TAG old
+// reference, or one the instance does not have, changes nothing). 0,
+// UDFS_ERR_NO_INSTANCE, or the parent check's code (nothing changed).
+// Undoable.
+int UDFS_replace_ref_reference(FEATURE_RECORD_p_t instance, tag_t old_ref, tag_t new_ref);
 // The references an instance was placed on, in the definition's order
 // (NULL_TAG where none was mapped), a host block. 0 or UDFS_ERR_NO_INSTANCE.
 int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** references);

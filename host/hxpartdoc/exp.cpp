@@ -483,6 +483,14 @@ int EXP_edit_exp(tag_t exp, const char* text) {
     return hx::exp::edit(exp, text);
 }
 
+int EXP_UI_generic_edit_exp(tag_t part, tag_t exp, const char* text) {
+    hx::HostCall call(HX_CALL_SITE(__func__), part, exp, text);
+    if (call.programmed()) return call.result<int>();
+    const Expression* e = find(exp);
+    if (e == nullptr || e->part != part) return EXP_ERR_NO_EXP;
+    return hx::exp::edit(exp, text);
+}
+
 int hx::exp::edit(tag_t exp, const char* text) {
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;

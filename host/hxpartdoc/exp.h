@@ -53,6 +53,10 @@ int EXP_create_const(tag_t part, const char* text, tag_t* exp);
 // Gives the expression a new formula (a bare formula, or "name=formula" with
 // its own name).
 int EXP_edit_exp(tag_t exp, const char* text);
+// The expression editor's edit of one expression of `part`: the new
+// formula `text` as EXP_edit_exp takes it; its code (EXP_ERR_NO_EXP also for
+// an expression of another part).
+int EXP_UI_generic_edit_exp(tag_t part, tag_t exp, const char* text);
 // Renames the expression; the formulas of the part that use the old name
 // follow it (they are rewritten to the new name, undoably with the rename),
 // so a rename never breaks the part. EXP_ERR_BAD_NAME, EXP_ERR_NAME_TAKEN.

@@ -340,6 +340,7 @@ const hx::entry::EntryRows library_entries{{
     {"UI_TAPER_command", component<Norvik::UICOMP_taper>},
     {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
     {"UDFS_bui_create_inst_frec_uifw", component<Norvik::UICOMP_udf>},
+    {"UDFS_edit_udfs_inst_or_fset", &signature_of<int(Norvik::UICOMP_adopt*, FEATURE_RECORD*, int*, char**)>},
     {"UDFS_bui_create_inst_frec_zv_uifw",
      &signature_of<int(Norvik::UICOMP_udf_zv*, char*, char*, char*, char**, tag_t*)>},
     {"UI_WEIGHT_create_main_dialog", menu},

@@ -20,11 +20,6 @@ constexpr int kNameBufferSize = 133;
 int edit_chosen(FEATURE_RECORD_p_t* features, int count, int* response) {
     for (int i = 0; i < count; ++i) MODL_unhighlight_frec(features[i]);
     if (count == 1) return FMI_invoke_do_edit_dialog(features[0], response);
-    if (UDFS_edit_frecs_as_fset == nullptr) {
-        cmerr(FMI_ERR_NO_METHOD);
-        *response = FMI_ERR_NO_METHOD;
-        return FMI_ERR_NO_METHOD;
-    }
     return UDFS_edit_frecs_as_fset(features, count, response);
 }
 

@@ -515,8 +515,6 @@ int FSET__edit_cb(FEATURE_RECORD* group, int* response) {
     FSET_ask_group_members(group, &count, &members);
     SM_free(members);
     if (count > 0) {
-        // Without the user-defined-feature commands nothing edits a group as one.
-        if (UDFS_edit_fset_as_udf == nullptr) return FMI_ERR_NO_METHOD;
         return UDFS_edit_fset_as_udf(group, response);
     }
     const char* lines[] = {"Group feature is empty."};
@@ -545,6 +543,6 @@ void FSET_init_ui_method() {
     FMI_set_highlight(Norvik::FSET_parmsClassId, &FSET__highlight_cb);
     FMI_set_do_edit_dialog(Norvik::FSET_parmsClassId, &FSET__edit_cb);
     DM_init_ui_method();
-    if (UDFS_init_ui_method) UDFS_init_ui_method();
+    UDFS_init_ui_method();
     if (XX_init_ui_method) XX_init_ui_method();
 }

@@ -22,7 +22,7 @@ int UDFS_edit_menu(Norvik::FEATURE_RECORD* definition, int* response);
 // The library browser that instantiates a feature (insert with "Solids_NewUdf" 1).
 void UDFS_bui_create_feature() __attribute__((weak));
 // Replace a placed feature ("QJ_UDF_REPLACE").
-void UDFS_REPLACE_feat_ui() __attribute__((weak));
+void UDFS_REPLACE_feat_ui();
 // Load a library into the palette ("QJ_UDF_PALETTE").
 void UDFS_pal_select_and_load_lib() __attribute__((weak));
 // The library set-up ("QJ_UDF_LIB_SETUP"); answers an error code.
@@ -35,11 +35,17 @@ int udf_inst_ip_dialog(tag_t record) __attribute__((weak));
 void udf_inst_ip_dialog(Norvik::FEATURE_RECORD* udf, int* count, int* response, int* error) __attribute__((weak));
 // Registers the edit hooks of placed user-defined features and their
 // definitions, and the placement's positioning menu.
-void UDFS_init_ui_method() __attribute__((weak));
+void UDFS_init_ui_method();
 // Edits a feature group as a user-defined feature ("UICOMP_udf" in edit
 // mode); the command's answer in *response. Answers 0.
-int UDFS_edit_fset_as_udf(Norvik::FEATURE_RECORD* group, int* response) __attribute__((weak));
+int UDFS_edit_fset_as_udf(Norvik::FEATURE_RECORD* group, int* response);
 // Edits several features as one temporary feature group; the command's
 // answer in *response. Answers 0, 671551 outside the edit update mode 1, or
 // -3 when replacing the bodies failed.
-int UDFS_edit_frecs_as_fset(Norvik::FEATURE_RECORD** features, int count, int* response) __attribute__((weak));
+int UDFS_edit_frecs_as_fset(Norvik::FEATURE_RECORD** features, int count, int* response);
+// The edit hook of placed user-defined features: "UICOMP_udf" in edit mode,
+// the command's answer in *response. Answers 0.
+int UDFS__edit_ins_parms_cb(Norvik::FEATURE_RECORD* feature, int* response);
+// Stores the feature a deform re-association replaces; answers the one
+// stored before.
+Norvik::FEATURE_RECORD* UDFS_REPLACE_set_replaced_deform_frec(Norvik::FEATURE_RECORD* frec);

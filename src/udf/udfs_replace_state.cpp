@@ -17,6 +17,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxsteps/sc_collector.h"
 #include "udf/udfcm_util.h"
+#include "udf/udfs_entries.h"
 
 namespace {
 
@@ -106,6 +107,15 @@ std::string displayed_name(Norvik::FEATURE_RECORD* frec) {
 bool UDFS_REPLACE_is_insert_in_replace() { return state.replaced != nullptr; }
 bool UDFS_REPLACE_is_inserted_in_replace() { return state.replacing != nullptr; }
 void UDFS_REPLACE_save_replacing_frec(Norvik::FEATURE_RECORD* frec) { state.replacing = frec; }
+
+Norvik::FEATURE_RECORD* UDFS_REPLACE_ask_replaced_frec() { return state.replaced; }
+Norvik::FEATURE_RECORD* UDFS_REPLACE_ask_replacing_frec() { return state.replacing; }
+
+Norvik::FEATURE_RECORD* UDFS_REPLACE_set_replaced_deform_frec(Norvik::FEATURE_RECORD* frec) {
+    Norvik::FEATURE_RECORD* previous = state.replaced;
+    state.replaced = frec;
+    return previous;
+}
 void UDFS_REPLACE_set_replaced_frec(Norvik::FEATURE_RECORD* frec) { state.replaced = frec; }
 void UDFS_REPLACE_clear_state() {
     state.replaced = nullptr;

@@ -31,6 +31,9 @@ bool UDFS_REPLACE_should_continue_replace(Norvik::FEATURE_RECORD* definition);
 // Set and cleared by the replace command: the feature being replaced (null
 // clears), and both stored features cleared at its end.
 void UDFS_REPLACE_set_replaced_frec(Norvik::FEATURE_RECORD* frec);
+// The stored replaced and replacing features (null for none).
+Norvik::FEATURE_RECORD* UDFS_REPLACE_ask_replaced_frec();
+Norvik::FEATURE_RECORD* UDFS_REPLACE_ask_replacing_frec();
 void UDFS_REPLACE_clear_state();
 // The same-name question is asked again (a library was loaded).
 void UDFS_REPLACE_reset_same_name_question();

@@ -68,8 +68,12 @@ bool UDFS_zv_write_placement_text(const std::vector<UDFS_zv_expression_value>& e
     written += " }, { ";
     for (std::size_t i = 0; i < references.size(); ++i) {
         const UDFS_zv_reference_text& r = references[i];
-        if (!UDFS_zv_is_list_element(r.rule)) return false;
         if (i > 0) written += ",";
+        if (r.none) {
+            written += "{ }";
+            continue;
+        }
+        if (!UDFS_zv_is_list_element(r.rule)) return false;
         if (!r.has_pick_point) {
             written += r.rule;
             continue;

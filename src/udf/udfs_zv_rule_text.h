@@ -18,6 +18,7 @@ struct UDFS_zv_reference_text {
     bool has_pick_point = false;
     double point[3] = {};
     bool reversed = false;       // the pick point's direction is reversed
+    bool none = false;           // no object: written "{ }" (the edit's journal)
 };
 
 struct UDFS_zv_mapping_pair {

@@ -108,19 +108,16 @@ TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
 
 // The buttons whose commands are not in the library answer that no method
 // serves them, and start nothing.
-TEST_F(UdfTest, ButtonsWithoutTheirCommandAnswerNoMethod) {
+TEST_F(UdfTest, ButtonsStartTheirCommands) {
     UI_UDF_register_buttons();
-    // The definition, palette and library set-up buttons start their
-    // commands (their sessions show them).
-    for (int id : {kReplace}) {
-        SCOPED_TRACE(id);
-        int answer = 0;
-        ASSERT_TRUE(hx::menubar::press(id, &answer));
-        EXPECT_EQ(answer, FMI_ERR_NO_METHOD);
-    }
-    EXPECT_FALSE(journal().contains("QJUI_enter_global_da2"));
-    hx::set_customer_default("Solids_NewUdf", 0);
+    // Replace offers the placed features to pick; the user cancels.
+    hx::user().answer(2);
     int answer = -1;
+    ASSERT_TRUE(hx::menubar::press(kReplace, &answer));
+    EXPECT_NE(answer, FMI_ERR_NO_METHOD);
+    EXPECT_TRUE(journal().contains("UI_MODL_frec_list_sel_menu", "Replace User Defined Feature"));
+    hx::set_customer_default("Solids_NewUdf", 0);
+    answer = -1;
     ASSERT_TRUE(hx::menubar::press(kInsert, &answer));
     EXPECT_EQ(answer, 0);
 }
