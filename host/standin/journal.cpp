@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "standin/host_state.h"
 
@@ -52,6 +54,8 @@ void Journal::clear() {
     entries_.clear();
     if (spill_) std::fclose(spill_);
     spill_ = nullptr;
+    pending_.clear();
+    written_ = 0;
     spilled_ = 0;
 }
 
@@ -59,79 +63,139 @@ namespace {
 
 // A spilled entry: its kind, then its name and each field as a length and
 // the bytes, the field count before the fields.
-bool write_size(std::FILE* file, std::size_t n) {
+void append_size(std::string* out, std::size_t n) {
     const auto value = static_cast<std::uint64_t>(n);
-    return std::fwrite(&value, sizeof value, 1, file) == 1;
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out->append(bytes, sizeof value);
 }
 
-bool write_text(std::FILE* file, const std::string& text) {
-    return write_size(file, text.size()) && (text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size());
+void append_text(std::string* out, const std::string& text) {
+    append_size(out, text.size());
+    out->append(text);
 }
 
-bool write_entry(std::FILE* file, const JournalEntry& e) {
-    const unsigned char kind = e.kind == EntryKind::call ? 0 : 1;
-    if (std::fwrite(&kind, 1, 1, file) != 1 || !write_text(file, e.name) || !write_size(file, e.fields.size()))
-        return false;
-    for (const auto& f : e.fields)
-        if (!write_text(file, f)) return false;
-    return true;
+void append_entry(std::string* out, const JournalEntry& e) {
+    out->push_back(e.kind == EntryKind::call ? '\0' : '\1');
+    append_text(out, e.name);
+    append_size(out, e.fields.size());
+    for (const auto& f : e.fields) append_text(out, f);
 }
 
-bool read_size(std::FILE* file, std::size_t* n) {
-    std::uint64_t value = 0;
-    if (std::fread(&value, sizeof value, 1, file) != 1) return false;
-    *n = static_cast<std::size_t>(value);
-    return true;
-}
+// Reads spilled entries back, from the file in large reads or from bytes
+// held in memory.
+class SpillReader {
+public:
+    explicit SpillReader(std::FILE* file) : file_(file) {}
+    explicit SpillReader(std::string_view bytes) : view_(bytes) {}
 
-bool read_text(std::FILE* file, std::string* text) {
-    std::size_t n = 0;
-    if (!read_size(file, &n)) return false;
-    text->resize(n);
-    return n == 0 || std::fread(text->data(), 1, n, file) == n;
-}
+    bool read_entry(JournalEntry* e) {
+        const char* kind = take(1);  // read at once: a later take may read on into a new buffer
+        if (kind == nullptr) return false;
+        e->kind = *kind == 0 ? EntryKind::call : EntryKind::event;
+        std::size_t n_fields = 0;
+        if (!read_text(&e->name) || !read_size(&n_fields)) return false;
+        e->fields.resize(n_fields);
+        for (auto& f : e->fields)
+            if (!read_text(&f)) return false;
+        return true;
+    }
 
-bool read_entry(std::FILE* file, JournalEntry* e) {
-    unsigned char kind = 0;
-    std::size_t n_fields = 0;
-    if (std::fread(&kind, 1, 1, file) != 1 || !read_text(file, &e->name) || !read_size(file, &n_fields)) return false;
-    e->kind = kind == 0 ? EntryKind::call : EntryKind::event;
-    e->fields.resize(n_fields);
-    for (auto& f : e->fields)
-        if (!read_text(file, &f)) return false;
-    return true;
-}
+private:
+    static constexpr std::size_t kReadChunk = 1u << 18;
+
+    // The next `n` bytes, or null when the source ends before them.
+    const char* take(std::size_t n) {
+        if (view_.size() - at_ < n && !refill(n)) return nullptr;
+        const char* bytes = view_.data() + at_;
+        at_ += n;
+        return bytes;
+    }
+
+    // Reads on from the file until `n` bytes are unread.
+    bool refill(std::size_t n) {
+        if (file_ == nullptr) return false;
+        buffer_.erase(0, at_);
+        at_ = 0;
+        while (buffer_.size() < n) {
+            const std::size_t had = buffer_.size();
+            buffer_.resize(had + std::max(n - had, kReadChunk));
+            const std::size_t got = std::fread(buffer_.data() + had, 1, buffer_.size() - had, file_);
+            buffer_.resize(had + got);
+            if (got == 0) break;
+        }
+        view_ = buffer_;
+        return buffer_.size() >= n;
+    }
+
+    bool read_size(std::size_t* n) {
+        const char* bytes = take(sizeof(std::uint64_t));
+        if (bytes == nullptr) return false;
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        *n = static_cast<std::size_t>(value);
+        return true;
+    }
+
+    bool read_text(std::string* text) {
+        std::size_t n = 0;
+        if (!read_size(&n)) return false;
+        const char* bytes = take(n);
+        if (bytes == nullptr) return false;
+        text->assign(bytes, n);
+        return true;
+    }
+
+    std::FILE* file_ = nullptr;
+    std::string buffer_;     // read from the file, not taken yet from `at_` on
+    std::string_view view_;  // the bytes read from: `buffer_` or the bytes given
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
-// Moves the oldest half of the entries held to the spill file. Should the file
-// not take them (no temporary file, a full disk), they stay in memory and the
-// file loses the part it was given: no entry is lost either way.
+// Moves the oldest entry held out of memory, into the bytes waiting for the
+// spill file.
 void Journal::spill_oldest() {
+    append_entry(&pending_, entries_.front());
+    entries_.pop_front();
+    ++spilled_;
+    if (pending_.size() >= kSpillChunk) write_pending();
+}
+
+// Hands the waiting bytes to the spill file. Should the file not take them
+// (no temporary file, a full disk), they stay in memory, to be written with
+// the next ones, and the file loses the part it was given: no entry is lost
+// either way.
+void Journal::write_pending() {
     if (spill_ == nullptr) spill_ = std::tmpfile();
     if (spill_ == nullptr) return;
-    const std::size_t moved = entries_.size() / 2;
     std::fseek(spill_, 0, SEEK_END);
     const long end = std::ftell(spill_);
-    bool written = end >= 0;
-    for (std::size_t i = 0; written && i < moved; ++i) written = write_entry(spill_, entries_[i]);
+    bool written = end >= 0 && std::fwrite(pending_.data(), 1, pending_.size(), spill_) == pending_.size();
     if (written) written = std::fflush(spill_) == 0;
     if (!written) {
         if (end >= 0 && ftruncate(fileno(spill_), end) == 0) std::fseek(spill_, end, SEEK_SET);
         return;
     }
-    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(moved));
-    spilled_ += moved;
+    pending_.clear();
+    written_ = spilled_;
 }
 
 void Journal::visit(const std::function<bool(const JournalEntry&)>& visit) const {
-    if (spill_ != nullptr && spilled_ > 0) {
+    JournalEntry e;
+    if (spill_ != nullptr && written_ > 0) {
         std::rewind(spill_);
-        JournalEntry e;
-        for (std::size_t i = 0; i < spilled_; ++i) {
-            if (!read_entry(spill_, &e)) break;  // the file was written whole: only a failing disk stops here
+        SpillReader file(spill_);
+        for (std::size_t i = 0; i < written_; ++i) {
+            if (!file.read_entry(&e)) break;  // the file was written whole: only a failing disk stops here
             if (!visit(e)) return;
         }
+    }
+    SpillReader waiting{std::string_view(pending_)};
+    for (std::size_t i = written_; i < spilled_; ++i) {
+        if (!waiting.read_entry(&e)) break;
+        if (!visit(e)) return;
     }
     for (const auto& e : entries_)
         if (!visit(e)) return;

@@ -4,8 +4,9 @@
 //
 // A long session (thousands of drag events) would hold every entry in
 // memory; past a fixed number of entries the oldest go to a temporary file
-// instead, and every query below still reads the whole journal, the spilled
-// entries first. Only `entries()` is limited to the entries held in memory.
+// instead, one for each entry added, and every query below still reads the
+// whole journal, the spilled entries first. Only `entries()` is limited to
+// the entries held in memory.
 #pragma once
 
 #include <cstddef>
@@ -76,16 +77,28 @@ public:
     // The last `n` entries rendered one per line.
     std::string tail(std::size_t n) const;
 
-    // Entries held in memory before the oldest half of them is spilled.
+    // Entries held in memory; each entry added beyond them moves the oldest
+    // one out.
     static constexpr std::size_t kHeldEntries = 1u << 16;
 
 private:
     void spill_oldest();
+    void write_pending();
     std::string lines(std::size_t first, std::size_t last) const;
 
-    std::deque<JournalEntry> entries_;  // a deque: spilling the oldest half moves none of the rest
-    std::FILE* spill_ = nullptr;  // the spilled entries, made at the first spill
-    std::size_t spilled_ = 0;
+    // A deque: moving the oldest entry out moves none of the others. The
+    // blocks an entry frees as it leaves are those the next entries take,
+    // so a long run does not hand the C library's allocator a burst of
+    // thousands of small blocks to sort at once.
+    std::deque<JournalEntry> entries_;
+    // The spilled entries: the file's first (made at the first write), then
+    // those written into `pending_` since, which goes to the file whenever
+    // it has grown to kSpillChunk bytes (one write instead of one per text).
+    std::FILE* spill_ = nullptr;
+    std::string pending_;
+    std::size_t written_ = 0;  // spilled entries in the file
+    std::size_t spilled_ = 0;  // every spilled entry, the file's and pending_'s
+    static constexpr std::size_t kSpillChunk = 1u << 20;
 };
 
 Journal& journal();

@@ -24,14 +24,14 @@ int launcher(Norvik::FEATURE_RECORD* frec, int* result) {
     return launch_edit_command(Command, frec, result);
 }
 
-constexpr char vesko_point[] = "Norvik::ModlFeatureUI::VeskoPoint";
-constexpr char vesko_routing[] = "Norvik::ModlFeatureUI::VeskoRouting";
-constexpr char composite_curve[] = "Norvik::ModlCurveUI::CompositeCurve";
-constexpr char vesko_datum[] = "Norvik::ModlFeatureUI::VeskoDatum";
-constexpr char linked_facet[] = "Norvik::ModlFeatureUI::LinkedFacet";
-constexpr char promotion[] = "Norvik::ModlFeatureUI::Promotion";
-constexpr char extract_face[] = "Norvik::ModlFeatureUI::ExtractFace";
-constexpr char vesko_sketch[] = "Norvik::ModlFeatureUI::VeskoSketch";
+[[maybe_unused]] constexpr char vesko_point[] = "Norvik::ModlFeatureUI::VeskoPoint";
+[[maybe_unused]] constexpr char vesko_routing[] = "Norvik::ModlFeatureUI::VeskoRouting";
+[[maybe_unused]] constexpr char composite_curve[] = "Norvik::ModlCurveUI::CompositeCurve";
+[[maybe_unused]] constexpr char vesko_datum[] = "Norvik::ModlFeatureUI::VeskoDatum";
+[[maybe_unused]] constexpr char linked_facet[] = "Norvik::ModlFeatureUI::LinkedFacet";
+[[maybe_unused]] constexpr char promotion[] = "Norvik::ModlFeatureUI::Promotion";
+[[maybe_unused]] constexpr char extract_face[] = "Norvik::ModlFeatureUI::ExtractFace";
+[[maybe_unused]] constexpr char vesko_sketch[] = "Norvik::ModlFeatureUI::VeskoSketch";
 
 #ifndef BREVEL_EARLIER_RELEASE
 // Extracted bodies and faces: a promotion feature has a command of its own.

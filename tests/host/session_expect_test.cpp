@@ -119,7 +119,9 @@ TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
 // read them, and positions still count from the first entry.
 TEST_F(ExpectTest, KindsReadEntriesALongSessionMovedOutOfMemory) {
     small_journal();
-    for (std::size_t i = 0; i < hx::Journal::kHeldEntries; ++i) journal().add_call("DSS_refresh_view", {std::to_string(i)});
+    // Each entry past the held ones moves the oldest out: 16 of them leave.
+    for (std::size_t i = 0; i < hx::Journal::kHeldEntries + 8; ++i)
+        journal().add_call("DSS_refresh_view", {std::to_string(i)});
     ASSERT_GT(journal().first_held(), 8u) << "the small journal's entries left memory";
     check_journal_cases();
 }
@@ -144,6 +146,45 @@ TEST_F(ExpectTest, TheJournalHoldsABoundedPartInMemoryAndLosesNoEntry) {
     EXPECT_EQ(journal().size(), 0u);
     EXPECT_EQ(journal().first_held(), 0u);
     EXPECT_EQ(journal().count("DSS_refresh_view"), 0u) << "emptied, the moved entries are gone too";
+}
+
+// Entries read back from the spill file, from the bytes not yet written to
+// it and from memory are the entries as added: kinds, empty fields, spaced
+// and long texts, a call without arguments.
+TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
+    struct Added {
+        hx::EntryKind kind;
+        std::string name;
+        std::vector<std::string> fields;
+    };
+    const std::string long_text(3000, 'x');
+    std::vector<Added> added;
+    const std::size_t total = 2 * hx::Journal::kHeldEntries + 7;
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 4) {
+        case 0: added.push_back({hx::EntryKind::call, "UF_DISP_refresh", {}}); break;
+        case 1: added.push_back({hx::EntryKind::call, "MT_steps_set_selected_array", {n, "", "\"a, b\""}}); break;
+        case 2: added.push_back({hx::EntryKind::event, "status", {"Select sheet " + n}}); break;
+        default: added.push_back({hx::EntryKind::event, "listing", {i % 1000 == 3 ? long_text : n, ""}}); break;
+        }
+        const Added& a = added.back();
+        if (a.kind == hx::EntryKind::call) journal().add_call(a.name, a.fields);
+        else journal().add_event(a.name, a.fields);
+    }
+    ASSERT_EQ(journal().first_held(), total - hx::Journal::kHeldEntries);
+    std::size_t i = 0, wrong = 0;
+    journal().visit([&](const hx::JournalEntry& e) {
+        if (i < added.size() && (e.kind != added[i].kind || e.name != added[i].name || e.fields != added[i].fields)) {
+            if (wrong++ == 0) ADD_FAILURE() << "entry " << i << " read back as " << e.text();
+        }
+        ++i;
+        return true;
+    });
+    EXPECT_EQ(i, total);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(journal().excerpt(1, 0), "  #1 MT_steps_set_selected_array(1, , \"a, b\")\n");
+    EXPECT_EQ(journal().excerpt(2, 0), "  #2 status: \"Select sheet 2\"\n");
 }
 
 TEST_F(ExpectTest, MalformedExpectationsAreRefusedBeforeAnythingRuns) {

@@ -49,7 +49,7 @@ constexpr const char* kConstructions[] = {"Normal", "Use Spline Points", "Simple
 constexpr const char* kRebuilds[] = {"None", "Manual", "Automatic"};
 constexpr const char* kRebuildBitmaps[] = {"rebuild_none_lc.bmp", "rebuild_manual_lc.bmp",
                                            "rebuild_automatic_lc.bmp"};
-constexpr const char* kConstraintLabels[] = {"First Primary String", "Last Primary String", "First Cross String",
+[[maybe_unused]] constexpr const char* kConstraintLabels[] = {"First Primary String", "Last Primary String", "First Cross String",
                                              "Last Cross String"};
 
 // The dialog while it is up: what its callbacks read besides the record.

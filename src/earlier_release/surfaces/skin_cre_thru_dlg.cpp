@@ -31,7 +31,7 @@ enum ThruItem : int {
 };
 
 constexpr int kMultiple = 1;
-constexpr int kMatchString = 2;
+[[maybe_unused]] constexpr int kMatchString = 2;
 
 constexpr const char* kPatchLabels[] = {"Single", "Multiple", "Match String"};
 constexpr const char* kDirectionLabels[] = {"Not Specified", "Isoparametric", "Normal"};
