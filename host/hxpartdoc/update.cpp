@@ -403,6 +403,10 @@ const hx::BalanceRegistrar edu_balance{{
 
 }  // namespace
 
+// Both answer a lock state (0 or 1, both valid): they cannot fail but by a raise.
+const hx::RaisesOnFailure lock_raises{"UPDATE_lock"};
+const hx::RaisesOnFailure ask_lock_raises{"UPDATE_ask_lock_state"};
+
 int UPDATE_lock() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
