@@ -125,6 +125,23 @@ TEST_F(MemberListTest, AddDependenciesMovesDependantsInAndOut) {
     FSET_create_menu();
 }
 
+// A row chosen in either list makes its arrow button usable, and the
+// button moves the chosen row across.
+TEST_F(MemberListTest, AChosenRowMakesItsArrowButtonMoveIt) {
+    feature("BLOCK");
+    constexpr int kAdd = kGroupBlock + 7, kRemove = kGroupBlock + 8;
+    const auto sensitive = [](int item) { return hx::dialog::current().at(item).sensitive; };
+    hx::user().choose(kGroupPartList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(sensitive(kAdd)); }).press(kAdd);
+    hx::user().inspect([&] {
+        EXPECT_THAT(entries(kGroupChosenList), ElementsAre("BLOCK(1)"));
+        EXPECT_FALSE(sensitive(kRemove));
+    });
+    hx::user().choose(kGroupChosenList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(sensitive(kRemove)); }).press(kRemove);
+    hx::user().inspect([] { EXPECT_THAT(entries(kGroupChosenList), IsEmpty()); });
+    hx::user().press("Cancel");
+    FSET_create_menu();
+}
+
 TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     feature("BLOCK");
     const tag_t placed = feature("POCKET");
