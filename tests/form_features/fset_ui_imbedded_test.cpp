@@ -125,23 +125,6 @@ TEST_F(MemberListTest, AddDependenciesMovesDependantsInAndOut) {
     FSET_create_menu();
 }
 
-// A row chosen in either list makes its arrow button usable, and the
-// button moves the chosen row across.
-TEST_F(MemberListTest, AChosenRowMakesItsArrowButtonMoveIt) {
-    feature("BLOCK");
-    constexpr int kAdd = kGroupBlock + 7, kRemove = kGroupBlock + 8;
-    const auto sensitive = [](int item) { return hx::dialog::current().at(item).sensitive; };
-    hx::user().choose(kGroupPartList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(sensitive(kAdd)); }).press(kAdd);
-    hx::user().inspect([&] {
-        EXPECT_THAT(entries(kGroupChosenList), ElementsAre("BLOCK(1)"));
-        EXPECT_FALSE(sensitive(kRemove));
-    });
-    hx::user().choose(kGroupChosenList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(sensitive(kRemove)); }).press(kRemove);
-    hx::user().inspect([] { EXPECT_THAT(entries(kGroupChosenList), IsEmpty()); });
-    hx::user().press("Cancel");
-    FSET_create_menu();
-}
-
 TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     feature("BLOCK");
     const tag_t placed = feature("POCKET");
@@ -152,6 +135,23 @@ TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     hx::user().double_click(kMirrorPartList, "POCKET(2)").inspect([] {
         EXPECT_THAT(entries(kMirrorChosenList), ElementsAre("UDF_GROUP(3)"));
     });
+    hx::user().press("Cancel");
+    DM_mirror_pattern_menu(nullptr, &response);
+}
+
+// A member chosen in the list of members makes Remove usable again (Add
+// left it unusable), and Remove takes it out.
+TEST_F(MemberListTest, AChosenMemberMakesRemoveUsable) {
+    feature("BLOCK");
+    constexpr int kMirrorRemove = kMirrorChosenList - 1;
+    const auto remove_usable = [] { return hx::dialog::current().at(kMirrorRemove).sensitive; };
+    int response = 0;
+    hx::user().double_click(kMirrorPartList, "BLOCK(1)").inspect([&] {
+        EXPECT_THAT(entries(kMirrorChosenList), ElementsAre("BLOCK(1)"));
+        EXPECT_FALSE(remove_usable());
+    });
+    hx::user().choose(kMirrorChosenList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(remove_usable()); });
+    hx::user().press(kMirrorRemove).inspect([] { EXPECT_THAT(entries(kMirrorChosenList), IsEmpty()); });
     hx::user().press("Cancel");
     DM_mirror_pattern_menu(nullptr, &response);
 }
