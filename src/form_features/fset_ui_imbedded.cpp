@@ -452,6 +452,8 @@ void fill_items(MT_item_s* items, FSET_data_ui_t* data, const char* label) {
                  MT_MULTI_LIST_ITEM, &items[f + CHOSEN_LIST], static_cast<int*>(nullptr), "", 0);
     MT_add_list_procs(&items[f + PART_LIST], &part_list_proc, data);
     MT_add_list_procs(&items[f + CHOSEN_LIST], &chosen_list_proc, data);
+    // Both lists hear a row chosen as reason 1 (a list gives no 13) and a
+    // double-click as its default action, reason 21.
     mtVaAddExtendedAttributes(-2,
         1, &items[f + ADD_DEPENDENCIES], 9, 2, 10, 2, 200, 5, 1, &add_dependencies_cb, data, 0, 0,
         1, &items[f + FILTER], 17, 12, 8, 1, f + ADD_DEPENDENCIES, 9, 2, 5, 1, &filter_text_cb, data, 0, 0,
@@ -463,7 +465,7 @@ void fill_items(MT_item_s* items, FSET_data_ui_t* data, const char* label) {
         1, &items[f + ADD], 3, 0, 8, 1, f + PART_LABEL, 10, 1, 70, 8, 2, f + PART_LIST, 5, 13, &add_cb, data, 0, 0,
         1, &items[f + REMOVE], 3, 0, 8, 1, f + ADD, 8, 2, f + PART_LIST, 5, 13, &remove_cb, data, 0, 0,
         1, &items[f + CHOSEN_LIST], 33, kListWidth, 6, 14, 17, 20, 8, 1, f + PART_LABEL, 8, 2, f + REMOVE, 9, 3,
-            5, 13, &chosen_list_select_cb, data, 21, &remove_cb, data, 0, 0,
+            5, 1, &chosen_list_select_cb, data, 21, &remove_cb, data, 0, 0,
         0);
 }
 

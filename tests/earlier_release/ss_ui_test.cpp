@@ -441,6 +441,61 @@ TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
     EXPECT_EQ(types[0], 1);
 }
 
+// Back in a side's constraint faces, the collector's rules are the
+// selection again: a face picked then joins them, and a rule over a whole
+// body stays one rule rather than one rule per face it reached.
+TEST_F(SsUiDialogTest, ConstraintFacesResumeWithTheCollectorsRules) {
+    const tag_t sheet = part.sheet(3);
+    const std::vector<tag_t> sheet_faces = hx::entity::find(sheet)->faces;
+    const tag_t other = hx::entity::find(part.sheet(1))->faces.front();
+    const auto side_collector = [&](FEATURE_RECORD_p_t feature) {
+        tag_t kept[4] = {};
+        OM_ask_tags(FREC_ask_parms_of_frec(feature), Norvik::GENERAL_SURF_parms::constraint_collectorsAttId, kept);
+        return kept[0];
+    };
+    pick_sections({s1, s2});
+    hx::user().choose(10, {"G1"}).set(11, "1");
+    hx::user().select({sheet_faces.front()}).set(11, "0");
+    hx::user().press("OK");
+    SS_UI_create();
+    ASSERT_EQ(features(), 1);
+    FEATURE_RECORD_p_t made = surfaces().front();
+    ASSERT_NE(side_collector(made), NULL_TAG);
+    SC_rule_s whole_body{};
+    whole_body.type = SC_RULE_BODY_FACES;
+    whole_body.seed = sheet;
+    ASSERT_EQ(SC_collector_set_rules(side_collector(made), 1, &whole_body, nullptr), 0);
+
+    hx::user().set(11, "1");
+    hx::user().inspect([&] {
+        const QJUI_selection_s* selection = SS_UI_sc_data()->selection;
+        for (tag_t face : sheet_faces) {
+            const SC_rule_s* carried = hx::selection::held_rule(selection, face);
+            ASSERT_NE(carried, nullptr);
+            EXPECT_EQ(carried->type, SC_RULE_BODY_FACES);
+        }
+    });
+    hx::user().select({other}).set(11, "0");
+    hx::user().press("OK");
+    int status = 0;
+    SS_UI_edit(made, &status);
+    const tag_t collector = side_collector(made);
+    ASSERT_NE(collector, NULL_TAG);
+    int n = 0;
+    SC_rule_s* rules = nullptr;
+    ASSERT_EQ(SC_collector_ask_rules(collector, &n, &rules), 0);
+    std::vector<std::pair<int, tag_t>> kinds;
+    for (int i = 0; i < n; ++i) kinds.emplace_back(rules[i].type, rules[i].seed);
+    SM_free(rules);
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0], std::make_pair(SC_RULE_BODY_FACES, sheet));
+    EXPECT_EQ(kinds[1].second, other);
+    tag_t* members = nullptr;
+    ASSERT_EQ(SC_collector_ask_members(collector, &n, &members), 0);
+    EXPECT_EQ(n, 4);
+    SM_free(members);
+}
+
 // Switch Strings exchanges the lists, the side continuities and collectors.
 TEST_F(SsUiDialogTest, SwitchStringsExchangesListsContinuitiesAndCollectors) {
     const tag_t g2 = line({10, 0, 0}, {10, 10, 0});

@@ -18,6 +18,7 @@
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/builder.h"
@@ -426,6 +427,28 @@ TEST_F(TcUiTest, ConstraintFacePickingSetsTheCollectorsFaceWords) {
         EXPECT_EQ(sc->curve_rule_mask, 111);
         EXPECT_EQ(sc->reserved_20[1], 5);
     });
+    hx::user().press("Cancel");
+    TC_UI_create();
+}
+
+// Back in an end's constraint faces, the faces its collector holds are
+// selected again, so that a face picked then joins them.
+TEST_F(TcUiTest, ConstraintFacesResumeWithTheEndsFaces) {
+    const tag_t sheet = hx::entity::create_body(part, true, 2);
+    const tag_t first = hx::entity::find(sheet)->faces.at(0), second = hx::entity::find(sheet)->faces.at(1);
+    const auto held = [] {
+        int n = 0;
+        tag_t* objects = nullptr;
+        EXPECT_EQ(SEL_extract_objects(TC_UI_sc_data()->selection, &n, &objects), 0);
+        std::vector<tag_t> out(objects, objects + n);
+        SM_free(objects);
+        return out;
+    };
+    pick({curves[0], curves[1]});
+    hx::user().choose(TC_UI_ITEM_START, {"G1"}).set(TC_UI_ITEM_START_FACE, "1");
+    hx::user().select({first}).set(TC_UI_ITEM_START_FACE, "0").set(TC_UI_ITEM_START_FACE, "1");
+    hx::user().inspect([&] { EXPECT_EQ(held(), std::vector<tag_t>{first}); });
+    hx::user().select({second}).inspect([&] { EXPECT_EQ(held(), (std::vector<tag_t>{first, second})); });
     hx::user().press("Cancel");
     TC_UI_create();
 }

@@ -27,6 +27,7 @@
 #include "hxmodel/extracted_body.h"
 #include "hxpartdoc/part.h"
 #include "hxsketch/sket.h"
+#include "hxuihelp/rdebug.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -166,6 +167,29 @@ TEST_F(ReplacementAssistantTest, OkHandsOverEveryMatchButTheUnresolvedOnes) {
     ASSERT_EQ(PEM_ask_match_type(handed[0], &type), 0);
     EXPECT_EQ(type, PEM_MATCH_BY_NAME);
     EXPECT_EQ(live_matches(), 1u) << "the unresolved match is deleted at the end";
+}
+
+// The hand-over trace is written only with the host's checking on and the
+// "PEM_map" switch set, as the linked-body edit's listing is.
+TEST_F(ReplacementAssistantTest, HandOverTraceNeedsCheckingAndTheSwitch) {
+    struct Case {
+        int checking;
+        int flag;
+        bool traced;
+    };
+    const std::string line = "PEM_map: match type " + std::to_string(PEM_MATCH_BY_NAME) + " handed to the feature";
+    const int checking_before = MACH__checking_level;
+    for (const Case c : {Case{0, 0, false}, Case{0, 1, false}, Case{1, 0, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "checking " << c.checking << ", switch " << c.flag);
+        journal().clear();
+        MACH__checking_level = c.checking;
+        hx::set_debug_flag("PEM_map", c.flag);
+        hx::pem::program_name_match(face(old_body, 0), face(new_body, 0));
+        hx::user().press("OK");
+        EXPECT_EQ(run(), MT_OK_RESPONSE);
+        EXPECT_EQ(journal().contains("syslog", line), c.traced);
+    }
+    MACH__checking_level = checking_before;
 }
 
 // A sketch as the new parent is shown by its awake members.

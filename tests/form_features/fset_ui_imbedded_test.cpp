@@ -139,6 +139,23 @@ TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     DM_mirror_pattern_menu(nullptr, &response);
 }
 
+// A member chosen in the list of members makes Remove usable again (Add
+// left it unusable), and Remove takes it out.
+TEST_F(MemberListTest, AChosenMemberMakesRemoveUsable) {
+    feature("BLOCK");
+    constexpr int kMirrorRemove = kMirrorChosenList - 1;
+    const auto remove_usable = [] { return hx::dialog::current().at(kMirrorRemove).sensitive; };
+    int response = 0;
+    hx::user().double_click(kMirrorPartList, "BLOCK(1)").inspect([&] {
+        EXPECT_THAT(entries(kMirrorChosenList), ElementsAre("BLOCK(1)"));
+        EXPECT_FALSE(remove_usable());
+    });
+    hx::user().choose(kMirrorChosenList, {"BLOCK(1)"}).inspect([&] { EXPECT_TRUE(remove_usable()); });
+    hx::user().press(kMirrorRemove).inspect([] { EXPECT_THAT(entries(kMirrorChosenList), IsEmpty()); });
+    hx::user().press("Cancel");
+    DM_mirror_pattern_menu(nullptr, &response);
+}
+
 TEST_F(MemberListTest, AStepClientCannotAddWhileTheHostEditsDuringUpdate) {
     const tag_t block = feature("BLOCK");
     hx::program("CM_update_ask_edu_frec").returns(block);

@@ -145,6 +145,7 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
     if (data->current && data->current->section) UI_SC_disable_section(data->current->section);
     // Faces only: the selection's picks go to the side's collector.
     if (data->selection) {
+        SEL_clear_list(data->selection);
         SEL_set_defaults(data->selection, 0, 0, SEL_candidate_filter_t{}, &face_select_cb, data);
         GIT_set_gesture_mask(data->selection, kGestureMask);
         SEL_disable_all_types(&data->selection->type_filter);
@@ -156,14 +157,9 @@ void SS_UI_constraint_face_toggled(SS_UI_data_t* data, int side, bool on) {
         int type = data->face_rule_type;
         if (UI_SC_collector_ask_suggested_type(data->active_collector, &type, nullptr) == 0)
             data->sc_data->face_rule = type;
-        // The collector's faces are shown selected, so that a pick adds to
-        // them rather than replacing them.
-        int n = 0;
-        tag_t* members = nullptr;
-        if (SC_collector_ask_members(data->active_collector, &n, &members) == 0) {
-            brevel::ScopeExit free_members([members] { SM_free(members); });
-            if (data->dialog) mtSetSelectionData(data->dialog, SS_UI_ITEM_SELECTION, n, members);
-        }
+        // The collector's rules are the selection again, so that a pick adds
+        // to them rather than replacing them.
+        section_collector::put_rules_into_selection(data->selection, data->active_collector);
     }
     section_collector::set_face_picking(data->sc_data);
     UI_SC_enable_collectors(data->sc_data);

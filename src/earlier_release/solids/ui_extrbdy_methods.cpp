@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier_release/solids/pem_map_trace.h"
 #include "feature_editing/ui_extract_curve_edit.h"
 #include "feature_editing/ui_pem_replace.h"
 #include "frame/scope_guards.h"
@@ -19,7 +20,6 @@
 #include "hxcore/tag_handle.h"
 #include "hxfeature/pem.h"
 #include "hxfeature/pem_reparent.h"
-#include "hxuihelp/rdebug.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/cone_head.h"
@@ -182,7 +182,7 @@ void store_new_base(Data& d, Norvik::FEATURE_PARMS* parms) {
         UI_PUBELM_check_tag_published_ref_set_violation(source, true);
     }
     PEM_delete_published_pems_of_linked_frec(d.feature);
-    if (MACH__checking_level > 0 && RDEBUG_ask_flag("PEM_map", 1) != 0) list_mappings(d, d.face ? source : body_of(source));
+    if (pem_map_trace::enabled()) list_mappings(d, d.face ? source : body_of(source));
 }
 
 void apply(Data& d) {

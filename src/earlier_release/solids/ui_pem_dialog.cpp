@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier_release/solids/pem_map_trace.h"
 #include "earlier_release/solids/ui_pem_dialog.h"
 #include "feature_editing/ui_pem_replace.h"
 #include "frame/scope_guards.h"
@@ -330,7 +331,7 @@ void hand_over_matches(UI_PEM_dialog_data_s* d) {
         auto* match = reinterpret_cast<Norvik::PEM*>(m);
         int type = 0;
         if (PEM_ask_match_type(match, &type) != 0 || type == PEM_MATCH_UNRESOLVED) continue;
-        if (MACH__checking_level > 0) ERROR_lprintf("PEM_map: match type %d handed to the feature", type);
+        if (pem_map_trace::enabled()) ERROR_lprintf("PEM_map: match type %d handed to the feature", type);
         OM_remove_from_set(d->matches, m);
         if (FREC_add_replacement_mapping(frec, match) != 0) OM_delete_object(m);
     }

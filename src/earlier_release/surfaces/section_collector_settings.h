@@ -6,6 +6,8 @@
 // dialogs put them into the same words.
 #pragma once
 
+#include "hxcore/tag.h"
+#include "hxdialog/sel.h"
 #include "hxsteps/sc_collector.h"
 
 namespace section_collector {
@@ -32,5 +34,13 @@ inline void set_face_picking(UI_SC_data_s* sc) {
     sc->reserved_20[1] = kFacePicks;
     sc->flags |= kKeepActive;
 }
+
+// Constraint-face picking resumes a side's collector: its rules go back
+// into the dialog's (emptied) selection, each member carrying the rule that
+// collected it, so that the next pick hands the same rules back to the
+// collector instead of one single-face rule per face it held. A single rule
+// carries nothing (a plain pick is one already). 0, or the host's error
+// (the selection then holds what it took before the error).
+int put_rules_into_selection(QJUI_selection_s* selection, tag_t collector);
 
 }  // namespace section_collector

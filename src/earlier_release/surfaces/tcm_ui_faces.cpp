@@ -40,14 +40,7 @@ void start_face_collection(TCM_UI_data_t* data, int end) {
     if (data->current_face_collector != NULL_TAG) {
         int type = data->face_rule;
         if (UI_SC_collector_ask_suggested_type(data->current_face_collector, &type, nullptr) == 0) sc->face_rule = type;
-        int n = 0;
-        SC_rule_s* rules = nullptr;
-        if (data->selection && SC_collector_ask_rules(data->current_face_collector, &n, &rules) == 0) {
-            brevel::ScopeExit free_rules([rules] { SM_free(rules); });
-            SEL_list_p list = SEL_ask_list(data->selection);
-            brevel::ScopeExit free_list([list] { SEL_free_list(list); });
-            UI_SC_ask_selection_list_from_rules(n, rules, list);
-        }
+        section_collector::put_rules_into_selection(data->selection, data->current_face_collector);
     }
     section_collector::set_face_picking(sc);
     UI_SC_enable_collectors(sc);
