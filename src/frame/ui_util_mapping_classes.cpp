@@ -229,7 +229,9 @@ void UI_UTIL_MAPPING_mapper::add_sets(Norvik::OM::Set* left, Norvik::OM::Set* ri
     OM_set_pointers(this, right_setsAttId, n + 1, r.data());
 }
 
-int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const { return required_set ? required_set->count() : 0; }
+int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const {
+    return static_cast<int>(brevel::mapping::set_members(required_set).size());
+}
 
 int UI_UTIL_MAPPING_mapper::ask_num_mappings() const { return brevel::mapping::count_mapped(walk()); }
 
@@ -296,8 +298,8 @@ bool UI_UTIL_MAPPING_mapper::is_mapping_done() const {
     if (ask_num_mappings() > ask_num_required_mappings()) return false;
     if (required_set == nullptr) return true;
     const brevel::mapping::NodeIndex nodes(*this);
-    for (Norvik::OM::Object* member : *required_set) {
-        UI_UTIL_MAPPING_node* node = nodes.find(OM_ask_object_tag(member));
+    for (tag_t member : brevel::mapping::set_members(required_set)) {
+        UI_UTIL_MAPPING_node* node = nodes.find(member);
         if (node == nullptr) return false;
         tag_t l, r;
         node->ask_objects(&l, &r);
