@@ -254,9 +254,10 @@ void UI_UTIL_MAPPING_mapper::set_scope_option_by_required_set(bool v) {
     OM_set_logical(this, scope_option_required_setAttId, v);
 }
 
-void UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog) {
-    OM_set_pointer(this, tree_appAttId, tree);
-    OM_set_pointer(this, dialog_dataAttId, dialog);
+int UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog) {
+    const int tree_code = OM_set_pointer(this, tree_appAttId, tree);
+    const int dialog_code = OM_set_pointer(this, dialog_dataAttId, dialog);
+    return tree_code != 0 ? tree_code : dialog_code;
 }
 
 tag_t UI_UTIL_MAPPING_mapper::row_before(tag_t row) const { return tree() ? tree()->AskPreviousNode(row) : NULL_TAG; }

@@ -27,6 +27,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxassemblyref/occ.h"
@@ -725,7 +726,20 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     Norvik::EASYTL_description_s description{3, {83, {false, false, true}, dialog}, &tree_select_cb};
     Norvik::EASYTL_app* tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", data,
                                                                  &description);
-    m->set_dialog(tree, dialog);
+    // The mapper destroys only the tree it holds: a tree it could not take
+    // is destroyed here, and the run ends with the host's error.
+    int kept = 0;
+    try {
+        kept = m->set_dialog(tree, dialog);
+    } catch (...) {
+        if (tree != nullptr && m->tree() != tree) tree->Destroy();
+        throw;
+    }
+    if (tree != nullptr && m->tree() != tree) {
+        tree->Destroy();
+        ERROR_raise(__FILE__, __LINE__, kept != 0 ? kept : OM_ERR_INVALID_OBJECT,
+                    "reference mapping: the mapping tree could not be kept");
+    }
     MT_add_dialog_accelerator(dialog, kUnreverseKey);
     MT_add_dialog_accelerator(dialog, kReverseKey);
     mtSetDialogWidth(dialog, 250);
