@@ -258,6 +258,11 @@ std::vector<tag_t> shown_in_view(tag_t view) {
     return it == view_extras().shown.end() ? std::vector<tag_t>{} : it->second;
 }
 void forget_shown(tag_t view) { view_extras().shown.erase(view); }
+void add_shown(tag_t view, int count, const tag_t* objects) {
+    std::vector<tag_t>& shown = view_extras().shown[view];
+    for (int i = 0; i < count; ++i)
+        if (std::find(shown.begin(), shown.end(), objects[i]) == shown.end()) shown.push_back(objects[i]);
+}
 bool model_view_names_shown(tag_t part) {
     auto it = view_extras().names_shown.find(part);
     return it != view_extras().names_shown.end() && it->second;

@@ -92,4 +92,6 @@ std::vector<tag_t> shown_in_view(tag_t view);
 bool model_view_names_shown(tag_t part);
 // Takes back what PVT_show_objects_in_view showed (ES_VDE_remove_all_showvw).
 void forget_shown(tag_t view);
+// Adds objects to what the view shows, each once (ES_VDE_show_in_view).
+void add_shown(tag_t view, int count, const tag_t* objects);
 }  // namespace hx::view

@@ -4,7 +4,11 @@
 #include "standin/host_call.h"
 
 int ES_VDE_show_in_view(tag_t view, int count, const tag_t* objects) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), view, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, count, objects);
+    if (call.programmed()) return call.result<int>();
+    if (count < 0 || (count > 0 && objects == nullptr)) return 1;
+    hx::view::add_shown(view, count, objects);
+    return 0;
 }
 int ES_VDE_remove_all_showvw(tag_t view) {
     hx::HostCall call(HX_CALL_SITE(__func__), view);

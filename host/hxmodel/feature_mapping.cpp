@@ -1,5 +1,10 @@
 #include "hxmodel/feature_mapping.h"
 
+#include <vector>
+
+#include "hxcore/om_object.h"
+#include "hxcore/om_tag_set.h"
+#include "hxcore/tag.h"
 #include "standin/host_call.h"
 
 int FEATURE_MAPPING_get_mapset_for_edit_udf(FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* map, Norvik::OM::Set* to_map) {
@@ -18,7 +23,26 @@ int FEATURE_MAPPING_get_mapset_for_copy(FEATURE_RECORD_p_t* features, int count,
 
 Norvik::OM::Set* FEATURE_MAPPING_get_labeling_mapping_entities(Norvik::OM::Set* dependents, Norvik::OM::Set* originals,
                                                                Norvik::OM_tag_map* parent_map) {
-    return hx::recorded<Norvik::OM::Set*>(HX_CALL_SITE(__func__), dependents, originals, parent_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), dependents, originals, parent_map);
+    const hx::Answer* answer = call.programmed();
+    if (answer == nullptr || answer->injected_failure || !answer->result) return nullptr;
+    auto* source = static_cast<Norvik::OM::Set*>(TAG_ask_pointer_of_tag(static_cast<tag_t>(*answer->result)));
+    if (!OM_check_ptr_class(source, Norvik::OM::SetClassId)) return nullptr;
+    std::vector<tag_t> members;
+    if (OM_check_ptr_class(source, Norvik::OM::TagSetClassId)) {
+        const auto* tags = static_cast<Norvik::OM::TagSet*>(source);
+        members.assign(tags->tags(), tags->tags() + tags->tag_count());
+    } else {
+        for (Norvik::OM::Object* member : *source) members.push_back(OM_ask_object_tag(member));
+    }
+    Norvik::OM::Set* labelled = OM_create_tag_set();
+    try {
+        for (tag_t member : members) OM_insert_into_tag_set(labelled, member);
+    } catch (...) {
+        OM_delete_object(labelled);  // nothing half made is handed out
+        throw;
+    }
+    return labelled;
 }
 
 int FEATURE_MAPPING_reparent_frecs(int mode, FEATURE_RECORD_p_t feature, Norvik::OM_tag_map* feature_map,

@@ -18,7 +18,11 @@ int FEATURE_MAPPING_get_mapset_for_insert_udf(FEATURE_RECORD_p_t definition, Nor
 int FEATURE_MAPPING_get_mapset_for_copy(FEATURE_RECORD_p_t* features, int count, Norvik::OM_tag_map* map,
                                         Norvik::OM::Set* to_map);
 // A new set of the objects of the originals that the dependents refer to by
-// label (through the parent map), null for none.
+// label (through the parent map), null for none. The stand-in keeps no
+// labelled references: it answers null, unless a test or session programs
+// the tag of a set as its result (`program ... returns SET`); then it answers
+// a new tag set of that set's members (of an object set: its objects'
+// tags), which the caller deletes, and the programmed set stays.
 Norvik::OM::Set* FEATURE_MAPPING_get_labeling_mapping_entities(Norvik::OM::Set* dependents, Norvik::OM::Set* originals,
                                                                Norvik::OM_tag_map* parent_map);
 // Re-parents the features of the set by the pairs of `map` (mode 1: the

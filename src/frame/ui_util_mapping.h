@@ -5,6 +5,8 @@
 // hands back the accepted pairs with an outcome.
 #pragma once
 
+#include <vector>
+
 #include "frame/brevel_export.h"
 #include "hxcore/om_set.h"
 #include "hxcore/types.h"
@@ -128,4 +130,8 @@ bool can_highlight(tag_t object);
 void highlight(tag_t object, bool on);
 // Both are entities of the same host type and subtype.
 bool same_kind(tag_t a, tag_t b);
+// The members of a set of either kind, by tag in set order (none for null):
+// the dialog's own copies as recorded when made, any other set as the host
+// answers it (a host error is raised).
+std::vector<tag_t> set_members(Norvik::OM::Set* set);
 }  // namespace brevel::mapping

@@ -229,7 +229,9 @@ void UI_UTIL_MAPPING_mapper::add_sets(Norvik::OM::Set* left, Norvik::OM::Set* ri
     OM_set_pointers(this, right_setsAttId, n + 1, r.data());
 }
 
-int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const { return required_set ? required_set->count() : 0; }
+int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const {
+    return static_cast<int>(brevel::mapping::set_members(required_set).size());
+}
 
 int UI_UTIL_MAPPING_mapper::ask_num_mappings() const { return brevel::mapping::count_mapped(walk()); }
 
@@ -252,9 +254,10 @@ void UI_UTIL_MAPPING_mapper::set_scope_option_by_required_set(bool v) {
     OM_set_logical(this, scope_option_required_setAttId, v);
 }
 
-void UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog) {
-    OM_set_pointer(this, tree_appAttId, tree);
-    OM_set_pointer(this, dialog_dataAttId, dialog);
+int UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog) {
+    const int tree_code = OM_set_pointer(this, tree_appAttId, tree);
+    const int dialog_code = OM_set_pointer(this, dialog_dataAttId, dialog);
+    return tree_code != 0 ? tree_code : dialog_code;
 }
 
 tag_t UI_UTIL_MAPPING_mapper::row_before(tag_t row) const { return tree() ? tree()->AskPreviousNode(row) : NULL_TAG; }
@@ -296,8 +299,8 @@ bool UI_UTIL_MAPPING_mapper::is_mapping_done() const {
     if (ask_num_mappings() > ask_num_required_mappings()) return false;
     if (required_set == nullptr) return true;
     const brevel::mapping::NodeIndex nodes(*this);
-    for (Norvik::OM::Object* member : *required_set) {
-        UI_UTIL_MAPPING_node* node = nodes.find(OM_ask_object_tag(member));
+    for (tag_t member : brevel::mapping::set_members(required_set)) {
+        UI_UTIL_MAPPING_node* node = nodes.find(member);
         if (node == nullptr) return false;
         tag_t l, r;
         node->ask_objects(&l, &r);

@@ -105,7 +105,8 @@ public:
     Norvik::OM::Set* right_set_at(int i) const { return static_cast<Norvik::OM::Set**>(right_sets.elements)[i]; }
     int initial_count() const { return num_initial_mappings; }
     UI_UTIL_mapping_results_s* initial_pairs() const { return static_cast<UI_UTIL_mapping_results_s*>(initial_mapping); }
-    void set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog);
+    // Keeps the open window's tree and dialog: 0, or the first host code (both are written).
+    int set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog);
     // The nodes newest first: from last_node along the tree's rows before it.
     std::vector<UI_UTIL_MAPPING_node*> walk() const;
     // One step of that walk: the row before `row` (0 after the oldest).

@@ -10,10 +10,12 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "frame/item_builders.h"
 #include "frame/scope_guards.h"
+#include "frame/set_members.h"
 #include "frame/ui_util_mapping.h"
 #include "frame/ui_util_mapping_classes.h"
 #include "frame/ui_util_mapping_display.h"
@@ -25,6 +27,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxassemblyref/occ.h"
@@ -63,12 +66,25 @@ enum : int { kTreeItem = 1, kReverseItem = 2, kDeleteItem = 3 };
 constexpr int kTreeLayoutAttribute = 19;
 constexpr int kTreeLayoutValue = 200;
 
-std::vector<tag_t> members(Norvik::OM::Set* set) {
+// The members of the dialog's own copies, recorded as each copy is made: the
+// copies change for nobody while the dialog runs, so the run reads them
+// without asking the host again. Emptied when the copies are deleted.
+std::unordered_map<Norvik::OM::Set*, std::vector<tag_t>> copy_members;
+
+}  // namespace
+
+std::vector<tag_t> brevel::mapping::set_members(Norvik::OM::Set* set) {
+    if (set == nullptr) return {};
+    if (auto it = copy_members.find(set); it != copy_members.end()) return it->second;
     std::vector<tag_t> tags;
-    if (set)
-        for (Norvik::OM::Object* m : *set) tags.push_back(OM_ask_object_tag(m));
+    if (const int code = brevel::ask_set_members(set, tags); code != 0)
+        ERROR_raise(__FILE__, __LINE__, code, "reference mapping: the members of a set could not be read");
     return tags;
 }
+
+namespace {
+
+using brevel::mapping::set_members;
 
 // The node of a tree row: rows are keyed by their node's tag, so the key
 // names the node itself and no walk over the tree is needed to find it.
@@ -169,8 +185,9 @@ public:
 
     // Whether some member has the object's entity id.
     bool contains(Norvik::OM::Set* set, tag_t object) {
-        if (set == nullptr || set->count() == 0) return false;
-        return entities(set).count(entity_of(object)) != 0;
+        if (set == nullptr) return false;
+        const std::unordered_set<tag_t>& held = entities(set);
+        return !held.empty() && held.count(entity_of(object)) != 0;
     }
 
     // The set pair of an object: (left i, right i) when left set i holds it,
@@ -236,7 +253,7 @@ private:
         if (!pairs_built_) build_pairs();  // reads every pair set's entity ids once
         auto [it, added] = entities_.try_emplace(set);
         if (added)
-            for (Norvik::OM::Object* member : *set) it->second.insert(entity_id(OM_ask_object_tag(member)));
+            for (tag_t member : set_members(set)) it->second.insert(entity_id(member));
         return it->second;
     }
 
@@ -247,8 +264,8 @@ private:
             for (auto [set, first] : sides) {
                 if (set == nullptr) continue;
                 auto [held, unread] = entities_.try_emplace(set);
-                for (Norvik::OM::Object* member : *set) {
-                    const tag_t e = entity_id(OM_ask_object_tag(member));
+                for (tag_t member : set_members(set)) {
+                    const tag_t e = entity_id(member);
                     first->try_emplace(e, i);
                     if (unread) held->second.insert(e);
                 }
@@ -260,7 +277,7 @@ private:
     Candidates& candidates(Norvik::OM::Set* set) {
         auto [it, added] = candidates_.try_emplace(set);
         if (added) {
-            it->second.members = members(set);
+            it->second.members = set_members(set);
             Candidates& c = it->second;
             for (std::size_t i = 0; i < c.members.size(); ++i) c.position.try_emplace(c.members[i], i);
         }
@@ -709,7 +726,20 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     Norvik::EASYTL_description_s description{3, {83, {false, false, true}, dialog}, &tree_select_cb};
     Norvik::EASYTL_app* tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", data,
                                                                  &description);
-    m->set_dialog(tree, dialog);
+    // The mapper destroys only the tree it holds: a tree it could not take
+    // is destroyed here, and the run ends with the host's error.
+    int kept = 0;
+    try {
+        kept = m->set_dialog(tree, dialog);
+    } catch (...) {
+        if (tree != nullptr && m->tree() != tree) tree->Destroy();
+        throw;
+    }
+    if (tree != nullptr && m->tree() != tree) {
+        tree->Destroy();
+        ERROR_raise(__FILE__, __LINE__, kept != 0 ? kept : OM_ERR_INVALID_OBJECT,
+                    "reference mapping: the mapping tree could not be kept");
+    }
     MT_add_dialog_accelerator(dialog, kUnreverseKey);
     MT_add_dialog_accelerator(dialog, kReverseKey);
     mtSetDialogWidth(dialog, 250);
@@ -719,11 +749,8 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     UI_UTIL_mapping_create_disp_objects(m->right_part_tag(), UI_UTIL_mapping_ask_work_view(), &data->dir);
     UI_UTIL_mapping_show_direction(&data->dir, false);
     if (is_split(display)) {
-        for (auto [view, set] : {std::pair{display.left_view, display.left_view_objects},
-                                 std::pair{display.right_view, display.right_view_objects}}) {
-            std::vector<tag_t> tags = members(set);
-            if (!tags.empty()) ES_VDE_show_in_view(view, static_cast<int>(tags.size()), tags.data());
-        }
+        brevel::mapping::show_in_view(display.left_view, display.left_view_objects);
+        brevel::mapping::show_in_view(display.right_view, display.right_view_objects);
     }
 
     // Initial pairs, in array order. Without set pairs (no right sets given)
@@ -753,7 +780,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
         SEL_add_to_list(&data->selection, r);
     }
     // Every required object gets a node.
-    std::vector<tag_t> required = members(m->required());
+    std::vector<tag_t> required = set_members(m->required());
     for (tag_t object : required) {
         bool is_left = false;
         if (UI_UTIL_MAPPING_node* node = nodes.find(object)) {
@@ -794,7 +821,7 @@ UI_UTIL_mapping_status_t outcome(UI_UTIL_MAPPING_mapper* m) {
     }
     int done = 0;
     const brevel::mapping::NodeIndex nodes(*m);
-    for (tag_t object : members(m->required())) {
+    for (tag_t object : set_members(m->required())) {
         UI_UTIL_MAPPING_node* node = nodes.find(object);
         tag_t l, r = NULL_TAG;
         if (node) node->ask_objects(&l, &r);
@@ -845,26 +872,36 @@ int close_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
 }
 
 // A display-filtered copy of a set (none when nothing passes), with the
-// objects to show for the run collected on the way.
+// objects to show for the run collected on the way. The copy is of the
+// caller's kind: a tag set keeps entities that are no object-manager
+// objects, an object set holds objects only. A set the host cannot read
+// ends the run with the host's code.
 Norvik::OM::Set* filtered_copy(Norvik::OM::Set* set, int mode, std::vector<tag_t>& shown) {
     if (set == nullptr) return nullptr;
-    std::vector<tag_t> flat;
-    for (tag_t t : members(set)) flat.push_back(OCC_is_occurrence(t) ? OCC_ask_prototype_of_occ(t) : t);
+    std::vector<tag_t> flat = set_members(set);
+    for (tag_t& t : flat)
+        if (OCC_is_occurrence(t)) t = OCC_ask_prototype_of_occ(t);
     int count = 0;
     tag_t* passed = nullptr;
     SHD_check_display_objs(static_cast<int>(flat.size()), flat.data(), mode, &count, &passed);
     brevel::ScopeExit free_passed([&] { SM_free(passed); });
-    if (count == 0) return nullptr;
-    Norvik::OM::Set* copy = Norvik::OM::Set::create();
+    if (count == 0 || passed == nullptr) return nullptr;
+    Norvik::OM::Set* copy = brevel::create_set_like(set);
+    brevel::ScopeExit drop_unfinished([&copy] {
+        if (copy != nullptr) OM_delete_object(copy);
+    });
+    std::vector<tag_t> held;  // set order: a member met again stays where it is
+    std::unordered_set<tag_t> seen;
     for (int i = 0; i < count; ++i) {
-        if (auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(passed[i]))) copy->add(object);
+        if (brevel::add_set_member(copy, passed[i]) == 0 && seen.insert(passed[i]).second) held.push_back(passed[i]);
         int type = 0, subtype = 0;
         if (RM_ask_entity_type_and_subtype(passed[i], &type, &subtype) == 0 && type == ENTITY_TYPE_SOLID &&
             (subtype == 2 || subtype == 3) && !RM_ask_sleep_state(passed[i]) && !RM_ask_condemned_state(passed[i]))
             shown.push_back(ES_solid_ask_parent_body(passed[i]));
         if (SHD_rm_curve_type(passed[i])) shown.push_back(passed[i]);
     }
-    return copy;
+    copy_members[copy] = std::move(held);
+    return std::exchange(copy, nullptr);
 }
 
 }  // namespace
@@ -909,6 +946,7 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
     bool showing = false;
     brevel::ScopeExit restore([&] {
         if (showing) SHD_display_hide_parent_curves(static_cast<int>(shown.size()), shown.data());
+        copy_members.clear();
         for (Norvik::OM::Set* s : copies)
             if (s) OM_delete_object(s);
         mapping_data->left_sets = caller_left;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/set_members.h"
 #include "frame/upcall_registries.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -76,18 +77,6 @@ MappingDisplayState& module_state() {
     return s;
 }
 
-std::vector<tag_t> members(Norvik::OM::Set* set) {
-    std::vector<tag_t> tags;
-    if (set)
-        for (Norvik::OM::Object* m : *set) tags.push_back(OM_ask_object_tag(m));
-    return tags;
-}
-
-void show_in_view(tag_t view, Norvik::OM::Set* objects) {
-    std::vector<tag_t> tags = members(objects);
-    if (view != NULL_TAG && !tags.empty()) ES_VDE_show_in_view(view, static_cast<int>(tags.size()), tags.data());
-}
-
 void use_work_view(UI_UTIL_mapping_display_data_t* d) {
     d->left_view = d->right_view = d->start_work_view;
     d->left_vseq = d->right_vseq = DSS_VIEW_ask_vseq_of_tag(d->start_work_view);
@@ -115,8 +104,8 @@ void build_split_layout(UI_UTIL_mapping_display_data_t* d) {
         use_work_view(d);
         return;
     }
-    show_in_view(d->layout.views[0], d->left_view_objects);
-    show_in_view(d->layout.views[1], d->right_view_objects);
+    brevel::mapping::show_in_view(d->layout.views[0], d->left_view_objects);
+    brevel::mapping::show_in_view(d->layout.views[1], d->right_view_objects);
     DSS_VIEW_copy_cache_by_layout(work, d->layout.views[0]);
     DSS_VIEW_copy_cache_by_layout(work, d->layout.views[1]);
     DSS_LYT_change_layout(d->layout.layout, kLayoutKindMapping);
@@ -201,6 +190,16 @@ void set_segment(UI_UTIL_MAPPING__segment_t& s, const double start[3], const dou
 
 UI_UTIL_mapping_display_data_t* brevel::mapping::module_display() { return &module_state().display; }
 
+void brevel::mapping::show_in_view(tag_t view, Norvik::OM::Set* objects) {
+    if (view == NULL_TAG || objects == nullptr) return;
+    std::vector<tag_t> tags;
+    if (const int code = brevel::ask_set_members(objects, tags); code != 0) {
+        ERROR_note(__FILE__, __LINE__, "mapping display: the objects of a view could not be read (%d)", code);
+        return;
+    }
+    if (!tags.empty()) ES_VDE_show_in_view(view, static_cast<int>(tags.size()), tags.data());
+}
+
 void UI_UTIL_mapping__init_display(UI_UTIL_mapping_display_data_t* display) {
     if (display == nullptr) return;
     *display = UI_UTIL_mapping_display_data_t{};
@@ -260,8 +259,8 @@ void UI_UTIL_mapping__restore_work_part(UI_UTIL_mapping_display_data_t* display)
 void UI_UTIL_mapping__exchange_split_view_and_work_view(bool to_split, UI_UTIL_mapping_display_data_t* display) {
     if (display == nullptr || display->mapping_layout == NULL_TAG) return;
     if (to_split) {
-        show_in_view(display->layout.views[0], display->left_view_objects);
-        show_in_view(display->layout.views[1], display->right_view_objects);
+        brevel::mapping::show_in_view(display->layout.views[0], display->left_view_objects);
+        brevel::mapping::show_in_view(display->layout.views[1], display->right_view_objects);
         DSS_LYT_change_layout(display->mapping_layout, kLayoutKindMapping);
         display->layout_in_use = display->mapping_layout;
         module_state().work_view = display->right_view = display->layout.views[1];

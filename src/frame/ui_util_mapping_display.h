@@ -70,4 +70,8 @@ BREVEL_API void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_map
 namespace brevel::mapping {
 // The module's display record, which the mapping dialog uses.
 UI_UTIL_mapping_display_data_t* module_display();
+// Shows the members of a set of either kind (object set or tag set) in the
+// view; nothing for no view or an empty set. A set the host cannot read is
+// noted in the system log and shows nothing: the display goes on.
+void show_in_view(tag_t view, Norvik::OM::Set* objects);
 }  // namespace brevel::mapping

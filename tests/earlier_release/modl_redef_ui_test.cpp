@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "earlier_release/solids/modl_redef_ui.h"
+#include "frame/ui_util_mapping_display.h"
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxentity/entity.h"
@@ -20,6 +21,9 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxsteps/sc_collector.h"
 #include "hxcore/sm.h"
+#include "hxdialog/easytl.h"
+#include "hxdialog/git.h"
+#include "hxdisplay/dss_layout.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
@@ -288,6 +292,44 @@ TEST_F(ReplaceCommandTest, AConsumedBodyIsShownByTheBodyItWentInto) {
     EXPECT_THAT(left, ::testing::IsSupersetOf({a1, body_a, body_c}));
     EXPECT_THAT(right, ::testing::IsSupersetOf({b1, body_b}));
     EXPECT_THAT(right, ::testing::Not(::testing::Contains(body_c))) << "body b has its kernel body";
+}
+
+// The two views and "Redefine Reference" read the command's tag sets: the
+// views show the originals and the replacements with their bodies, and the
+// mapping lists the original's labelled body, takes the replacement's body
+// picked for it and hands the pair to the host's replace.
+TEST_F(ReplaceCommandTest, TheViewsAndTheReferenceMappingShowWhatTheCommandChose) {
+    Norvik::OM::Set* labelled = OM_create_tag_set();
+    OM_insert_into_tag_set(labelled, body_a);
+    hx::program("FEATURE_MAPPING_get_labeling_mapping_entities").returns(OM_ask_object_tag(labelled));
+    hx::program("CMCP_ref_is_part_of_all_input_set").returns(1);
+    std::vector<tag_t> left_view, right_view;
+    std::vector<hx::tree::RowView> opened, picked;
+    choose_and_confirm();
+    hx::user()
+        .inspect([&] {
+            left_view = hx::view::shown_in_view(UI_UTIL_mapping_ask_mgw_view());
+            right_view = hx::view::shown_in_view(UI_UTIL_mapping_ask_work_view());
+            opened = hx::tree::rows();
+        });
+    hx::pick(body_b);
+    hx::user().inspect([&] { picked = hx::tree::rows(); }).press("OK");
+    MODL_REDEF_replace_frecs_ui(nullptr);
+    OM_delete_object(labelled);
+
+    EXPECT_THAT(left_view, ::testing::IsSupersetOf({a1, body_a}));
+    EXPECT_THAT(left_view, ::testing::Not(::testing::Contains(b1)));
+    EXPECT_THAT(right_view, ::testing::IsSupersetOf({b1, body_b}));
+    EXPECT_THAT(right_view, ::testing::Not(::testing::Contains(a1)));
+    ASSERT_EQ(opened.size(), 1u) << "one row, the labelled body";
+    EXPECT_EQ(opened[0].icon, "questionmark2") << "two bodies could take it: none is proposed";
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].icon, "checkgreen") << "mapped by the pick";
+    const auto picks = journal().named("CMCP_set_object_pick_point");
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].fields[0], std::to_string(body_a));
+    EXPECT_EQ(picks[0].fields[1], std::to_string(body_b));
+    ASSERT_EQ(journal().named("MODL_REDEF_replace_frecs").size(), 1u);
 }
 
 // ---- the mapping filter ----------------------------------------------------------
