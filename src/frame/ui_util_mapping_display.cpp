@@ -379,8 +379,10 @@ void UI_UTIL_mapping_display_direction(tag_t object, int vseq, bool show) {
 }
 
 void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_mapping_display_data_t* display) {
-    if (display == nullptr || !display->split_display || display->left_view == NULL_TAG) return;
-    if (!OM_check_tag_class(section, SC_section_c)) return;
+    // Only a split display of the work part has the right view a section's curves go to.
+    if (display == nullptr || !display->split_display) return;
+    if (display->displayed_part != display->work_part || display->layout.layout == NULL_TAG) return;
+    if (display->right_view == NULL_TAG || !OM_check_tag_class(section, SC_section_c)) return;
     int count = 0;
     tag_t* curves = nullptr;
     int* senses = nullptr;
@@ -389,5 +391,5 @@ void UI_UTIL_mapping__show_section_in_view(tag_t section, UI_UTIL_mapping_displa
         SM_free(curves);
         SM_free(senses);
     });
-    if (count > 0 && curves != nullptr) ES_VDE_show_in_view(display->left_view, count, curves);
+    if (count > 0 && curves != nullptr) ES_VDE_show_in_view(display->right_view, count, curves);
 }

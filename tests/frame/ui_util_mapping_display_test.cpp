@@ -2,6 +2,7 @@
 // restoring puts back, the direction arrow and the reference-direction cone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
+#include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "support/host_fixture.h"
@@ -129,6 +131,51 @@ TEST_F(MappingDisplayTest, AnotherPartIsPreviewedAndRemoved) {
     EXPECT_TRUE(hx::journal().contains("ASSY_remove_component", "4242"));
     EXPECT_EQ(hx::journal().count("PVT_delete_preview"), 1);
     EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+}
+
+// A section's curves go to the right view of a split display of the work
+// part, and nowhere when the display is another or has no layout.
+TEST_F(MappingDisplayTest, ASectionsCurvesAreShownInTheRightViewOfASplitWorkPart) {
+    struct Case {
+        const char* what;
+        bool split, layout_fails, other_part, pass_a_curve;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"split display of the work part", true, false, false, false, true},
+        {"without split display", false, false, false, false, false},
+        {"a layout the host cannot make", true, true, false, false, false},
+        {"another part displayed", true, false, true, false, false},
+        {"a curve, not a section", true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixturePart part("work");
+        const tag_t lines[2] = {hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE),
+                                hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE)};
+        const double tolerances[3] = {0.01, 0.01, 0.5};
+        const tag_t section = OM_ask_object_tag(hx::collectors::new_section(part.tag(), tolerances, {lines[0], lines[1]}));
+        if (c.layout_fails) hx::program_next("LAYOUT_create_layout").returns(0);
+        UI_UTIL_mapping_display_data_t d;
+        UI_UTIL_mapping__init_display(&d);
+        d.split_display = c.split;
+        UI_UTIL_mapping__display_part(false, part.tag(), "UDF", "User Defined Feature Definition", &d);
+        if (c.other_part) d.displayed_part = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+        const std::vector<tag_t> left_before = hx::view::shown_in_view(d.left_view);
+        const std::vector<tag_t> right_before = hx::view::shown_in_view(d.right_view);
+        UI_UTIL_mapping__show_section_in_view(c.pass_a_curve ? lines[0] : section, &d);
+        std::vector<tag_t> right = hx::view::shown_in_view(d.right_view);
+        if (c.shown) {
+            EXPECT_EQ(right.size(), right_before.size() + 2);
+            EXPECT_NE(std::find(right.begin(), right.end(), lines[0]), right.end());
+            EXPECT_NE(std::find(right.begin(), right.end(), lines[1]), right.end());
+            EXPECT_EQ(hx::view::shown_in_view(d.left_view), left_before) << "the left view shows the definition";
+        } else {
+            EXPECT_EQ(right, right_before);
+            EXPECT_EQ(hx::view::shown_in_view(d.left_view), left_before);
+        }
+        UI_UTIL_mapping__restore_work_part(&d);
+    }
 }
 
 struct Arrow {
