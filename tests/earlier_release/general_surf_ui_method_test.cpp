@@ -35,6 +35,7 @@
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
