@@ -573,7 +573,9 @@ TEST_F(GensurfSidesTest, RebuildOptionsAreKeptAsRefitDataUndoably) {
         options->degree[0] = degree;
         BuilderRecord builder;
         ASSERT_EQ(GENSURF_load_uidata_to_gendata(&data, &builder.record), 0);
-        if (with_options) ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        if (with_options) {
+            ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        }
         const int status = data.frec ? GENSURF_STRING_edit_frec(data.frec, false, false, &data, &builder.record)
                                      : GENSURF_STRING_create_frec(false, false, &data, &builder.record, 0);
         ASSERT_EQ(status, 0);
