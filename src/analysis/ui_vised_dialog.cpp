@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/fixed_text.h"
 #include "analysis/ui_vised.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -46,7 +47,9 @@ UI_VISED__sheet_s* current_sheet() {
     return e.list != nullptr ? e.list->current : nullptr;
 }
 
-void copy_text(char* to, std::size_t size, const char* text) { std::snprintf(to, size, "%s", text ? text : ""); }
+// Titles and headings are shown texts (a heading is checked for its ten
+// characters where it is typed): a longer one is cut to its field.
+void copy_text(char* to, std::size_t size, const char* text) { brevel::copy_cut(to, size, text); }
 
 void set_text(DLG_cb_data_s* dialog, int item, const char* text) {
     QJUI_value_cb_s v{};

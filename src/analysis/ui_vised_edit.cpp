@@ -62,7 +62,7 @@ void UI_VISED__select_chart_entry(DLG_cb_data_s* dialog, int index) {
     VISED_sheet_s* sheet = current->sheet;
     if (index < 0 || index >= sheet->chart_count) return;
     const tag_t exp = sheet->chart_expressions[index];
-    char number[8];
+    char number[16];  // any int, two digits at least
     std::snprintf(number, sizeof number, "%.2d", index);
     set_text(dialog, NUMBER, number);
     set_text(dialog, LABEL, sheet->labels[index] != nullptr ? sheet->labels[index] : "");

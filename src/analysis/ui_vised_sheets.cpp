@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/fixed_text.h"
 #include "analysis/ui_vised.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -26,7 +27,9 @@ constexpr const char* kNumberMessages[] = {
     "Only integer input is allowed.",
 };
 
-void copy_text(char* to, std::size_t size, const char* text) { std::snprintf(to, size, "%s", text ? text : ""); }
+// Titles and headings are shown texts (a heading is checked for its ten
+// characters where it is typed): a longer one is cut to its field.
+void copy_text(char* to, std::size_t size, const char* text) { brevel::copy_cut(to, size, text); }
 
 UI_VISED__sheet_s* new_sheet_record() {
     auto* record = static_cast<UI_VISED__sheet_s*>(UI_VISED__alloc(sizeof(UI_VISED__sheet_s)));

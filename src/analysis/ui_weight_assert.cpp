@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/fixed_text.h"
 #include "analysis/ui_weight.h"
 #include "analysis/ui_weight_guards.h"
 #include "analysis/ui_weight_output.h"
@@ -542,7 +543,8 @@ void unit_text(char (&text)[133]) {
             UNIT_ask_unit_type_name(unit_type, &name);
         std::snprintf(names[k], sizeof names[k], "%s", name ? name : "");
     }
-    std::snprintf(text, sizeof text, "%s - %s", names[0], names[1]);
+    // A shown text: two long unit names are cut at the field's end.
+    if (!brevel::format_fits(text, sizeof text, "%s - %s", names[0], names[1])) text[sizeof text - 1] = '\0';
 }
 
 }  // namespace

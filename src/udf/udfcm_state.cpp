@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/fixed_text.h"
 #include "hxcore/sm.h"
 #include "udf/udfcm_util.h"
 
@@ -31,11 +32,19 @@ struct ModuleState {
 
 ModuleState state{};
 
-// Copies at most size-1 characters and always ends the text: a suffix or
-// name longer than its buffer is cut, never written past it.
+// Copies at most size-1 characters and always ends the text: a name longer
+// than its buffer is cut, never written past it. The running suffix never
+// needs the cut: a suffix longer than the saved suffix can keep is refused
+// when it is set, so every copy of it fits.
 void copy_bounded(char* out, std::size_t size, const char* text) {
-    std::snprintf(out, size, "%s", text ? text : "");
+    brevel::copy_cut(out, size, text);
 }
+
+// The longest suffix taken: the saved suffix must keep the running one whole,
+// or restoring it would give back a suffix without its number.
+constexpr std::size_t max_suffix_length = UDFCM_SAVED_SUFFIX_BUFFER - 1;
+// The incremented suffix is written as at most this many characters.
+constexpr std::size_t incremented_suffix_size = 133;
 
 void clear_suffix() {
     state.suffix_number = 0;
@@ -115,7 +124,10 @@ bool UDFCM__UTIL_ask_undo_ok(bool set, bool value) {
 void UDFCM__UTIL_set_ModuleSuffix_info(TEXT_s* suffix) {
     clear_suffix();
     if (state.module_copy_used || suffix == nullptr) return;
-    copy_bounded(state.running_suffix, sizeof state.running_suffix, TEXT_ask_string(suffix));
+    const char* typed = TEXT_ask_string(suffix);
+    // Cut, a long suffix would lose the number at its end: it is not taken.
+    if (!brevel::text_fits(typed, max_suffix_length + 1)) return;
+    copy_bounded(state.running_suffix, sizeof state.running_suffix, typed);
     const int at = number_position(state.running_suffix);
     if (at < 0 || std::strlen(state.running_suffix + at) > max_number_digits) {
         clear_suffix();
@@ -146,10 +158,17 @@ void UDFCM__UTIL_increment_ModuleSuffix() {
         }
         cut = at - 1;
     }
+    // Cut at its 132 characters, the new suffix would lose its number's
+    // end: a suffix without room for the next number cannot be incremented.
+    if (static_cast<std::size_t>(cut) + static_cast<std::size_t>(digit_count(next)) >= incremented_suffix_size) {
+        UDFCM__UTIL_my_msgs(2, 11, 1, 0, nullptr, nullptr);
+        clear_suffix();
+        return;
+    }
     char head[UDFCM_SUFFIX_BUFFER];
     copy_bounded(head, static_cast<std::size_t>(cut) + 1, state.running_suffix);
     state.suffix_number = static_cast<int>(next);
-    std::snprintf(state.running_suffix, 133, "%s%ld", head, next);
+    if (!brevel::format_fits(state.running_suffix, incremented_suffix_size, "%s%ld", head, next)) clear_suffix();
 }
 
 void UDFCM__UTIL_update_ModuleSuffix_info(char* part_name, char* module_name) {

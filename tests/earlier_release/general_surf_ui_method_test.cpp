@@ -35,6 +35,7 @@
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "styled_surfaces/general_surf_ui_method.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -572,7 +573,9 @@ TEST_F(GensurfSidesTest, RebuildOptionsAreKeptAsRefitDataUndoably) {
         options->degree[0] = degree;
         BuilderRecord builder;
         ASSERT_EQ(GENSURF_load_uidata_to_gendata(&data, &builder.record), 0);
-        if (with_options) ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        if (with_options) {
+            ASSERT_EQ(rebuild_load_rb_data_to_gendata(options, &builder.record), 0);
+        }
         const int status = data.frec ? GENSURF_STRING_edit_frec(data.frec, false, false, &data, &builder.record)
                                      : GENSURF_STRING_create_frec(false, false, &data, &builder.record, 0);
         ASSERT_EQ(status, 0);

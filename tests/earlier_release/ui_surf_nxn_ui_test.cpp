@@ -32,7 +32,6 @@
 namespace {
 
 using P = std::array<double, 3>;
-constexpr const char* kTitle = "Duvuda Vodurod - N x N";
 
 class NxnTest : public HostTest {
 protected:

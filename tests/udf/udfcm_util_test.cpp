@@ -218,13 +218,53 @@ TEST_F(UdfcmUtilTest, AnOverlongSuffixIsCutToItsBuffer) {
     UDFCM__UTIL_set_ModuleSuffix_info(start.text);
     TEXT_s* suffix = nullptr;
     UDFCM__UTIL_ask_ModuleSuffix_info(&suffix);
-    // Cut to 143 characters the suffix ends in zeros: it has no number.
     EXPECT_EQ(suffix, nullptr);
     TEXT_free(suffix);
     UDFCM__UTIL_increment_ModuleSuffix();
     UDFCM__UTIL_restore_ModuleSuffix_info();
     UDFCM__UTIL_ask_ModuleSuffix_info(&suffix);
     EXPECT_EQ(suffix, nullptr);
+}
+
+// A suffix is taken only whole (the saved suffix keeps 135 characters), and
+// counted up only while the new one fits its 132: cut, either would lose the
+// number at its end.
+TEST_F(UdfcmUtilTest, ALongSuffixIsTakenAndCountedOnlyWhole) {
+    struct Case {
+        std::size_t length;
+        bool taken;
+        bool counted;
+    };
+    const Case cases[] = {
+        {131, true, true},   {132, true, true},   {133, true, false},
+        {134, true, false},  {135, true, false},  {136, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string typed = std::string(c.length - 3, 'x') + "_07";
+        Text start(typed.c_str());
+        UDFCM__UTIL_set_ModuleSuffix_info(start.text);
+        TEXT_s* suffix = nullptr;
+        UDFCM__UTIL_ask_ModuleSuffix_info(&suffix);
+        EXPECT_EQ(string_of(suffix), c.taken ? typed : "<null>");
+        TEXT_free(suffix);
+        suffix = nullptr;
+        const std::size_t before = journal().count("mtStatusArea");
+        UDFCM__UTIL_increment_ModuleSuffix();
+        UDFCM__UTIL_ask_ModuleSuffix_info(&suffix);
+        const std::string next = typed.substr(0, typed.size() - 1) + "8";
+        EXPECT_EQ(string_of(suffix), c.counted ? next : "<null>");
+        TEXT_free(suffix);
+        suffix = nullptr;
+        const bool refused_count = c.taken && !c.counted;
+        EXPECT_EQ(journal().count("mtStatusArea") - before, refused_count ? 1u : 0u);
+        if (!c.taken) continue;
+        // The saved suffix gives the typed one back whole.
+        UDFCM__UTIL_restore_ModuleSuffix_info();
+        UDFCM__UTIL_ask_ModuleSuffix_info(&suffix);
+        EXPECT_EQ(string_of(suffix), typed);
+        TEXT_free(suffix);
+    }
 }
 
 TEST_F(UdfcmUtilTest, UpdatingCountsOnlyForTheRememberedModule) {

@@ -1,6 +1,7 @@
 // Styled Corner's entries and runner, its settings kept from one command to
 // the next, the command and corner records made for create or read from the
 // edited feature, and their clean-up.
+#include "frame/fixed_text.h"
 #include "earlier_release/freeform/stycorner_ui.h"
 
 #include <cmath>
@@ -110,8 +111,8 @@ void fill_for_create(STYCORNER_UI_data_t* data) {
     for (STYCORNER_SHAPE_s& shape : c->shapes) shape.distance_tolerance = g0;
     for (STYCORNER_TRIMCURVE_s& trim : c->trim_curves) trim.distance_tolerance = g0;
     c->angle_tolerance = g1;
-    std::snprintf(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, "%s", s.g0_text);
-    std::snprintf(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, "%s", s.g1_text);
+    brevel::copy_cut(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, s.g0_text);
+    brevel::copy_cut(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, s.g1_text);
     c->interior_curve_option = s.interior_curve_option;
     c->attachment_method = s.attachment_method;
     c->more_options = s.more_options;
@@ -179,8 +180,8 @@ int read_feature(STYCORNER_UI_data_t* data) {
     s.attachment_method = c->attachment_method;
     format_value(s.g0_text, c->distance_tolerance);
     format_value(s.g1_text, c->angle_tolerance);
-    std::snprintf(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, "%s", s.g0_text);
-    std::snprintf(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, "%s", s.g1_text);
+    brevel::copy_cut(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, s.g0_text);
+    brevel::copy_cut(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, s.g1_text);
     const STYCORNER_SHAPE_s& top = c->shapes[STYCORNER_SHAPE_TOP];
     format_value(s.depth_text, top.depth * 100);
     format_value(s.skew_text, top.skew * 100);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "frame/fixed_text.h"
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "earlier_release/freeform/stycorner_ui_handles.h"
 #include "handles/handle_client.h"
@@ -76,7 +77,7 @@ bool field_of(STYCORNER_UI_data_t* data, bool from_handle, const char** label, c
         const int end = kind - STYCORNER_HANDLE_TANGENT_1;
         *label = end == 0 ? "Tangent Magnitude 1" : "Tangent Magnitude 2";
         if (!from_handle) {
-            std::snprintf(text, size, "%s", s.tangent_magnitude_text[end]);
+            brevel::copy_cut(text, size, s.tangent_magnitude_text[end]);
         } else {
             format(text, size, STYCORNER_get_round_value(std::round(length * f * 100) * 0.01));
         }
@@ -84,11 +85,11 @@ bool field_of(STYCORNER_UI_data_t* data, bool from_handle, const char** label, c
     }
     if (part == DYNVEC_ROTATE_HANDLE) {
         *label = "Skew";
-        if (!from_handle) std::snprintf(text, size, "%s", s.skew_text);
+        if (!from_handle) brevel::copy_cut(text, size, s.skew_text);
         else format(text, size, STYCORNER_get_round_value(std::round(angle * kSkewPercent)));
     } else {
         *label = "Depth";
-        if (!from_handle) std::snprintf(text, size, "%s", s.depth_text);
+        if (!from_handle) brevel::copy_cut(text, size, s.depth_text);
         else format(text, size, STYCORNER_get_round_value(std::round(length * f * 33.33333333333333)));
     }
     return true;

@@ -5,6 +5,7 @@
 // takes no rebuild.
 #include <cstdio>
 
+#include "frame/fixed_text.h"
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "hxcore/sm.h"
 #include "hxmath/toler.h"
@@ -179,15 +180,15 @@ int STYCORNER_UI_tolerance_item_cb(DLG_cb_data_s* dialog, void* client, QJUI_val
     STYCORNER_data_t* c = data->corner;
     STYCORNER_UI_settings_s& s = *data->settings;
     if (t == 0) {
-        std::snprintf(s.g0_text, STYCORNER_UI_TEXT_SIZE, "%s", text);
+        brevel::copy_cut(s.g0_text, STYCORNER_UI_TEXT_SIZE, text);
         c->distance_tolerance = v;
-        std::snprintf(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, "%s", text);
+        brevel::copy_cut(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, text);
         for (STYCORNER_SHAPE_s& shape : c->shapes) shape.distance_tolerance = v;
         for (STYCORNER_TRIMCURVE_s& trim : c->trim_curves) trim.distance_tolerance = v;
     } else if (t == 1) {
-        std::snprintf(s.g1_text, STYCORNER_UI_TEXT_SIZE, "%s", text);
+        brevel::copy_cut(s.g1_text, STYCORNER_UI_TEXT_SIZE, text);
         c->angle_tolerance = v;
-        std::snprintf(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, "%s", text);
+        brevel::copy_cut(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, text);
     }
     rebuild_record(data);
     MT_update_dialog_data(dialog);

@@ -3,6 +3,7 @@
 // type) or faces (face type) with their unmatched and movable members — and
 // the options of the taper, then has the host make or edit the feature. The
 // options of a create seed the next create; an edit leaves them alone.
+#include "frame/fixed_text.h"
 #include "earlier_release/solids/dstaper_ui.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ int type_changed(DLG_cb_data_s* dialog, void* engine, QJUI_value_cb_s* value) {
     return end_item_change(static_cast<UI_STEPS_data_p>(engine));
 }
 
-void copy_text(char* to, const char* from) { std::snprintf(to, kTextSize, "%s", from ? from : ""); }
+void copy_text(char* to, const char* from) { brevel::copy_cut(to, kTextSize, from); }
 
 int angle_changed(DLG_cb_data_s*, void* engine, QJUI_value_cb_s* value) {
     DSTAPER_UI_data_t& d = record();

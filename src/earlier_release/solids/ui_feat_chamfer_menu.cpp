@@ -3,6 +3,7 @@
 // selection), the offsets and the creation. A chamfer that fails is tried
 // once more the other way round before any error is shown; "Flip Last
 // Chamfer" remakes the last chamfer the other way round.
+#include "frame/fixed_text.h"
 #include "earlier_release/solids/ui_feat_chamfer_menu.h"
 
 #include <algorithm>
@@ -255,7 +256,7 @@ int parameters_stage(ChamferRun& run) {
             break;
         case UI_FEATURE_OFFSET_ANGLE:
             // The angle shows in the second field; the second offset stays.
-            std::snprintf(s.spare, kTextSize, "%s", s.texts[ANGLE]);
+            brevel::copy_cut(s.spare, kTextSize, s.texts[ANGLE]);
             items[0] = {"Offset", s.texts[FIRST_OFFSET], &s.values[FIRST_OFFSET], length};
             items[1] = {"Angle", s.spare, &second, angle};
             second = s.values[ANGLE];
@@ -267,7 +268,7 @@ int parameters_stage(ChamferRun& run) {
     if (UI_FEAT_parms_dialog("Enter Chamfer parameters", "Chamfer", nullptr, &response, count, items) != 0)
         response = CANCEL;
     if (run.type == UI_FEATURE_OFFSET_ANGLE && (response == OK || response == PICK)) {
-        std::snprintf(s.texts[ANGLE], kTextSize, "%s", s.spare);
+        brevel::copy_cut(s.texts[ANGLE], kTextSize, s.spare);
         s.values[ANGLE] = second;
     }
     if (response == BACK) undo_mark(run);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/fixed_text.h"
 #include "earlier_release/surfaces/refit_ui_dlg.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -147,7 +148,7 @@ void read_feature(REFIT_UI_data_t* d) {
     s.modification_percentage = core.modification_percentage;
     s.tolerance = core.tolerance;
     const MODIFYSRF_text_pair_t& texts = record->texts != nullptr ? *record->texts : core.texts;
-    std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", texts[0]);
+    brevel::copy_cut(s.tolerance_text, sizeof s.tolerance_text, texts[0]);
     double second = 0.0;
     if (texts[1][0] != '\0' && EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), texts[1], &second) == 0)
         module().second_tolerance = second;
@@ -220,7 +221,7 @@ void REFIT_UI_load_settings(REFIT_UI_data_t* d) {
     s.tolerance = srfc1.distance_tolerance;
     char text[MODIFYSRF_TEXT_SIZE] = {};
     format_expression(s.tolerance, text);
-    std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", text);
+    brevel::copy_cut(s.tolerance_text, sizeof s.tolerance_text, text);
     if (d->feature == nullptr) return;
     read_feature(d);
     d->step = d->active_step = REFIT_STEP_PREVIEW;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/fixed_text.h"
 #include "earlier_release/surfaces/sflange_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
@@ -63,7 +64,7 @@ double read_text(const char* text) {
 // is bounded by the buffer, never by the field.
 void copy_text(char* buffer, const char* text) {
     if (buffer == nullptr) return;
-    std::snprintf(buffer, SFLANGE_TEXT_SIZE, "%s", text);
+    brevel::copy_cut(buffer, SFLANGE_TEXT_SIZE, text);
 }
 
 // The step's selection-intent rules, none without a dialog.

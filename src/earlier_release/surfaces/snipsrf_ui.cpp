@@ -2,6 +2,7 @@
 // edited feature and cleaning up, the face step that locates the pick on the
 // face, the bounding profile, the imprint of the snip curve on the face and
 // the projection vector.
+#include "frame/fixed_text.h"
 #include "earlier_release/surfaces/snipsrf_ui.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void SNIPSRF_UI_init_settings(SNIPSRF_UI_data_t* d) {
     s = SNIPSRF_UI_settings_t{};
     char text[MODIFYSRF_TEXT_SIZE] = {};
     EXP_format_value(srfc1.distance_tolerance, text);
-    std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", text);
+    brevel::copy_cut(s.tolerance_text, sizeof s.tolerance_text, text);
     m.started = true;
 }
 
@@ -256,7 +257,7 @@ void SNIPSRF_UI_load_from_feature(SNIPSRF_UI_data_t* d) {
     s.patches = core->patches;
     std::copy_n(core->pick_point_uv, 2, d->pick_point_uv);
     std::copy_n(core->project_vector, 3, d->project_vec);
-    if (core->texts != nullptr) std::snprintf(s.tolerance_text, sizeof s.tolerance_text, "%s", (*core->texts)[0]);
+    if (core->texts != nullptr) brevel::copy_cut(s.tolerance_text, sizeof s.tolerance_text, (*core->texts)[0]);
     d->second_tolerance = core->second_tolerance;
     d->region_side = core->region_side;
     double out[EV_RESULT_SIZE] = {};
