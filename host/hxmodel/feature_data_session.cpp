@@ -74,6 +74,7 @@
 #include "hxmodelgeom/bcurve_feature.h"
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
+#include "hxfeature/feature_replace.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/extract_definitions.h"
 #include "hxmodel/extracted_body.h"
@@ -524,6 +525,15 @@ const FieldForm field_forms[] = {
          record.distance_tolerance = 0.01;
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
+     }},
+    {"replace-copies", nullptr, "replace-copies SOURCE COPY [SOURCE COPY...]", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         std::vector<std::pair<tag_t, tag_t>> pairs;
+         for (std::size_t i = 0; i + 1 < w.size(); i += 2) pairs.emplace_back(tag_word(r, w[i]), tag_word(r, w[i + 1]));
+         hx::feature_replace::set_copies(f, pairs);
+     },
+     [](const Words& w) {
+         if (w.size() % 2 != 0) throw SessionError("replace-copies takes pairs: SOURCE COPY");
      }},
     {"replace-face", nullptr, "replace-face TOOL|none TARGET...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
