@@ -72,21 +72,39 @@ int check_old_and_new(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec, 
     return is_tag_map(map) ? 0 : OM_ERR_INVALID_OBJECT;
 }
 
-using Copies = std::vector<std::pair<tag_t, tag_t>>;
+using Sources = std::vector<tag_t>;
 
-std::map<tag_t, Copies>& copies_by_feature() {
-    static std::map<tag_t, Copies> copies;
+std::map<tag_t, Sources>& sources_by_feature() {
+    static std::map<tag_t, Sources> sources;
+    return sources;
+}
+
+// The copies made, each with its source: what the delete of copied
+// entities may take.
+std::map<tag_t, tag_t>& copies_made() {
+    static std::map<tag_t, tag_t> copies;
     return copies;
 }
 
-const hx::StateRegistrar reset_copies{"feature replace copies", [] { copies_by_feature().clear(); }};
+const hx::StateRegistrar reset_copies{"feature replace copies", [] {
+                                          sources_by_feature().clear();
+                                          copies_made().clear();
+                                      }};
 
-// The copies set for the replace of `frec`, null for none.
-const Copies* copies_of(FEATURE_RECORD_p_t frec) {
+// The sources set for the replace of `frec`, null for none.
+const Sources* sources_of(FEATURE_RECORD_p_t frec) {
     const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
     if (f == nullptr) return nullptr;
-    const auto found = copies_by_feature().find(f->Tag());
-    return found == copies_by_feature().end() ? nullptr : &found->second;
+    const auto found = sources_by_feature().find(f->Tag());
+    return found == sources_by_feature().end() ? nullptr : &found->second;
+}
+
+// A body of the source's kind and face count in its part, undoably; null
+// tag for a source that is no body.
+tag_t copy_of(tag_t source) {
+    const hx::entity::Entity* e = hx::entity::find(source);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_BODY) return NULL_TAG;
+    return hx::entity::create_body(e->part, e->sheet, static_cast<int>(e->faces.size()));
 }
 
 void add_object(Norvik::OM::Set* set, tag_t object) {
@@ -117,9 +135,9 @@ void FEATURE_REPLACE_ask_copy_set(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* 
 void FEATURE_REPLACE_ask_children_frecs_n_refs(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* child_refs,
                                                Norvik::OM::Set* child_frecs) {
     hx::HostCall call(HX_CALL_SITE(__func__), old_frec, child_refs, child_frecs);
-    const Copies* copies = call.programmed() ? nullptr : copies_of(old_frec);
-    if (copies == nullptr) return;
-    for (const auto& [source, copy] : *copies) add_object(child_refs, source);
+    const Sources* sources = call.programmed() ? nullptr : sources_of(old_frec);
+    if (sources == nullptr) return;
+    for (tag_t source : *sources) add_object(child_refs, source);
     const std::vector<tag_t> own = features_of(old_frec);
     std::vector<tag_t> children;
     for (tag_t feature : own)
@@ -133,9 +151,12 @@ void FEATURE_REPLACE_copy_entities(Norvik::OM::Set* copy_set, Norvik::OM::Set* c
                                    Norvik::OM::Set* copied, Norvik::OM_tag_map* first_map,
                                    Norvik::OM_tag_map* second_map) {
     hx::HostCall call(HX_CALL_SITE(__func__), copy_set, child_refs, old_frec, copied, first_map, second_map);
-    const Copies* copies = call.programmed() ? nullptr : copies_of(old_frec);
-    if (copies == nullptr) return;
-    for (const auto& [source, copy] : *copies) {
+    const Sources* sources = call.programmed() ? nullptr : sources_of(old_frec);
+    if (sources == nullptr) return;
+    for (tag_t source : *sources) {
+        const tag_t copy = copy_of(source);
+        if (copy == NULL_TAG) continue;
+        copies_made()[copy] = source;
         add_object(copied, copy);
         if (is_tag_map(first_map)) put(first_map, source, copy);
         if (is_tag_map(second_map)) put(second_map, source, copy);
@@ -146,9 +167,8 @@ void FEATURE_REPLACE_delete_copied_entities(Norvik::OM::Set* copied) {
     hx::HostCall call(HX_CALL_SITE(__func__), copied);
     if (call.programmed() || !is_tag_set(copied)) return;
     // The copies this service made go, undoably; anything else stays.
-    for (const auto& [feature, copies] : copies_by_feature())
-        for (const auto& [source, copy] : copies)
-            if (OM_is_member_of_tag_set(copied, copy)) hx::entity::delete_entity(copy);
+    for (const auto& [copy, source] : copies_made())
+        if (OM_is_member_of_tag_set(copied, copy)) hx::entity::delete_entity(copy);
 }
 
 void FEATURE_REPLACE_auto_map_output(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
@@ -274,11 +294,11 @@ int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t n
 
 namespace hx::feature_replace {
 
-void set_copies(tag_t old_feature, const std::vector<std::pair<tag_t, tag_t>>& source_copy) {
-    if (source_copy.empty())
-        copies_by_feature().erase(old_feature);
+void set_copied_sources(tag_t old_feature, const std::vector<tag_t>& sources) {
+    if (sources.empty())
+        sources_by_feature().erase(old_feature);
     else
-        copies_by_feature()[old_feature] = source_copy;
+        sources_by_feature()[old_feature] = sources;
 }
 
 }  // namespace hx::feature_replace

@@ -526,15 +526,8 @@ const FieldForm field_forms[] = {
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
      }},
-    {"replace-copies", nullptr, "replace-copies SOURCE COPY [SOURCE COPY...]", 2, 256,
-     [](Replay& r, tag_t f, const Words& w, const Line&) {
-         std::vector<std::pair<tag_t, tag_t>> pairs;
-         for (std::size_t i = 0; i + 1 < w.size(); i += 2) pairs.emplace_back(tag_word(r, w[i]), tag_word(r, w[i + 1]));
-         hx::feature_replace::set_copies(f, pairs);
-     },
-     [](const Words& w) {
-         if (w.size() % 2 != 0) throw SessionError("replace-copies takes pairs: SOURCE COPY");
-     }},
+    {"replace-copies", nullptr, "replace-copies SOURCE...", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) { hx::feature_replace::set_copied_sources(f, tags_of(r, w)); }},
     {"replace-face", nullptr, "replace-face TOOL|none TARGET...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          const tag_t tool = w[0] == "none" ? NULL_TAG : tag_word(r, w[0]);
