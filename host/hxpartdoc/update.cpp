@@ -403,6 +403,10 @@ const hx::BalanceRegistrar edu_balance{{
 
 }  // namespace
 
+// The lock answers a state, never a code: a lock the host cannot take
+// raises.
+const hx::RaisesOnFailure lock_raises{"UPDATE_lock"};
+
 int UPDATE_lock() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
