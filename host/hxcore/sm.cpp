@@ -24,6 +24,7 @@
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
+#include "standin/gives_back.h"
 #include "standin/host_state.h"
 
 namespace {
@@ -221,6 +222,9 @@ void SM_set_mark() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     heap().marks.push_back(heap().next_serial);
 }
+
+// Freeing to a mark takes back only what was handed out since it.
+const hx::GivesBack free_to_mark_gives_back{"SM_free_to_mark"};
 
 void SM_free_to_mark() {
     hx::HostCall call(HX_CALL_SITE(__func__));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hxentity/entity.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -30,7 +31,9 @@ const hx::BalanceRegistrar hidden_balance{{
         std::vector<std::string> problems;
         if (hide_state().hidden != hide_state().baseline)
             for (const auto& [entity, count] : hide_state().hidden)
-                if (hide_state().baseline[entity] != count) problems.push_back("entity " + std::to_string(entity) + " is left hidden");
+                // A hidden entity the model no longer holds is not left hidden.
+                if (hide_state().baseline[entity] != count && hx::entity::find(entity) != nullptr)
+                    problems.push_back("entity " + std::to_string(entity) + " is left hidden");
         return problems;
     },
     [] { hide_state().baseline = hide_state().hidden; },

@@ -13,7 +13,10 @@
 #include "hxcore/sm.h"
 #include "hxfeature/frec_record.h"
 #include "hxfeature/frec_relations.h"
+#include "hxcore/tag.h"
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
@@ -69,6 +72,50 @@ int check_old_and_new(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec, 
     return is_tag_map(map) ? 0 : OM_ERR_INVALID_OBJECT;
 }
 
+using Sources = std::vector<tag_t>;
+
+std::map<tag_t, Sources>& sources_by_feature() {
+    static std::map<tag_t, Sources> sources;
+    return sources;
+}
+
+// The copies made, each with its source: what the delete of copied
+// entities may take.
+std::map<tag_t, tag_t>& copies_made() {
+    static std::map<tag_t, tag_t> copies;
+    return copies;
+}
+
+const hx::StateRegistrar reset_copies{"feature replace copies", [] {
+                                          sources_by_feature().clear();
+                                          copies_made().clear();
+                                      }};
+
+// The sources set for the replace of `frec`, null for none.
+const Sources* sources_of(FEATURE_RECORD_p_t frec) {
+    const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    if (f == nullptr) return nullptr;
+    const auto found = sources_by_feature().find(f->Tag());
+    return found == sources_by_feature().end() ? nullptr : &found->second;
+}
+
+// A body of the source's kind and face count in its part, undoably; null
+// tag for a source that is no body.
+tag_t copy_of(tag_t source) {
+    const hx::entity::Entity* e = hx::entity::find(source);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_BODY) return NULL_TAG;
+    return hx::entity::create_body(e->part, e->sheet, static_cast<int>(e->faces.size()));
+}
+
+void add_object(Norvik::OM::Set* set, tag_t object) {
+    if (set == nullptr) return;
+    if (is_tag_set(set)) {
+        OM_insert_into_tag_set(set, object);
+    } else if (auto* pointer = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object))) {
+        OM_insert_into_set(set, pointer);
+    }
+}
+
 Norvik::OM::ClassId type_of(tag_t feature) {
     const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
     return parms ? parms->ClassId() : 0;
@@ -87,16 +134,42 @@ void FEATURE_REPLACE_ask_copy_set(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* 
 
 void FEATURE_REPLACE_ask_children_frecs_n_refs(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* child_refs,
                                                Norvik::OM::Set* child_frecs) {
-    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, child_refs, child_frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), old_frec, child_refs, child_frecs);
+    const Sources* sources = call.programmed() ? nullptr : sources_of(old_frec);
+    if (sources == nullptr) return;
+    for (tag_t source : *sources) add_object(child_refs, source);
+    const std::vector<tag_t> own = features_of(old_frec);
+    std::vector<tag_t> children;
+    for (tag_t feature : own)
+        for (tag_t child : hx::feature::children_of(feature))
+            if (!std::count(own.begin(), own.end(), child) && !std::count(children.begin(), children.end(), child))
+                children.push_back(child);
+    for (tag_t child : children) add_object(child_frecs, child);
 }
 
 void FEATURE_REPLACE_copy_entities(Norvik::OM::Set* copy_set, Norvik::OM::Set* child_refs, FEATURE_RECORD_p_t old_frec,
                                    Norvik::OM::Set* copied, Norvik::OM_tag_map* first_map,
                                    Norvik::OM_tag_map* second_map) {
-    hx::recorded<void>(HX_CALL_SITE(__func__), copy_set, child_refs, old_frec, copied, first_map, second_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), copy_set, child_refs, old_frec, copied, first_map, second_map);
+    const Sources* sources = call.programmed() ? nullptr : sources_of(old_frec);
+    if (sources == nullptr) return;
+    for (tag_t source : *sources) {
+        const tag_t copy = copy_of(source);
+        if (copy == NULL_TAG) continue;
+        copies_made()[copy] = source;
+        add_object(copied, copy);
+        if (is_tag_map(first_map)) put(first_map, source, copy);
+        if (is_tag_map(second_map)) put(second_map, source, copy);
+    }
 }
 
-void FEATURE_REPLACE_delete_copied_entities(Norvik::OM::Set* copied) { hx::recorded<void>(HX_CALL_SITE(__func__), copied); }
+void FEATURE_REPLACE_delete_copied_entities(Norvik::OM::Set* copied) {
+    hx::HostCall call(HX_CALL_SITE(__func__), copied);
+    if (call.programmed() || !is_tag_set(copied)) return;
+    // The copies this service made go, undoably; anything else stays.
+    for (const auto& [copy, source] : copies_made())
+        if (OM_is_member_of_tag_set(copied, copy)) hx::entity::delete_entity(copy);
+}
 
 void FEATURE_REPLACE_auto_map_output(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                      Norvik::OM::Set* child_refs, Norvik::OM_tag_map* auto_map) {
@@ -106,7 +179,14 @@ void FEATURE_REPLACE_auto_map_output(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD
 void FEATURE_REPLACE_build_replace_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                        Norvik::OM_tag_map* first_map, Norvik::OM_tag_map* user_map,
                                        Norvik::OM_tag_map* replace_map) {
-    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, new_frec, first_map, user_map, replace_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), old_frec, new_frec, first_map, user_map, replace_map);
+    if (call.programmed() || !is_tag_map(first_map) || !is_tag_map(user_map) || !is_tag_map(replace_map)) return;
+    for (int i = 0; i < first_map->count(); ++i) {
+        const tag_t source = first_map->keys()[i];
+        const tag_t now = OM_lookup_in_tag_map(user_map, first_map->values()[i]);
+        if (now != NULL_TAG && OM_lookup_in_tag_map(replace_map, source) == NULL_TAG)
+            OM_insert_into_tag_map(replace_map, source, now);
+    }
 }
 
 void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) {
@@ -211,3 +291,15 @@ int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t n
     for (const auto& [feature, brefs] : moves) hx::feature::set_body_references(feature, brefs);
     return 0;
 }
+
+namespace hx::feature_replace {
+
+void set_copied_sources(tag_t old_feature, const std::vector<tag_t>& sources) {
+    if (sources.empty())
+        sources_by_feature().erase(old_feature);
+    else
+        sources_by_feature()[old_feature] = sources;
+}
+
+}  // namespace hx::feature_replace
+

@@ -5,12 +5,16 @@
 // The copying and mapping calls are recorded: they journal their
 // arguments, fill nothing and answer 0 (the delete of the replaced feature
 // takes it and the features it groups out of the part, undoably); a test programs answers, out-values
-// and host exceptions (e.g. 903) through hx::program. The outputs, the
+// and host exceptions (e.g. 903) through hx::program. Sources set for a
+// feature with hx::feature_replace::set_copied_sources are what the children,
+// copy and replace-map calls of that feature's replace answer. The outputs, the
 // output body references, the feature map and the body swap answer from the
 // part model: a feature stands for itself and, when it is a group (a placed
 // user-defined feature), for its members in member order; its outputs are
 // the bodies those features live on. Every one of them may be programmed.
 #pragma once
+
+#include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
@@ -77,3 +81,21 @@ int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t
 // nothing changed.
 int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                Norvik::OM_tag_map* bref_pairs);
+
+namespace hx::feature_replace {
+
+// What the service copies when `old_feature` is replaced: the sources, in
+// order (bodies among the old feature's outputs that later features use);
+// an empty list: nothing. From then on, for that feature,
+// FEATURE_REPLACE_ask_children_frecs_n_refs adds the sources to the child
+// references and the features outside it built on it or its members to the
+// child features; FEATURE_REPLACE_copy_entities makes a copy of each source
+// (a body of its kind and face count, undoably), adds it to the copied set
+// and maps the source to it in both copy maps;
+// FEATURE_REPLACE_delete_copied_entities deletes those copies the set
+// holds, undoably; FEATURE_REPLACE_build_replace_map maps each source whose
+// copy the user map pairs to that new object (an earlier entry of the
+// source kept).
+void set_copied_sources(tag_t old_feature, const std::vector<tag_t>& sources);
+
+}  // namespace hx::feature_replace

@@ -74,6 +74,7 @@
 #include "hxmodelgeom/bcurve_feature.h"
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
+#include "hxfeature/feature_replace.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/extract_definitions.h"
 #include "hxmodel/extracted_body.h"
@@ -525,6 +526,8 @@ const FieldForm field_forms[] = {
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
      }},
+    {"replace-copies", nullptr, "replace-copies SOURCE...", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) { hx::feature_replace::set_copied_sources(f, tags_of(r, w)); }},
     {"replace-face", nullptr, "replace-face TOOL|none TARGET...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          const tag_t tool = w[0] == "none" ? NULL_TAG : tag_word(r, w[0]);

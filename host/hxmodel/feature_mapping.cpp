@@ -1,14 +1,41 @@
 #include "hxmodel/feature_mapping.h"
 
+#include <map>
 #include <vector>
 
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/tag.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<tag_t, std::vector<tag_t>>& edit_mapsets() {
+    static std::map<tag_t, std::vector<tag_t>> sets;
+    return sets;
+}
+
+const hx::StateRegistrar reset_mapsets{"feature mapping", [] { edit_mapsets().clear(); }};
+
+}  // namespace
 
 int FEATURE_MAPPING_get_mapset_for_edit_udf(FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* map, Norvik::OM::Set* to_map) {
-    return hx::recorded<int>(HX_CALL_SITE(__func__), udf, map, to_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), udf, map, to_map);
+    if (call.programmed()) return call.result<int>();
+    if (udf == nullptr || to_map == nullptr) return 0;
+    const auto found = edit_mapsets().find(udf->Tag());
+    if (found == edit_mapsets().end()) return 0;
+    const bool tags = OM_check_ptr_class(to_map, Norvik::OM::TagSetClassId);
+    for (tag_t object : found->second) {
+        auto* pointer = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object));
+        if (pointer == nullptr) continue;  // gone since
+        if (tags)
+            OM_insert_into_tag_set(to_map, object);
+        else
+            OM_insert_into_set(to_map, pointer);
+    }
+    return 0;
 }
 
 int FEATURE_MAPPING_get_mapset_for_insert_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map,
@@ -49,3 +76,14 @@ int FEATURE_MAPPING_reparent_frecs(int mode, FEATURE_RECORD_p_t feature, Norvik:
                                    Norvik::OM_tag_map* map, Norvik::OM::Set* features) {
     return hx::recorded<int>(HX_CALL_SITE(__func__), mode, feature, feature_map, map, features);
 }
+
+namespace hx::feature_mapping {
+
+void set_edit_mapset(tag_t udf, const std::vector<tag_t>& objects) {
+    if (objects.empty())
+        edit_mapsets().erase(udf);
+    else
+        edit_mapsets()[udf] = objects;
+}
+
+}  // namespace hx::feature_mapping

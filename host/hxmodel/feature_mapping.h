@@ -1,15 +1,21 @@
 // The host's feature-mapping services: which objects of a copy, placement
 // or edit need a mapping by label, and the re-parenting of features by a
 // map. Recorded: each call journals its arguments, fills nothing and
-// answers 0 (null, false) unless a test programs a code or a host exception.
+// answers 0 (null, false) unless a test programs a code or a host exception;
+// the objects an edit of a placed user-defined feature leaves to map are
+// the ones set with hx::feature_mapping::set_edit_mapset.
 #pragma once
+
+#include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxfeature/frec.h"
 
 // The objects the placed user-defined feature refers to by label that the
-// reference map leaves open, into `to_map`.
+// reference map leaves open, into `to_map` (a tag set or an object set):
+// those set for it with hx::feature_mapping::set_edit_mapset that still
+// exist, none by default.
 int FEATURE_MAPPING_get_mapset_for_edit_udf(FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* map, Norvik::OM::Set* to_map);
 // The same for a definition being placed.
 int FEATURE_MAPPING_get_mapset_for_insert_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map,
@@ -29,3 +35,11 @@ Norvik::OM::Set* FEATURE_MAPPING_get_labeling_mapping_entities(Norvik::OM::Set* 
 // children of `feature`); `feature_map` pairs features, may be null.
 int FEATURE_MAPPING_reparent_frecs(int mode, FEATURE_RECORD_p_t feature, Norvik::OM_tag_map* feature_map,
                                    Norvik::OM_tag_map* map, Norvik::OM::Set* features);
+
+namespace hx::feature_mapping {
+
+// The objects FEATURE_MAPPING_get_mapset_for_edit_udf answers for the
+// placed feature `udf` from now on, in order; an empty list: none.
+void set_edit_mapset(tag_t udf, const std::vector<tag_t>& objects);
+
+}  // namespace hx::feature_mapping

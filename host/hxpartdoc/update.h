@@ -77,6 +77,7 @@ int deferred_updates();
 // The update lock: while locked, updates wait. UPDATE_lock locks and answers
 // the state before (0 unlocked); UPDATE_set_lock_state puts a state back.
 // A command leaves the lock as it found it (balance check "update lock").
+// An injected failure of UPDATE_lock raises (it has no code to answer).
 int UPDATE_lock();
 int UPDATE_ask_lock_state();
 void UPDATE_set_lock_state(int state);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "feature_editing/edit_frec.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
@@ -57,14 +58,14 @@ int meta_kind_of(Norvik::FEATURE_RECORD* frec) {
 bool edit_udf_meta_frec(Norvik::FEATURE_RECORD* frec, int* response, const char* source) {
     if (edit_frec_menu == nullptr) return false;
     SM_set_mark();
+    // The mark is freed on every way out, whatever ends the edit.
+    brevel::ScopeExit free_mark([] { SM_free_to_mark(); });
     try {
         edit_frec_menu(frec, response);
     } catch (const Norvik::Error::Exception& e) {
         ERROR_note(source, __LINE__, "editing a user-defined-feature boolean: exception %d", e.askCode());
-        SM_free_to_mark();
         throw;
     }
-    SM_free_to_mark();
     return true;
 }
 

@@ -53,7 +53,8 @@
 
 namespace {
 
-constexpr char kCue[] = "Edit user defined feature references and expressions";
+constexpr char kCue[] = "Edit user defined feature references and expressions";  // the reference items'
+constexpr char kDialogCue[] = "Change expression values";
 constexpr int kKept = 3, kCancelled = 2, kBack = 1;
 
 // Positions of the named items, which the callbacks and the response test
@@ -413,7 +414,7 @@ int show_dialog(Edit& e) {
     brevel::HelpContext help("DSN_user_defined_feature_instantiation", brevel::HelpContext::primary);
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, 0);
-    return mtDialogExtended(kCue, e.title.c_str(), static_cast<int>(e.items.size()), e.items.data(), &attributes);
+    return mtDialogExtended(kDialogCue, e.title.c_str(), static_cast<int>(e.items.size()), e.items.data(), &attributes);
 }
 
 // ---- step 9: OK ---------------------------------------------------------------

@@ -119,7 +119,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the file is read.
         {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
         {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
-        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, dimension, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, trex, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, sflange, stybld, quilt, extracted-body, made-object, extract-region, studio, trim, reblend, untrim, offset-region, local-scale, move-region, pattern-face, boolean, axes, expressions, meta, thicken, enlarge, extension, attachments, instance-slaves, section, cproj, daf, sew, vsweep, midsurface, face-pair"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, dimension, hole-series, sph-corner, replace-copies, replace-face, thread, bcurve, taper, blend, trex, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, sflange, stybld, quilt, extracted-body, made-object, extract-region, studio, trim, reblend, untrim, offset-region, local-scale, move-region, pattern-face, boolean, axes, expressions, meta, thicken, enlarge, extension, attachments, instance-slaves, section, cproj, daf, sew, vsweep, midsurface, face-pair"},
         {"feature-data blend1 bcurve through 1 2", "the feature is no B-curve feature"},
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
@@ -139,6 +139,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data wrap1 boolean 1 udf tool block", "the tool is no solid body of its own with a kernel body"},
         {"feature-data blend1 hole-series flip1", "the feature is no hole series"},
         {"feature-data wrap1 replace-face none 7", "the feature is no replace-face feature"},
+        {"feature-data wrap1 replace-copies nowhere", "nowhere"},
         {"feature-data wrap1 instance-slaves \"Length\" c1", "the feature is no new-style instance"},
         {"feature-data wrap1 instance-slaves \"Length\" c1 \"Width\"", "expected pairs of \"NAME\" EXPRESSION"},
         {"feature-data wrap1 wrap faces nowhere", "nowhere"},

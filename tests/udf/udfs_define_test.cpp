@@ -12,6 +12,7 @@
 #include "hxcore/file_root.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
+#include "hxcore/om_reference.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
@@ -186,6 +187,49 @@ TEST_F(DefinitionCommandTest, AnExistingDeformablePartDefinitionIsReplacedOnlyAf
             {"warning", "Define Deformable Part", "A deformable part has already been defined in this part file."}));
         EXPECT_EQ(journal().contains("wizard.page"), c.wizard) << c.answer;
         EXPECT_EQ(hx::user().pending(), 0u) << c.answer;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Only a deformed feature built on the existing definition, in a work
+// occurrence, stops the command with the information; every other state
+// gets the replace question, also features on the definition none of which
+// is deformed (two definitions the host cannot tell apart otherwise).
+TEST_F(DefinitionCommandTest, TheReplaceQuestionUnlessAFeatureOnTheDefinitionIsDeformed) {
+    const tag_t user = part.feature(Norvik::BLOCK_PARMSClassId, "USER", {body});
+    hx::references::add(user, pad);
+    const tag_t lone = part.feature(Norvik::BLOCK_PARMSClassId, "LONE", {body});  // nothing built on it
+    const struct {
+        bool referenced, in_occurrence, deformed;
+        bool question;  // else the information that ends the command
+    } cases[] = {
+        {true, true, true, false},
+        {true, true, false, true},
+        {true, false, true, true},
+        {false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.referenced << c.in_occurrence << c.deformed);
+        journal().clear();
+        hx::program("OCC_ask_flex_definition").out(1, static_cast<double>(c.referenced ? pad : lone)).returns(0);
+        hx::program("CONTEXT_ask_work_occ").returns(c.in_occurrence ? static_cast<int>(part.tag()) : 0);
+        hx::program("FLEX_is_flexed_frec").returns(c.deformed ? 1 : 0);
+        hx::user().answer(c.question ? 3 : 1);  // No to the question, OK to the information
+        char name[] = "bracket";
+        UDFS_create_flex_dialog_wizard(name);
+        const auto messages = journal().named("message");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].has_leading_fields(
+            c.question ? std::vector<std::string>{"warning", "Define Deformable Part",
+                                                  "A deformable part has already been defined in this part file."}
+                       : std::vector<std::string>{"information", "Define Deformable Part",
+                                                  "This deformable part has already been deformed in an another "
+                                                  "loaded part file."}));
+        EXPECT_FALSE(journal().contains("wizard.page"));
+        EXPECT_EQ(hx::user().pending(), 0u);
     }
 }
 

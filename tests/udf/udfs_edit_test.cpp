@@ -12,6 +12,7 @@
 #include "hxfeature/editf.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/feature_mapping.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/rpo.h"
 #include "hxmodel/udfs_definition.h"
@@ -143,6 +144,37 @@ TEST_F(UdfEditTest, AGroupShowsNoInstanceButtonsAndAnEmptyOneTwelveItems) {
     EXPECT_FALSE(shown.item("Expression").visible);
     for (const char* absent : {"Position Method", "Reattach", "Explode UDF", "Resolve Reference"})
         EXPECT_THROW(shown.item(absent), std::out_of_range) << absent;
+}
+
+// Back in the mapping dialog shows the edit again, under the mark of the
+// first display: no second mark, the value applied before stays until the
+// edit ends, and a Cancel then takes it back with that mark.
+TEST_F(UdfEditTest, BackFromTheMappingShowsTheEditAgainUnderTheSameMark) {
+    FEATURE_RECORD_p_t group = group_driven_by(1);
+    hx::feature_mapping::set_edit_mapset(group->Tag(), {pocket});
+    struct Case {
+        const char* then;  // on the edit's second display
+        int response;
+        const char* value;
+        bool undone;
+    };
+    for (const Case& c : std::vector<Case>{{"Cancel", 2, "1", true}, {"OK", 3, "7", false}}) {
+        journal().clear();
+        hx::user().set("p0", "7").press("OK").press("Back").press(c.then);
+        // The mapping shown again: OK with the object left open, and OK to its warning.
+        if (c.response == 3) hx::user().press("OK").answer(1);
+        const Run run = edit(group);
+        EXPECT_EQ(run.result, 0) << c.then;
+        EXPECT_EQ(run.response, c.response) << c.then;
+        EXPECT_EQ(hx::user().pending(), 0u) << c.then;
+        std::size_t displays = 0;
+        for (const auto& e : journal().named("mtDialogExtended")) displays += e.has_leading_fields({"\"Change expression values\"", "\"Holder\""});
+        EXPECT_EQ(displays, 2u) << c.then;
+        EXPECT_EQ(journal().named("mark.set").size(), 1u) << "one mark for both displays after " << c.then;
+        EXPECT_EQ(journal().contains("mark.undone", "edit_udfs"), c.undone) << c.then;
+        EXPECT_EQ(formula("p0"), c.value) << c.then;
+        EXPECT_EQ(UPDATE_ask_lock_state(), 0) << c.then;
+    }
 }
 
 // A reference the map leaves open, and the user declines to go on without
