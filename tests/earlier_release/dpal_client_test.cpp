@@ -65,7 +65,7 @@ protected:
                 EXPECT_EQ(distance(d().sets[k]->points[i], h->position), 0.0);
                 EXPECT_LT(distance(curve_point(d().curves[i], h->parameter), h->position), 1e-9)
                     << "section " << i << " set " << k;
-                if (k > 0) EXPECT_LE(list[k - 1]->parameter, h->parameter);
+                if (k > 0) { EXPECT_LE(list[k - 1]->parameter, h->parameter); }
             }
         }
     }

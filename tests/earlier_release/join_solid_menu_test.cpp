@@ -135,8 +135,9 @@ TEST_F(JoinTest, AToolGivenTwiceIsJoinedOnce) {
     EXPECT_EQ(join_qj_solids(false, target, 2, tool_list({tool, tool}), UI_FEATURE_SUBTRACT), 0);
     ASSERT_EQ(joins(), 1u);
     for (tag_t f : hx::part::find_part(part)->features)
-        if (OM_check_ptr_class(hx::feature::parms_of(f), Norvik::META_PARMSClassId))
+        if (OM_check_ptr_class(hx::feature::parms_of(f), Norvik::META_PARMSClassId)) {
             EXPECT_EQ(hx::feature::bodies_of(f).size(), 2u);
+        }
 }
 
 TEST_F(JoinTest, AFailedJoinIsReportedAndRaisedForReselection) {

@@ -65,8 +65,9 @@ TEST_F(MinDistanceTest, StartPointFlagsChooseTheMeasurement) {
         hx::user().answer(2);
         MODL_ui_info_distance();
         EXPECT_EQ(variants(), std::vector<std::string>{c.variant});
-        if (c.second)
+        if (c.second) {
             EXPECT_TRUE(journal().contains(kMeasure + c.variant, "[4, 5, 6]")) << "object 2's own start point";
+        }
     }
 }
 

@@ -244,7 +244,7 @@ TEST_F(ModifySrfCommitTest, EachWayThroughTheCommitAsksAtMostOnceAndLeavesNoCrea
         commit.dialog_mark = &dialog_mark;
         const int result = brevel::modifysrf::commit(commit);
         EXPECT_EQ(result != 0, c.result != 0);
-        if (c.associative) EXPECT_EQ(result, c.result);
+        if (c.associative) { EXPECT_EQ(result, c.result); }
         EXPECT_EQ(attempts(), c.as_new);
         EXPECT_EQ(journal().contains("message", "Do you want to create a new surface?"), c.answer != 0);
         EXPECT_EQ(journal().contains("message", "Unable to create Pole Smoothing feature."), c.failure_message);
@@ -319,7 +319,7 @@ TEST_F(PoleSmoothingTest, EachDirectionGivesItsTransformationAndAnIncompleteVect
         EXPECT_EQ(settings.direction, c.direction_after);
         EXPECT_EQ(data.transformation_defined, c.defined);
         EXPECT_EQ(data.direction_vector != NULL_TAG, c.vector);
-        if (c.index) EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index));
+        if (c.index) { EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index)); }
         EXPECT_EQ(journal().contains("UI_DIRR_construct"), c.answer >= 0);
         EXPECT_EQ(hx::user().pending(), 0u);
     }

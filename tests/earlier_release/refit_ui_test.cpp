@@ -200,7 +200,7 @@ TEST_F(RefitFaceTest, EachFitDirectionDefinesItsTransformationAndComponents) {
         EXPECT_EQ(data.previous_fit_direction, REFIT_FIT_Y);
         EXPECT_EQ(data.fit_direction_defined, c.defined);
         for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(data.fit_direction_components[k], c.components[k]);
-        if (c.index) EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index));
+        if (c.index) { EXPECT_TRUE(journal().contains("PREGSRF_compute_trans_mat_from_WCS_index", c.index)); }
     }
     // A direction the host cannot give keeps the one in force.
     hx::program_next("PREGSRF_compute_trans_mat_from_WCS_index").returns(MODIFYSRF_ERR_BAD_DIRECTION);

@@ -105,8 +105,9 @@ TEST_F(SkinMenuFrameTest, BackAndCancelTakeTheCommandBackToItsMark) {
         EXPECT_EQ(hx::builders::live_count(), 0u);
         EXPECT_TRUE(journal().contains("HELP_push_primary_context", "DSN_fff_thru_curves"));
         EXPECT_TRUE(journal().contains("UNDO_QJ_set_mark_visibility"));
-        if (c.picks && c.answers.front() == 2)
+        if (c.picks && c.answers.front() == 2) {
             EXPECT_TRUE(journal().contains("CMP_unselect_profiles", "1")) << "Cancel deselects the strings";
+        }
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(SkinMenuFrameTest, TheBooleanStepAsksOnlyWhatTheHostOffers) {
         EXPECT_EQ(run.response, c.expected);
         EXPECT_EQ(journal().contains("CM_boolean_menu"), c.menu);
         EXPECT_TRUE(journal().contains("SKIN_set_plane_tol_condition"));
-        if (!c.menu) EXPECT_EQ(choice.sign, 0);
+        if (!c.menu) { EXPECT_EQ(choice.sign, 0); }
     }
 }
 

@@ -210,8 +210,8 @@ TEST_F(SkinCreTest, AlignmentGeometryByMethod) {
         EXPECT_EQ(std::vector<double>(geometry, geometry + 6), c.geometry);
         EXPECT_EQ(journal().contains("b600"), c.method == 3);
         EXPECT_EQ(journal().contains("b500"), c.method == 4);
-        if (c.method == 3) EXPECT_TRUE(journal().contains("b600", "Select Direction Vector"));
-        if (c.method == 4) EXPECT_TRUE(journal().contains("b500", "Select Axis Line"));
+        if (c.method == 3) { EXPECT_TRUE(journal().contains("b600", "Select Direction Vector")); }
+        if (c.method == 4) { EXPECT_TRUE(journal().contains("b500", "Select Axis Line")); }
     }
 }
 
@@ -346,12 +346,13 @@ TEST_F(SweptDataTest, TypedTolerancesTakenOrRefused) {
         EXPECT_EQ(ask(2, 0, &option, &fit, &location), c.response);
         EXPECT_DOUBLE_EQ(values[0], c.kept);
         EXPECT_EQ(journal().contains("mtInformationDialog", "\"Swept\""), c.information);
-        if (c.information)
+        if (c.information) {
             EXPECT_TRUE(journal().contains_fields(
                 "message", {"information", "Swept",
                             "Special usage of zero tolerance is no longer supported.\nUse 'Preserve Shape' toggle "
                             "instead."}));
-        if (*c.status) EXPECT_TRUE(journal().contains_fields("status", {c.status}));
+        }
+        if (*c.status) { EXPECT_TRUE(journal().contains_fields("status", {c.status})); }
     }
 }
 
@@ -472,7 +473,7 @@ TEST_F(BoundaryTest, MeshEndsInOrderAndNothingKeptWhenLeft) {
         const auto asked = journal().named("CMP_select_face_collector_dialog");
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked[0].fields.at(1), "\"Specify constraint on last primary string\"");
-        if (asked.size() > 1) EXPECT_EQ(asked[1].fields.at(1), "\"Specify constraint on last cross string\"");
+        if (asked.size() > 1) { EXPECT_EQ(asked[1].fields.at(1), "\"Specify constraint on last cross string\""); }
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(SkinMeshMenuTest, CommitResultsMinusTwoAndMinusThreeKeepTheSkin) {
         made += c.kept;
         EXPECT_EQ(skins(), made);
         EXPECT_EQ(journal().contains("JA_SESSION_undo_to_mark"), c.kept == 0);
-        if (c.note) EXPECT_TRUE(journal().contains("status", c.note));
+        if (c.note) { EXPECT_TRUE(journal().contains("status", c.note)); }
         EXPECT_EQ(hx::builders::live_count(), 0u);
         for (const auto& m : hx::undo::marks()) EXPECT_NE(m.name, "Through Curve Mesh create");
     }

@@ -154,9 +154,10 @@ TEST_F(SnipSurfaceTest, TheFaceStepTakesOnlyAFaceItCanSnip) {
             EXPECT_EQ(item(kSteps).value, taken ? "1" : "0");
             EXPECT_EQ(hx::edited::list(0), taken ? std::vector<tag_t>{face} : std::vector<tag_t>{});
             EXPECT_EQ(journal().count("message"), c.words != nullptr ? 1u : 0u);
-            if (c.words != nullptr)
+            if (c.words != nullptr) {
                 EXPECT_TRUE(journal().contains_fields("message",
                                                       {"information", "Snip Surface", "Cannot snip the face.", c.words}));
+            }
         });
         hx::user().press("Cancel");
         SNIPSRF_UI_create();

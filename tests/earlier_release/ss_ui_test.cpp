@@ -413,11 +413,12 @@ TEST_F(SsUiDialogTest, ConstraintFacePicksGoToTheSidesCollector) {
         EXPECT_EQ(GIT_ask_gesture_mask(sc->selection), 132);
         EXPECT_TRUE(hx::selection::types_take(sc->selection, face));
         EXPECT_EQ(hx::selection::types_take(sc->selection, s1), !faces);
-        if (faces)
+        if (faces) {
             EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule, sc->curve_rule_mask, sc->reserved_20[1]}),
                       (std::vector<int>{63, 0, 0, 16}));
-        if (!faces) EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule_mask, sc->reserved_20[1]}),
-                              (std::vector<int>{0, 103, 5}));
+        }
+        if (!faces) { EXPECT_EQ((std::vector<int>{sc->face_rule_mask, sc->curve_rule_mask, sc->reserved_20[1]}),
+                              (std::vector<int>{0, 103, 5})); }
         EXPECT_EQ(sc->flags & 1, 1);
     };
     hx::user().choose(10, {"G1"}).set(11, "1");

@@ -127,8 +127,9 @@ TEST_F(StyCornerDialogTest, FailedBottomCurveBlanksItAndItsTangentLinesOnly) {
     // Without an interior curve the iso-curves are off the screen.
     const auto iso = [](int slot) { return slot == STYCORNER_CURVE_ISO_U || slot == STYCORNER_CURVE_ISO_V; };
     for (int slot = 0; slot < STYCORNER_UI_CURVE_COUNT; ++slot)
-        if (data.construction_curves[slot] != NULL_TAG && !iso(slot))
+        if (data.construction_curves[slot] != NULL_TAG && !iso(slot)) {
             EXPECT_FALSE(ES_is_blanked(data.construction_curves[slot])) << slot;
+        }
     hx::program_next("STYCORNER_update_geometry").returns(30000);
     hx::user().answer(1);
     int failed = 0;
@@ -240,10 +241,10 @@ TEST_F(StyCornerDialogTest, ContinuityGoesToTheCurveEndsThatMeetThere) {
                                                           STYCORNER_bottom_cont_cb, STYCORNER_base_cont_cb};
         callbacks[c.boundary](&data);
         EXPECT_EQ(corner->continuities[c.boundary], c.value);
-        if (c.trim1_top >= 0) EXPECT_EQ(corner->trim_curves[0].top_continuity, c.trim1_top);
-        if (c.trim1_bottom >= 0) EXPECT_EQ(corner->trim_curves[0].bottom_continuity, c.trim1_bottom);
-        if (c.top_first >= 0) EXPECT_EQ(corner->top.continuities[0], c.top_first);
-        if (c.bottom_first >= 0) EXPECT_EQ(corner->bottom.continuities[0], c.bottom_first);
+        if (c.trim1_top >= 0) { EXPECT_EQ(corner->trim_curves[0].top_continuity, c.trim1_top); }
+        if (c.trim1_bottom >= 0) { EXPECT_EQ(corner->trim_curves[0].bottom_continuity, c.trim1_bottom); }
+        if (c.top_first >= 0) { EXPECT_EQ(corner->top.continuities[0], c.top_first); }
+        if (c.bottom_first >= 0) { EXPECT_EQ(corner->bottom.continuities[0], c.bottom_first); }
         *settings[c.boundary] = kept;
         STYCORNER_UI_clean_client_data(&data);
     }

@@ -330,8 +330,9 @@ TEST_F(TrexRecordTest, ASnapshotOfAGoneEdgeStandsOnItsReferencesFirstFace) {
         TREX_data_set_s* set = TREX__append_set(ui, false);
         fill(set, {curve});
         EXPECT_EQ(TREX__initialize_vector(ui, set, false) == 0, c.found);
-        if (c.found)
+        if (c.found) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(set->vector.origin[k], expected[k], 1e-9);
+        }
         TREX__free_snapshots(ui);
     }
 }
@@ -465,7 +466,7 @@ TEST_F(TrexUiTest, AnEditShowsTheTargetEdgesSnapshotAndOkKeepsTheEdge) {
     tag_t* edges = nullptr;
     ASSERT_EQ(SC_collector_ask_members(read.target_sets[0]->collector, &n, &edges), 0);
     EXPECT_EQ(n, 1);
-    if (n == 1) EXPECT_EQ(edges[0], edge(sheet, 1));
+    if (n == 1) { EXPECT_EQ(edges[0], edge(sheet, 1)); }
     SM_free(edges);
     TREX_free_appl_data(&read);
 }

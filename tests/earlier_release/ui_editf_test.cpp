@@ -40,7 +40,7 @@ TEST(EditfDensityUnits, EveryConversionGoesBackWhereItCameFrom) {
         for (int to = 1; to <= 4; ++to) {
             const double there = UI_EDITF_convert_density(2.5, from, to);
             EXPECT_NEAR(UI_EDITF_convert_density(there, to, from), 2.5, 1e-9) << from << " -> " << to;
-            if (from == to) EXPECT_EQ(there, 2.5);
+            if (from == to) { EXPECT_EQ(there, 2.5); }
         }
     EXPECT_EQ(UI_EDITF_convert_density(1.0, UI_EDITF_LB_IN3, UI_EDITF_G_CM3), 27.679899962366484);
     EXPECT_EQ(UI_EDITF_convert_density(3.0, UI_EDITF_G_CM3, UI_EDITF_KG_M3), 3000.0);

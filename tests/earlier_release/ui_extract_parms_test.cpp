@@ -147,9 +147,10 @@ TEST_F(ReassociationTest, ANewSourceIsStoredWithTheUpdateOptionAndItsName) {
         const bool takes_option = kind.entry != &edit_csys && kind.entry != &UI_EXTRACT_route_port_edit;
         // An extracted object is read at its time stamp.
         EXPECT_EQ(d.update_option, takes_option ? SO_update_within_modeling : 0);
-        if (kind.name_kind >= 0)
+        if (kind.name_kind >= 0) {
             EXPECT_TRUE(journal().contains("EXTRACT_apply_user_name_if_present",
                                            std::to_string(kind.name_kind) + ", " + std::to_string(picked)));
+        }
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(ReassociationTest, ARoutePortRefusesASourceItMayNotTake) {
         hx::extract_definitions::Definition d;
         const bool stored = hx::extract_definitions::definition_of(object, &d) && d.source == picked;
         EXPECT_EQ(stored, c.message == nullptr);
-        if (c.message != nullptr) EXPECT_TRUE(journal().contains("mtErrorDialog", "Invalid Reassociation"));
+        if (c.message != nullptr) { EXPECT_TRUE(journal().contains("mtErrorDialog", "Invalid Reassociation")); }
         EXPECT_TRUE(journal().contains("SO_set_terminal_frec")) << "the terminal feature is set in every case";
         hx::clear_program("ROUTE_port_is_multiport");
     }

@@ -82,7 +82,7 @@ TEST_F(BlockDialogTest, EachMethodHandsTheBuilderOnlyWhatItUses) {
         user.press("OK");
         EXPECT_EQ(run_block(), -2);
         for (const char* setter : setters) EXPECT_EQ(journal().contains(setter), std::string(setter) == c.setter);
-        if (*c.height) EXPECT_TRUE(journal().contains(c.setter, c.height));
+        if (*c.height) { EXPECT_TRUE(journal().contains(c.setter, c.height)); }
         EXPECT_EQ(journal().count("builder.commit"), 1u);
     }
     EXPECT_EQ(blocks(), 3u);

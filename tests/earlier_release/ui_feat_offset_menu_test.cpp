@@ -209,12 +209,12 @@ TEST_F(OffsetMenuTest, FeatureSelectionRefusesAndKeepsOneSolid) {
         int features = -1, response = 0;
         UI_FEAT__select_body_menu(&type, &chosen_body, &features, &response);
         EXPECT_EQ(journal().contains("message"), c.refusal != nullptr);
-        if (c.refusal) EXPECT_TRUE(journal().contains_fields("message", {"error", "", c.refusal}));
+        if (c.refusal) { EXPECT_TRUE(journal().contains_fields("message", {"error", "", c.refusal})); }
         int kept = 0;
         if (features != 0) KI_colist(static_cast<tag_t>(features), &kept);
         EXPECT_EQ(static_cast<std::size_t>(kept), c.kept);
         EXPECT_EQ(response, c.kept > 0 ? 5 : 1);
-        if (c.kept > 0) EXPECT_EQ(static_cast<tag_t>(chosen_body), c.body);
+        if (c.kept > 0) { EXPECT_EQ(static_cast<tag_t>(chosen_body), c.body); }
         if (features != 0) KI_delist(static_cast<tag_t>(features));
     }
 }

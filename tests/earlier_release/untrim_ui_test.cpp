@@ -85,7 +85,7 @@ TEST_F(UntrimDialogTest, TheSwitchShowsOnlyForUnsewFeaturesWithTheirMode) {
         journal().clear();
         EXPECT_EQ(edit(f), -3);
         EXPECT_EQ(shown.visible, c.visible);
-        if (c.visible) EXPECT_EQ(shown.value, c.value);
+        if (c.visible) { EXPECT_EQ(shown.value, c.value); }
         EXPECT_THAT(held, testing::UnorderedElementsAre(faces[0], faces[1]));
         EXPECT_TRUE(journal().contains("mtPromptArea", c.cue));
     }

@@ -346,8 +346,9 @@ TEST_F(XfmDragTest, DescriptorValueAndDirectionPerMode) {
         const TRASNF_DESCRIPTOR_s& d = moved.front();
         EXPECT_EQ(d.mode, k.mode);
         EXPECT_NEAR(d.value, k.value, 1e-6);
-        if (k.mode == 0)
+        if (k.mode == 0) {
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(d.direction[i], k.direction[i], 1e-6) << i;
+        }
         EXPECT_EQ(d.pole_index, 1);
         // The poles go back for the next case.
         UNDO_QJ_undo_to_mark(data.session_mark, XFM_MARK_NAME);

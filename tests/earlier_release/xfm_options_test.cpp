@@ -66,10 +66,11 @@ TEST_F(XfmOptionsTest, MovementTypeAndDirectionSetUpTheDescriptor) {
         const TRASNF_DESCRIPTOR_s& d = *data.descriptor;
         const std::string label = "type " + std::to_string(c.move_type) + " direction " + std::to_string(c.direction);
         EXPECT_EQ(d.mode, c.mode) << label;
-        if (c.along != kAny) EXPECT_EQ(data.along_direction, c.along) << label;
+        if (c.along != kAny) { EXPECT_EQ(data.along_direction, c.along) << label; }
         EXPECT_EQ(data.use_wcs, c.use_wcs) << label;
-        if (c.axis != std::array<double, 3>{})
+        if (c.axis != std::array<double, 3>{}) {
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(d.direction[i], c.axis[i], 1e-12) << label;
+        }
         // The set-up ends with the mask of the movement type.
         EXPECT_EQ(GIT_ask_gesture_mask(&selection), 17401012) << label;
         if (c.mask_after_direction != kAny) {
@@ -140,7 +141,7 @@ TEST_F(XfmOptionsTest, StepButtons) {
         XFM_act_plus_cb(&data);
         EXPECT_EQ(pole(face, 0, 0), (std::array<double, 3>{-1, 0, 0})) << r.name;
         EXPECT_EQ(calls("UNDO_QJ_set_mark_extended"), marks_before + 2) << r.name;
-        if (r.move_type == 0) EXPECT_EQ(settings->step, 0.5) << r.name;
+        if (r.move_type == 0) { EXPECT_EQ(settings->step, 0.5) << r.name; }
     }
     QJUI_value_cb_s typed{};
     typed.real = 0;

@@ -277,8 +277,8 @@ TEST_F(XformTest, AHostExceptionTakesTheSessionBackAndOnlyTheMenuEntrySaysSo) {
             EXPECT_EQ(MODIFYSRF_1_edit(hx::feature::record(feature), &status), 0);
         EXPECT_FALSE(exists(changed));
         EXPECT_EQ(static_cast<int>(journal().count("message")), c.messages);
-        if (c.messages) EXPECT_TRUE(journal().contains("message", "Unable to edit the object."));
-        if (!c.menu) EXPECT_EQ(status, -2);
+        if (c.messages) { EXPECT_TRUE(journal().contains("message", "Unable to edit the object.")); }
+        if (!c.menu) { EXPECT_EQ(status, -2); }
         EXPECT_TRUE(journal().contains("HELP_pop_context"));
         EXPECT_TRUE(journal().contains("UNDO_QJ_unregister_misc_cb"));
     }
@@ -351,7 +351,7 @@ TEST_F(XformTest, TheTakeOverOfThePreselectionEditsAFeatureRefusesMixturesAndNam
         hx::user().inspect([&c] {
             const auto dialog = hx::dialog::current();
             EXPECT_EQ(dialog.title, c.title);
-            if (c.selection_dropped) EXPECT_TRUE(dialog.at(kSelectionItem).objects.empty());
+            if (c.selection_dropped) { EXPECT_TRUE(dialog.at(kSelectionItem).objects.empty()); }
         });
         hx::user().press("Cancel");
         EPE_ui_main();
