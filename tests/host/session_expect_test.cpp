@@ -207,6 +207,8 @@ TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
         EXPECT_EQ(journal().first_held() + held, run.total);
         EXPECT_GT(journal().first_held(), 0u);
         EXPECT_LE(held, hx::Journal::kHeldEntries);
+        EXPECT_LE(journal().held_bytes(), hx::Journal::kHeldBytes);
+        EXPECT_GT(journal().held_bytes(), hx::Journal::kHeldBytes / 2) << "the entries moved out made room, no more";
         std::size_t i = 0, wrong = 0;
         journal().visit([&](const hx::JournalEntry& e) {
             if (i < added.size() && (e.kind != added[i].kind || e.name != added[i].name || e.fields != added[i].fields)) {
