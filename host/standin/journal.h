@@ -101,12 +101,13 @@ private:
     std::size_t held_bytes_ = 0;
     // The spilled entries: the file's first (made at the first write), then
     // those written into `pending_` since, which goes to the file whenever
-    // it has grown to kSpillChunk bytes (one write instead of one per text).
+    // it has grown to kSpillChunk bytes (one write instead of one per text;
+    // a quarter megabyte: the waiting bytes are memory held as well).
     std::FILE* spill_ = nullptr;
     std::string pending_;
     std::size_t written_ = 0;  // spilled entries in the file
     std::size_t spilled_ = 0;  // every spilled entry, the file's and pending_'s
-    static constexpr std::size_t kSpillChunk = 1u << 20;
+    static constexpr std::size_t kSpillChunk = 1u << 18;
 };
 
 Journal& journal();
