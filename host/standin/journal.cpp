@@ -36,14 +36,41 @@ bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) c
     return fields.size() >= leading.size() && std::equal(leading.begin(), leading.end(), fields.begin());
 }
 
+namespace {
+
+// The block a text holds beyond its own object: none when the text is short
+// enough to sit inside the object.
+std::size_t text_block_bytes(const std::string& text) {
+    const auto* object = reinterpret_cast<const char*>(&text);
+    const bool inside = text.data() >= object && text.data() < object + sizeof text;
+    return inside ? 0 : text.capacity() + 1;
+}
+
+// What an entry takes in memory. An entry held is never changed, so the
+// figure is the same when it leaves as when it came.
+std::size_t entry_bytes(const JournalEntry& e) {
+    std::size_t n = sizeof e + text_block_bytes(e.name) + e.fields.capacity() * sizeof(std::string);
+    for (const auto& f : e.fields) n += text_block_bytes(f);
+    return n;
+}
+
+}  // namespace
+
 void Journal::add_call(std::string name, std::vector<std::string> rendered_args) {
-    if (entries_.size() >= kHeldEntries) spill_oldest();
-    entries_.push_back({EntryKind::call, std::move(name), std::move(rendered_args)});
+    hold({EntryKind::call, std::move(name), std::move(rendered_args)});
 }
 
 void Journal::add_event(std::string name, std::vector<std::string> fields) {
-    if (entries_.size() >= kHeldEntries) spill_oldest();
-    entries_.push_back({EntryKind::event, std::move(name), std::move(fields)});
+    hold({EntryKind::event, std::move(name), std::move(fields)});
+}
+
+// Makes room for the entry, oldest first, before it joins the held ones: the
+// blocks the leaving entries free are those the next entries take.
+void Journal::hold(JournalEntry entry) {
+    const std::size_t bytes = entry_bytes(entry);
+    while (!entries_.empty() && (entries_.size() >= kHeldEntries || held_bytes_ + bytes > kHeldBytes)) spill_oldest();
+    entries_.push_back(std::move(entry));
+    held_bytes_ += bytes;
 }
 
 Journal::~Journal() {
@@ -52,6 +79,7 @@ Journal::~Journal() {
 
 void Journal::clear() {
     entries_.clear();
+    held_bytes_ = 0;
     if (spill_) std::fclose(spill_);
     spill_ = nullptr;
     pending_.clear();
@@ -158,6 +186,7 @@ private:
 // spill file.
 void Journal::spill_oldest() {
     append_entry(&pending_, entries_.front());
+    held_bytes_ -= entry_bytes(entries_.front());
     entries_.pop_front();
     ++spilled_;
     if (pending_.size() >= kSpillChunk) write_pending();

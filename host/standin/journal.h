@@ -3,10 +3,10 @@
 // files assert on it through the queries below, never on a whole dump.
 //
 // A long session (thousands of drag events) would hold every entry in
-// memory; past a fixed number of entries the oldest go to a temporary file
-// instead, one for each entry added, and every query below still reads the
-// whole journal, the spilled entries first. Only `entries()` is limited to
-// the entries held in memory.
+// memory; past a fixed number of entries, or of bytes, the oldest go to a
+// temporary file instead, as many for each entry added as make room for it,
+// and every query below still reads the whole journal, the spilled entries
+// first. Only `entries()` is limited to the entries held in memory.
 #pragma once
 
 #include <cstddef>
@@ -77,11 +77,18 @@ public:
     // The last `n` entries rendered one per line.
     std::string tail(std::size_t n) const;
 
-    // Entries held in memory; each entry added beyond them moves the oldest
-    // one out.
+    // The memory the held entries take (their texts' blocks and the entries
+    // themselves), at most kHeldBytes unless the newest entry alone is larger.
+    std::size_t held_bytes() const { return held_bytes_; }
+
+    // Entries and bytes held in memory: an entry added beyond either moves
+    // the oldest ones out until it fits (the newest entry always stays), so
+    // entries with long texts leave memory sooner.
     static constexpr std::size_t kHeldEntries = 1u << 16;
+    static constexpr std::size_t kHeldBytes = 1u << 20;
 
 private:
+    void hold(JournalEntry entry);
     void spill_oldest();
     void write_pending();
     std::string lines(std::size_t first, std::size_t last) const;
@@ -91,14 +98,16 @@ private:
     // so a long run does not hand the C library's allocator a burst of
     // thousands of small blocks to sort at once.
     std::deque<JournalEntry> entries_;
+    std::size_t held_bytes_ = 0;
     // The spilled entries: the file's first (made at the first write), then
     // those written into `pending_` since, which goes to the file whenever
-    // it has grown to kSpillChunk bytes (one write instead of one per text).
+    // it has grown to kSpillChunk bytes (one write instead of one per text;
+    // a quarter megabyte: the waiting bytes are memory held as well).
     std::FILE* spill_ = nullptr;
     std::string pending_;
     std::size_t written_ = 0;  // spilled entries in the file
     std::size_t spilled_ = 0;  // every spilled entry, the file's and pending_'s
-    static constexpr std::size_t kSpillChunk = 1u << 20;
+    static constexpr std::size_t kSpillChunk = 1u << 18;
 };
 
 Journal& journal();

@@ -1,6 +1,8 @@
 // `expect` lines: each kind against a small journal, lines refused when read,
 // failures collected with their report, and kinds added by other services.
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "hxcore/sm.h"
 #include "standin/session.h"
@@ -119,7 +121,8 @@ TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
 // read them, and positions still count from the first entry.
 TEST_F(ExpectTest, KindsReadEntriesALongSessionMovedOutOfMemory) {
     small_journal();
-    // Each entry past the held ones moves the oldest out: 16 of them leave.
+    // Each entry past the held ones moves the oldest out, and the held bytes
+    // fill first: the small journal's entries leave.
     for (std::size_t i = 0; i < hx::Journal::kHeldEntries + 8; ++i)
         journal().add_call("DSS_refresh_view", {std::to_string(i)});
     ASSERT_GT(journal().first_held(), 8u) << "the small journal's entries left memory";
@@ -131,6 +134,7 @@ TEST_F(ExpectTest, TheJournalHoldsABoundedPartInMemoryAndLosesNoEntry) {
     for (std::size_t i = 0; i < total; ++i) journal().add_call("DSS_refresh_view", {std::to_string(i)});
     journal().add_event("status", "Select the sheet");
     EXPECT_LE(journal().entries().size(), hx::Journal::kHeldEntries);
+    EXPECT_LE(journal().held_bytes(), hx::Journal::kHeldBytes);
     EXPECT_EQ(journal().size(), total + 1);
     EXPECT_EQ(journal().count("DSS_refresh_view"), total);
     EXPECT_TRUE(journal().contains_fields("DSS_refresh_view", {"0"})) << "the oldest entry, out of memory";
@@ -150,7 +154,9 @@ TEST_F(ExpectTest, TheJournalHoldsABoundedPartInMemoryAndLosesNoEntry) {
 
 // Entries read back from the spill file, from the bytes not yet written to
 // it and from memory are the entries as added: kinds, empty fields, spaced
-// and long texts, a call without arguments.
+// and long texts, a call without arguments. A run of long texts leaves
+// memory by bytes long before it reaches the held entries; a text larger
+// than the whole hold stays in memory while it is the newest.
 TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
     struct Added {
         hx::EntryKind kind;
@@ -158,33 +164,72 @@ TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
         std::vector<std::string> fields;
     };
     const std::string long_text(3000, 'x');
-    std::vector<Added> added;
-    const std::size_t total = 2 * hx::Journal::kHeldEntries + 7;
-    for (std::size_t i = 0; i < total; ++i) {
+    const auto mixed = [&](std::size_t i) -> Added {
         const std::string n = std::to_string(i);
         switch (i % 4) {
-        case 0: added.push_back({hx::EntryKind::call, "UF_DISP_refresh", {}}); break;
-        case 1: added.push_back({hx::EntryKind::call, "MT_steps_set_selected_array", {n, "", "\"a, b\""}}); break;
-        case 2: added.push_back({hx::EntryKind::event, "status", {"Select sheet " + n}}); break;
-        default: added.push_back({hx::EntryKind::event, "listing", {i % 1000 == 3 ? long_text : n, ""}}); break;
+        case 0: return {hx::EntryKind::call, "UF_DISP_refresh", {}};
+        case 1: return {hx::EntryKind::call, "MT_steps_set_selected_array", {n, "", "\"a, b\""}};
+        case 2: return {hx::EntryKind::event, "status", {"Select sheet " + n}};
+        default: return {hx::EntryKind::event, "listing", {i % 1000 == 3 ? long_text : n, ""}};
         }
-        const Added& a = added.back();
-        if (a.kind == hx::EntryKind::call) journal().add_call(a.name, a.fields);
-        else journal().add_event(a.name, a.fields);
+    };
+    // Texts of 200 to 5,000 bytes, each its own, and now and then one larger
+    // than the whole hold.
+    const auto long_texts = [](std::size_t i) -> Added {
+        const std::size_t length = i % 997 == 500 ? hx::Journal::kHeldBytes + 10 : 200 + (i * 7919) % 4800;
+        std::string text(length, static_cast<char>('a' + i % 26));
+        text.replace(0, std::min(length, std::size_t{20}), std::to_string(i) + " ");
+        if (i % 2) return {hx::EntryKind::call, "UF_MODL_ask_face_data", {std::to_string(i), text, "\"" + text + "\""}};
+        return {hx::EntryKind::event, "listing", {text}};
+    };
+    struct Run {
+        const char* what;
+        std::size_t total;
+        std::function<Added(std::size_t)> make;
+        std::string excerpt_at_1;  // entry 1, read back from the file
+    } runs[] = {
+        {"mixed", 2 * hx::Journal::kHeldEntries + 7, mixed, "  #1 MT_steps_set_selected_array(1, , \"a, b\")\n"},
+        {"long texts", 4000, long_texts, ""},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        journal().clear();
+        std::vector<Added> added;
+        for (std::size_t i = 0; i < run.total; ++i) {
+            added.push_back(run.make(i));
+            const Added& a = added.back();
+            if (a.kind == hx::EntryKind::call) journal().add_call(a.name, a.fields);
+            else journal().add_event(a.name, a.fields);
+            ASSERT_EQ(journal().entries().back().fields, a.fields) << "the newest entry is held, entry " << i;
+            if (journal().entries().size() > 1) ASSERT_LE(journal().held_bytes(), hx::Journal::kHeldBytes) << "entry " << i;
+        }
+        const std::size_t held = journal().entries().size();
+        EXPECT_EQ(journal().first_held() + held, run.total);
+        EXPECT_GT(journal().first_held(), 0u);
+        EXPECT_LE(held, hx::Journal::kHeldEntries);
+        EXPECT_LE(journal().held_bytes(), hx::Journal::kHeldBytes);
+        EXPECT_GT(journal().held_bytes(), hx::Journal::kHeldBytes / 2) << "the entries moved out made room, no more";
+        std::size_t i = 0, wrong = 0;
+        journal().visit([&](const hx::JournalEntry& e) {
+            if (i < added.size() && (e.kind != added[i].kind || e.name != added[i].name || e.fields != added[i].fields)) {
+                if (wrong++ == 0) ADD_FAILURE() << "entry " << i << " read back as " << e.text().substr(0, 200);
+            }
+            ++i;
+            return true;
+        });
+        EXPECT_EQ(i, run.total);
+        EXPECT_EQ(wrong, 0u);
+        // The queries that read from the file, the waiting bytes and memory.
+        const Added& last = added.back();
+        EXPECT_EQ(journal().last_named({last.name}), run.total - 1);
+        EXPECT_EQ(journal().named(added[0].name).front().fields, added[0].fields);
+        EXPECT_TRUE(journal().contains_fields(added[1].name, added[1].fields));
+        std::string boundary;  // the newest entry moved out and the oldest held
+        for (std::size_t k = journal().first_held() - 1; k <= journal().first_held(); ++k)
+            boundary += "  #" + std::to_string(k) + " " + hx::JournalEntry{added[k].kind, added[k].name, added[k].fields}.text() + "\n";
+        EXPECT_EQ(journal().excerpt(journal().first_held() - 1, 0) + journal().excerpt(journal().first_held(), 0), boundary);
+        if (!run.excerpt_at_1.empty()) EXPECT_EQ(journal().excerpt(1, 0), run.excerpt_at_1);
     }
-    ASSERT_EQ(journal().first_held(), total - hx::Journal::kHeldEntries);
-    std::size_t i = 0, wrong = 0;
-    journal().visit([&](const hx::JournalEntry& e) {
-        if (i < added.size() && (e.kind != added[i].kind || e.name != added[i].name || e.fields != added[i].fields)) {
-            if (wrong++ == 0) ADD_FAILURE() << "entry " << i << " read back as " << e.text();
-        }
-        ++i;
-        return true;
-    });
-    EXPECT_EQ(i, total);
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_EQ(journal().excerpt(1, 0), "  #1 MT_steps_set_selected_array(1, , \"a, b\")\n");
-    EXPECT_EQ(journal().excerpt(2, 0), "  #2 status: \"Select sheet 2\"\n");
 }
 
 TEST_F(ExpectTest, MalformedExpectationsAreRefusedBeforeAnythingRuns) {

@@ -106,9 +106,12 @@ TEST_F(StspCnstrTest, SettingAConstraintKeepsOrEndsTheSymmetry) {
             EXPECT_EQ(c->get_constraint(k.kind), fresh);
         }
         if (k.tag == SAME) {
-            bool wrote = false;
-            for (std::size_t i = before; i < journal().size(); ++i)
-                wrote |= journal().entries()[i].name.rfind("OM_set_", 0) == 0;
+            bool wrote = false;  // read whole: entries moved out of memory are not in entries()
+            std::size_t index = 0;
+            journal().visit([&](const hx::JournalEntry& e) {
+                wrote |= index++ >= before && e.name.rfind("OM_set_", 0) == 0;
+                return true;
+            });
             EXPECT_FALSE(wrote);
         }
         OM_delete_object(c);
