@@ -127,7 +127,7 @@ TEST_F(ExpDebugTest, DeletingInterpartExpressionsIsArmedOnlyWithAFileTheHostTake
         EXP_debug_menu();
         std::string file;
         EXPECT_EQ(hx::exp::paranoid_loading(&file), k.armed);
-        if (k.armed) EXPECT_EQ(file, "links.exp");
+        if (k.armed) { EXPECT_EQ(file, "links.exp"); }
         EXPECT_EQ(journal().named("mtCFIErrorDialog").size() - errors, k.error_dialogs);
     }
 }

@@ -146,7 +146,7 @@ TEST_F(InfoExpTest, AGeometricExpressionListsWhatRefersToIt) {
         EXPECT_EQ(has("Referenced by Expression(s):"), c.using_expressions > 0);
         for (tag_t user : users) EXPECT_TRUE(has(assignment(user))) << assignment(user);
         EXPECT_EQ(has("Non-expression references:"), c.driven_feature);
-        if (driven != NULL_TAG) EXPECT_TRUE(has("Feature: " + feature_name(driven)));
+        if (driven != NULL_TAG) { EXPECT_TRUE(has("Feature: " + feature_name(driven))); }
         EXPECT_EQ(hx::listing::open_devices(), 0);
     }
 }

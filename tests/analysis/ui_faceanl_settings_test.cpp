@@ -124,8 +124,9 @@ TEST_F(FaceAnalysisSettingsTest, ApplyRedrawingChangedFacesLeavesWhatRedrawingAl
                 UI_FACEANL__edit_min_datarange(2.0 + double(i));
             const std::size_t writes = journal().count("ES_write_srfanl");
             in_dialog([&](DLG_cb_data_s* dialog) { UI_FACEANL__apply_edits(dialog, &record, true); });
-            if (!redraw_every_face && i == 2)
+            if (!redraw_every_face && i == 2) {
                 EXPECT_EQ(journal().count("ES_write_srfanl"), writes) << "the same faces stay as they are";
+            }
             Shown now;
             for (tag_t face : faces) now.flags.push_back(ES_read_srfanl(face));
             now.analysed = tags_of(UI_FACEANL__module().analysed);

@@ -312,9 +312,10 @@ TEST_F(GexpTest, DistanceReferencesByQualifierAndPick) {
         UI_GEXP_make_distance_references(&data, &references);
         ASSERT_NE(references, nullptr);
         EXPECT_EQ(calls(k.expected_call) - before, 1u);
-        if (std::string(k.expected_call) != "POINT_create_center_of_conic")
+        if (std::string(k.expected_call) != "POINT_create_center_of_conic") {
             EXPECT_EQ(calls("POINT_create_center_of_conic"), centres);  // no centre taken instead
         EXPECT_EQ(references[1], NULL_TAG);
+        }
         SM_free(references);
     }
     const auto halves = journal().named("SCALAR_create_double");

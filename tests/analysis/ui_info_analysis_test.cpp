@@ -63,7 +63,7 @@ TEST_F(AnalysisMenuTest, EachCodeRunsItsCommandInsideItsBracketAndScope) {
         EXPECT_TRUE(journal().has_subsequence(order)) << journal().tail(20);
         EXPECT_EQ(journal().count("SEL_push_default_scope"), c.scope ? 1u : 0u);
         EXPECT_EQ(journal().count(end), 1u);
-        if (!c.command.empty()) EXPECT_TRUE(journal().contains(c.command, c.fragment));
+        if (!c.command.empty()) { EXPECT_TRUE(journal().contains(c.command, c.fragment)); }
         EXPECT_EQ(hx::dialog::special_depth(), 0);
     }
 }

@@ -135,7 +135,7 @@ TEST_F(CheckerFilesTest, SaveAsStoresOnlyAFullName) {
         EXPECT_EQ(UI_VDAC__save_config_file_as(name), k.stored);
         EXPECT_EQ(std::string(name), k.stored ? k.typed : "old.txt");
         EXPECT_EQ(journal().count("VDAC_report_error"), k.reports);
-        if (k.reports > 0) EXPECT_EQ(std::string(run.options->message), k.last_report);
+        if (k.reports > 0) { EXPECT_EQ(std::string(run.options->message), k.last_report); }
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(VisedTest, SheetNumbersTypedGiveTheirMessages) {
     for (const Case& c : cases) {
         int n = 0;
         EXPECT_EQ(UI_VISED__check_number(c.text, 5, &n), c.message) << c.text;
-        if (c.message < 0) EXPECT_EQ(n, 3);
+        if (c.message < 0) { EXPECT_EQ(n, 3); }
     }
 }
 

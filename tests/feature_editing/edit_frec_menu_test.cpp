@@ -244,7 +244,7 @@ TEST_F(EditFrecMenuTest, EditKindsReachTheirEditsOrAnswerUneditable) {
         const int response = edit(feature(Norvik::BLOCK_PARMSClassId));
         EXPECT_FALSE(journal().contains_fields("error.print", {"1090001"})) << "kind " << c.kind;
         EXPECT_EQ(journal().contains_fields("error.print", {"672231"}), c.uneditable) << "kind " << c.kind;
-        if (c.uneditable) EXPECT_EQ(response, 3);
+        if (c.uneditable) { EXPECT_EQ(response, 3); }
     }
 }
 
@@ -623,7 +623,7 @@ TEST_F(ReferenceEditTest, HollowToleranceUpToTheThicknessIsKept) {
         edit_hollow_tolerance(made);
         EXPECT_NEAR(parms->Ask().tolerance * qxsfac.kernel_to_part, c.kept, 1e-12);
         EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), c.refusal ? 0u : 1u);
-        if (c.refusal != nullptr) EXPECT_TRUE(journal().contains(c.event, c.refusal));
+        if (c.refusal != nullptr) { EXPECT_TRUE(journal().contains(c.event, c.refusal)); }
     }
 }
 

@@ -187,9 +187,10 @@ TEST_F(EnlargeLoopTest, TypedLimitsAreCheckedAgainstTheModeAndTheOpposingEdge) {
         EXPECT_DOUBLE_EQ(limits[0], c.value);
         const auto messages = journal().named("message");
         ASSERT_EQ(messages.size(), c.message.empty() ? 0u : 1u);
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(std::vector<std::string>(messages[0].fields.begin() + 2, messages[0].fields.end()), c.message);
-        if (c.all && c.message.empty()) EXPECT_DOUBLE_EQ(limits[3], c.value) << "All writes every limit";
+        }
+        if (c.all && c.message.empty()) { EXPECT_DOUBLE_EQ(limits[3], c.value) << "All writes every limit"; }
     }
 }
 
@@ -323,7 +324,7 @@ TEST_F(EnlargeLoopTest, APickedFaceStartsTheDragOnlyWhenItsSurfaceBuilds) {
         const bool kept = c.builds && c.result != MT_CANCEL_RESPONSE && !(c.mode == 2 && c.result == MT_BACK_RESPONSE);
         EXPECT_EQ(journal().count("ANIM_OBJ_update_geometry"), shaped + (kept ? 1 : 0))
             << "the preview takes the last surface unless the dialog dropped it";
-        if (c.mode == 0) EXPECT_EQ(out[1], c.edit_copy);
+        if (c.mode == 0) { EXPECT_EQ(out[1], c.edit_copy); }
         const std::array<double, 4> given{10, 20, 30, 40};
         EXPECT_EQ(limits, given) << "no limit was changed";
     }

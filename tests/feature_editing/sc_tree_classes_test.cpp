@@ -152,12 +152,12 @@ TEST_F(ScTreeTest, RemovingTheRootTakesTheApplicationAndTheHandler) {
         r.macro_handler = with_handler ? Norvik::SC_TREE_macro_handlerFactory::Create() : nullptr;
         Norvik::SC_TREE_app* application = Norvik::SC_TREE_appFactory::Create(&r);
         EXPECT_EQ(tree->AskApplication(), application);
-        if (with_handler) EXPECT_EQ(r.macro_handler->AskMappedTree("SCT"), tree);
+        if (with_handler) { EXPECT_EQ(r.macro_handler->AskMappedTree("SCT"), tree); }
         Norvik::SC_TREE_root_node* node = r.root_node;
         tree->RemoveItem(r.root_item);
         EXPECT_FALSE(OM_valid_pointer(application));
         EXPECT_FALSE(OM_valid_pointer(node));
-        if (with_handler) EXPECT_FALSE(OM_valid_pointer(r.macro_handler));
+        if (with_handler) { EXPECT_FALSE(OM_valid_pointer(r.macro_handler)); }
         EXPECT_EQ(tree->AskApplication(), nullptr);
         EXPECT_EQ(tree->AskMacroHandler(), nullptr);
         hx::tl::destroy_tree(tree);

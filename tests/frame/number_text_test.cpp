@@ -14,7 +14,10 @@ namespace {
 
 std::string by_printf(double v, std::size_t size) {
     char text[512];
-    std::snprintf(text, size, "%6.6lf", v);
+    // A cut text is what this compares against: the size is read at run time,
+    // so the compiler does not warn of the cut it asks for.
+    const volatile std::size_t cut_at = size;
+    if (std::snprintf(text, cut_at, "%6.6lf", v) < 0) return {};
     return text;
 }
 

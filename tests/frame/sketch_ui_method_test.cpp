@@ -14,6 +14,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxsketch/sket.h"
 #include "hxsketchui/sketchui.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 

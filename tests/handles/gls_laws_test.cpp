@@ -321,7 +321,7 @@ TEST_F(GlsLawsTest, RememberedLawValuesGiveWhatEvaluatingAnewGives) {
         EXPECT_LE(remembered[i].law_values, anew[i].law_values);
         // Three stations follow each law: an untouched law's three values
         // are not asked for.
-        if (edits[i].untouched_law) EXPECT_LE(remembered[i].law_values + 3, anew[i].law_values);
+        if (edits[i].untouched_law) { EXPECT_LE(remembered[i].law_values + 3, anew[i].law_values); }
     }
 }
 

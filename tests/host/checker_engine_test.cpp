@@ -111,7 +111,7 @@ TEST_F(CheckerEngineTest, StepsAnswerAsProgrammedAndTheErrorTextFollows) {
         if (c.program != StepCase::unprogrammed)
             hx::checker::program_step(VDAC_state_check, c.program == StepCase::pass, c.failure_text);
         EXPECT_EQ(step(VDAC_state_check), c.success);
-        if (!c.success) EXPECT_STREQ(VDAC_ask_error_text(VDAC_ERR_STEP_FAILED), c.error_text);
+        if (!c.success) { EXPECT_STREQ(VDAC_ask_error_text(VDAC_ERR_STEP_FAILED), c.error_text); }
     }
     EXPECT_EQ(hx::checker::states_run(), (std::vector<int>{10, 10, 10, 10}));
     EXPECT_STREQ(VDAC_ask_error_text(VDAC_ERR_BAD_CLASS), "The check class is not one of curves, faces, solids and drawings");
@@ -245,7 +245,7 @@ TEST_F(CheckerEngineTest, ABrokenConfigurationFileIsRefusedAndChangesNothing) {
         const std::string name = std::string(c.name) + ".cfg";
         std::string file;
         ASSERT_EQ(hx::files::resolve(name.c_str(), &file), 0);
-        if (!c.lines.empty()) ASSERT_TRUE(hx::files::write_lines(file, c.lines));
+        if (!c.lines.empty()) { ASSERT_TRUE(hx::files::write_lines(file, c.lines)); }
         std::strcpy(options->config_file, name.c_str());
         EXPECT_FALSE(step(VDAC_state_read_config));
         EXPECT_THAT(options->message, HasSubstr(c.message));

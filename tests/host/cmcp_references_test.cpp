@@ -442,7 +442,7 @@ TEST_F(CmcpReferencesTest, ReferencesAndFeatureModelObjectsAnswerTheirClasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::strcmp(c.what, "no object") != 0) ASSERT_NE(c.object, NULL_TAG);
+        if (std::strcmp(c.what, "no object") != 0) { ASSERT_NE(c.object, NULL_TAG); }
         EXPECT_EQ(bool(OM_check_tag_class(c.object, Norvik::CM_referenceClassId)), c.reference);
         EXPECT_EQ(bool(OM_check_tag_class(c.object, Norvik::CM_objectClassId)), c.model_object);
     }

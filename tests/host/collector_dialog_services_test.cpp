@@ -23,6 +23,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/topology_refs.h"
 #include "hxgeom/dirr_temp_display.h"
+#include "hxsteps/sc_collector.h"
 #include "hxgeom/smart_direction.h"
 #include "hxmodel/dstaper.h"
 #include "hxmodelgeom/skin_profile.h"

@@ -80,7 +80,7 @@ TEST_F(CurveRecordTest, WhatCannotBeRebuiltIsRefused) {
         SCOPED_TRACE(c.degree * 100 + c.segments);
         out = 99;
         EXPECT_EQ(CURVE_rebuild_spline(c.curve, c.degree, c.segments, c.tolerance, c.rebuilt), c.code);
-        if (c.rebuilt != nullptr) EXPECT_EQ(out, NULL_TAG);
+        if (c.rebuilt != nullptr) { EXPECT_EQ(out, NULL_TAG); }
     }
 }
 

@@ -492,7 +492,7 @@ TEST_F(DialogTest, CallbacksChangeEntryPicturesAndApplyMenuEntries) {
                                   logical* asked = nullptr;
                                   EXPECT_EQ(UI_APPLY_ask_sens_entries(dialog, &entries, &asked), 0);
                                   EXPECT_EQ(entries, 2);
-                                  if (entries == 2) EXPECT_FALSE(asked[1]);
+                                  if (entries == 2) { EXPECT_FALSE(asked[1]); }
                                   SM_free(asked);
                                   return 0;
                               }),

@@ -206,7 +206,7 @@ TEST_F(FreeformServicesTest, PlanarityTestTellsAPlanarCurveFromATwistedOne) {
         record.planarity = -5;  // e7000 decides afresh
         EXPECT_EQ(e7000(&record), c.planarity);
         EXPECT_EQ(em51(&record), c.planarity);
-        if (c.planarity == 3) EXPECT_NEAR(std::fabs(record.matrix[8]), 1.0, 1e-12) << "the plane's normal is Z";
+        if (c.planarity == 3) { EXPECT_NEAR(std::fabs(record.matrix[8]), 1.0, 1e-12) << "the plane's normal is Z"; }
     }
     savcrv_s none{};
     none.planarity = 9;

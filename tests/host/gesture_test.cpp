@@ -277,8 +277,8 @@ TEST_F(GestureTest, ACandidateListCallbackChoosesWhichObjectUnderTheCursorIsPick
         order.preferred = pole;
         Tool tool;
         tool.setup = [&c, &order](Tool& t) {
-            if (c.registered) EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, prefer_candidate, &order), 0);
-            if (c.removed_again) EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, nullptr, nullptr), 0);
+            if (c.registered) { EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, prefer_candidate, &order), 0); }
+            if (c.removed_again) { EXPECT_EQ(SEL_register_cand_list_cb(&t.selection, nullptr, nullptr), 0); }
         };
         hx::pick_at({10.5, 0});
         run_tool(tool);

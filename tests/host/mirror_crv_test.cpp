@@ -29,7 +29,7 @@ std::vector<tag_t> tags_of(Norvik::OM::Object* object, const Norvik::OM::Attribu
     int length = 0;
     EXPECT_EQ(OM_ask_array_length(object, att, &length), 0);
     std::vector<tag_t> out(static_cast<std::size_t>(length));
-    if (length > 0) EXPECT_EQ(OM_ask_tags(object, att, out.data()), 0);
+    if (length > 0) { EXPECT_EQ(OM_ask_tags(object, att, out.data()), 0); }
     return out;
 }
 

@@ -201,7 +201,7 @@ TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
             if (a.kind == hx::EntryKind::call) journal().add_call(a.name, a.fields);
             else journal().add_event(a.name, a.fields);
             ASSERT_EQ(journal().entries().back().fields, a.fields) << "the newest entry is held, entry " << i;
-            if (journal().entries().size() > 1) ASSERT_LE(journal().held_bytes(), hx::Journal::kHeldBytes) << "entry " << i;
+            if (journal().entries().size() > 1) { ASSERT_LE(journal().held_bytes(), hx::Journal::kHeldBytes) << "entry " << i; }
         }
         const std::size_t held = journal().entries().size();
         EXPECT_EQ(journal().first_held() + held, run.total);
@@ -228,7 +228,7 @@ TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
         for (std::size_t k = journal().first_held() - 1; k <= journal().first_held(); ++k)
             boundary += "  #" + std::to_string(k) + " " + hx::JournalEntry{added[k].kind, added[k].name, added[k].fields}.text() + "\n";
         EXPECT_EQ(journal().excerpt(journal().first_held() - 1, 0) + journal().excerpt(journal().first_held(), 0), boundary);
-        if (!run.excerpt_at_1.empty()) EXPECT_EQ(journal().excerpt(1, 0), run.excerpt_at_1);
+        if (!run.excerpt_at_1.empty()) { EXPECT_EQ(journal().excerpt(1, 0), run.excerpt_at_1); }
     }
 }
 

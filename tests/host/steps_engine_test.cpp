@@ -108,7 +108,7 @@ double width_of(tag_t exp) {
 }
 
 struct RunSetup {
-    std::vector<tag_t> preselect;  // step 0
+    std::vector<tag_t> preselect{};  // step 0
     bool rollback = false;
     bool confirm = false;
     bool own_ok = false;  // the command registers its own OK
@@ -124,8 +124,8 @@ int run_two_step(TwoStep& c, const RunSetup& setup) {
         EXPECT_EQ(UI_STEPS_set_selected_array(data, 0, setup.preselect.data(), int(setup.preselect.size())), 0);
     }
     if (setup.rollback) UI_STEPS_set_rollback_if_cancel(data, true);
-    if (setup.own_ok) EXPECT_EQ(UI_STEPS_register_ok_callback(data, two_step_ok), 0);
-    if (setup.step_control) EXPECT_EQ(UI_STEPS_register_step_control_cb(data, two_step_control), 0);
+    if (setup.own_ok) { EXPECT_EQ(UI_STEPS_register_ok_callback(data, two_step_ok), 0); }
+    if (setup.step_control) { EXPECT_EQ(UI_STEPS_register_step_control_cb(data, two_step_control), 0); }
     return UI_STEPS_run_application(data);
 }
 
@@ -401,7 +401,7 @@ Counting* counting(UI_STEPS_data_p d) { return static_cast<Counting*>(UI_STEPS_a
 int counting_apply(UI_STEPS_data_p d) {
     Counting* c = counting(d);
     ++c->applies;
-    if (c->rollback_from_apply) EXPECT_EQ(UI_STEPS_set_rollback_if_cancel(d, true), 0);
+    if (c->rollback_from_apply) { EXPECT_EQ(UI_STEPS_set_rollback_if_cancel(d, true), 0); }
     EXP_edit_exp(c->width, std::to_string(20 + 10 * c->applies).c_str());
     if (c->applies == c->raise_on_apply) ERROR_raise(__FILE__, __LINE__, 670400, "apply failed");
     return 0;
@@ -442,7 +442,7 @@ TEST_P(StepsRollbackTest, ApplyStaysAndTheRestRollsBack) {
     UI_STEPS_data_p data = nullptr;
     ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 7, filter_labels, 2, &f, nullptr, 0, &c, &data), 0);
     ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
-    if (!k.rollback_from_apply) ASSERT_EQ(UI_STEPS_set_rollback_if_cancel(data, true), 0);
+    if (!k.rollback_from_apply) { ASSERT_EQ(UI_STEPS_set_rollback_if_cancel(data, true), 0); }
     int face = 0;
     for (const char* press : k.presses) {
         hx::user().select({m.face(face++)});

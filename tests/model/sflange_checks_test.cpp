@@ -133,8 +133,9 @@ TEST_F(SflangeChecksTest, BadInputIsRefusedAndWritesNothing) {
         EXPECT_EQ(foot[0], -7);
         EXPECT_EQ(normal[0], -7);
         EXPECT_EQ(SFLANGE_project_pt_on_faces(c.count, c.faces, c.point, 1e-6, 1e-5), SFLANGE_ERR_BAD_ARGUMENT);
-        if (c.point != nullptr)
+        if (c.point != nullptr) {
             EXPECT_EQ(SFLANGE_check_g1_faces(c.count, c.faces, 0.01, 0.5), SFLANGE_ERR_BAD_ARGUMENT);
+        }
     }
     EXPECT_EQ(SFLANGE_check_curve_parallel_dir(curve, zero), SFLANGE_ERR_BAD_ARGUMENT);
     EXPECT_EQ(SFLANGE_check_curve_parallel_dir(nullptr, point), SFLANGE_ERR_BAD_ARGUMENT);

@@ -101,7 +101,7 @@ TEST_F(ClassicDefinitionTest, AnInvalidDefinitionIsAbandonedWithItsMessage) {
         EXPECT_EQ(journal().count("gt101"), 0u) << c.code;
         const auto messages = journal().named("message");
         ASSERT_EQ(messages.size(), c.message ? 1u : 0u) << c.code;
-        if (c.message) EXPECT_TRUE(messages[0].has_leading_fields({"message", "", c.message})) << c.code;
+        if (c.message) { EXPECT_TRUE(messages[0].has_leading_fields({"message", "", c.message})) << c.code; }
         EXPECT_EQ(hx::user().pending(), 0u) << c.code;
     }
 }

@@ -208,7 +208,7 @@ TEST_F(UdfcmUtilTest, TheRunningSuffixCountsUp) {
         EXPECT_EQ(string_of(suffix), c.next[0] ? c.next : "<null>");
         TEXT_free(suffix);
         EXPECT_EQ(journal().count("mtStatusArea") - before, c.information ? 1u : 0u);
-        if (c.information) EXPECT_EQ(hx::messages::status_text(), "Information: Suffix cannot be incremented.");
+        if (c.information) { EXPECT_EQ(hx::messages::status_text(), "Information: Suffix cannot be incremented."); }
     }
 }
 

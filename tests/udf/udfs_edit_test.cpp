@@ -129,7 +129,7 @@ TEST_F(UdfEditTest, ResponsesOfTheDialogAndTheJournalOfOk) {
         EXPECT_EQ(run.response, c.response) << c.press;
         EXPECT_EQ(formula("p0"), c.value) << c.press;
         EXPECT_EQ(run.has_journal, c.response == 3) << c.press;
-        if (run.has_journal) EXPECT_EQ(run.journal, "{ { {p0, 7}  }, {  },0,{ } }");
+        if (run.has_journal) { EXPECT_EQ(run.journal, "{ { {p0, 7}  }, {  },0,{ } }"); }
         EXPECT_EQ(UPDATE_ask_lock_state(), 0) << "the update lock as it was after " << c.press;
     }
 }

@@ -133,7 +133,7 @@ TEST_F(PreviewTest, PreviewFileGoesToItsDirectoryOrTheExpandedOne) {
         const std::size_t exports = journal().count("CGME_export_cgm");
         EXPECT_EQ(UDFS_create_cgm_file(c.file, c.directory), c.answer);
         EXPECT_EQ(journal().count("CGME_export_cgm"), exports + (c.written ? 1 : 0));
-        if (c.written) EXPECT_TRUE(hx::files::exists(c.written));
+        if (c.written) { EXPECT_TRUE(hx::files::exists(c.written)); }
     }
     EXPECT_TRUE(journal().contains("syslog", "+++ CGM file name cannot be of zero length."));
 }
