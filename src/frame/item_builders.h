@@ -1,6 +1,6 @@
 // Fills an item record of a dialog's item list: a button with its press
-// callback, or an entry of the dialog's own (open, close, Cancel) with its
-// callback.
+// callback, a callback added to an item, or an entry of the dialog's own
+// (open, close, Cancel) with its callback.
 #pragma once
 
 #include "hxdialog/mt.h"
@@ -14,6 +14,11 @@ inline void button_item(MT_item_s& item, const char* label, const char* bitmap, 
     item.bitmap = bitmap;
     item.callback_count = 1;
     item.callbacks[0] = {MT_REASON_ACTIVATE, callback, data};
+}
+
+// Adds a callback of the reason to an item, while its list has room.
+inline void add_item_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
+    if (item.callback_count < MT_max_item_callbacks) item.callbacks[item.callback_count++] = {reason, callback, data};
 }
 
 inline void callback_item(MT_item_s& item, int kind, MT_callback_t callback, void* data) {

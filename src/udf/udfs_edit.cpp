@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_mapping.h"
 #include "frame/ui_util_mapping_display.h"
@@ -315,10 +316,6 @@ void prepare(Edit& e) {
 
 // ---- step 7: the items --------------------------------------------------------
 
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {reason, callback, data};
-}
-
 void set_entry(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
     item.kind = kind;
     item.callback = callback;
@@ -329,7 +326,7 @@ MT_item_s& button(std::vector<MT_item_s>& items, int& next, const char* label, M
     MT_item_s& b = items[static_cast<std::size_t>(next++)];
     b.kind = MT_BUTTON_ITEM;
     b.label = label;
-    add_callback(b, MT_REASON_ACTIVATE, callback, data);
+    brevel::add_item_callback(b, MT_REASON_ACTIVATE, callback, data);
     return b;
 }
 
@@ -358,7 +355,7 @@ void build_items(Edit& e) {
     area.layout[area.layout_count++][1] = icon_width;
     area.layout[area.layout_count][0] = MT_ATTR_HEIGHT;
     area.layout[area.layout_count++][1] = icon_height;
-    add_callback(area, MT_REASON_EXPOSE, UDFS__preview_draw_cb, &e.preview);
+    brevel::add_item_callback(area, MT_REASON_EXPOSE, UDFS__preview_draw_cb, &e.preview);
     set_entry(items[1], MT_OK_CB_ITEM, ok_cb, &e.appl);
     MT_add_cancel_proc(&items[2], cancel_cb, &e.appl);
     set_entry(items[3], MT_ROLE25_CB_ITEM, panic_cb, &e.appl);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_mapping.h"
@@ -180,10 +181,6 @@ int help_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
     return 1;
 }
 
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {reason, callback, data};
-}
-
 void set_entry(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
     item.kind = kind;
     item.callback = callback;
@@ -247,7 +244,7 @@ PassItems build_items(Placement& p, ExpressionData& values) {
         help.label = "Help Page";
         help.bitmap = "book_w_questionmark_lc";
         help.hidden = deform_module ? p.deform && !p.state.has_web_page : p.replace_deform;
-        add_callback(help, MT_REASON_ACTIVATE, help_cb, &p.state);
+        brevel::add_item_callback(help, MT_REASON_ACTIVATE, help_cb, &p.state);
     };
     const bool layers_hidden = deform_module ? p.deform : p.replace_deform;
     if (!deform_module) add_help();
@@ -259,8 +256,8 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     options.choice_count = 3;
     options.choices = deform_module ? kModuleLayerOptions : p.rule_language ? kRuleLayerOptions : kLayerOptions;
     options.hidden = layers_hidden;
-    add_callback(options, MT_REASON_ACTIVATE, UDFS_inst_layer_option_cb, &p.state);
-    add_callback(options, 12, UDFS_inst_layer_option_cb, &p.state);
+    brevel::add_item_callback(options, MT_REASON_ACTIVATE, UDFS_inst_layer_option_cb, &p.state);
+    brevel::add_item_callback(options, 12, UDFS_inst_layer_option_cb, &p.state);
     at.layer = next;
     MT_item_s& layer = items[next++];
     layer.kind = MT_INTEGER_ITEM;
@@ -268,8 +265,8 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     layer.value = &p.state.layer;
     layer.insensitive = *UDFS_inst_layer_option_value() != UDFS_LAYER_AS_SPECIFIED;
     layer.hidden = layers_hidden;
-    add_callback(layer, MT_REASON_ACTIVATE, UDFS_inst_layer_cb, &p.state);
-    add_callback(layer, 12, UDFS_inst_layer_cb, &p.state);
+    brevel::add_item_callback(layer, MT_REASON_ACTIVATE, UDFS_inst_layer_cb, &p.state);
+    brevel::add_item_callback(layer, 12, UDFS_inst_layer_cb, &p.state);
     if (deform_module) add_help();
     UDFS_inst_set_layer_item(at.layer);
     p.startup = {&p.state, at.layer};

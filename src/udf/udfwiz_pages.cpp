@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
@@ -40,8 +41,7 @@ std::vector<MT_item_s> UDFWIZ__items_from(const UDFWIZ_item_row_s* rows, std::si
 }
 
 void UDFWIZ__add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client_data) {
-    if (item.callback_count < MT_max_item_callbacks)
-        item.callbacks[item.callback_count++] = {reason, callback, client_data};
+    brevel::add_item_callback(item, reason, callback, client_data);
 }
 
 void UDFWIZ__add_layout(MT_item_s& item, int code, int value) {
