@@ -102,9 +102,13 @@ const KeywordRegistrar group_kw{{
     },
 }};
 
-// The instances are bound to NAME.1, NAME.2, ... in the order made.
+// The instances are bound to NAME.1, NAME.2, ... in the order made. A
+// linear array may be spaced by two expressions (XC and YC offsets), a
+// circular one by one (its angle).
+std::size_t spacing_count(const std::string& kind) { return kind == "linear" ? 2 : kind == "circular" ? 1 : 0; }
+
 const KeywordRegistrar array_kw{{
-    "array", "array NAME MASTER linear|circular|transform COUNT", 4, 4,
+    "array", "array NAME MASTER linear|circular|transform COUNT [SPACING...]", 4, 6,
     [](Replay& replay, const Line& line) {
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is bound already");
         const tag_t master = live_feature(replay, line.arg(1));
@@ -113,8 +117,14 @@ const KeywordRegistrar array_kw{{
                                                      : ISET_KIND_TRANSFORM;
         const long long count = line.integer(3);
         if (count < 2 || count > 1000) throw SessionError("an array counts 2 to 1000 copies, not " + line.arg(3));
+        // Every name is looked up before anything is made.
+        std::vector<tag_t> spacing;
+        for (std::size_t i = 4; i < line.arg_count(); ++i)
+            spacing.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "tag")));
         const tag_t iset = hx::iset::create_array(master, kind, static_cast<int>(count), line.arg(0));
         if (iset == NULL_TAG) throw SessionError("array \"" + line.arg(0) + "\" refused");
+        if (kind == ISET_KIND_LINEAR && spacing.size() == 2) hx::iset::set_offsets(iset, spacing[0], spacing[1]);
+        if (kind == ISET_KIND_CIRCULAR && spacing.size() == 1) hx::iset::set_angle(iset, spacing[0]);
         replay.bind(line.arg(0), "feature", iset);
         const auto& instances = hx::iset::find_array(iset)->instances;
         for (std::size_t i = 0; i < instances.size(); ++i)
@@ -125,6 +135,10 @@ const KeywordRegistrar array_kw{{
         if (kind != "linear" && kind != "circular" && kind != "transform")
             throw SessionError("expected linear, circular or transform, got \"" + kind + "\"");
         line.integer(3);
+        const std::size_t spacing = line.arg_count() - 4;
+        if (spacing != 0 && spacing != spacing_count(kind))
+            throw SessionError("a " + kind + " array is spaced by " + std::to_string(spacing_count(kind)) +
+                               " expressions, not " + std::to_string(spacing));
     },
 }};
 

@@ -16,6 +16,7 @@
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/iset_frame.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/exp.h"
@@ -191,6 +192,25 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
     return iset;
 }
 
+namespace {
+bool set_spacing(tag_t iset, int kind, const tag_t* offsets, tag_t angle) {
+    const Array* now = find_array(iset);
+    if (now == nullptr || now->kind != kind) return false;
+    Array a = *now;
+    if (offsets != nullptr) a.offsets[0] = offsets[0], a.offsets[1] = offsets[1];
+    if (kind == ISET_KIND_CIRCULAR) a.angle = angle;
+    iset_state().arrays.put(iset, std::move(a), "array spacing");
+    return true;
+}
+}  // namespace
+
+bool set_offsets(tag_t iset, tag_t xc, tag_t yc) {
+    const tag_t offsets[2] = {xc, yc};
+    return set_spacing(iset, ISET_KIND_LINEAR, offsets, NULL_TAG);
+}
+
+bool set_angle(tag_t iset, tag_t angle) { return set_spacing(iset, ISET_KIND_CIRCULAR, nullptr, angle); }
+
 std::vector<tag_t> arrays_of_master(tag_t master) {
     std::vector<tag_t> found;
     for (const auto& [iset, a] : iset_state().arrays.rows())
@@ -356,6 +376,29 @@ int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis) {
     return 0;
 }
 
+int ISET_linear_ask_offset_exps(FEATURE_RECORD_p_t iset, tag_t offsets[2]) {
+    hx::HostCall call(HX_CALL_SITE(__func__), iset, offsets);
+    if (call.programmed()) return call.result<int>();
+    if (offsets == nullptr) return ISET_ERR_NO_FRAME;
+    offsets[0] = offsets[1] = NULL_TAG;
+    const hx::iset::Array* a = hx::iset::array_of_frec(iset);
+    if (a == nullptr || a->kind != ISET_KIND_LINEAR) return ISET_ERR_NOT_AN_ARRAY;
+    offsets[0] = a->offsets[0];
+    offsets[1] = a->offsets[1];
+    return 0;
+}
+
+int ISET_circular_ask_angle_exp(FEATURE_RECORD_p_t iset, tag_t* angle) {
+    hx::HostCall call(HX_CALL_SITE(__func__), iset, angle);
+    if (call.programmed()) return call.result<int>();
+    if (angle == nullptr) return ISET_ERR_NO_FRAME;
+    *angle = NULL_TAG;
+    const hx::iset::Array* a = hx::iset::array_of_frec(iset);
+    if (a == nullptr || a->kind != ISET_KIND_CIRCULAR) return ISET_ERR_NOT_AN_ARRAY;
+    *angle = a->angle;
+    return 0;
+}
+
 int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
     hx::HostCall call(HX_CALL_SITE(__func__), instance, exps);
     if (call.programmed()) return call.result<int>();
@@ -447,13 +490,21 @@ tag_t master_of_list(tag_t list) {
     return master;
 }
 
-int make_array(tag_t list, int kind, int copies, tag_t daxis, int* error) {
+// A spacing text as a system expression of the work part, NULL_TAG for a
+// text the part refuses.
+tag_t spacing_exp(const char* text) {
+    return text != nullptr && text[0] != '\0' ? hx::exp::create_system(CONTEXT_ask_work_part(), text) : NULL_TAG;
+}
+
+// The array made, NULL_TAG (with *error set) for none.
+tag_t make_array(tag_t list, int kind, int copies, tag_t daxis, int* error) {
     const tag_t master = master_of_list(list);
-    if (copies < 2) return *error = ISET_ERR_BAD_NUMBER, 0;
-    if (master == NULL_TAG) return *error = ISET_ERR_NOT_AN_ARRAY, 0;
+    if (copies < 2) return *error = ISET_ERR_BAD_NUMBER, NULL_TAG;
+    if (master == NULL_TAG) return *error = ISET_ERR_NOT_AN_ARRAY, NULL_TAG;
     const char* name = kind == ISET_KIND_LINEAR ? "Rectangular Array" : "Circular Array";
-    *error = hx::iset::create_array(master, kind, copies, name, daxis) != NULL_TAG ? 0 : ISET_ERR_NOT_AN_ARRAY;
-    return 0;
+    const tag_t iset = hx::iset::create_array(master, kind, copies, name, daxis);
+    *error = iset != NULL_TAG ? 0 : ISET_ERR_NOT_AN_ARRAY;
+    return iset;
 }
 }  // namespace
 
@@ -468,7 +519,10 @@ int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* num
     using text = const char*;
     hx::HostCall call(HX_CALL_SITE(__func__), *list, text(number_x), text(offset_x), text(number_y), text(offset_y), method, error);
     if (call.programmed()) return call.result<int>();
-    return make_array(*list, ISET_KIND_LINEAR, whole_number(number_x) * whole_number(number_y), NULL_TAG, error);
+    const tag_t iset =
+        make_array(*list, ISET_KIND_LINEAR, whole_number(number_x) * whole_number(number_y), NULL_TAG, error);
+    if (iset != NULL_TAG) hx::iset::set_offsets(iset, spacing_exp(offset_x), spacing_exp(offset_y));
+    return 0;
 }
 
 int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* point_z, double direction[3],
@@ -478,7 +532,9 @@ int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* poi
                       method, error);
     if (call.programmed()) return call.result<int>();
     (void)direction;
-    return make_array(*list, ISET_KIND_CIRCULAR, whole_number(number), daxis, error);
+    const tag_t iset = make_array(*list, ISET_KIND_CIRCULAR, whole_number(number), daxis, error);
+    if (iset != NULL_TAG) hx::iset::set_angle(iset, spacing_exp(angle));
+    return 0;
 }
 
 logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {

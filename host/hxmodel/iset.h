@@ -108,6 +108,13 @@ int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECO
 // A circular array's rotation axis (a datum axis or an edge reference).
 // 0, or ISET_ERR_NOT_AN_ARRAY for any other feature.
 int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis);
+// The expressions an array is spaced by: a linear array's offsets along XC
+// and YC (offsets[0], offsets[1]), a circular array's angle between copies.
+// NULL_TAG each for an array made without one. 0, ISET_ERR_NOT_AN_ARRAY for
+// any other feature, or ISET_ERR_NO_FRAME (hxmodel/iset_frame.h) for a null
+// out argument (nothing written).
+int ISET_linear_ask_offset_exps(FEATURE_RECORD_p_t iset, tag_t offsets[2]);
+int ISET_circular_ask_angle_exp(FEATURE_RECORD_p_t iset, tag_t* angle);
 // The two clock expressions of an instance (NULL_TAG each when unclocked).
 // 0, or ISET_ERR_NOT_CLOCKABLE.
 int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]);
@@ -122,6 +129,8 @@ logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset);
 // master; the host may hand back another list in its place. The number
 // texts must evaluate in the work part to whole numbers of at least 1 and
 // give at least two copies in all (else *error ISET_ERR_BAD_NUMBER); the
+// offset and angle texts become the array's spacing expressions (system
+// expressions of the work part; a text the part refuses leaves none), the
 // other texts are kept as given. On success one array feature is made,
 // undoably, and *error is 0. Answers 0; a programmed answer makes nothing.
 inline constexpr int ISET_ERR_BAD_NUMBER = 1080043;
@@ -144,6 +153,8 @@ struct Array {
     int kind = 0;  // ISET_kind_t, 0 for a set made by make_instance
     tag_t master = NULL_TAG;
     std::vector<tag_t> instances;  // in the order made
+    tag_t offsets[2] = {NULL_TAG, NULL_TAG};  // a linear array's XC and YC offsets
+    tag_t angle = NULL_TAG;                   // a circular array's angle
 };
 
 // Makes an array of `count` copies of the master (the master counts as the
@@ -156,6 +167,12 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
 const Array* find_array(tag_t iset);
 // The array an instance belongs to, NULL_TAG for none.
 tag_t array_of(tag_t instance);
+// The spacing expressions of a linear array (XC and YC offsets) or of a
+// circular array (its angle), as ISET_linear_ask_offset_exps and
+// ISET_circular_ask_angle_exp answer them. Undoable. False for no array of
+// that kind.
+bool set_offsets(tag_t iset, tag_t xc, tag_t yc);
+bool set_angle(tag_t iset, tag_t angle);
 // The live arrays whose master is `master`, in the order made.
 std::vector<tag_t> arrays_of_master(tag_t master);
 // Whether the feature's parameters are of the instance-set class.

@@ -15,6 +15,7 @@
 
 #include "feature_editing/linked_exterior_ui.h"
 #include "form_features/dm_mirror_bui.h"
+#include "form_features/fset_ui_imbedded.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_free.h"
 #include "hxassemblyref/occ.h"
@@ -280,9 +281,11 @@ int add_preselected_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s
 }
 
 // The embed toggle is offered only when no chosen feature belongs to
-// another group and the edited group is not hidden in another.
+// another group and the edited group is not hidden in another. Add and
+// Remove keep the state the member list last gave them (insensitive at
+// opening), every other item is sensitive.
 int ask_item_sensitivity_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s* value) {
-    if (value->item_index != EMBED) return 1;
+    if (value->item_index != EMBED) return FSET_dialog_ask_sensitivity(value->item_index);
     FSET__dialog_data_t* record = record_of(client_data);
     FEATURE_RECORD* group = record->fset->frec;
     std::vector<FEATURE_RECORD*> members = set_members(record->fset->in_list);

@@ -21,6 +21,7 @@
 #include "hxmessages/messages.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/feature_kinds.h"
+#include "hxmodel/iset.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/parm_constraint.h"
 #include "hxmodel/reorder.h"
@@ -120,11 +121,32 @@ tag_t expression_of_constraint(tag_t constraint) {
 bool is_constraint(tag_t object) { return OM_check_tag_class(object, Norvik::PARM_CONSTRAINTClassId); }
 
 // The feature's own expressions and their descriptions (an instance's of
-// its initial master).
+// its initial master), then an array's spacing: a linear array's two
+// offsets, a circular array's angle while it evaluates.
 struct OwnExpressions {
     std::vector<tag_t> exps;
     std::vector<std::string> descriptions;
+
+    void add(tag_t exp, const char* description) {
+        if (exp == NULL_TAG) return;
+        exps.push_back(exp);
+        descriptions.emplace_back(description);
+    }
 };
+
+void add_array_spacing(FEATURE_RECORD_p_t feature, OwnExpressions& own) {
+    if (ISET_is_a_linear_iset_frec(feature)) {
+        tag_t offsets[2] = {NULL_TAG, NULL_TAG};
+        if (ISET_linear_ask_offset_exps(feature, offsets) != 0) return;
+        own.add(offsets[0], "XC Offset");
+        own.add(offsets[1], "YC Offset");
+    } else if (ISET_is_a_circular_iset_frec(feature)) {
+        tag_t angle = NULL_TAG;
+        if (ISET_circular_ask_angle_exp(feature, &angle) == 0 && angle != NULL_TAG && EXP_is_exp_valid(angle))
+            own.add(angle, "Angle");
+    }
+}
+
 OwnExpressions own_expressions(FEATURE_RECORD_p_t feature) {
     FEATURE_RECORD_p_t source =
         ISET_is_an_instance_frec(feature) ? ISET_ask_initial_master_of_ins(feature) : feature;
@@ -139,6 +161,7 @@ OwnExpressions own_expressions(FEATURE_RECORD_p_t feature) {
     }
     free_array(exps);
     free_texts(labels, count);
+    add_array_spacing(feature, own);
     return own;
 }
 

@@ -124,13 +124,53 @@ TEST_F(SflangeTest, TheHostRecordGetsReferenceFacesOnlyUnderFaceNormal) {
     }
 }
 
-TEST_F(SflangeTest, ExpressionTextsAreCopiedIntoTheHostRecordWithinItsBuffers) {
-    start();
-    // The settings hold 1024 characters; the host's buffers 1024 bytes.
-    std::memset(data.settings->radius_text, '7', SFLANGE_UI_TEXT_SIZE - 1);
-    data.settings->radius_text[SFLANGE_UI_TEXT_SIZE - 1] = '\0';
-    ASSERT_EQ(SFLANGE_ui_fill_api_data(&data), 0);
-    EXPECT_EQ(std::strlen(data.api_data->radius_text), std::size_t(SFLANGE_TEXT_SIZE - 1));
+// The settings' fields hold 1024 characters, the host record's buffers one
+// fewer: a text that fits is copied whole, a longer one is refused (the
+// record is neither made nor replaced, the field keeps what was typed) and
+// OK names the field.
+TEST_F(SflangeTest, ExpressionTextsReachTheHostRecordWholeOrAreRefused) {
+    struct Field {
+        const char* label;
+        char* (*settings)(SFLANGE_ui_settings_t&);
+        const char* (*record)(const SFLANGE_data_t&);
+    };
+    const Field fields[] = {
+        {"Radius", [](SFLANGE_ui_settings_t& s) { return s.radius_text; },
+         [](const SFLANGE_data_t& r) -> const char* { return r.radius_text; }},
+        {"Gap", [](SFLANGE_ui_settings_t& s) { return s.gap_text; },
+         [](const SFLANGE_data_t& r) -> const char* { return r.gap_text; }},
+        {"Distance Tolerance", [](SFLANGE_ui_settings_t& s) { return s.distance_tolerance_text; },
+         [](const SFLANGE_data_t& r) -> const char* { return r.distance_tol_text; }},
+        {"Angle Tolerance", [](SFLANGE_ui_settings_t& s) { return s.angle_tolerance_text; },
+         [](const SFLANGE_data_t& r) -> const char* { return r.angle_tol_text; }},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.label);
+        start();
+        char* text = f.settings(*data.settings);
+        // A value of the part's tolerance written out with trailing zeros.
+        std::string fits = "0.01";
+        fits.resize(SFLANGE_TEXT_SIZE - 1, '0');
+        std::snprintf(text, SFLANGE_UI_TEXT_SIZE, "%s", fits.c_str());
+        ASSERT_EQ(SFLANGE_ui_fill_api_data(&data), 0);
+        EXPECT_EQ(f.record(*data.api_data), fits);
+        const SFLANGE_data_t* filled = data.api_data;
+
+        const std::string too_long = fits + "0";
+        std::snprintf(text, SFLANGE_UI_TEXT_SIZE, "%s", too_long.c_str());
+        EXPECT_EQ(SFLANGE_ui_fill_api_data(&data), SFLANGE_UI_ERR_TEXT_TOO_LONG);
+        EXPECT_EQ(data.api_data, filled) << "the record stays as it was";
+        EXPECT_EQ(f.record(*data.api_data), fits);
+        journal().clear();
+        hx::user().answer(1);
+        EXPECT_EQ(SFLANGE_ui_reread_values(&data), SFLANGE_UI_ERR_TEXT_TOO_LONG);
+        const std::string message =
+            std::string("The ") + f.label + " text is too long: at most 1023 characters are taken.";
+        EXPECT_TRUE(journal().contains_fields("message", {"error", "Create Silhouette Flange", message}));
+        EXPECT_EQ(std::string(text), too_long) << "the typed text stays in the field";
+        SFLANGE_ui_clean_up(&data);
+        data.settings = nullptr;
+    }
 }
 
 TEST_F(SflangeTest, MessagesShowByBoxTypeAndBlockAtTheShapingStep) {

@@ -414,6 +414,50 @@ TEST_F(SnipSurfaceTest, AnEditTheHostRefusesKeepsTheDialogOpen) {
     EXPECT_TRUE(hx::edited::list(0).empty());
 }
 
+// The tolerance field holds what the feature's record holds: a long
+// tolerance text is stored whole, opens whole for an edit and goes back
+// unchanged.
+TEST_F(SnipSurfaceTest, ALongToleranceTextIsKeptWholeThroughAnEdit) {
+    associative();
+    const tag_t face = face_of(sheet(1));
+    const tag_t curve = across();
+    std::string text = "0.01";
+    while (text.size() < 400) text += "+0";
+    const auto stored = [this] {
+        std::string out = "(none)";
+        int count = 0;
+        FEATURE_RECORD_p_t* frecs = nullptr;
+        FREC_ask_frecs_of_part(part.tag(), &count, &frecs);
+        MODIFYSRF_data_t* record = nullptr;
+        int error = 0;
+        if (count == 1 && MODIFYSRF_populate_parm(frecs[0], 1, &record, &error) == 0 && record->core != nullptr) {
+            const auto* core = static_cast<const SNIPSRF_data_t*>(record->core);
+            if (core->texts != nullptr) out = (*core->texts)[0];
+        }
+        if (record != nullptr) MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &record);
+        SM_free(frecs);
+        return out;
+    };
+    to_preview(face, curve);
+    hx::user().set(kRefitControls, "2").set(kTolerance, text).press("OK");
+    SNIPSRF_UI_create();
+    EXPECT_EQ(stored(), text);
+
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    FREC_ask_frecs_of_part(part.tag(), &count, &frecs);
+    ASSERT_EQ(count, 1);
+    FEATURE_RECORD_p_t feature = frecs[0];
+    SM_free(frecs);
+    std::string shown;
+    hx::user().inspect([&] { shown = item(kTolerance).value; });
+    hx::user().select({curve}, "Selection Steps").set("Selection Steps", "2").press("OK");
+    int status = 0;
+    EXPECT_EQ(MODIFYSRF_5_edit(feature, &status), 0);
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(stored(), text);
+}
+
 // A creation mark the host will not delete down to is deleted alone: no
 // hidden mark stays behind a commit.
 TEST_F(SnipSurfaceTest, ACreationMarkTheHostKeepsIsDeletedAlone) {

@@ -16,6 +16,7 @@
 #include "hxentity/qx.h"
 #include "hxmath/toler.h"
 #include "hxmodel/anim_obj.h"
+#include "hxmodelgeom/stycorner.h"
 #include "hxpartdoc/exp.h"
 #include "hxsteps/edited_list.h"
 #include "standin/host_call.h"
@@ -80,6 +81,42 @@ TEST_F(StyCornerDialogTest, RebuildValuesAreClampedAndZeroToleranceIsTheHosts) {
     hx::user().set("G0", "0").inspect([host] { EXPECT_EQ(item(47).value, std::string(host)); });
     hx::user().press("Cancel");
     STYCORNER_UI_create();
+}
+
+// G0 and G1 go on into the corner record, whose texts keep 1023
+// characters: such a text is taken whole, a longer one is refused with its
+// message and the item shows the text taken before.
+TEST_F(StyCornerDialogTest, AToleranceTextTheCornerCannotKeepWholeIsRefused) {
+    std::string fits = "0.02";
+    fits.resize(STYCORNER_TEXT_SIZE - 1, '0');
+    const std::string too_long = fits + "0";
+    struct Case {
+        const char* item;
+        int position;
+        char* (*settings)();
+    };
+    const Case cases[] = {
+        {"G0", 47, [] { return STYCORNER_UI_settings()->g0_text; }},
+        {"G1", 48, [] { return STYCORNER_UI_settings()->g1_text; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        journal().clear();
+        std::string before, refused_shows, refused_keeps, taken_keeps;
+        hx::user().inspect([&] { before = item(c.position).value; });
+        hx::user().set(c.item, too_long).answer(1).inspect([&] {
+            refused_shows = item(c.position).value;
+            refused_keeps = c.settings();
+        });
+        hx::user().set(c.item, fits).inspect([&] { taken_keeps = c.settings(); });
+        hx::user().press("Cancel");
+        STYCORNER_UI_create();
+        EXPECT_EQ(refused_shows, before);
+        EXPECT_NE(refused_keeps, too_long);
+        EXPECT_EQ(taken_keeps, fits);
+        EXPECT_TRUE(journal().contains_fields(
+            "message", {"error", "Styled Corner", "The tolerance text is too long: at most 1023 characters are taken."}));
+    }
 }
 
 TEST_F(StyCornerDialogTest, ThreeSidedCornerTakesNoRebuild) {

@@ -156,6 +156,45 @@ TEST_F(MemberListTest, AChosenMemberMakesRemoveUsable) {
     DM_mirror_pattern_menu(nullptr, &response);
 }
 
+// Both clients open with Add and Remove unusable; a row chosen in the part
+// list makes Add usable, one chosen in the other list Remove.
+TEST_F(MemberListTest, AddAndRemoveAreUsableOnlyOnceARowIsChosen) {
+    feature("BLOCK");
+    struct Client {
+        const char* name;
+        int part_list, chosen_list;
+        void (*run)();
+    };
+    const Client clients[] = {
+        {"feature group", kGroupPartList, kGroupChosenList, [] { FSET_create_menu(); }},
+        {"mirror", kMirrorPartList, kMirrorChosenList, [] {
+             int response = 0;
+             DM_mirror_pattern_menu(nullptr, &response);
+         }},
+    };
+    for (const Client& c : clients) {
+        SCOPED_TRACE(c.name);
+        const int add = c.part_list + 1, remove = c.chosen_list - 1;
+        std::vector<std::pair<bool, bool>> usable;  // (Add, Remove) after each step
+        const auto note = [&] {
+            hx::user().inspect([&] {
+                const auto d = hx::dialog::current();
+                usable.emplace_back(d.at(add).sensitive, d.at(remove).sensitive);
+            });
+        };
+        note();
+        hx::user().choose(c.part_list, {"BLOCK(1)"});
+        note();
+        hx::user().press(add);
+        note();
+        hx::user().choose(c.chosen_list, {"BLOCK(1)"});
+        note();
+        hx::user().press("Cancel");
+        c.run();
+        EXPECT_EQ(usable, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}, {false, true}}));
+    }
+}
+
 TEST_F(MemberListTest, AStepClientCannotAddWhileTheHostEditsDuringUpdate) {
     const tag_t block = feature("BLOCK");
     hx::program("CM_update_ask_edu_frec").returns(block);

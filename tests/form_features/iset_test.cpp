@@ -22,6 +22,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/iset.h"
 #include "hxmodelcore/ptrn.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
@@ -249,6 +250,19 @@ TEST_F(IsetCommandTest, RectangularArrayIsMadeUnderItsMarkAndTheMenuReopensOnIt)
     const hx::iset::Array* array = hx::iset::find_array(FREC_ask_feature_tag(made));
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->instances.size(), 5u);
+    // Its two offsets are expressions of the part, of the texts the dialog handed over.
+    const auto created = journal().named("ui_create_linear_iset");
+    ASSERT_EQ(created.size(), 1u);
+    tag_t offsets[2] = {NULL_TAG, NULL_TAG};
+    ASSERT_EQ(ISET_linear_ask_offset_exps(made, offsets), 0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(offsets[i], NULL_TAG) << i;
+        char* text = EXP_ask_exp_str_of_exp(offsets[i]);
+        EXPECT_NE(created[0].fields.at(i == 0 ? 2 : 4).find(text ? text : "?"), std::string::npos) << i;
+        SM_free(text);
+    }
+    tag_t angle = NULL_TAG;
+    EXPECT_EQ(ISET_circular_ask_angle_exp(made, &angle), ISET_ERR_NOT_AN_ARRAY);
     EXPECT_TRUE(journal().contains("mark.set", "Instance"));
     EXPECT_FALSE(journal().contains("mark.undone", "Instance"));
     // The menu opened again, on the rectangular choice.
@@ -350,6 +364,11 @@ TEST_F(IsetCommandTest, CircularArrayAroundAChosenDatumAxis) {
     EXPECT_EQ(arrays(), 1);
     EXPECT_EQ(hx::highlight::count(axis), 0);
     EXPECT_TRUE(journal().contains("ui_create_circular_iset"));
+    FEATURE_RECORD_p_t made = FREC_ask_frec_from_name(part->tag(), "Circular Array");
+    tag_t angle = NULL_TAG;
+    ASSERT_EQ(ISET_circular_ask_angle_exp(made, &angle), 0);
+    double value = 0;
+    EXPECT_EQ(EXP_ask_value_of_exp(angle, &value), 0) << "the angle is an expression of the part";
 }
 
 TEST_F(IsetCommandTest, DirectModellingGoesStraightToPatternFace) {

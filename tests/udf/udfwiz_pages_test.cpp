@@ -19,6 +19,8 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/feature_kinds.h"
+#include "hxmodel/iset.h"
 #include "hxmodel/parm_constraint.h"
 #include "hxmodel/rpo.h"
 #include "hxmodel/udfs_library.h"
@@ -290,6 +292,60 @@ TEST_F(WizardPagesTest, ADiameterHeldByAConstraintIsPromptedDiameter) {
         hx::user().inspect([&] { prompt = data.num_exps > 0 ? data.exps[0]->prompt : ""; });
     });
     EXPECT_EQ(prompt, "Diameter");
+}
+
+// An array's spacing joins its own expressions: a linear array's two
+// offsets, a circular array's angle while it evaluates; adding the array's
+// row makes each an input under the prompt of its place.
+TEST_F(WizardPagesTest, AnArraysSpacingIsOfferedWithItsPrompts) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<std::pair<const char*, const char*>> spacing;  // variable, formula
+        bool evaluates;                                            // the host finds the spacing valid
+        std::vector<std::string> rows;                             // below the array's row
+        std::vector<std::string> prompts;
+    };
+    const Case cases[] = {
+        {"linear", ISET_KIND_LINEAR, {{"xo", "10"}, {"yo", "20"}}, true, {"xo = 10", "yo = 20"},
+         {"XC Offset", "YC Offset"}},
+        {"circular", ISET_KIND_CIRCULAR, {{"ang", "45"}}, true, {"ang = 45"}, {"Angle"}},
+        {"circular, angle no longer valid", ISET_KIND_CIRCULAR, {{"bad", "30"}}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tag_t array = hx::iset::create_array(block, c.kind, 3, "Array");
+        ASSERT_NE(array, NULL_TAG);
+        std::vector<tag_t> spacing;
+        for (const auto& [name, formula] : c.spacing) spacing.push_back(part.expression(name, formula));
+        ASSERT_EQ(std::count(spacing.begin(), spacing.end(), NULL_TAG), 0);
+        if (c.kind == ISET_KIND_LINEAR) ASSERT_TRUE(hx::iset::set_offsets(array, spacing[0], spacing[1]));
+        if (c.kind == ISET_KIND_CIRCULAR) ASSERT_TRUE(hx::iset::set_angle(array, spacing[0]));
+        char* label = FREC_ask_feature_name_with_mark(hx::feature::record(array));
+        const std::string array_row = label ? label : "";
+        SM_free(label);
+        take(array);
+        if (!c.evaluates) hx::program("EXP_is_exp_valid").returns(0);
+        std::vector<std::string> rows, prompts;
+        on_expressions_page([&] {
+            hx::user().inspect([&] {
+                for (const auto& row : hx::tree::rows())
+                    if (row.key != array) rows.push_back(row.text);
+            });
+            hx::select_row(array_row);
+            hx::user().press(hx::ItemRef(item(7)));
+            hx::user().inspect([&] {
+                for (int i = 0; i < data.num_exps; ++i) prompts.emplace_back(data.exps[i]->prompt);
+            });
+        });
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(prompts, c.prompts);
+        hx::clear_program("EXP_is_exp_valid");
+        drop(array);
+        UDFWIZ__free_data(&data);
+        data = UDFWIZ__data_ui_t{};
+        UDFWIZ__init_data(&data);
+    }
 }
 
 TEST_F(WizardPagesTest, TheFirstRangeRuleTakesThePagesRangeAndLaterOnesTheRecords) {

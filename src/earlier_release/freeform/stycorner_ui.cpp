@@ -111,6 +111,7 @@ void fill_for_create(STYCORNER_UI_data_t* data) {
     for (STYCORNER_SHAPE_s& shape : c->shapes) shape.distance_tolerance = g0;
     for (STYCORNER_TRIMCURVE_s& trim : c->trim_curves) trim.distance_tolerance = g0;
     c->angle_tolerance = g1;
+    // Known to fit: the tolerance items refuse a text the corner cannot keep.
     brevel::copy_cut(c->distance_tolerance_text, STYCORNER_TEXT_SIZE, s.g0_text);
     brevel::copy_cut(c->angle_tolerance_text, STYCORNER_TEXT_SIZE, s.g1_text);
     c->interior_curve_option = s.interior_curve_option;

@@ -3,6 +3,7 @@
 // options at each change, with the clamps, the host tolerances that
 // replace a tolerance of nothing, and the rule that a three-sided corner
 // takes no rebuild.
+#include <cstddef>
 #include <cstdio>
 
 #include "frame/fixed_text.h"
@@ -13,12 +14,14 @@
 #include "hxmodelgeom/rebuild.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "surfaces_from_curves/ui_message_box.h"
 
 namespace {
 
 constexpr int kThreeSidedRebuild = 3;
 constexpr const char* kNoRebuild = "No rebuild for three-sided styled corner surface";
 constexpr int kFirstTolerance = 47;  // G0, G1, G2
+constexpr const char* kTitle = "Styled Corner";
 
 STYCORNER_UI_data_t* data_of(void* client) { return static_cast<STYCORNER_UI_data_t*>(client); }
 
@@ -161,12 +164,41 @@ int STYCORNER_UI_rebuild_item_cb(DLG_cb_data_s* dialog, void* client, QJUI_value
     return 1;
 }
 
+// The tolerance text last taken: the rebuild options keep a copy of each,
+// the settings one of G0 and G1.
+const char* accepted_tolerance(const STYCORNER_UI_data_t* data, int t) {
+    const REBUILD_data_s* r = data->corner->rebuild;
+    if (r != nullptr && r->tolerance_text != nullptr && r->tolerance_text[t] != nullptr) return r->tolerance_text[t];
+    if (t == 0) return data->settings->g0_text;
+    if (t == 1) return data->settings->g1_text;
+    return "";
+}
+
+// G0 and G1 go on into the corner record's texts, a byte shorter than the
+// field: a longer text is refused whole, with its message, and the item
+// shows the text taken before.
+bool tolerance_text_fits(DLG_cb_data_s* dialog, const STYCORNER_UI_data_t* data, int t, QJUI_value_cb_s* value) {
+    const std::size_t room = t < 2 ? STYCORNER_TEXT_SIZE : STYCORNER_UI_TEXT_SIZE;
+    if (value->text == nullptr || brevel::text_fits(value->text, room)) return true;
+    char* text = store().tolerance[t];
+    brevel::copy_cut(text, STYCORNER_UI_TEXT_SIZE, accepted_tolerance(data, t));
+    QJUI_value_cb_s shown = *value;
+    shown.text = text;
+    mtSetItemValue(dialog, value->item_index, &shown);
+    char line[96];
+    std::snprintf(line, sizeof line, "The tolerance text is too long: at most %zu characters are taken.", room - 1);
+    const char* lines[] = {line};
+    UI_show_message_box(QJUI_MESSAGE_BOX_ERROR, kTitle, lines, 1);
+    return false;
+}
+
 int STYCORNER_UI_tolerance_item_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     STYCORNER_UI_data_t* data = data_of(client);
     const int t = value->item_index - kFirstTolerance;
     if (t < 0 || t > 2 || data->corner == nullptr) return 1;
+    if (!tolerance_text_fits(dialog, data, t, value)) return 1;
     char* text = store().tolerance[t];
-    if (value->text != nullptr) std::snprintf(text, STYCORNER_UI_TEXT_SIZE, "%s", value->text);
+    if (value->text != nullptr) brevel::copy_cut(text, STYCORNER_UI_TEXT_SIZE, value->text);
     double v = 0;
     if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &v) != 0) v = 0;
     if (v < 1e-10) {

@@ -207,6 +207,16 @@ double SFLANGE_ui_read_radius(const SFLANGE_ui_data_t* data);
 double SFLANGE_ui_read_gap(const SFLANGE_ui_data_t* data);
 double SFLANGE_ui_read_distance_tolerance(const SFLANGE_ui_data_t* data);
 double SFLANGE_ui_read_angle_tolerance(const SFLANGE_ui_data_t* data);
+// The four expression texts go into the host record's buffers, a byte
+// shorter than the dialog's fields: the label of the first that does not
+// fit, null when all do.
+const char* SFLANGE_ui_overlong_text(const SFLANGE_ui_settings_t& settings);
+// The same check for the dialog: a text that does not fit is refused with
+// its message, naming the field (false); nothing else changes.
+bool SFLANGE_ui_texts_fit(SFLANGE_ui_data_t* data);
+// What the record fill and the reread of the values answer for such a text
+// (no code of the message table: the check shows its own message).
+inline constexpr int SFLANGE_UI_ERR_TEXT_TOO_LONG = 100;
 // The constant flange length of the work part's units (20 metric, 1 inch).
 double SFLANGE_ui_constant_length();
 // A curve record through points of the base curve (an evaluator of the

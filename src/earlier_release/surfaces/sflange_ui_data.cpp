@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frame/fixed_text.h"
@@ -60,8 +61,9 @@ double read_text(const char* text) {
 }
 
 // A host record text from a settings text: the record's buffer holds
-// SFLANGE_TEXT_SIZE bytes, one fewer than the settings field, so the copy
-// is bounded by the buffer, never by the field.
+// SFLANGE_TEXT_SIZE bytes, one fewer than the settings field; the fill
+// refuses a text that does not fit before it copies any, so every copy is
+// whole.
 void copy_text(char* buffer, const char* text) {
     if (buffer == nullptr) return;
     brevel::copy_cut(buffer, SFLANGE_TEXT_SIZE, text);
@@ -207,6 +209,27 @@ void SFLANGE_ui_set_defaults() {
     s.curve_rule = 4;
     s.face_rule = 4;
     state().first_run = false;
+}
+
+const char* SFLANGE_ui_overlong_text(const SFLANGE_ui_settings_t& s) {
+    const std::pair<const char*, const char*> texts[] = {{"Radius", s.radius_text},
+                                                         {"Gap", s.gap_text},
+                                                         {"Distance Tolerance", s.distance_tolerance_text},
+                                                         {"Angle Tolerance", s.angle_tolerance_text}};
+    for (const auto& [label, text] : texts)
+        if (!brevel::text_fits(text, SFLANGE_TEXT_SIZE)) return label;
+    return nullptr;
+}
+
+bool SFLANGE_ui_texts_fit(SFLANGE_ui_data_t* data) {
+    const char* label = SFLANGE_ui_overlong_text(*data->settings);
+    if (label == nullptr) return true;
+    char line[128];
+    std::snprintf(line, sizeof line, "The %s text is too long: at most %d characters are taken.", label,
+                  SFLANGE_TEXT_SIZE - 1);
+    const char* lines[2] = {line, ""};
+    SFLANGE_ui_show_message_box(lines, 1, "Create Silhouette Flange", 0);
+    return false;
 }
 
 double SFLANGE_ui_read_radius(const SFLANGE_ui_data_t* data) { return read_text(data->settings->radius_text); }
@@ -359,6 +382,8 @@ int SFLANGE_ui_load_feature(SFLANGE_ui_data_t* data) {
 }
 
 int SFLANGE_ui_fill_api_data(SFLANGE_ui_data_t* data) {
+    // Checked before anything is made or replaced.
+    if (SFLANGE_ui_overlong_text(*data->settings) != nullptr) return SFLANGE_UI_ERR_TEXT_TOO_LONG;
     const SFLANGE_ui_settings_t& s = *data->settings;
     Norvik::MODL_law* laws[3] = {data->length_law, data->angle_law, data->radius_law};
     int runtime[4] = {data->length_runtime_law, data->angle_runtime_law, data->radius_runtime_law, 0};

@@ -132,6 +132,7 @@ int direction_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
 
 int radius_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     SFLANGE_ui_data_t* data = record_of(client);
+    if (!SFLANGE_ui_texts_fit(data)) return 1;
     const double radius = SFLANGE_ui_read_radius(data);
     if (radius < data->distance_tolerance) {
         const char* lines[2] = {"The radius is too small.", ""};
@@ -160,6 +161,7 @@ int radius_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int gap_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     SFLANGE_ui_data_t* data = record_of(client);
+    if (!SFLANGE_ui_texts_fit(data)) return 1;
     const double gap = SFLANGE_ui_read_gap(data);
     if (gap < 0 || std::fabs(gap - data->gap) < EQ_ask_length_tolerance()) return 1;
     data->gap = gap;
@@ -169,6 +171,7 @@ int gap_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int tolerance_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     SFLANGE_ui_data_t* data = record_of(client);
+    if (!SFLANGE_ui_texts_fit(data)) return 1;
     const bool distance = value->item_index == SFLANGE_ITEM_DISTANCE_TOLERANCE;
     const double read = distance ? SFLANGE_ui_read_distance_tolerance(data) : SFLANGE_ui_read_angle_tolerance(data);
     double& current = distance ? data->distance_tolerance : data->angle_tolerance;

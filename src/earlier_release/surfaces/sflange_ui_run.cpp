@@ -238,6 +238,7 @@ void SFLANGE_ui_preselect(SFLANGE_ui_data_t* data) {
 
 int SFLANGE_ui_reread_values(SFLANGE_ui_data_t* data) {
     if (data->dialog) MT_update_dialog_data(data->dialog);
+    if (!SFLANGE_ui_texts_fit(data)) return SFLANGE_UI_ERR_TEXT_TOO_LONG;
     const double tolerance = EQ_ask_length_tolerance();
     bool changed = false;
     const double radius = SFLANGE_ui_read_radius(data);

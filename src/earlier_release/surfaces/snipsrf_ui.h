@@ -67,7 +67,9 @@ inline constexpr int SNIPSRF_MIN_DEGREE = 1;
 inline constexpr int SNIPSRF_MAX_DEGREE = 24;
 inline constexpr int SNIPSRF_MIN_PATCHES = 1;
 inline constexpr int SNIPSRF_MAX_PATCHES = 999;
-inline constexpr int SNIPSRF_TEXT_SIZE = 136;
+// The tolerance field holds what the feature's record holds (a 1,024-byte
+// text), so a stored tolerance text opens whole and goes back unchanged.
+inline constexpr int SNIPSRF_TEXT_SIZE = static_cast<int>(MODIFYSRF_TEXT_SIZE);
 
 // Message codes (SNIPSRF_UI_display_msg) and the command's own failures.
 inline constexpr int SNIPSRF_MSG_REPLACE_QUESTION = 6;
