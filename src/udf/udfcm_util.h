@@ -7,6 +7,7 @@
 // Everything runs on the host's UI thread; the state is one record.
 #pragma once
 
+#include "frame/brevel_export.h"
 #include "hxcore/text.h"
 #include "hxcore/types.h"
 #include "hxdialog/sel.h"
@@ -29,9 +30,13 @@ inline constexpr int UDFCM_PART_NAME_BUFFER = 272;
 // --- module state ----------------------------------------------------------
 
 void UDFCM_UTIL_set_edit_data(UDFWIZ__data_ui_t* wizard_data, Norvik::FEATURE_RECORD* frec);
-void UDFCM_UTIL_ask_edit_data(UDFWIZ__data_ui_t** wizard_data, Norvik::FEATURE_RECORD** frec);
+extern "C" {
+// The host's module editor reads the definition being edited and leaves
+// its response here (the definition's edit runs it through the menubar).
+BREVEL_API void UDFCM_UTIL_ask_edit_data(UDFWIZ__data_ui_t** wizard_data, Norvik::FEATURE_RECORD** frec);
 // Answers the stored response and stores the new one.
-int UDFCM_UTIL_ask_edit_response(int new_response);
+BREVEL_API int UDFCM_UTIL_ask_edit_response(int new_response);
+}
 tag_t UDFCM__UTIL_ask_ModuleInstanceTag();
 void UDFCM__UTIL_set_ModuleInstanceTag(tag_t instance);
 // A new copy (host allocator) of the module part name, null when empty.
@@ -66,7 +71,9 @@ void UDFCM__UTIL_increment_ModuleSuffix();
 
 // Shows, copies or logs one entry of the module message table (row 0..6;
 // action 0..8, see the table of actions in udfcm_messages.cpp).
-void UDFCM__UTIL_my_msgs(int row, int index, int action, int form, char* text, TEXT_s** text_slot);
+// Exported: the host's module editor shows its messages from the table.
+extern "C" BREVEL_API void UDFCM__UTIL_my_msgs(int row, int index, int action, int form, char* text,
+                                               TEXT_s** text_slot);
 // The entry's text, null for a row or index outside the table.
 const char* UDFCM__UTIL_message_text(int row, int index);
 
@@ -92,8 +99,9 @@ void UDFCM__UTIL_sort_tags(tag_t* tags, int count);
 int UDFCM__UTIL_compare_part_lvl(const void* a, const void* b);
 bool UDFCM__UTIL_check_str_validity(const char* text, bool allow_blanks, const char* extra);
 // 1 when the name begins with the prefix and ends with the suffix, else 0.
-int UDFCM__UTIL_is_prefix_suffix_valid(int form, TEXT_s* name_text, const char* name, TEXT_s* prefix,
-                                       TEXT_s* suffix);
+// Exported: the host's module editor checks a module's prefix and suffix.
+extern "C" BREVEL_API int UDFCM__UTIL_is_prefix_suffix_valid(int form, TEXT_s* name_text, const char* name,
+                                                             TEXT_s* prefix, TEXT_s* suffix);
 // Whether a new prefix or suffix may become part of a file name: no path
 // separator and no "..".
 bool UDFCM__UTIL_is_file_name_part(const char* text);
