@@ -3,8 +3,8 @@
 // routine on the library's module record.
 #include "hxmodel/udfcm_editor.h"
 
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kOk = MT_OK_RESPONSE, kCancel = MT_CANCEL_RESPONSE;
 constexpr int kFieldSize = 133;
-constexpr int kLongestModuleName = 32;
+constexpr std::size_t kLongestModuleName = 32;
 
 // Rows and indexes of the library's module message table the editor shows.
 enum Message {
