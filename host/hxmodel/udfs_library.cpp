@@ -413,6 +413,20 @@ logical UDFS_does_udf_exist(int source, const char* name, const char* library) {
     return std::any_of(l->entries.begin(), l->entries.end(), [&](const LibraryEntry& e) { return e.name == name; });
 }
 
+namespace {
+// What a library entry keeps of the definition feature it was saved from:
+// 0, or the host's error reading its features.
+int definition_of(tag_t definition, hx::udf::Definition* saved) {
+    FEATURE_RECORD_p_t* features = nullptr;
+    int count = 0;
+    if (int status = UDFS_ask_udf_features(hx::feature::record(definition), &count, &features); status != 0)
+        return status;
+    for (int i = 0; i < count; ++i) saved->components.push_back(features[i]->Tag());
+    SM_free(features);
+    return 0;
+}
+}  // namespace
+
 int UDFS_save_udfs_in_library(int source, const char* name, const char* library, const char* image_path,
                               const char* url, const char* part_name, const char* part_spec, const char* path) {
     hx::HostCall call(HX_CALL_SITE(__func__), source, name, library, image_path, url, part_name, part_spec, path);
@@ -428,12 +442,7 @@ int UDFS_save_udfs_in_library(int source, const char* name, const char* library,
     if (int status = entry_file(*l, part_spec, &file); status != 0) return status;
     if (hx::files::resolve(file.c_str(), &resolved) != 0 || hx::files::exists(resolved)) return UDFS_ERR_ENTRY_EXISTS;
     hx::udf::Definition saved;
-    FEATURE_RECORD_p_t* features = nullptr;
-    int count = 0;
-    if (int status = UDFS_ask_udf_features(hx::feature::record(definition), &count, &features); status != 0)
-        return status;
-    for (int i = 0; i < count; ++i) saved.components.push_back(features[i]->Tag());
-    SM_free(features);
+    if (int status = definition_of(definition, &saved); status != 0) return status;
     std::vector<LibraryEntry> entries = l->entries;
     entries.push_back({name, file, image_path ? image_path : "", url ? url : ""});
     // The part file first: an index that lists an entry without its file
@@ -458,7 +467,17 @@ int UDFS_update_library(int source, const char* temp_image, const char* image, c
     std::string resolved;
     if (part_file == nullptr || hx::files::resolve(part_file, &resolved) != 0 || !hx::files::exists(resolved))
         return CFI_ERR_NO_FILE;
-    if (!hx::udf::has_definition(part_file)) return UDF_ERR_NO_DEFINITION;
+    // A file the session wrote itself holds the definition when the part it
+    // was saved from (the part of that name now) or exported from (the work
+    // part) holds it: the module save writes its file just before.
+    tag_t written_from = NULL_TAG;
+    hx::udf::Definition written;
+    if (!hx::udf::has_definition(part_file)) {
+        for (tag_t part : {hx::part::find_part_by_name(part_file), CONTEXT_ask_work_part()})
+            if (written_from == NULL_TAG && part != NULL_TAG) written_from = hx::udf::find_definition(part, name);
+        if (written_from == NULL_TAG) return UDF_ERR_NO_DEFINITION;
+        if (int status = definition_of(written_from, &written); status != 0) return status;
+    }
     std::vector<LibraryEntry> entries = l->entries;
     LibraryEntry entry{name, part_file, image ? image : "", entry_text ? entry_text : ""};
     auto same = std::find_if(entries.begin(), entries.end(), [&](const LibraryEntry& e) { return e.name == name; });
@@ -467,6 +486,7 @@ int UDFS_update_library(int source, const char* temp_image, const char* image, c
     else
         entries.push_back(entry);
     if (int status = store_entries(*l, std::move(entries)); status != 0) return status;
+    if (written_from != NULL_TAG) hx::udf::add_definition(part_file, std::move(written));
     hx::journal().add_event("udf.entry", std::vector<std::string>{l->name, name, part_file});
     return 0;
 }

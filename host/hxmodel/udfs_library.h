@@ -155,7 +155,9 @@ logical UDFS_does_udf_exist(int source, const char* name, const char* library);
 int UDFS_save_udfs_in_library(int source, const char* name, const char* library, const char* image_path,
                               const char* url, const char* part_name, const char* part_spec, const char* path);
 // Adds the entry `name` for the existing part file `part_file` (which must
-// hold a definition) to the library, or gives an entry of that name the new
+// hold a definition: one saved in a library, or a file written from a part
+// that holds the definition `name`, the part of that file name or the work
+// part it was exported from) to the library, or gives an entry of that name the new
 // files. `temp_image` is kept as given; `library_path` may name the
 // library's folder instead of `library`; `entry_text` is its web page.
 // 0, or UDFS_ERR_BAD_ENTRY_NAME, UDFS_ERR_NO_LIBRARY, UDFS_ERR_NOT_WRITABLE,

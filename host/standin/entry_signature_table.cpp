@@ -17,6 +17,7 @@
 #include "hxmodel/formf.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/udfs_reference_data.h"
+#include "hxmodel/udfcm_data.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/dstaper.h"
 #include "hxmodel/hollow.h"
@@ -193,6 +194,15 @@ const hx::entry::EntryRows library_entries{{
     {"CMCP_ref_apply", menu, "_Z14CMCP_ref_applyv"},
     {"CMCP_ref_end_dialog", &signature_of<void(CMCP_appl_data_t*)>, "_Z19CMCP_ref_end_dialogP16CMCP_appl_data_t"},
     {"UDFS_mapping", &signature_of<void(UDFS_reference_data_s*)>, "_Z12UDFS_mappingP21UDFS_reference_data_s"},
+    // The module entries the host's module editor calls (hxmodel/udfcm_editor.cpp); the
+    // edit data and the message table it reaches by name through the types
+    // hxmodel/udfcm_data.h declares (their out-parameters take no session word).
+    {"UDFCM__init_create_edit_ui_data",
+     &signature_of<int(UDFCM_data_ui_s*, UDFCM_mode_type_t, UDFWIZ__data_ui_t*, FEATURE_RECORD*)>},
+    {"UDFCM__populate_feature", &signature_of<void(UDFCM_data_ui_s*)>},
+    {"UDFCM__clean_up_memory", &signature_of<void(UDFCM_data_ui_s*)>},
+    {"UDFCM_UTIL_ask_edit_response", &signature_of<int(int)>},
+    {"UDFCM__UTIL_is_prefix_suffix_valid", &signature_of<int(int, TEXT_s*, const char*, TEXT_s*, TEXT_s*)>},
     {"UI_FEAT_ssextend_menu", menu},
     {"UI_FEAT_through_points_menu", menu},
     {"UI_FEAT_trim_menu", menu},

@@ -42,19 +42,33 @@ void require_unbound(const Replay& replay, const std::string& name) {
 }
 
 const KeywordRegistrar part_kw{{
-    "part", "part NAME [mm|inch]", 1, 2,
+    "part", "part NAME [mm|inch] [display]", 1, 3,
     [](Replay& replay, const Line& line) {
         int units = PART_UNITS_MM;
-        if (line.arg_count() == 2) {
-            if (line.arg(1) == "inch")
-                units = PART_UNITS_INCH;
-            else if (line.arg(1) != "mm")
-                throw SessionError("expected mm or inch, got \"" + line.arg(1) + "\"");
+        bool units_given = false, display = false;
+        for (std::size_t i = 1; i < line.arg_count(); ++i) {
+            const std::string& word = line.arg(i);
+            if (word == "display" && !display) {
+                display = true;
+            } else if ((word == "inch" || word == "mm") && !units_given && !display) {
+                units_given = true;
+                units = word == "inch" ? PART_UNITS_INCH : PART_UNITS_MM;
+            } else {
+                throw SessionError("expected mm or inch, then display, got \"" + word + "\"");
+            }
         }
-        require_unbound(replay, line.arg(0));
-        tag_t part = hx::part::create_part(line.arg(0), units);
+        // A part declared above becomes the work part again, as it was made.
+        tag_t part = NULL_TAG;
+        if (replay.has(line.arg(0)) && replay.kind_of(line.arg(0)) == "part") {
+            if (units_given) throw SessionError("part \"" + line.arg(0) + "\" has its units already");
+            part = static_cast<tag_t>(replay.lookup(line.arg(0), "part"));
+        } else {
+            require_unbound(replay, line.arg(0));
+            part = hx::part::create_part(line.arg(0), units);
+            replay.bind(line.arg(0), "part", part);
+        }
         hx::part::set_work_part(part);
-        replay.bind(line.arg(0), "part", part);
+        if (display) hx::part::set_displayed_part(part);
     },
 }};
 

@@ -154,13 +154,19 @@ int reparent_face(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool k
 }
 
 // A region: its seed and boundary faces re-pointed at what they map to
-// (each once, prototypes, unmapped ones dropped). A region whose seed maps
-// to nothing is left as it is.
+// (each once, prototypes, unmapped ones dropped). A region without a seed
+// is a broken link, as a face extract without one; one without a source
+// body, or whose seed maps to nothing, is left as it is. The region keeps
+// its one seed face itself (it has no seed-face array of its own).
 int reparent_region(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool keep_timestamp) {
     FEATURE_RECORD_p_t record = record_of(feature);
     auto* parms = static_cast<Norvik::EXTRACT_region_parms*>(FREC_ask_parms_of_frec(record));
-    if (parms->GetSourceBody() == NULL_TAG) return 0;
     const tag_t seed = parms->GetSeedFace();
+    if (seed == NULL_TAG) {
+        information(kBrokenLink);
+        return 0;
+    }
+    if (parms->GetSourceBody() == NULL_TAG) return 0;
     int count = 0;
     tag_t* faces = nullptr;
     parms->GetBoundaryFaces(&count, &faces);
@@ -171,7 +177,7 @@ int reparent_region(tag_t instance, tag_t feature, Norvik::OM_tag_map* map, bool
             boundary.push_back(prototype_of(mapped));
     }
     SM_free(faces);
-    const tag_t mapped_seed = seed != NULL_TAG ? OM_lookup_in_tag_map(map, seed) : NULL_TAG;
+    const tag_t mapped_seed = OM_lookup_in_tag_map(map, seed);
     if (mapped_seed == NULL_TAG) return 0;
     const auto is_face = [](tag_t object) {
         int type = 0, subtype = 0;

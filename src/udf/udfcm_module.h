@@ -15,7 +15,7 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/cmcp_references.h"
 #include "hxmodel/udfs_definition.h"
-#include "udf/udfcm_data.h"
+#include "hxmodel/udfcm_data.h"
 
 // Answers of the module steps.
 inline constexpr int UDFCM_ACCEPTED = -2, UDFCM_CANCELLED = -3, UDFCM_BACK = -4, UDFCM_RENAMED_AGAIN = -5;

@@ -7,7 +7,7 @@
 
 #include "hxcore/text.h"
 #include "hxcore/types.h"
-#include "udf/udfcm_data.h"
+#include "hxmodel/udfcm_data.h"
 
 // Code answered when the host allocator has no room for the part list.
 inline constexpr int UDFCM_ERR_NO_MEMORY = 10000;

@@ -94,6 +94,14 @@ void UDFCM__populate_feature(UDFCM_data_ui_s* data) {
     UDFCM__UTIL_ask_undo_ok(true, true);
     int temporary = 0;
     CMERR_set_temp_undo_mark(&temporary, nullptr);
+    // Back to where the session was, or the temporary mark goes with the
+    // changes kept (no invisible mark is left behind), on every way out.
+    brevel::ScopeExit end_temporary([&temporary] {
+        if (UDFCM__UTIL_ask_undo_ok(false, false))
+            CMERR_undo_and_delete_mark(&temporary);
+        else
+            UNDO_QJ_delete_mark(temporary, nullptr);
+    });
     CMERR_set_undo_mark(create ? "UDFCM_create" : "UDFCM_edit");
     int result = 0;
     try {
@@ -146,10 +154,5 @@ void UDFCM__populate_feature(UDFCM_data_ui_s* data) {
         std::snprintf(text, sizeof text, "%s", ERROR_decode(result));
         UDFCM__UTIL_my_msgs(0, 0, 7, 0, text, nullptr);
     }
-    // Back to where the session was, or the temporary mark goes with the
-    // changes kept (no invisible mark is left behind).
-    if (UDFCM__UTIL_ask_undo_ok(false, false))
-        CMERR_undo_and_delete_mark(&temporary);
-    else
-        UNDO_QJ_delete_mark(temporary, nullptr);
+    end_temporary.end();
 }

@@ -274,9 +274,13 @@ TEST_F(ModuleTest, ARegionFollowsItsMappedSeedAndBoundaries) {
     const auto face_of = [](tag_t b, int n) { return hx::entity::find(b)->faces[static_cast<std::size_t>(n - 1)]; };
     const tag_t seed = face_of(body, 1), boundary = face_of(body, 2);
     parms->SetSourceBody(body);
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    // Without a seed the link is broken, as a face extract's.
+    hx::user().answer(1);
+    EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, region, 13, map), 0);
+    EXPECT_TRUE(hx::journal().contains("message", "VESKO Link is broken in Module Library part file."));
     parms->SetSeedFace(seed);
     parms->SetBoundaryFaces(1, &boundary);
-    Norvik::OM_tag_map* map = OM_create_tag_map();
     // Nothing mapped: the region is left as it is.
     EXPECT_EQ(UDFCM__UTIL_reparent_frec(NULL_TAG, region, 13, map), 0);
     EXPECT_FALSE(hx::journal().contains("VESKO_set_link_region_data"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/cfi.h"
+#include "hxcore/error.h"
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
 #include "hxcore/om_object.h"
@@ -392,6 +393,23 @@ TEST_F(ModuleCreateTest, AModuleWithoutNameIsRefusedAndNothingIsSaved) {
     EXPECT_TRUE(journal().contains("message"));
     EXPECT_TRUE(entries() == nullptr || entries()->empty());
     EXPECT_EQ(files_below("lib"), (Names{"lib/udf_library.idx"})) << "only the index the library was made with";
+    EXPECT_EQ(definitions_in_module(), 0);
+}
+
+TEST_F(ModuleCreateTest, AHostErrorOnTheErrorDialogStillTakesThePopulationBack) {
+    ASSERT_EQ(UDFCM__init_create_edit_ui_data(&data, UDFCM_MODE_CREATE, nullptr, nullptr), 0);
+    name_module("");
+    int marks_before = 0;
+    UNDO_QJ_mark_pair_t* marks = nullptr;
+    UNDO_QJ_ask_mark_list(0, &marks, &marks_before);
+    SM_free(marks);
+    hx::fail_nth_call("mtErrorDialog", 1, 1, hx::FailMode::throw_exception);
+    EXPECT_THROW(UDFCM__populate_feature(&data), Norvik::Error::Exception);
+    int marks_after = 0;
+    UNDO_QJ_ask_mark_list(0, &marks, &marks_after);
+    SM_free(marks);
+    EXPECT_EQ(marks_after, marks_before) << "neither the temporary mark nor the population's mark is left";
+    EXPECT_TRUE(journal().contains("mark.undone"));
     EXPECT_EQ(definitions_in_module(), 0);
 }
 

@@ -1,8 +1,11 @@
-// The working record of a module definition or placement: what the module
-// create, edit and specify dialogs fill and the module part code reads
-// (the new prefix and suffix, the libraries, the module part). The record
-// is the caller's, cleared to zero before use; every block it points to is
-// the host's allocator's, a host text or a host object, owned by it.
+// The working record of a module definition or placement: what the host's
+// module editor fills between the library's UDFCM__init_create_edit_ui_data
+// and UDFCM__populate_feature (module name, library, prefix, suffix,
+// prompts, targets), what the library's specify-process dialog fills at
+// placement, and what the module part code reads. The record is the
+// caller's, cleared to zero by the initialisation; every block it points to
+// is the host allocator's, a host text or a host object, owned by it and
+// given back by UDFCM__clean_up_memory.
 #pragma once
 
 #include "hxcore/text.h"
@@ -95,3 +98,23 @@ struct UDFCM_data_ui_s {
     int response;
     int mate_result;
 };
+
+// The fixed-size texts of the record, as the library and the module editor
+// exchange them.
+static_assert(sizeof(UDFCM_data_ui_s::pdm_part_name) == 129 && sizeof(UDFCM_data_ui_s::pdm_part_desc) == 241);
+static_assert(sizeof(UDFCM_data_ui_s::title) == 133 && sizeof(UDFCM_data_ui_s::cue) == 133 &&
+              sizeof(UDFCM_data_ui_s::module_name_line) == 134);
+static_assert(sizeof(UDFCM_data_ui_s::image_file_name) == 264);
+static_assert(sizeof(UDFCM_data_ui_s::prefix_label) == 133 && sizeof(UDFCM_data_ui_s::suffix_label) == 133);
+
+// The library's module entries as the module editor calls them (found by
+// name in the library's exports, host/standin/entry_signature_table.cpp).
+using UDFCM_init_create_edit_ui_data_f = int (*)(UDFCM_data_ui_s* data, UDFCM_mode_type_t mode,
+                                                 UDFWIZ__data_ui_t* wizard_data, Norvik::FEATURE_RECORD* def_frec);
+using UDFCM_populate_feature_f = void (*)(UDFCM_data_ui_s* data);
+using UDFCM_clean_up_memory_f = void (*)(UDFCM_data_ui_s* data);
+using UDFCM_UTIL_ask_edit_data_f = void (*)(UDFWIZ__data_ui_t** wizard_data, Norvik::FEATURE_RECORD** frec);
+using UDFCM_UTIL_ask_edit_response_f = int (*)(int new_response);
+using UDFCM_UTIL_my_msgs_f = void (*)(int row, int index, int action, int form, char* text, TEXT_s** text_slot);
+using UDFCM_UTIL_is_prefix_suffix_valid_f = int (*)(int form, TEXT_s* name_text, const char* name, TEXT_s* prefix,
+                                                    TEXT_s* suffix);
