@@ -96,9 +96,10 @@ int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parm
     hx::HostCall call(HX_CALL_SITE(__func__), record, dialog != nullptr, had_parms);
     if (call.programmed()) return call.result<int>();
     FEATURE_RECORD_p_t udf = hx::feature::record(record);
-    if (dialog == nullptr || udf == nullptr) {
-        const auto* d = definition(record);
-        if (had_parms) *had_parms = d != nullptr && !d->prompts.empty();
+    const auto* d = definition(record);
+    const bool has_parameters = d != nullptr && !d->prompts.empty();
+    if (dialog == nullptr || udf == nullptr || !has_parameters) {
+        if (had_parms) *had_parms = has_parameters;
         return kMenuOk;
     }
     int count = 0, response = kMenuCancel, error = 0;

@@ -43,12 +43,12 @@ int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record);
 // dialog's answer (3 with nothing to show) and an error code (0 or the
 // dialog's own, which it has shown).
 using UDF_parms_dialog_t = void (*)(FEATURE_RECORD_p_t udf, int* count, int* response, int* error);
-// Sets the parameters of the imported feature (`record`) through the dialog:
-// answers its response (1 back, 2 cancel, 3 done; 2 when the dialog reports
-// an error), and *had_parms is whether it showed any parameter. Without a
-// dialog, or for a record that is no live feature, the host keeps the
-// values as they are: 3, and *had_parms whether the definition has
-// parameters.
+// Sets the parameters of the imported feature (`record`) through the dialog
+// when its definition has parameters: answers the dialog's response (1
+// back, 2 cancel, 3 done; 2 when the dialog reports an error, which it has
+// shown), and *had_parms is whether it showed any parameter. Without
+// parameters, a dialog or a live feature the host keeps the values as they
+// are: 3, and *had_parms whether the definition has parameters.
 int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms);
 // The placement value of the definition's parameters (0: no placement faces).
 int UDF_ask_placement_value(tag_t record);
