@@ -51,6 +51,11 @@ bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
 
 }  // namespace
 
+// A displayed part always has a current layout: a null one is no answer of
+// the host, so a fault on the query raises (a null answer sent the mapping
+// dialog's restore to no layout, leaving its own current).
+const hx::RaisesOnFailure current_layout_raises{"DISPLAY_ask_current_layout"};
+
 tag_t DISPLAY_ask_current_layout() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();

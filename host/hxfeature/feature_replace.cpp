@@ -15,6 +15,8 @@
 #include "hxfeature/frec_relations.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -125,7 +127,19 @@ Norvik::OM::ClassId type_of(tag_t feature) {
 
 int FEATURE_REPLACE_make_feat_current(FEATURE_RECORD_p_t frec, FEATURE_RECORD_p_t* previous) {
     if (previous) *previous = nullptr;
-    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, previous);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, previous);
+    if (call.programmed()) return call.result<int>();
+    const tag_t feature = hx::feature::live_tag(frec);
+    if (feature == NULL_TAG) return FREC_ERR_NO_FEATURE;
+    const tag_t part = hx::feature::part_of(frec);
+    const hx::part::PartRecord* p = hx::part::find_part(part);
+    if (p == nullptr) return FREC_ERR_NO_FEATURE;
+    if (previous) *previous = hx::feature::record(p->current_feature);
+    hx::part::change_part(part, [feature](hx::part::PartRecord& rec) {
+        rec.current_feature = feature;
+        rec.insert_after = feature;
+    }, "current feature");
+    return 0;
 }
 
 void FEATURE_REPLACE_ask_copy_set(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* copy_set) {

@@ -27,8 +27,11 @@ inline constexpr int FEATURE_REPLACE_ERR_BAD_PAIR = 1080050;
 // The old and the new feature of a swap are the same or share features.
 inline constexpr int FEATURE_REPLACE_ERR_SAME_FEATURE = 1080051;
 
-// Makes `frec` the current feature for the replace; the feature current
-// until then in *previous. 0, or the host's error code.
+// Makes `frec` the current feature for the replace, undoably: the features
+// made from now on go right after it, in the order they are made, until a
+// feature is made current (FREC_make_current_feature); the feature current
+// until then in *previous (null for none). 0, or FREC_ERR_NO_FEATURE for no
+// live feature (nothing changed).
 int FEATURE_REPLACE_make_feat_current(FEATURE_RECORD_p_t frec, FEATURE_RECORD_p_t* previous);
 // The objects of the old feature to copy, added to `copy_set`.
 void FEATURE_REPLACE_ask_copy_set(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* copy_set);

@@ -261,7 +261,14 @@ tag_t create_feature(tag_t part, FeatureSpec spec) {
     RecordAccess::set_time_stamp(*f, p->next_time_stamp);
     RecordAccess::set_brefs(*f, brefs);
     hx::part::change_part(part, [&](hx::part::PartRecord& rec) {
-        rec.features.push_back(tag);
+        auto at = std::find(rec.features.begin(), rec.features.end(), rec.insert_after);
+        if (rec.insert_after != NULL_TAG && at != rec.features.end() && record(rec.insert_after) != nullptr) {
+            rec.features.insert(at + 1, tag);
+            rec.insert_after = tag;
+        } else {
+            rec.features.push_back(tag);
+            rec.insert_after = NULL_TAG;
+        }
         rec.current_feature = tag;
         ++rec.next_time_stamp;
     }, "feature order");
@@ -446,7 +453,10 @@ int FREC_make_current_feature(FEATURE_RECORD_p_t frec) {
     const auto* f = find(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
     tag_t tag = f->Tag();
-    hx::part::change_part(RecordAccess::part(*f), [tag](hx::part::PartRecord& p) { p.current_feature = tag; }, "current feature");
+    hx::part::change_part(RecordAccess::part(*f), [tag](hx::part::PartRecord& p) {
+        p.current_feature = tag;
+        p.insert_after = NULL_TAG;
+    }, "current feature");
     return 0;
 }
 

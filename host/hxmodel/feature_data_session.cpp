@@ -1380,6 +1380,15 @@ void add_udf_definition(Replay& replay, const Line& line) {
             d.tool_body = static_cast<tag_t>(replay.lookup(line.arg(++i), "body"));
         } else if (word == "tool-face") {
             d.tool_face = tag_word(replay, line.arg(++i));
+        } else if (word == "name") {
+            d.name = line.arg(++i);
+            if (d.name.empty()) throw SessionError("a definition's name is not empty");
+        } else if (word == "prompt") {
+            if (i + 2 >= line.arg_count()) throw SessionError("\"prompt\" needs a prompt and a variable name");
+            std::string prompt = line.arg(++i);
+            std::string variable = line.arg(++i);
+            if (prompt.empty() || variable.empty()) throw SessionError("a prompt and its variable name are not empty");
+            d.prompts.emplace_back(std::move(prompt), std::move(variable));
         } else {
             throw SessionError("unknown definition word \"" + word + "\"");
         }

@@ -31,8 +31,17 @@ int FEATURE_MAPPING_get_mapset_for_copy(FEATURE_RECORD_p_t* features, int count,
 // tags), which the caller deletes, and the programmed set stays.
 Norvik::OM::Set* FEATURE_MAPPING_get_labeling_mapping_entities(Norvik::OM::Set* dependents, Norvik::OM::Set* originals,
                                                                Norvik::OM_tag_map* parent_map);
-// Re-parents the features of the set by the pairs of `map` (mode 1: the
-// children of `feature`); `feature_map` pairs features, may be null.
+// Re-parents the features of the set (object or tag set of feature
+// records) by the pairs of `map` (mode 1: the children of `feature`, whose
+// parents that are `feature` or its members are re-parented; mode 0: all
+// their parents), undoably. A parent paired in `feature_map` (features, may
+// be null) takes its pair; a parent that made an old object of `map` (as
+// the child sees it: the newest feature on its body or body reference
+// before the child) takes the new object's feature seen so, and a group
+// holding it the newest group holding that one; any other parent stays. 0 (event `features.reparented` {count} when a parent
+// changed), FREC_ERR_NO_FEATURE for mode 1 without a live feature, or the
+// code a new parent is refused with (FREC_ERR_NOT_OLDER: newer than its
+// child); then nothing changed.
 int FEATURE_MAPPING_reparent_frecs(int mode, FEATURE_RECORD_p_t feature, Norvik::OM_tag_map* feature_map,
                                    Norvik::OM_tag_map* map, Norvik::OM::Set* features);
 

@@ -14,6 +14,8 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodel/udf_classic.h"
 #include "hxmodel/udfs_definition.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -72,9 +74,17 @@ int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
     if (call.programmed()) return call.result<int>();
     auto it = udf_state().files.find(file ? file : "");
     if (it == udf_state().files.end()) return UDF_ERR_NO_DEFINITION;
+    const tag_t work = CONTEXT_ask_work_part();
+    if (work == NULL_TAG) return UDF_ERR_NO_DEFINITION;
     if (importer != nullptr && importer(file) != 0) return UDF_ERR_NO_DEFINITION;
-    tag_t r = hx::model::new_tag(), meta = hx::model::new_tag();
-    udf_state().records[r] = it->second;
+    const hx::udf::Definition& d = it->second;
+    const std::string name = d.name.empty() ? std::string(file) : d.name;
+    const tag_t r = hx::feature::create_group(work, name, {}, Norvik::UDFS_ins_parmsClassId);
+    if (r == NULL_TAG) return UDF_ERR_NO_DEFINITION;
+    Norvik::OM::UserObjectName::Set(r, name.c_str());
+    hx::udf::set_instance_prompts(r, name, d.prompts);
+    const tag_t meta = hx::model::new_tag();
+    udf_state().records[r] = d;
     udf_state().metas[meta] = UDF_meta_record_s{0, NULL_TAG, {}, {}, {}};
     if (record) *record = r;
     Udf_Meta_Tag = meta;
@@ -85,8 +95,18 @@ int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
 int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms) {
     hx::HostCall call(HX_CALL_SITE(__func__), record, dialog != nullptr, had_parms);
     if (call.programmed()) return call.result<int>();
-    if (had_parms) *had_parms = true;
-    return kMenuOk;
+    FEATURE_RECORD_p_t udf = hx::feature::record(record);
+    const auto* d = definition(record);
+    const bool has_parameters = d != nullptr && !d->prompts.empty();
+    if (dialog == nullptr || udf == nullptr || !has_parameters) {
+        if (had_parms) *had_parms = has_parameters;
+        return kMenuOk;
+    }
+    int count = 0, response = kMenuCancel, error = 0;
+    dialog(udf, &count, &response, &error);
+    if (had_parms) *had_parms = count > 0;
+    if (error != 0) return kMenuCancel;  // the dialog has shown what went wrong
+    return response;
 }
 
 int UDF_ask_placement_value(tag_t record) {

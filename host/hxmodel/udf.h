@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxdialog/gt.h"
@@ -30,13 +31,24 @@ int inq_udf_status();
 using UDF_importer_t = int (*)(const char* file);
 int bui_Udf_Part_Import(const char* file);
 // Imports the definition in `file` into a new definition record (*record) and
-// sets the meta record. 0, or an error code (nothing imported).
+// sets the meta record. The record is a user-defined feature of the work
+// part (UDFS_ins_parms, no members; undoable) named after the definition,
+// with the definition's prompts (hxmodel/udf_classic.h). 0, or an error code
+// (nothing imported): UDF_ERR_NO_DEFINITION for a file without a
+// definition or no work part to import into.
 int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record);
 
-// The instance-parameter dialog the host calls back while parameters are set.
-using UDF_parms_dialog_t = int (*)(tag_t record);
-// Sets the definition's parameters; answers the menu response (1 back, 2
-// cancel, 3 done); *had_parms tells whether the definition has any.
+// The instance-parameter dialog the host calls back while parameters are
+// set: the placed feature, then out the number of parameters shown, the
+// dialog's answer (3 with nothing to show) and an error code (0 or the
+// dialog's own, which it has shown).
+using UDF_parms_dialog_t = void (*)(FEATURE_RECORD_p_t udf, int* count, int* response, int* error);
+// Sets the parameters of the imported feature (`record`) through the dialog
+// when its definition has parameters: answers the dialog's response (1
+// back, 2 cancel, 3 done; 2 when the dialog reports an error, which it has
+// shown), and *had_parms is whether it showed any parameter. Without
+// parameters, a dialog or a live feature the host keeps the values as they
+// are: 3, and *had_parms whether the definition has parameters.
 int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms);
 // The placement value of the definition's parameters (0: no placement faces).
 int UDF_ask_placement_value(tag_t record);
@@ -181,6 +193,8 @@ struct Definition {
     bool guide_curves = false;
     std::vector<tag_t> components;
     tag_t guide_feature = NULL_TAG;  // the sweep whose guide curves are edited
+    std::string name = {};           // the imported feature's name (empty: the file's)
+    std::vector<std::pair<std::string, std::string>> prompts = {};  // its parameters: prompt, variable
 };
 // Makes `file` a definition file udf_import_file can import (the library
 // saves its entries' definitions this way, hxmodel/udfs_library.h).

@@ -104,6 +104,11 @@ struct PartRecord {
     tag_t cm_part = NULL_TAG;  // the feature-model record's tag
     std::vector<tag_t> features;  // in feature order (time stamps ascending)
     tag_t current_feature = NULL_TAG;
+    // Where new features go while the replace service inserts at an older
+    // feature (FEATURE_REPLACE_make_feat_current): right after this one,
+    // which each new feature then takes over; NULL_TAG (the normal case,
+    // set again by FREC_make_current_feature): at the end.
+    tag_t insert_after = NULL_TAG;
     int next_time_stamp = 1;
     LoadState load_state = LoadState::full;
     bool modified = true;  // changed since it was last saved or loaded

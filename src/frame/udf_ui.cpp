@@ -107,7 +107,15 @@ void show_error(int code) {
 }
 
 int import_step(Placement& p) {
-    p.undo_mark = CMERR_set_undo_mark(kUndoMark);
+    if (p.undo_mark != 0) {
+        // Back from the parameters imports again: the first import goes
+        // (with the parameters' temporary mark after it), or a placement
+        // backed into and then finished or cancelled would leave it behind.
+        CMERR_undo_to_mark(p.undo_mark, kUndoMark);
+        p.parameters_mark = 0;
+    } else {
+        p.undo_mark = CMERR_set_undo_mark(kUndoMark);
+    }
     SKET_set_deactivate_sketch(0);
     int error = udf_import_file(bui_Udf_Part_Import, p.file, &Udf_Record_Tag);
     if (inq_udf_status() == UDF_STATUS_ABANDONED) {

@@ -102,10 +102,3 @@ void udf_inst_ip_dialog(Norvik::FEATURE_RECORD* udf, int* count, int* response, 
     UI_FEAT_dim_dialog(title.c_str(), "Edit Parameters", nullptr, &answer, *count, items.data(), &status);
     *response = answer;
 }
-
-// The classic placement's form: the host hands the definition record.
-int udf_inst_ip_dialog(tag_t record) {
-    int count = 0, response = 0, error = 0;
-    udf_inst_ip_dialog(FREC_ask_frec_of_tag(record), &count, &response, &error);
-    return error != 0 ? error : response;
-}

@@ -27,11 +27,11 @@ void UDFS_REPLACE_feat_ui();
 void UDFS_pal_select_and_load_lib() __attribute__((weak));
 // The library set-up ("QJ_UDF_LIB_SETUP"); answers an error code.
 int UDFS_ui_init_lib_mgmt() __attribute__((weak));
-// The "Edit parameters for %s" dialog the host calls while placing.
-int udf_inst_ip_dialog(tag_t record) __attribute__((weak));
-// The same dialog on a placed feature, as the edit-parameters dispatcher
-// runs it: *count the parameters shown, *response the dialog's answer (3
-// with nothing to show), *error 0 or 670273.
+// The "Edit parameters for %s" dialog of a placed feature, as the
+// edit-parameters dispatcher runs it and as the classic placement hands it
+// to the host (udf_set_udf_parms calls it back): *count the parameters
+// shown, *response the dialog's answer (3 with nothing to show), *error 0 or
+// 670273.
 void udf_inst_ip_dialog(Norvik::FEATURE_RECORD* udf, int* count, int* response, int* error) __attribute__((weak));
 // Registers the edit hooks of placed user-defined features and their
 // definitions, and the placement's positioning menu.

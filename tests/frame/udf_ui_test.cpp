@@ -4,6 +4,7 @@
 // placement ends on abandon, errors and host exceptions.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
 #include "hxuihelp/help.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -252,6 +255,57 @@ TEST_F(UdfTest, GuideCurvesAreEditedAfterTheBoolean) {
         EXPECT_TRUE(journal().has_subsequence({"boolean_udf_uf", "gt101"}));
         EXPECT_EQ(journal().contains("FREC_set_global_feature_record"), c.placed);
         EXPECT_EQ(journal().contains("mark.undone", "UDF Instance"), !c.placed);
+    }
+}
+
+// The host's parameter step calls the library's dialog on the imported
+// feature: OK with a typed value changes the expression and the placement
+// goes on; Back or Cancel there, or a value that is missing when it is
+// read, ends it with the import undone and the expression as it was.
+TEST_F(UdfTest, TheParameterStepShowsTheDialogOfTheImportedFeature) {
+    const tag_t height = part.expression("height", "20");
+    hx::udf::Definition post{0, tool, NULL_TAG, false, {}};
+    post.name = "POST";
+    post.prompts = {{"Height", "height"}};
+    hx::udf::add_definition("post.udf", post);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        double height;
+        bool placed;
+        bool error_shown;
+    } cases[] = {
+        {"typed and OK", [] { hx::user().type({"35"}); }, 35, true, false},
+        {"cancel", [] { hx::user().answer(2); }, 20, false, false},
+        {"back", [] { hx::user().answer(1); }, 20, false, false},
+        {"value missing", [height] {
+             hx::program_next("EXP_ask_exp_of_var").returns(height);
+             hx::program_next("EXP_ask_exp_of_var").returns(NULL_TAG);
+             hx::user().answer(1);  // the error dialog's OK
+         }, 20, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        EXP_edit_exp(height, "20");
+        c.act();
+        // Back from the parameters imports again: the second pass is cancelled.
+        if (std::string(c.name) == "back") hx::user().answer(2);
+        display_udf_menu("post.udf");
+        EXPECT_EQ(journal().count("UI_FEAT_dim_dialog"), c.error_shown ? 0u : std::string(c.name) == "back" ? 2u : 1u);
+        EXPECT_TRUE(journal().contains("UI_FEAT_dim_dialog", "\"Edit parameters for POST\"") || c.error_shown);
+        double value = 0;
+        EXP_ask_value_of_exp(height, &value);
+        EXPECT_EQ(value, c.height);
+        EXPECT_EQ(journal().contains("udf.united"), c.placed);
+        EXPECT_EQ(journal().contains("mark.undone", "UDF Instance"), !c.placed);
+        EXPECT_EQ(journal().contains_fields("message", {"error", "Expression Error"}), c.error_shown);
+        EXPECT_EQ(inq_udf_status(), UDF_STATUS_DONE);
+        int posts = 0;
+        for (tag_t f : hx::part::find_part(part.tag())->features)
+            if (hx::feature::record(f) != nullptr && hx::feature::name_of(hx::feature::record(f)) == "POST") ++posts;
+        EXPECT_EQ(posts, c.placed ? 1 : 0);
+        if (c.placed) hx::feature::delete_feature(hx::part::find_part(part.tag())->features.back());
     }
 }
 

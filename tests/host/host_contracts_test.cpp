@@ -423,8 +423,10 @@ TEST_F(HostContractsTest, CopyAndReplaceServicesHandBackNothingStale) {
     } catch (const Norvik::Error::Exception& e) {
         EXPECT_EQ(e.askCode(), 903);
     }
-    EXPECT_EQ(FEATURE_REPLACE_make_feat_current(f, &previous), 0);
     EXPECT_EQ(previous, nullptr);
+    previous = reinterpret_cast<FEATURE_RECORD_p_t>(&late_count);
+    EXPECT_EQ(FEATURE_REPLACE_make_feat_current(f, &previous), 0);
+    EXPECT_EQ(previous, f);  // the feature current until then, the only one
 }
 
 TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {

@@ -14,6 +14,8 @@
 #include "hxcore/sm.h"
 #include "hxfeature/feature_replace.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmodel/feature_mapping.h"
+#include "hxpartdoc/part.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/modl_redef.h"
 #include "hxundo/undo.h"
@@ -67,6 +69,11 @@ protected:
     }
 
     FEATURE_RECORD_p_t rec(const std::string& name) { return hx::feature::record(f.at(name)); }
+    tag_t body(const std::string& name) {
+        for (const auto& [tag, n] : body_names)
+            if (n == name && !hx::feature::is_body_reference(tag)) return tag;
+        return NULL_TAG;
+    }
     tag_t bref(const std::string& body) {
         for (const auto& [tag, name] : body_names)
             if (name == body && hx::feature::is_body_reference(tag)) return tag;
@@ -294,6 +301,95 @@ TEST_F(FeatureReplaceTest, ChildrenToReparentAreTheOriginalsChildrenOutsideThem)
     EXPECT_EQ(names(children), "base");
     OM_delete_object(originals);
     OM_delete_object(children);
+}
+
+// While a feature is replaced the host makes the old one current: what is
+// made meanwhile goes right after it, in the order it is made, until a
+// feature is made current again; undo takes the insertion point back.
+TEST_F(FeatureReplaceTest, FeaturesMadeWhileReplacingGoRightAfterTheOldOne) {
+    const auto order = [this] { return names(hx::part::find_part(part.tag())->features); };
+    const std::string before = order();
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Replace Feature");
+    FEATURE_RECORD_p_t previous = nullptr;
+    ASSERT_EQ(FEATURE_REPLACE_make_feat_current(rec("old"), &previous), 0);
+    EXPECT_EQ(previous, rec("fin"));
+    f["x"] = part.feature(Norvik::BLOCK_PARMSClassId, "x", {});
+    f["y"] = part.feature(Norvik::BLOCK_PARMSClassId, "y", {});
+    EXPECT_EQ(order(), "base hole pocket holes holes.1 holes.2 tool1 rib1 old x y child tool2 rib2 new fin");
+    ASSERT_EQ(FREC_make_current_feature(previous), 0);
+    f["z"] = part.feature(Norvik::BLOCK_PARMSClassId, "z", {});
+    EXPECT_EQ(order(), "base hole pocket holes holes.1 holes.2 tool1 rib1 old x y child tool2 rib2 new fin z");
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(order(), before);
+    f["w"] = part.feature(Norvik::BLOCK_PARMSClassId, "w", {});
+    EXPECT_EQ(order(), before + " w");
+    EXPECT_EQ(FEATURE_REPLACE_make_feat_current(nullptr, &previous), FREC_ERR_NO_FEATURE);
+    EXPECT_EQ(previous, nullptr);
+}
+
+struct ReparentCase {
+    std::string what;
+    int mode;
+    std::map<std::string, std::vector<std::string>> parents;  // set before
+    std::vector<std::pair<std::string, std::string>> objects;   // bodies, old to new
+    std::vector<std::pair<std::string, std::string>> features;  // features, old to new
+    std::vector<std::string> children;
+    int status;
+    std::map<std::string, std::string> after;  // parents afterwards
+};
+
+// The children of a replaced feature take the new objects' features in
+// place of the old ones' as each child sees them; a refusal leaves every
+// child as it was. "tool3", on C, was made while "old" was current: before
+// "child", so "child" sees it as C's feature; "fin" comes after it.
+TEST_F(FeatureReplaceTest, ReparentingTakesTheFeaturesOfTheNewObjects) {
+    FEATURE_RECORD_p_t previous = nullptr;
+    ASSERT_EQ(FEATURE_REPLACE_make_feat_current(rec("old"), &previous), 0);
+    f["tool3"] = part.feature(Norvik::BLOCK_PARMSClassId, "tool3", {body("C")});
+    ASSERT_EQ(FREC_make_current_feature(previous), 0);
+    const std::vector<ReparentCase> cases{
+        {"a member's body", 1, {}, {{"B", "C"}}, {}, {"child"}, 0, {{"child", "tool3"}}},
+        {"the group itself", 1, {{"child", {"old"}}}, {{"B", "C"}}, {}, {"child"}, 0, {{"child", "tool3"}}},
+        {"by body reference", 1, {}, {{"B.ref", "C.ref"}}, {}, {"child"}, 0, {{"child", "tool3"}}},
+        {"a parent outside the old feature stays", 1, {}, {{"C", "B"}}, {}, {"fin"}, 0, {{"fin", "tool2"}}},
+        {"any parent in mode 0", 0, {}, {{"C", "B"}}, {}, {"fin"}, 0, {{"fin", "child"}}},
+        {"a parent that made no mapped object", 0, {{"child", {"tool1", "base"}}}, {{"A", "C"}}, {}, {"child"}, 0,
+         {{"child", "tool1 base"}}},
+        {"an unmapped body", 1, {}, {{"A", "C"}}, {}, {"child"}, 0, {{"child", "tool1"}}},
+        {"a feature pair", 0, {}, {}, {{"tool1", "tool3"}}, {"child"}, 0, {{"child", "tool3"}}},
+        {"a newer parent undoes the others", 0, {}, {}, {{"tool1", "tool3"}, {"hole", "fin"}}, {"child", "pocket"},
+         FREC_ERR_NOT_OLDER, {{"child", "tool1"}, {"pocket", "hole"}}},
+        {"no live feature in mode 1", 1, {}, {{"B", "C"}}, {}, {"child"}, FREC_ERR_NO_FEATURE, {{"child", "tool1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(hx::feature::set_parents(f["child"], {f["tool1"]}), 0);
+        ASSERT_EQ(hx::feature::set_parents(f["pocket"], {f["hole"]}), 0);
+        ASSERT_EQ(hx::feature::set_parents(f["fin"], {f["tool2"]}), 0);
+        for (const auto& [child, parents] : c.parents) {
+            std::vector<tag_t> tags;
+            for (const auto& p : parents) tags.push_back(f.at(p));
+            ASSERT_EQ(hx::feature::set_parents(f.at(child), tags), 0);
+        }
+        const auto object = [this](const std::string& name) {
+            return name.size() > 4 && name.substr(1) == ".ref" ? bref(name.substr(0, 1)) : body(name);
+        };
+        Norvik::OM_tag_map* objects = OM_create_tag_map();
+        for (const auto& [from, to] : c.objects) ASSERT_EQ(OM_insert_into_tag_map(objects, object(from), object(to)), 0);
+        Norvik::OM_tag_map* features = nullptr;
+        if (!c.features.empty()) {
+            features = OM_create_tag_map();
+            for (const auto& [from, to] : c.features) ASSERT_EQ(OM_insert_into_tag_map(features, f.at(from), f.at(to)), 0);
+        }
+        Norvik::OM::Set* children = set_of(c.children);
+        FEATURE_RECORD_p_t owner = c.status == FREC_ERR_NO_FEATURE ? nullptr : rec("old");
+        EXPECT_EQ(FEATURE_MAPPING_reparent_frecs(c.mode, owner, features, objects, children), c.status);
+        for (const auto& [child, parents] : c.after) EXPECT_EQ(names(hx::feature::parents_of(f.at(child))), parents);
+        OM_delete_object(children);
+        OM_delete_object(objects);
+        if (features != nullptr) OM_delete_object(features);
+    }
 }
 
 struct RootCase {
