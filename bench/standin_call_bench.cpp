@@ -4,10 +4,16 @@
 // library nothing of this.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "bench_support.h"
+#include "hxcore/file_root.h"
+#include "hxcore/sm.h"
 #include "hxcore/types.h"
+#include "hxpartdoc/qaf.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -59,5 +65,32 @@ void BM_ProgrammedHostCall(benchmark::State& state) {
     hx::reset_host();
 }
 BENCHMARK(BM_ProgrammedHostCall)->Unit(benchmark::kMicrosecond);
+
+// Asking a part file's folders, as the palette does for every entry of a
+// library: the file written an hour before, unchanged between the calls.
+void BM_QafAskFoldersOfUnchangedFile(benchmark::State& state) {
+    hx::reset_host();
+    std::string path;
+    std::error_code ec;
+    if (hx::files::resolve("lib/part.prt", &path) != 0 ||
+        !hx::files::write_lines(path, {"part-file 1", "units mm", "folder images/preview", "folder drawings"})) {
+        state.SkipWithError("the part file could not be written");
+        return;
+    }
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ec);
+    brevel::bench::empty_journal();
+    for (auto _ : state) {
+        for (int i = 0; i < kCallsPerEvent; ++i) {
+            int n = 0;
+            char** names = nullptr;
+            benchmark::DoNotOptimize(QAF_meta_ask_folders("lib/part.prt", &n, &names));
+            for (int k = 0; k < n; ++k) SM_free(names[k]);
+            SM_free(names);
+        }
+        brevel::bench::report_host_calls(state);
+    }
+    hx::reset_host();
+}
+BENCHMARK(BM_QafAskFoldersOfUnchangedFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,14 @@ bool library_of(int entries) {
     std::vector<hx::udf::LibraryEntry> more;
     for (int i = 1; i < entries; ++i) more.push_back({"E" + std::to_string(i), "lib/parts/bracket.prt", "", ""});
     if (!hx::udf::add_entries("parts", more)) return false;
+    // A library is written long before its palette is built: its files'
+    // times an hour back, so that the host may keep what it read of them.
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    for (fs::recursive_directory_iterator it(fs::path(hx::files::root()) / "lib", ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec)) fs::last_write_time(it->path(), fs::file_time_type::clock::now() - std::chrono::hours(1), ec);
+    if (ec) return false;
     brevel::bench::empty_journal();
     return true;
 }

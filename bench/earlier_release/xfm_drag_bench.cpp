@@ -11,7 +11,11 @@
 // time is the library's share (the stand-in redraws every handle of a
 // redisplayed object, linear in its poles, as the host redraws it).
 // Goal: at most 16 ms per event, host calls per event flat in the poles.
+// Beside the wall time of an event (the benchmark's time), the counter
+// cpu_ms_per_event gives the thread's CPU time of it.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <vector>
@@ -34,9 +38,16 @@ using Clock = std::chrono::steady_clock;
 constexpr tag_t kFirstFace = 4343;
 constexpr int kMotions = 8;
 
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // What the drag-continue events of one drag cost.
 struct ContinueEvents {
     double seconds = 0;
+    double cpu_seconds = 0;
     double calls = 0;
     int events = 0;
 };
@@ -49,10 +60,12 @@ ContinueEvents& measured() {
 int measuring_gesture_cb(void* client_data, QJUI_selection_s* selection) {
     if (SEL_ask_gesture(selection) != GIT_GESTURE_DRAG) return XFM_gesture_cb(client_data, selection);
     const double calls = brevel::bench::host_calls();
+    const double cpu_start = thread_cpu_seconds();
     const Clock::time_point start = Clock::now();
     const int answer = XFM_gesture_cb(client_data, selection);
     ContinueEvents& m = measured();
     m.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    m.cpu_seconds += thread_cpu_seconds() - cpu_start;
     m.calls += brevel::bench::host_calls() - calls;
     ++m.events;
     return answer;
@@ -125,7 +138,7 @@ struct Session {
 void measure(benchmark::State& state, int faces, bool keep_continuity, Spread spread = Spread::none) {
     const int n = static_cast<int>(state.range(0));
     const bool library_share = state.range(1) != 0;
-    double calls_per_event = 0;
+    double calls_per_event = 0, cpu_ms_per_event = 0;
     for (auto _ : state) {
         // Only the events are timed (manual time): the set-up is not.
         Session session(faces, n, keep_continuity, spread);
@@ -139,8 +152,10 @@ void measure(benchmark::State& state, int faces, bool keep_continuity, Spread sp
         }
         state.SetIterationTime(m.seconds / m.events);
         calls_per_event = m.calls / m.events;
+        cpu_ms_per_event = 1e3 * m.cpu_seconds / m.events;
     }
     state.counters["host_calls_per_event"] = calls_per_event;
+    state.counters["cpu_ms_per_event"] = cpu_ms_per_event;
     state.SetComplexityN(static_cast<benchmark::IterationCount>(n) * n);
 }
 

@@ -1,6 +1,7 @@
 #include "hxdisplay/disp_obj.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -43,6 +44,10 @@ struct DisplayState {
     hx::model::LoggedTable<DisplayObject> table;
     int next_owner = 1000;  // owner ids below are the host's fixed ones
     long long next_order = 0;
+    // The table's changes made by hx::display::move_objects and by making
+    // new objects (one revision each): the table's revision less these counts
+    // every other change.
+    std::uint64_t moves = 0, made = 0;
 };
 
 DisplayState& disp_obj_state() {
@@ -132,6 +137,7 @@ tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const
     o.order = disp_obj_state().next_order++;
     tag_t tag = hx::model::new_tag();
     disp_obj_state().table.put(tag, o, "display object created");
+    ++disp_obj_state().made;
     return tag;
 }
 
@@ -274,9 +280,8 @@ void CSYS_ask_axis_colors(int colors[3]) {
 
 namespace hx::display {
 
-int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves) {
+int move_objects_unjournaled(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves) {
     static const std::string moved = "display object moved";
-    if (moves.empty()) return 0;
     int count = 0;
     for (const auto& move : moves) {
         const DISP_OBJ_geometry_s& geometry = move.second;
@@ -284,8 +289,27 @@ int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves
         if (disp_obj_state().table.change(move.first, [&](DisplayObject& o) { o.attributes.geometry = geometry; }, moved))
             ++count;
     }
-    hx::journal().add_event("display.moved", std::to_string(count));
+    disp_obj_state().moves += static_cast<std::uint64_t>(count);
     return count;
+}
+
+void journal_moved(int count) { hx::journal().add_event("display.moved", std::to_string(count)); }
+
+int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves) {
+    if (moves.empty()) return 0;
+    const int count = move_objects_unjournaled(moves);
+    journal_moved(count);
+    return count;
+}
+
+const DISP_OBJ_geometry_s* shown_geometry(tag_t object) {
+    const DisplayObject* o = find(object);
+    return o ? &o->attributes.geometry : nullptr;
+}
+
+std::uint64_t changes_of_existing_objects() {
+    const DisplayState& s = disp_obj_state();
+    return s.table.revision() - s.moves - s.made;
 }
 
 std::vector<tag_t> objects() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,19 @@ std::vector<tag_t> objects();
 // journal gets one event "display.moved" {objects moved} for them all (none
 // for an empty list), not a host call per handle. Answers how many moved.
 int move_objects(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves);
+// The same moves without the journal's event, and the event alone: for a
+// redraw of many objects that moves only those whose geometry changed and
+// journals the whole redraw, as move_objects would have journaled it.
+int move_objects_unjournaled(const std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>>& moves);
+void journal_moved(int count);
+// Grows with every change of the display objects that exist (deleted,
+// changed, undone, redone, reset), not with the moves above nor with new
+// objects made (tags are never reused): while it stays the same, each object
+// that existed then still exists and shows what it showed, or its last move.
+std::uint64_t changes_of_existing_objects();
+// The geometry the object draws, or null when there is no such object; not a
+// host call (nothing journaled).
+const DISP_OBJ_geometry_s* shown_geometry(tag_t object);
 // Squared screen distance from (x, y) in the work view to what the object
 // draws; a negative value when it draws nothing.
 double screen_distance2(tag_t object, double x, double y);

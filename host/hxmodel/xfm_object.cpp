@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -51,6 +52,22 @@ struct Step {
     std::vector<Vec> before, after;
 };
 
+// What the handles' display objects were last given, so that a redraw of
+// the whole object moves only the handles whose geometry changed: good while
+// the display objects changed by nothing but these moves since the handles
+// were made or last redrawn whole (hx::display::changes_of_existing_objects) and
+// the poles are as many and of the same kind as then.
+struct ShownHandles {
+    bool good = false;
+    std::uint64_t display_changes = 0;
+    int nu = 0, nv = 0;
+    int stride = 0;                          // doubles per pole: 4 on a face (weighted), 3 on a curve
+    std::vector<double> poles;               // the stored poles each point handle was drawn from
+    std::vector<DISP_OBJ_geometry_s> rows;   // per row handle
+    bool journaled = false;                  // the whole redraw journaled its moves
+    int redrawn = 0;                         // the handles it moved
+};
+
 struct Edit {
     tag_t entity = NULL_TAG;
     int kind = 0;  // 1 curve, 2 surface
@@ -62,6 +79,7 @@ struct Edit {
     std::vector<XFM_PLINE_s*> rows;
     std::vector<XFM_LN_s*> lines;
     std::set<int> selected;  // the selected poles, so a move never walks every handle
+    ShownHandles shown;
     bool active = true, modified = false, changed_since_status = false, show_changed = true, dependent = false,
          micro = false, along_polygon = false, slope_handles = false, drag_feedback = false, insert_knot = false,
          started = false, committed = false, ended = false;
@@ -261,6 +279,75 @@ T* new_handle(Norvik::OM::ClassId cls, Handle h, int kind, int subkind, const DI
     return reinterpret_cast<T*>(object);
 }
 
+bool same_geometry(const DISP_OBJ_geometry_s& a, const DISP_OBJ_geometry_s& b) {
+    return a.kind == b.kind && a.point_count == b.point_count && std::memcmp(a.points, b.points, sizeof a.points) == 0;
+}
+
+// The entity's poles as the model stores them, `stride` doubles each: a
+// face's weighted poles where they are, a curve's points copied into `copy`.
+const double* stored_poles(tag_t entity, int& stride, std::vector<double>& copy) {
+    if (BSURF_DATA* s = hx::geom::face_surface(entity)) {
+        stride = 4;
+        return s->poles;
+    }
+    stride = 3;
+    copy.clear();
+    if (const auto* pts = hx::skin::curve_points(entity))
+        for (const Vec& p : *pts) copy.insert(copy.end(), p.begin(), p.end());
+    return copy.data();
+}
+
+// Where a stored pole is, as pole_at gives it.
+Vec stored_position(const double* pole, int stride) {
+    if (stride == 4) return {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
+    return {pole[0], pole[1], pole[2]};
+}
+
+// Keeps what a handle was drawn from, for the next redraw of the whole object.
+void remember_pole(ShownHandles& s, std::size_t k, const double* stored, int stride) {
+    const std::size_t at = k * static_cast<std::size_t>(stride);
+    if (stride == s.stride && at + static_cast<std::size_t>(stride) <= s.poles.size())
+        std::copy_n(stored + at, stride, s.poles.begin() + static_cast<std::ptrdiff_t>(at));
+}
+void remember_row(ShownHandles& s, std::size_t r, const DISP_OBJ_geometry_s& g) {
+    if (r < s.rows.size()) s.rows[r] = g;
+}
+
+// Starts what `shown` keeps from the poles as they are now, for `points`
+// point handles and `rows` row handles (the caller fills in the rows).
+void start_shown(ShownHandles& s, const Counts& n, int stride, const double* stored, std::size_t points, std::size_t rows) {
+    s = ShownHandles{};
+    s.nu = n.nu;
+    s.nv = n.nv;
+    s.stride = stride;
+    s.poles.assign(stored, stored + points * static_cast<std::size_t>(stride));
+    s.rows.resize(rows);
+}
+
+// After the handles were made from the poles `shown` keeps: a whole redraw
+// would give each handle that exists what it shows, so the next one needs to
+// move only what changed. Left to the next whole redraw when a handle shows
+// something else (a programmed answer named another object).
+void note_handles_made(Edit& e) {
+    ShownHandles& s = e.shown;
+    int existing = 0;
+    auto check = [&](void* handle, const DISP_OBJ_geometry_s& given) {
+        const DISP_OBJ_geometry_s* g = hx::display::shown_geometry(reg().handles[handle].display);
+        if (g != nullptr && !same_geometry(*g, given)) return false;
+        existing += g != nullptr;
+        return true;
+    };
+    for (std::size_t k = 0; k < e.points.size(); ++k)
+        if (!check(e.points[k], point_geometry(stored_position(&s.poles[k * static_cast<std::size_t>(s.stride)], s.stride))))
+            return;
+    for (std::size_t r = 0; r < e.rows.size(); ++r)
+        if (!check(e.rows[r], s.rows[r])) return;
+    s.good = true;
+    s.journaled = !e.points.empty() || !e.rows.empty();
+    s.redrawn = existing;
+    s.display_changes = hx::display::changes_of_existing_objects();
+}
+
 // The handles, like their edit object, are host state outside undo.
 void build_handles(XFM_s* object, Edit& e) {
     if (e.root != NULL_TAG) return;
@@ -272,14 +359,21 @@ void build_handles(XFM_s* object, Edit& e) {
     e.root = DISP_OBJ_create_object(reg().display_owner, CONTEXT_ask_work_part(),
                                     e.kind == 1 ? XFM_DISP_CURVE_OBJECT_KIND : XFM_DISP_SURFACE_OBJECT_KIND, 0, &a);
     const Counts n = counts_of(e.entity);
+    int stride = 0;
+    std::vector<double> copy;
+    const double* stored = stored_poles(e.entity, stride, copy);
+    start_shown(e.shown, n, stride, stored, static_cast<std::size_t>(n.total()), static_cast<std::size_t>(std::max(n.nv, 1)));
     e.points.reserve(static_cast<std::size_t>(n.total()));
     for (int k = 0; k < n.total(); ++k)
         e.points.push_back(new_handle<XFM_PNT_s>(XFM_PNT_c, {HandleKind::point, object, k, k},
                                                  XFM_DISP_POINT_KIND, XFM_DISP_POINT_SUBKIND,
                                                  point_geometry(pole_at(e.entity, k)), e.root));
-    for (int r = 0; r < std::max(n.nv, 1); ++r)
+    for (int r = 0; r < std::max(n.nv, 1); ++r) {
+        e.shown.rows[static_cast<std::size_t>(r)] = row_geometry(e, r);
         e.rows.push_back(new_handle<XFM_PLINE_s>(XFM_PLINE_c, {HandleKind::polyline, object, r, -1},
-                                                 XFM_DISP_POLYLINE_KIND, 0, row_geometry(e, r), e.root));
+                                                 XFM_DISP_POLYLINE_KIND, 0, e.shown.rows[static_cast<std::size_t>(r)], e.root));
+    }
+    note_handles_made(e);
 }
 
 // Deletes the handle objects of the list, whose display objects are gone.
@@ -307,6 +401,7 @@ void erase_handles(Edit& e) {
     forget_handles(e.rows);
     forget_handles(e.lines);
     e.selected.clear();
+    e.shown = ShownHandles{};
     e.root = NULL_TAG;
 }
 
@@ -317,6 +412,9 @@ void refresh_handles(Edit& e, const std::vector<int>& poles) {
     if (e.root == NULL_TAG) return;
     hx::undo::Untracked outside_undo;
     const Counts n = counts_of(e.entity);
+    int stride = 0;
+    std::vector<double> copy;
+    const double* stored = stored_poles(e.entity, stride, copy);
     std::vector<char> rows(static_cast<std::size_t>(std::max(n.nv, 1)), 0);
     std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>> moves;
     moves.reserve(poles.size());
@@ -324,11 +422,76 @@ void refresh_handles(Edit& e, const std::vector<int>& poles) {
         if (k < 0 || static_cast<std::size_t>(k) >= e.points.size()) continue;
         moves.emplace_back(reg().handles[e.points[static_cast<std::size_t>(k)]].display,
                            point_geometry(pole_at(e.entity, k)));
+        if (k < n.total()) remember_pole(e.shown, static_cast<std::size_t>(k), stored, stride);
         rows[static_cast<std::size_t>(n.nv == 0 ? 0 : k / n.nu)] = 1;
     }
     for (std::size_t r = 0; r < rows.size() && r < e.rows.size(); ++r)
-        if (rows[r]) moves.emplace_back(reg().handles[e.rows[r]].display, row_geometry(e, static_cast<int>(r)));
+        if (rows[r]) {
+            moves.emplace_back(reg().handles[e.rows[r]].display, row_geometry(e, static_cast<int>(r)));
+            remember_row(e.shown, r, moves.back().second);
+        }
     hx::display::move_objects(moves);
+}
+
+// Redraws every handle of the object, as the host redraws a whole edit
+// object. The journal shows the whole redraw; the display objects whose
+// geometry is already what they would be given keep it untouched, so that a
+// drag step costs what its poles moved, not what the object holds.
+void refresh_all_handles(Edit& e) {
+    if (e.root == NULL_TAG) return;
+    hx::undo::Untracked outside_undo;
+    const Counts n = counts_of(e.entity);
+    int stride = 0;
+    std::vector<double> copy;
+    const double* stored = stored_poles(e.entity, stride, copy);
+    ShownHandles& s = e.shown;
+    const std::size_t row_count = std::min(static_cast<std::size_t>(std::max(n.nv, 1)), e.rows.size());
+    std::vector<std::pair<tag_t, DISP_OBJ_geometry_s>> moves;
+    if (!s.good || s.display_changes != hx::display::changes_of_existing_objects() || s.nu != n.nu || s.nv != n.nv ||
+        s.stride != stride || static_cast<int>(e.points.size()) > n.total() ||
+        s.poles.size() != e.points.size() * static_cast<std::size_t>(stride) || s.rows.size() != row_count) {
+        const bool whole = static_cast<int>(e.points.size()) <= n.total();
+        if (whole) start_shown(s, n, stride, stored, e.points.size(), row_count);
+        moves.reserve(e.points.size() + row_count);
+        for (std::size_t k = 0; k < e.points.size(); ++k)
+            moves.emplace_back(reg().handles[e.points[k]].display, point_geometry(pole_at(e.entity, static_cast<int>(k))));
+        for (std::size_t r = 0; r < row_count; ++r) {
+            moves.emplace_back(reg().handles[e.rows[r]].display, row_geometry(e, static_cast<int>(r)));
+            remember_row(s, r, moves.back().second);
+        }
+        s.journaled = !moves.empty();
+        s.redrawn = hx::display::move_objects(moves);
+        s.good = whole;
+        s.display_changes = hx::display::changes_of_existing_objects();
+        return;
+    }
+    // Every handle shows what it was last given: move those whose pole moved,
+    // looking pole by pole only into blocks of poles that differ. The count
+    // journaled is the whole redraw's: the handles that exist, and whether
+    // their geometries are valid, are those of the last whole redraw.
+    constexpr std::size_t block = 64;
+    const std::size_t width = static_cast<std::size_t>(stride);
+    for (std::size_t first = 0; first < e.points.size(); first += block) {
+        const std::size_t last = std::min(first + block, e.points.size());
+        if (std::memcmp(stored + first * width, &s.poles[first * width], (last - first) * width * sizeof(double)) == 0)
+            continue;
+        for (std::size_t k = first; k < last; ++k) {
+            const double* now = stored + k * width;
+            double* before = &s.poles[k * width];
+            if (std::memcmp(now, before, width * sizeof(double)) == 0) continue;
+            moves.emplace_back(reg().handles[e.points[k]].display, point_geometry(stored_position(now, stride)));
+            std::copy_n(now, width, before);
+        }
+    }
+    for (std::size_t r = 0; r < row_count; ++r) {
+        const DISP_OBJ_geometry_s g = row_geometry(e, static_cast<int>(r));
+        if (same_geometry(g, s.rows[r])) continue;
+        moves.emplace_back(reg().handles[e.rows[r]].display, g);
+        s.rows[r] = g;
+    }
+    hx::display::move_objects_unjournaled(moves);
+    s.display_changes = hx::display::changes_of_existing_objects();
+    if (s.journaled) hx::display::journal_moved(s.redrawn);
 }
 
 std::vector<int> selected_poles(const Edit& e) { return {e.selected.begin(), e.selected.end()}; }
@@ -705,9 +868,7 @@ const XFM_methods_s kMethods = {
             erase_handles(*c.edit);
             build_handles(o, *c.edit);
         } else {
-            std::vector<int> all(c.edit->points.size());
-            for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
-            refresh_handles(*c.edit, all);
+            refresh_all_handles(*c.edit);
         }
         return 0;
     },
@@ -797,9 +958,7 @@ const XFM_methods_s kMethods = {
         MethodCall c("redisplay", o, nullptr);
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
-        std::vector<int> all(c.edit->points.size());
-        for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
-        refresh_handles(*c.edit, all);
+        refresh_all_handles(*c.edit);
         draw(*c.edit);
         return 0;
     },

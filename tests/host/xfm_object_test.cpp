@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -463,5 +467,122 @@ TEST_F(XfmObjectTest, ContrastColourFollowsTheInstalledFunction) {
     EXPECT_EQ(xfm_get_bcui_contrast_color(), 7);
     XFM_set_BCUI_get_contrast_color_fn(before);
 }
+
+
+tag_t point_display(XFM_s* object, int pole) {
+    return XFM_PNT_ask_display(XFM_ask_methods(object)->ask_pole_handles(object)[pole]);
+}
+
+void write_z(tag_t face, int pole, double z) {
+    hx::geom::face_surface(face)->poles[4 * pole + 2] = z;
+    BSURF_reset_cache(hx::geom::face_surface(face));
+}
+
+void move_up(XFM_s* object, int pole, double by) {
+    hx::xfm::select_poles(object, {pole});
+    TRASNF_DESCRIPTOR_s d{};
+    d.direction[2] = 1;
+    d.value = by;
+    d.pole_index = d.anchor_pole = -1;
+    int status = 0;
+    XFM_ask_methods(object)->move(object, &d, 0, &status);
+}
+
+// A redraw of the whole edit object moves only the handles whose geometry
+// changed since they were drawn; after each kind of change it must leave
+// every display object, and the journal, as a redraw of every handle does.
+struct RedrawCase {
+    const char* what;
+    std::function<void(XFM_s*, tag_t face)> change;
+    int redrawn;  // the handles that exist afterwards: 20 points and 5 rows
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.what; }
+
+class XfmRedrawTest : public XfmObjectTest, public ::testing::WithParamInterface<RedrawCase> {
+protected:
+    // Every point handle and row draws the poles as they are now, bit for bit
+    // (a zero's sign included), and the journal counts every handle redrawn.
+    void expect_drawn_as_the_poles(XFM_s* object, const std::vector<tag_t>& rows, int redrawn) {
+        const BSURF_DATA* s = hx::geom::face_surface(face);
+        ASSERT_NE(s, nullptr);
+        auto expect_point = [&](const double* drawn, int pole) {
+            const double* w = s->poles + 4 * pole;
+            const double at[3] = {w[0] / w[3], w[1] / w[3], w[2] / w[3]};
+            EXPECT_EQ(std::memcmp(drawn, at, sizeof at), 0) << "pole " << pole << " drawn at z " << drawn[2];
+        };
+        XFM_PNT_s** points = methods(object).ask_pole_handles(object);
+        for (int k = 0; k < 20; ++k) {
+            DISP_OBJ_object_attr_s a{};
+            if (DISP_OBJ_ask_object_attr(XFM_PNT_ask_display(points[k]), &a) != 0) continue;  // deleted
+            expect_point(a.geometry.points[0], k);
+        }
+        for (int r = 0; r < 5; ++r) {
+            DISP_OBJ_object_attr_s a{};
+            ASSERT_EQ(DISP_OBJ_ask_object_attr(rows.at(static_cast<std::size_t>(r)), &a), 0);
+            ASSERT_EQ(a.geometry.point_count, 4);
+            for (int i = 0; i < 4; ++i) expect_point(a.geometry.points[i], r * 4 + i);
+        }
+        const std::vector<hx::JournalEntry> moved = hx::journal().named("display.moved");
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(moved.back().fields, std::vector<std::string>{std::to_string(redrawn)});
+    }
+};
+
+TEST_P(XfmRedrawTest, AWholeRedrawShowsWhatRedrawingEveryHandleShows) {
+    XFM_s* object = edit(XSPL_c, face);
+    ASSERT_NE(object, nullptr);
+    const std::vector<tag_t> shown = hx::display::objects();  // the root, 20 points, 5 rows
+    ASSERT_EQ(shown.size(), 26u);
+    const std::vector<tag_t> rows(shown.begin() + 21, shown.end());
+    GetParam().change(object, face);
+    methods(object).redisplay(object);
+    expect_drawn_as_the_poles(object, rows, GetParam().redrawn);
+    // And a pole changed on the model alone afterwards is seen at the next redraw.
+    write_z(face, 13, 7.25);
+    methods(object).redisplay(object);
+    expect_drawn_as_the_poles(object, rows, GetParam().redrawn);
+}
+
+const RedrawCase redraw_cases[] = {
+    {"nothing changed", [](XFM_s*, tag_t) {}, 25},
+    {"a selected pole moved by the object", [](XFM_s* object, tag_t) { move_up(object, 5, 2.5); }, 25},
+    {"the move undone",
+     [](XFM_s* object, tag_t) {
+         const int mark = UNDO_QJ_set_mark(1, "R-Odid");
+         move_up(object, 6, 1.5);
+         UNDO_QJ_undo_to_mark(mark, "R-Odid");
+         UNDO_QJ_delete_mark(mark, "R-Odid");
+     },
+     25},
+    {"a pole written on the face alone", [](XFM_s*, tag_t face) { write_z(face, 9, 4.5); }, 25},
+    {"a zero's sign changed on the face", [](XFM_s*, tag_t face) { write_z(face, 10, -0.0); }, 25},
+    {"a handle's display object moved by another call",
+     [](XFM_s* object, tag_t) {
+         DISP_OBJ_geometry_s g{};
+         g.kind = DISP_OBJ_GEOM_POINT;
+         g.point_count = 1;
+         g.points[0][0] = g.points[0][1] = g.points[0][2] = 9;
+         DISP_OBJ_update_object_geometry(point_display(object, 3), &g);
+     },
+     25},
+    {"a handle's display object deleted",
+     [](XFM_s* object, tag_t) { DISP_OBJ_delete_objects(point_display(object, 2), false, false); }, 24},
+    {"a display object of another owner made",
+     [](XFM_s*, tag_t face) {
+         DISP_OBJ_object_attr_s a{};
+         DISP_OBJ_create_object(DISP_OBJ_allocate_owner(), NULL_TAG, 1, 0, &a);
+         write_z(face, 11, 0.5);
+     },
+     25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, XfmRedrawTest, ::testing::ValuesIn(redraw_cases),
+                         [](const ::testing::TestParamInfo<RedrawCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 }  // namespace
