@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -230,18 +232,22 @@ void darken(UI_STEPS_data_p d, tag_t t) {
     if (d->lit.erase(t)) DSS_HILT_unhighlight_object(t);
 }
 
+// The list a selection-changed callback is handed: one host block, the
+// objects right after the list's own record, so that a change costs one
+// allocation and one free however many objects it moves (a face search
+// hands its faces over one change each).
+constexpr std::size_t kListObjectsAt =
+    (sizeof(SEL_list_s) + alignof(SEL_selected_object_s) - 1) / alignof(SEL_selected_object_s) *
+    alignof(SEL_selected_object_s);
+
 SEL_list_p list_of(const std::vector<tag_t>& tags) {
     if (tags.empty()) return nullptr;
     // No memory: no list, as for no objects.
-    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
-    if (list == nullptr) return nullptr;
-    list->count = static_cast<int>(tags.size());
-    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(tags.size(), sizeof(SEL_selected_object_s)));
-    if (list->objects == nullptr) {
-        SM_free(list);
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < tags.size(); ++i) list->objects[i].object = tags[i];
+    void* block = SM_alloc(kListObjectsAt + tags.size() * sizeof(SEL_selected_object_s));
+    if (block == nullptr) return nullptr;
+    auto* list = new (block) SEL_list_s{static_cast<int>(tags.size()), nullptr};
+    list->objects = reinterpret_cast<SEL_selected_object_s*>(static_cast<char*>(block) + kListObjectsAt);
+    for (std::size_t i = 0; i < tags.size(); ++i) new (&list->objects[i]) SEL_selected_object_s{tags[i], {0, 0, 0}};
     return list;
 }
 
@@ -351,11 +357,8 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
         struct Lists {
             SEL_list_p added, removed;
             ~Lists() {
-                for (SEL_list_p l : {added, removed})
-                    if (l) {
-                        SM_free(l->objects);
-                        SM_free(l);
-                    }
+                SM_free(added);
+                SM_free(removed);
             }
         } lists{list_of(added), list_of(removed)};
         d->fn.multi_select_cb(d, lists.added, lists.removed);
