@@ -108,7 +108,9 @@ struct UI_STEPS_data_s {
     bool initialised = false;  // the init callback ran, so the free callback must
     bool takes_points = false;  // the snap toolbar offers the current step's point dialog
     QJUI_selection_s selection{};
-    std::set<tag_t> lit;  // objects the engine highlighted
+    // Objects the engine highlighted (a face search lights thousands one by
+    // one: hashed, not ordered; the end puts them out in tag order).
+    std::unordered_set<tag_t> lit;
 
     int engine_item(int k) const { return item_offset + k; }
     bool is_engine_item(int i) const { return i >= item_offset && i < item_offset + UI_STEPS_ENGINE_ITEMS; }
@@ -818,8 +820,9 @@ void end_run(UI_STEPS_data_p d, int response, bool finished) {
     } else if (d->rollback_mark) {
         end_part(d->title, "the rollback mark's release", [&] { hx::undo::delete_one(d->rollback_mark); });
     }
-    for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end()))
-        end_part(d->title, "the highlight's release", [&] { darken(d, t); });
+    std::vector<tag_t> lit(d->lit.begin(), d->lit.end());
+    std::sort(lit.begin(), lit.end());
+    for (tag_t t : lit) end_part(d->title, "the highlight's release", [&] { darken(d, t); });
     hx::gesture::forget(&d->selection);
     d->dialog = nullptr;
     d->running = false;
