@@ -4,7 +4,8 @@
 // lines when a pick works out the section's order whole); and an edit
 // whose lookup table follows a swapped input. The Copy apply
 // calls the projection once per curve and makes each copy's display and
-// view dependency; nothing in it walks the picked curves per curve.
+// view dependency; nothing in it walks the picked curves per curve. One pick
+// of a line into a section of N lines is timed on its own as well.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -57,6 +58,50 @@ void BM_CprojCopyOfCurves(benchmark::State& state) {
     hx::reset_host();
 }
 BENCHMARK(BM_CprojCopyOfCurves)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Project Curve: one pick, the next line added to a section that holds N
+// lines already (10^2, 10^3, 10^4). The pick puts the line into the section,
+// shows the step item the section's curves and asks the dialog's states
+// again; its host calls stay flat in N and its time near-flat: the section
+// is ordered again only where the pick changed it, and the step item keeps
+// the curves it showed already. Only the pick is timed.
+void BM_CprojPickOneMore(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const Scene scene = make_scene(count + 1);
+    const std::vector<tag_t> held(scene.curves.begin(), scene.curves.end() - 1);
+    double calls = 0, calls_before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        hx::user()
+            .select(held)
+            .inspect([&] {
+                brevel::bench::empty_journal();
+                calls_before = brevel::bench::host_calls();
+                state.ResumeTiming();
+            })
+            .select({scene.curves.back()})
+            .inspect([&] {
+                state.PauseTiming();
+                calls += brevel::bench::host_calls() - calls_before;
+            })
+            .press("Cancel");
+        brevel::curves::cproj::remembered() = {};
+        Norvik::UICOMP_cproj component;
+        CPROJ_create_ui(&component);
+        brevel::bench::empty_journal();
+        state.ResumeTiming();
+    }
+    const double events = static_cast<double>(state.iterations());
+    state.counters["host_calls_per_event"] = events > 0 ? calls / events : 0;
+    state.SetComplexityN(state.range(0));
+    hx::reset_host();
+}
+BENCHMARK(BM_CprojPickOneMore)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Project Curve edit: an older feature whose lookup table holds N entries,
 // one input curve swapped for another, OK; the apply copies every entry with

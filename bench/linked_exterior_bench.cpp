@@ -2,9 +2,10 @@
 // face seen from outside: Select Faces (the search calls the face callback
 // once per face, which adds the face to the exterior-faces step) and All
 // But Selected (every flag inverted, the step's selection rebuilt). Both
-// must stay linear in the faces, with flat host calls per face; at 10^4
-// faces each stays within a frame. Only the button's event is timed, not
-// the dialog's opening, the candidate's visibility rows or the Cancel.
+// must stay linear in the faces, with flat host calls per face (past 10^3
+// faces most of the time per face is the stand-in's journal, see the
+// README). Only the button's event is timed, not the dialog's opening, the
+// candidate's visibility rows or the Cancel.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -41,7 +41,9 @@ struct Heap {
     long long next_serial = 1;
     std::set<const void*> baseline;  // live blocks when the fixture's command began
     std::size_t baseline_bad_frees = 0;
-    std::unordered_map<const void*, std::size_t> freed;  // freed blocks held back, poisoned, oldest first in `freed_order`
+    // Freed blocks held back, poisoned, oldest first in `freed_order`: each
+    // keeps the record it had while live (its node moved over, not made anew).
+    std::unordered_map<const void*, Block> freed;
     std::deque<const void*> freed_order;
     std::size_t freed_bytes = 0;
     std::vector<long long> marks;         // open memory marks: the first serial each one covers
@@ -84,8 +86,9 @@ void Heap::release_oldest_freed() {
     freed_order.pop_front();
     auto it = freed.find(block);
     if (it == freed.end()) return;
-    ASAN_UNPOISON_MEMORY_REGION(block, it->second ? it->second : 1);
-    freed_bytes -= it->second;
+    const std::size_t size = it->second.size;
+    ASAN_UNPOISON_MEMORY_REGION(block, size ? size : 1);
+    freed_bytes -= size;
     freed.erase(it);
     std::free(const_cast<void*>(block));
 }
@@ -146,9 +149,8 @@ void give_back(std::unordered_map<const void*, Block>::iterator it) {
     Heap& h = heap();
     const void* block = it->first;
     const std::size_t size = it->second.size;
-    h.live.erase(it);
+    h.freed.insert(h.live.extract(it));
     ASAN_POISON_MEMORY_REGION(block, size ? size : 1);
-    h.freed[block] = size;
     h.freed_order.push_back(block);
     h.freed_bytes += size;
     while (h.freed_bytes > kHeldBackBytes && !h.freed_order.empty()) h.release_oldest_freed();

@@ -573,6 +573,9 @@ int CM_ask_objects_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** objects)
     return hand_out(own, count, objects);
 }
 
+// Unhighlighting a string's objects (mode 2) takes back their highlight.
+const hx::GivesBack CMP_hilite_glist_unhighlights{"CMP_hilite_glist", 0, 2};
+
 int CMP_hilite_glist(int mode, tag_t list) {
     hx::HostCall call(HX_CALL_SITE(__func__), mode, list);
     if (call.programmed()) return call.result<int>();

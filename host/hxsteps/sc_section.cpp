@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "hxcore/om_object.h"
 #include "hxcore/om_registry.h"
@@ -24,6 +26,7 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/sc_collector_use.h"
+#include "hxsteps/sc_end_grid.h"
 #include "hxsteps/sc_section_input.h"
 #include "hxsteps/sc_section_query.h"
 #include "standin/host_call.h"
@@ -168,31 +171,48 @@ std::vector<tag_t> rule_members(const SectionRow& row, const SectionRule& rule) 
     return {rule.seed};
 }
 
-// Walks from the point along the members not yet taken: each curve that
-// starts or ends there, with the sense it runs away from the point.
-std::vector<std::pair<tag_t, int>> walk(const std::vector<tag_t>& members, std::unordered_set<tag_t>& taken, Point at,
-                                        double tolerance) {
-    std::vector<std::pair<tag_t, int>> path;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (tag_t c : members) {
+// The members' ends, filed by where they lie (members without ends are
+// not filed), with each member's ends by its place among the members.
+struct MemberEnds {
+    hx::collectors::EndGrid grid;
+    std::vector<std::optional<std::pair<Point, Point>>> ends;
+    MemberEnds(const std::vector<tag_t>& members, double tolerance) : grid(tolerance) {
+        ends.resize(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i) {
             Point s, e;
-            if (taken.count(c) || !hx::skin::curve_ends(c, &s, &e)) continue;
-            if (near(s, at, tolerance)) {
-                path.emplace_back(c, 1);
-                at = e;
-            } else if (near(e, at, tolerance)) {
-                path.emplace_back(c, -1);
-                at = s;
-            } else {
-                continue;
-            }
-            taken.insert(c);
-            moved = true;
-            break;
+            if (!hx::skin::curve_ends(members[i], &s, &e)) continue;
+            ends[i] = std::make_pair(s, e);
+            grid.add(s, i);
+            grid.add(e, i);
         }
     }
-    return path;
+};
+
+// Walks from the point along the members not yet taken: at each step the
+// first member (in the members' order) that starts or ends there, with the
+// sense it runs away from the point. Only the ends around the point are
+// looked at, so a walk along a chain costs the same per curve however long
+// the chain is.
+std::vector<std::pair<tag_t, int>> walk(const std::vector<tag_t>& members, const MemberEnds& filed,
+                                        std::unordered_set<tag_t>& taken, Point at, double tolerance) {
+    std::vector<std::pair<tag_t, int>> path;
+    for (;;) {
+        std::size_t first = members.size();
+        filed.grid.near(at, [&](std::size_t i, const Point&) {
+            if (i < first && !taken.count(members[i])) first = i;
+            return true;
+        });
+        if (first == members.size()) return path;
+        const auto& [s, e] = *filed.ends[first];
+        if (near(s, at, tolerance)) {
+            path.emplace_back(members[first], 1);
+            at = e;
+        } else {
+            path.emplace_back(members[first], -1);
+            at = s;
+        }
+        taken.insert(members[first]);
+    }
 }
 
 // The members in chain order: the curves behind the seed (walking back from
@@ -208,12 +228,13 @@ std::vector<std::pair<tag_t, int>> chain_order(const SectionRow& row) {
     if (members.empty()) return out;
     const tag_t seed = members.front();
     std::unordered_set<tag_t> taken{seed};
-    Point s, e;
-    if (hx::skin::curve_ends(seed, &s, &e)) {
-        std::vector<std::pair<tag_t, int>> behind = walk(members, taken, s, row.chaining);
+    const MemberEnds filed(members, row.chaining);
+    if (filed.ends.front()) {
+        const auto& [s, e] = *filed.ends.front();
+        std::vector<std::pair<tag_t, int>> behind = walk(members, filed, taken, s, row.chaining);
         for (auto it = behind.rbegin(); it != behind.rend(); ++it) out.emplace_back(it->first, -it->second);
         out.emplace_back(seed, 1);
-        for (const auto& step : walk(members, taken, e, row.chaining)) out.push_back(step);
+        for (const auto& step : walk(members, filed, taken, e, row.chaining)) out.push_back(step);
     } else {
         out.emplace_back(seed, 1);
     }
@@ -239,7 +260,7 @@ struct OrderedSection {
     std::uint64_t geometry = 0, entities = 0;
     std::vector<std::pair<tag_t, int>> list;
     std::unordered_set<tag_t> members;
-    std::vector<Point> ends;  // both ends of each member that has them
+    hx::collectors::EndGrid ends{0};  // both ends of each member that has them
 };
 
 std::unordered_map<tag_t, OrderedSection>& ordered_sections() {
@@ -251,13 +272,13 @@ const hx::StateRegistrar reset_ordered_sections{"section orders", [] { ordered_s
 
 void remember_members(OrderedSection& cached) {
     cached.members.clear();
-    cached.ends.clear();
+    cached.ends = hx::collectors::EndGrid(cached.chaining);
     for (const auto& entry : cached.list) {
         cached.members.insert(entry.first);
         Point s, e;
         if (!hx::skin::curve_ends(entry.first, &s, &e)) continue;
-        cached.ends.push_back(s);
-        cached.ends.push_back(e);
+        cached.ends.add(s, 0);
+        cached.ends.add(e, 0);
     }
 }
 
@@ -270,10 +291,9 @@ bool append_loose(OrderedSection& cached, const SectionRule& added) {
     if (cached.members.count(added.seed)) return true;  // nothing new
     Point s, e;
     if (hx::skin::curve_ends(added.seed, &s, &e)) {
-        for (const Point& end : cached.ends)
-            if (near(end, s, cached.chaining) || near(end, e, cached.chaining)) return false;
-        cached.ends.push_back(s);
-        cached.ends.push_back(e);
+        if (cached.ends.any_near(s) || cached.ends.any_near(e)) return false;
+        cached.ends.add(s, 0);
+        cached.ends.add(e, 0);
     }
     if (cached.reversed)
         cached.list.insert(cached.list.begin(), {added.seed, -1});

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -106,7 +108,9 @@ struct UI_STEPS_data_s {
     bool initialised = false;  // the init callback ran, so the free callback must
     bool takes_points = false;  // the snap toolbar offers the current step's point dialog
     QJUI_selection_s selection{};
-    std::set<tag_t> lit;  // objects the engine highlighted
+    // Objects the engine highlighted (a face search lights thousands one by
+    // one: hashed, not ordered; the end puts them out in tag order).
+    std::unordered_set<tag_t> lit;
 
     int engine_item(int k) const { return item_offset + k; }
     bool is_engine_item(int i) const { return i >= item_offset && i < item_offset + UI_STEPS_ENGINE_ITEMS; }
@@ -230,18 +234,22 @@ void darken(UI_STEPS_data_p d, tag_t t) {
     if (d->lit.erase(t)) DSS_HILT_unhighlight_object(t);
 }
 
+// The list a selection-changed callback is handed: one host block, the
+// objects right after the list's own record, so that a change costs one
+// allocation and one free however many objects it moves (a face search
+// hands its faces over one change each).
+constexpr std::size_t kListObjectsAt =
+    (sizeof(SEL_list_s) + alignof(SEL_selected_object_s) - 1) / alignof(SEL_selected_object_s) *
+    alignof(SEL_selected_object_s);
+
 SEL_list_p list_of(const std::vector<tag_t>& tags) {
     if (tags.empty()) return nullptr;
     // No memory: no list, as for no objects.
-    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
-    if (list == nullptr) return nullptr;
-    list->count = static_cast<int>(tags.size());
-    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(tags.size(), sizeof(SEL_selected_object_s)));
-    if (list->objects == nullptr) {
-        SM_free(list);
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < tags.size(); ++i) list->objects[i].object = tags[i];
+    void* block = SM_alloc(kListObjectsAt + tags.size() * sizeof(SEL_selected_object_s));
+    if (block == nullptr) return nullptr;
+    auto* list = new (block) SEL_list_s{static_cast<int>(tags.size()), nullptr};
+    list->objects = reinterpret_cast<SEL_selected_object_s*>(static_cast<char*>(block) + kListObjectsAt);
+    for (std::size_t i = 0; i < tags.size(); ++i) new (&list->objects[i]) SEL_selected_object_s{tags[i], {0, 0, 0}};
     return list;
 }
 
@@ -351,11 +359,8 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
         struct Lists {
             SEL_list_p added, removed;
             ~Lists() {
-                for (SEL_list_p l : {added, removed})
-                    if (l) {
-                        SM_free(l->objects);
-                        SM_free(l);
-                    }
+                SM_free(added);
+                SM_free(removed);
             }
         } lists{list_of(added), list_of(removed)};
         d->fn.multi_select_cb(d, lists.added, lists.removed);
@@ -815,8 +820,9 @@ void end_run(UI_STEPS_data_p d, int response, bool finished) {
     } else if (d->rollback_mark) {
         end_part(d->title, "the rollback mark's release", [&] { hx::undo::delete_one(d->rollback_mark); });
     }
-    for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end()))
-        end_part(d->title, "the highlight's release", [&] { darken(d, t); });
+    std::vector<tag_t> lit(d->lit.begin(), d->lit.end());
+    std::sort(lit.begin(), lit.end());
+    for (tag_t t : lit) end_part(d->title, "the highlight's release", [&] { darken(d, t); });
     hx::gesture::forget(&d->selection);
     d->dialog = nullptr;
     d->running = false;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,9 +36,21 @@ public:
 
     bool holds(tag_t object) const { return counts_.count(object) != 0; }
 
+    // A list handed over again with the same objects in front (a step item
+    // shown its section once more after a pick added a curve) keeps the
+    // front it shares and counts only what differs.
     template <typename It>
     void assign(It first, It last) {
-        clear();
+        if constexpr (std::is_base_of_v<std::random_access_iterator_tag,
+                                        typename std::iterator_traits<It>::iterator_category>) {
+            const auto given = static_cast<std::size_t>(last - first);
+            std::size_t shared = 0;
+            while (shared < list_.size() && shared < given && list_[shared] == first[shared]) ++shared;
+            truncate(shared);
+            first += static_cast<typename std::iterator_traits<It>::difference_type>(shared);
+        } else {
+            clear();
+        }
         for (; first != last; ++first) push_back(*first);
     }
     void push_back(tag_t object) {
@@ -68,6 +82,15 @@ public:
     void clear() {
         list_.clear();
         counts_.clear();
+    }
+    // Keeps the first `size` places.
+    void truncate(std::size_t size) {
+        if (size == 0) return clear();
+        for (std::size_t i = size; i < list_.size(); ++i) {
+            const auto count = counts_.find(list_[i]);
+            if (--count->second == 0) counts_.erase(count);
+        }
+        if (size < list_.size()) list_.resize(size);
     }
 
 private:

@@ -11,8 +11,10 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
 #include "hxentity/topology.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/cmp_profile_edit.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/cmp_rt.h"
@@ -20,6 +22,7 @@
 #include "hxsteps/secsrf_steps.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
@@ -378,6 +381,28 @@ TEST_F(SectionStringsTest, AnEdgeHasAFinPerFaceAndKeepsItsFins) {
     EXPECT_EQ(JQ_EDGE_ask_fins(hx::entity::find(grid)->kernel, &n, &fins), JQ_ERR_WRONG_CLASS);
     tag_t edge = NULL_TAG;
     EXPECT_EQ(JQ_FIN_ask_edge(987654, &edge), JQ_ERR_NOT_AN_ENTITY);
+}
+
+}  // namespace
+
+namespace {
+
+// Putting out a string's highlight takes back what lighting it gave: the
+// host does not fail it, so a fault armed on it waits for a call that can
+// fail (the next lighting), and no highlight is left behind.
+TEST_F(SectionStringsTest, PuttingOutAStringsHighlightIsNoFaultPoint) {
+    const std::vector<tag_t> sq = square();
+    tag_t list = NULL_TAG;
+    ASSERT_EQ(KI_crlist(KI_LIST_TYPE_TAGS, &list), 0);
+    for (tag_t c : sq) KI_ptinli(list, c);
+    ASSERT_EQ(CMP_hilite_glist(1, list), 0);
+    EXPECT_EQ(hx::highlight::count(sq[0]), 1);
+    hx::fail_nth_call("CMP_hilite_glist", 1, 1);
+    EXPECT_EQ(CMP_hilite_glist(2, list), 0);
+    EXPECT_EQ(hx::highlight::count(sq[0]), 0);
+    EXPECT_NE(CMP_hilite_glist(1, list), 0) << "the fault fires on the next lighting";
+    EXPECT_EQ(hx::highlight::count(sq[0]), 0);
+    KI_delist(list);
 }
 
 }  // namespace

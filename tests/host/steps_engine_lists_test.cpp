@@ -323,3 +323,62 @@ TEST_F(StepsListsTest, RolledBackApplyPutsReferencesAndFormulasBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the selection-changed callback was handed, one entry per change.
+struct Handed {
+    bool added_list = false, removed_list = false;
+    std::vector<tag_t> added, removed;
+};
+std::vector<Handed>& handed() {
+    static std::vector<Handed> seen;
+    return seen;
+}
+void record_change(UI_STEPS_data_p, SEL_list_p added, SEL_list_p removed) {
+    Handed h;
+    h.added_list = added != nullptr;
+    h.removed_list = removed != nullptr;
+    for (int i = 0; added && i < added->count; ++i) h.added.push_back(added->objects[i].object);
+    for (int i = 0; removed && i < removed->count; ++i) h.removed.push_back(removed->objects[i].object);
+    // A plain pick: no pick point, type or rule.
+    for (int i = 0; added && i < added->count; ++i) {
+        EXPECT_EQ(added->objects[i].rule, nullptr);
+        EXPECT_EQ(added->objects[i].pick_point[0], 0.0);
+        EXPECT_EQ(added->objects[i].type, 0);
+    }
+    handed().push_back(h);
+}
+
+}  // namespace
+
+// Each change hands the callback lists of what it added and removed (none
+// for an empty side); with no memory for a list the callback is handed none,
+// and the change itself is made all the same.
+TEST_F(StepsListsTest, TheSelectionChangedCallbackIsHandedEachChangesObjects) {
+    UI_STEPS_functions_s with_lists = functions;
+    with_lists.multi_select_cb = &record_change;
+    handed().clear();
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Lists", 7, labels, 3, &with_lists, "", 0, &command, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, steps, 2, nullptr, "lists.zbm", face_filters, 1, body_filters, 1), 0);
+    run([&] {
+        UI_STEPS_add_object_to_sel_list(data, 0, face(0));
+        UI_STEPS_add_object_to_sel_list(data, 1, solid);
+        UI_STEPS_add_object_to_sel_list(data, 1, sheet);  // the one-object step gives the solid up
+        UI_STEPS_remove_object_from_sel_list(data, 0, face(0));
+        hx::fail_nth_allocation(1);
+        UI_STEPS_add_object_to_sel_list(data, 0, face(2));
+        EXPECT_EQ(step_objects(0), std::vector<tag_t>{face(2)});
+    });
+    ASSERT_EQ(handed().size(), 5u);
+    const auto is = [](const Handed& h, std::vector<tag_t> added, std::vector<tag_t> removed) {
+        return h.added == added && h.removed == removed && h.added_list == !added.empty() &&
+               h.removed_list == !removed.empty();
+    };
+    EXPECT_TRUE(is(handed()[0], {face(0)}, {}));
+    EXPECT_TRUE(is(handed()[1], {solid}, {}));
+    EXPECT_TRUE(is(handed()[2], {sheet}, {solid}));
+    EXPECT_TRUE(is(handed()[3], {}, {face(0)}));
+    EXPECT_TRUE(is(handed()[4], {}, {})) << "no memory: no list";
+    EXPECT_EQ(command.picked.back(), face(2));
+}
