@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/rebuild_options.h"
+#include "frame/fixed_text.h"
 #include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
@@ -302,8 +303,6 @@ void rebuild_items(MT_item_s items[], REBUILD_data_s* r, RebuildTexts& texts) {
     }
 }
 
-void copy_text(char* to, const char* from) { std::snprintf(to, SKIN_TEXT_SIZE, "%s", from); }
-
 }  // namespace
 
 int SKIN_rebuild_items_cb(DLG_cb_data_s* dialog, void* rebuild, QJUI_value_cb_s* /*value*/) {
@@ -355,7 +354,7 @@ void SKIN_edit_rebuild_options(Norvik::FEATURE_RECORD* frec, int* /*parameters*/
         double value = 0;
         if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), gtexts.g[i], &value) != 0) continue;
         tolerances[i] = value;
-        copy_text(texts[i], gtexts.g[i]);
+        brevel::copy_cut(texts[i], SKIN_TEXT_SIZE, gtexts.g[i]);
     }
 }
 
