@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "frame/scope_guards.h"
 #include "frame/item_builders.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -350,13 +350,6 @@ void plain(MT_item_s* item, int kind, const char* label = nullptr, const char* b
     item->bitmap = bitmap;
 }
 
-void entry(MT_item_s* item, int kind, MT_callback_t callback, void* client) {
-    MT_initialize_item(item);
-    item->kind = kind;
-    item->callback = callback;
-    item->client_data = client;
-}
-
 void text_item(MT_item_s* item, const char* label, STYSWEEP_UI_expression_value_t* record, const char* text) {
     *record = STYSWEEP_UI_expression_value_t{};
     record->format = -1;
@@ -505,15 +498,15 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
     it[STYSWEEP_UI_PREVIEW_ITEM].value = &s.preview;
     brevel::add_item_callback(it[STYSWEEP_UI_PREVIEW_ITEM], V, preview_changed, data);
 
-    entry(&it[107], MT_SENSITIVITY_CB_ITEM, sensitivity_asked, data);
-    entry(&it[108], MT_VISIBILITY_CB_ITEM, visibility_asked, data);
+    brevel::callback_item(it[107], MT_SENSITIVITY_CB_ITEM, sensitivity_asked, data);
+    brevel::callback_item(it[108], MT_VISIBILITY_CB_ITEM, visibility_asked, data);
     f.nav_options[0] = f.nav_options[1] = f.nav_options[2] = 0;
     f.nav_options[3] = 1;
     plain(&it[109], MT_NAV_BUTTONS_ITEM);
     it[109].value = f.nav_options;
-    entry(&it[110], MT_OPEN_CB_ITEM, dialog_created, data);
-    entry(&it[111], MT_APPLY_CB_ITEM, apply_pressed, data);
-    entry(&it[112], MT_OK_CB_ITEM, ok_pressed, data);
+    brevel::callback_item(it[110], MT_OPEN_CB_ITEM, dialog_created, data);
+    brevel::callback_item(it[111], MT_APPLY_CB_ITEM, apply_pressed, data);
+    brevel::callback_item(it[112], MT_OK_CB_ITEM, ok_pressed, data);
 
     // Static visibility the rules give before the dialog asks them.
     for (int i = 0; i < STYSWEEP_UI_DIALOG_ITEM_COUNT; ++i)

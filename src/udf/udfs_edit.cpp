@@ -318,9 +318,7 @@ void prepare(Edit& e) {
 
 MT_item_s& button(std::vector<MT_item_s>& items, int& next, const char* label, MT_callback_t callback, void* data) {
     MT_item_s& b = items[static_cast<std::size_t>(next++)];
-    b.kind = MT_BUTTON_ITEM;
-    b.label = label;
-    brevel::add_item_callback(b, MT_REASON_ACTIVATE, callback, data);
+    brevel::button_item(b, label, nullptr, callback, data);
     return b;
 }
 
