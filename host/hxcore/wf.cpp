@@ -207,6 +207,10 @@ int wf120(const char* name, int* list) {
     return 0;
 }
 
+// Deleting a named scratch file, like deleting a list, only takes back what
+// the host made for the caller.
+const hx::GivesBack delete_file_gives_back{"wf110"};
+
 int wf110(const char* name) {
     hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();

@@ -230,6 +230,9 @@ int BLEND__load_ui_data_from_parms(Norvik::FEATURE_RECORD* frec, BLEND_ui_data_s
     return fill_record(*s, data) ? 0 : BLEND_ERR_NO_MEMORY;
 }
 
+// Freeing the record only takes back what the host filled it with.
+const hx::GivesBack BLEND_clean_ui_data_gives_back{"BLEND_clean_ui_data"};
+
 void BLEND_clean_ui_data(BLEND_ui_data_s* data) {
     hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed() || data == nullptr) return;

@@ -9,6 +9,7 @@
 #include "analysis/devchk_ui_internal.h"
 #include "analysis/ui_highlight.h"
 #include "frame/host_exceptions.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -52,10 +53,6 @@ struct FacePass {
 };
 
 FacePass* current_pass = nullptr;
-
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client) {
-    item.callbacks[item.callback_count++] = {reason, callback, client};
-}
 
 void show_error(const char* const* lines, int count) { mtErrorDialog("Error", lines, count, false, nullptr); }
 
@@ -163,7 +160,7 @@ void build_face_dialog(DEVCHK_ee_settings_t& settings, FacePass& pass) {
     set(kMethodItem, kOptionMenu, nullptr, &settings.method);
     items[kMethodItem].choice_count = 2;
     items[kMethodItem].choices = kMethods;
-    add_callback(items[kMethodItem], MT_REASON_ACTIVATE, &DEVCHK_ee_method_cb, &settings);
+    brevel::add_item_callback(items[kMethodItem], MT_REASON_ACTIVATE, &DEVCHK_ee_method_cb, &settings);
     set(kNumberOfPointsItem, kIntegerEntry, "Number of Points", &settings.number_of_points);
     items[kNumberOfPointsItem].insensitive = settings.method != 0;
     set(kChordalDeviationItem, kRealEntry, "Chordal Deviation", &settings.chordal_deviation);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "analysis/devchk_ui_internal.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "frame/ui_util_return.h"
 #include "hxcore/sm.h"
@@ -447,7 +448,7 @@ int run_report_dialog(DEVCHK_ee_report_options_t& o, ReportState& r) {
     };
     const auto on = [&items, &o](int index, int reason, MT_callback_t callback) {
         MT_item_s& item = items[index];
-        item.callbacks[item.callback_count++] = {reason, callback, &o};
+        brevel::add_item_callback(item, reason, callback, &o);
     };
     const auto precision = [](double upper) { return upper > 1.0 ? 1 : 2; };
     MT_scale_options_s scales[3] = {};

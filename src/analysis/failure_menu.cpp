@@ -18,6 +18,7 @@
 
 #include "analysis/ui_highlight.h"
 #include "frame/host_exceptions.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -458,13 +459,12 @@ int UI_FAILURE_menu() {
     MT_item_s& list = items[kListItem];
     list.kind = MT_MULTI_LIST_ITEM;
     mtVaAddExtendedAttributes(-2, 1, &list, MT_ATTR_WIDTH, 10, MT_ATTR_HEIGHT, 1, 0, 0);
-    list.callbacks[list.callback_count++] = {MT_REASON_VALUE_CHANGED, &UI_FAILURE_list_select_cb, nullptr};
-    list.callbacks[list.callback_count++] = {MT_REASON_LIST_SELECTION, &UI_FAILURE_list_select_cb, nullptr};
+    brevel::add_item_callback(list, MT_REASON_VALUE_CHANGED, &UI_FAILURE_list_select_cb, nullptr);
+    brevel::add_item_callback(list, MT_REASON_LIST_SELECTION, &UI_FAILURE_list_select_cb, nullptr);
     MT_add_list_procs(&list, &UI_FAILURE_load_list, nullptr);
     items[kAnalysisItem].kind = MT_BUTTON_ITEM;
     items[kAnalysisItem].label = "Analysis";
-    items[kAnalysisItem].callbacks[items[kAnalysisItem].callback_count++] = {MT_REASON_ACTIVATE,
-                                                                             &UI_FAILURE_analysis_cb, nullptr};
+    brevel::add_item_callback(items[kAnalysisItem], MT_REASON_ACTIVATE, &UI_FAILURE_analysis_cb, nullptr);
     items[kSelectionItem].kind = MT_SELECTION_ITEM;
     items[kSelectionItem].value = &d.selection;
     items[kCloseItem].kind = MT_CLOSE_CB_ITEM;

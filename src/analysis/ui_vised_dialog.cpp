@@ -10,6 +10,7 @@
 
 #include "frame/fixed_text.h"
 #include "analysis/ui_vised.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -371,11 +372,6 @@ void button(MT_item_s& item, const char* text, const char* bitmap = nullptr) {
     item.bitmap = bitmap;
 }
 
-void entry(MT_item_s& item, int kind, MT_callback_t callback) {
-    item.kind = kind;
-    item.callback = callback;
-}
-
 void build_items(MT_item_s* items, MT_button_layout_s* rows) {
     UI_VISED_editor_s& e = UI_VISED__editor();
     for (int i = 0; i < kItemCount; ++i) MT_initialize_item(&items[i]);
@@ -419,11 +415,11 @@ void build_items(MT_item_s* items, MT_button_layout_s* rows) {
     field(items[26], e.edit_name, sizeof e.edit_name, 15);
     field(items[27], e.edit_formula, sizeof e.edit_formula, 20);
     label(items[28], " ");
-    entry(items[29], MT_ROLE32_CB_ITEM, notification_cb);
-    entry(items[30], MT_ROLE30_CB_ITEM, store_cb);
-    entry(items[31], MT_ROLE25_CB_ITEM, close_cb);
-    entry(items[32], MT_ROLE33_CB_ITEM, update_cb);
-    entry(items[33], MT_OPEN_CB_ITEM, open_cb);
+    brevel::callback_item(items[29], MT_ROLE32_CB_ITEM, notification_cb, nullptr);
+    brevel::callback_item(items[30], MT_ROLE30_CB_ITEM, store_cb, nullptr);
+    brevel::callback_item(items[31], MT_ROLE25_CB_ITEM, close_cb, nullptr);
+    brevel::callback_item(items[32], MT_ROLE33_CB_ITEM, update_cb, nullptr);
+    brevel::callback_item(items[33], MT_OPEN_CB_ITEM, open_cb, nullptr);
     MT_add_ok_proc(&items[34], UI_VISED__ok_cb, nullptr);
     for (const Callback& c : kCallbacks)
         mtVaAddExtendedAttributes(-2, 1, &items[c.item], 5, c.reason, c.callback, static_cast<void*>(nullptr), 0, 0,

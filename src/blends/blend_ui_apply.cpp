@@ -4,13 +4,13 @@
 // record and make (or change) the blend under a temporary mark "Blend",
 // which a host error, a rejected or a cancelled confirmation takes back.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "analysis/s4010_ui.h"
 #include "blends/blend_ui_internal.h"
+#include "frame/fixed_text.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -53,10 +53,6 @@ bool evaluate(const char* text, double* value) {
 }
 
 // A bounded copy: a longer text is cut at the buffer's size.
-void copy_text(char* to, const char* from, std::size_t size) {
-    std::snprintf(to, size, "%.*s", static_cast<int>(size - 1), from != nullptr ? from : "");
-}
-
 bool shapes_blocked(const BLEND_dialog_data_s* d) {
     return !creating(d) || d->preview_on == 0 || (d->variable != 0 && (d->n_points > 0 || d->n_setback_vertices > 0)) ||
            d->soften_vertices != 0;
@@ -68,18 +64,18 @@ bool take_tolerance(BLEND_dialog_data_s* d, const char* typed, char* text) {
     double value = 0.0;
     if (!evaluate(typed, &value)) {
         mtStatusArea("Invalid value");
-        copy_text(text, typed, UI_BLEND_TEXT_SIZE);
+        brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, typed);
         return false;
     }
     if (value < 0.0) {
         mtStatusArea("Tolerance must be greater than or equal to 0");
-        copy_text(text, typed, UI_BLEND_TEXT_SIZE);
+        brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, typed);
         return false;
     }
     const bool differs = std::strcmp(typed, text) != 0;
     if (differs) {
         d->changed = true;
-        copy_text(text, typed, UI_BLEND_TEXT_SIZE);
+        brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, typed);
     }
     mtClearStatusArea();
     return differs;
@@ -102,14 +98,15 @@ bool fill_variable_entry(const BLEND_dialog_data_s* d, BLEND_ui_edge_s& entry) {
             if (p.edge != entry.edge) continue;
             BLEND_ui_point_s& out = entry.points[entry.n_points++];
             out.parameter = p.parameter, out.stored_parameter = p.stored_parameter;
-            copy_text(out.radius, p.radius, BLEND_POINT_RADIUS_SIZE);
+            brevel::copy_cut(out.radius, BLEND_POINT_RADIUS_SIZE, p.radius);
         }
     }
     for (int v = 0; v < d->n_setback_vertices; ++v) {
         const UI_BLEND_setback_vertex_t& vertex = d->setback_vertices[v];
         for (int k = 0; k < vertex.n; ++k) {
             if (static_cast<tag_t>(vertex.edges[k]) != entry.edge) continue;
-            copy_text(vertex.at_start[k] ? entry.start_setback : entry.end_setback, vertex.distances[k], UI_BLEND_TEXT_SIZE);
+            brevel::copy_cut(vertex.at_start[k] ? entry.start_setback : entry.end_setback, UI_BLEND_TEXT_SIZE,
+                             vertex.distances[k]);
         }
     }
     return true;
@@ -187,7 +184,7 @@ int UI_BLEND__radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* value) {
     d->last_action = UI_BLEND_ACTION_DEFAULT_RADIUS;
     const char* typed = value->text != nullptr ? value->text : "";
     if (std::strcmp(typed, d->radius_text) == 0) return 1;
-    copy_text(d->radius_text, typed, UI_BLEND_TEXT_SIZE);
+    brevel::copy_cut(d->radius_text, UI_BLEND_TEXT_SIZE, typed);
     d->changed = true;
     if (!d->full_dialog) UI_BLEND__update_gwif_radius_value(d->radius_text);
     double radius = 0.0;
@@ -361,7 +358,7 @@ int UI_BLEND__load_ui_data_from_dialog(BLEND_dialog_data_s* d, BLEND_ui_data_s* 
         evaluate(d->angle_tolerance_text, &ui->angle_tolerance);
         ui->collect_tangent = d->collect_tangent != 0;
     }
-    copy_text(ui->radius, d->radius_text, BLEND_RADIUS_TEXT_SIZE);
+    brevel::copy_cut(ui->radius, BLEND_RADIUS_TEXT_SIZE, d->radius_text);
     if (d->n_edges > 0) {
         ui->edges = static_cast<BLEND_ui_edge_s*>(SM_calloc(static_cast<std::size_t>(d->n_edges), sizeof(BLEND_ui_edge_s)));
         if (ui->edges == nullptr) return BLEND_ERR_NO_MEMORY;
@@ -369,8 +366,8 @@ int UI_BLEND__load_ui_data_from_dialog(BLEND_dialog_data_s* d, BLEND_ui_data_s* 
     for (int j = 0; j < d->n_edges; ++j) {
         BLEND_ui_edge_s& entry = ui->edges[ui->n_edges++];
         entry.edge = d->edges[j];
-        copy_text(entry.start_setback, kNoSetback, BLEND_RADIUS_TEXT_SIZE);
-        copy_text(entry.end_setback, kNoSetback, BLEND_RADIUS_TEXT_SIZE);
+        brevel::copy_cut(entry.start_setback, BLEND_RADIUS_TEXT_SIZE, kNoSetback);
+        brevel::copy_cut(entry.end_setback, BLEND_RADIUS_TEXT_SIZE, kNoSetback);
         if (d->blend_type == BLEND_TYPE_CLIFF) entry.cliff_edge = d->cliff_edges[j];
         if (d->blend_type == BLEND_TYPE_EDGE && d->variable != 0 && !fill_variable_entry(d, entry)) return BLEND_ERR_NO_MEMORY;
     }
@@ -569,6 +566,6 @@ int UI_BLEND__load_dialog_from_ui_data(BLEND_ui_data_s* ui, BLEND_dialog_data_s*
             return BLEND_ERR_NO_MEMORY;
     }
     if (d->n_setback_vertices > 0 || d->n_points > 0) d->variable = 1;
-    copy_text(d->radius_text, ui->radius, UI_BLEND_TEXT_SIZE);
+    brevel::copy_cut(d->radius_text, UI_BLEND_TEXT_SIZE, ui->radius);
     return 0;
 }

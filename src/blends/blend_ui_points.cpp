@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blends/blend_ui_internal.h"
+#include "frame/fixed_text.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -38,10 +39,6 @@ constexpr int kCurrentView = -1;
 BLEND_dialog_data_s* record_of(void* data) { return static_cast<BLEND_dialog_data_s*>(data); }
 
 // A bounded copy: a longer text is cut at the buffer's size.
-void copy_text(char* to, const char* from, std::size_t size) {
-    std::snprintf(to, size, "%.*s", static_cast<int>(size - 1), from != nullptr ? from : "");
-}
-
 double squared_distance(const double a[3], const double b[3]) {
     double s = 0.0;
     for (int i = 0; i < 3; ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
@@ -316,7 +313,7 @@ int UI_BLEND__load_point(BLEND_dialog_data_s* d, tag_t edge, double parameter, d
     p.edge = edge;
     p.parameter = parameter;
     p.stored_parameter = stored_parameter;
-    copy_text(p.radius, radius, UI_BLEND_POINT_RADIUS_SIZE);
+    brevel::copy_cut(p.radius, UI_BLEND_POINT_RADIUS_SIZE, radius);
     p.number = d->next_point_number++;
     BLEND_convert_param_to_point(edge, parameter, p.position);
     p.marker = create_marker(p.position);
@@ -348,7 +345,7 @@ int UI_BLEND__load_setback(BLEND_dialog_data_s* d, tag_t edge, bool at_start, co
     if (edges == nullptr || starts == nullptr || texts == nullptr) return BLEND_ERR_NO_MEMORY;
     vertex.edges[vertex.n] = static_cast<int>(edge);
     vertex.at_start[vertex.n] = at_start ? 1 : 0;
-    copy_text(vertex.distances[vertex.n], distance, UI_BLEND_TEXT_SIZE);
+    brevel::copy_cut(vertex.distances[vertex.n], UI_BLEND_TEXT_SIZE, distance);
     ++vertex.n;
     ++d->n_setback_rows;
     return 0;
@@ -467,7 +464,7 @@ int UI_BLEND__point_gesture(BLEND_dialog_data_s* d) {
     unhighlight_selected_markers(d);
     for (int i = 0; i < d->n_points; ++i) {
         if (d->points[i].edge != edge || !UI_BLEND__is_same_point(d, foot, edge, parameter, d->points[i])) continue;
-        copy_text(d->var_radius_text, d->points[i].radius, UI_BLEND_TEXT_SIZE);
+        brevel::copy_cut(d->var_radius_text, UI_BLEND_TEXT_SIZE, d->points[i].radius);
         select_row(d, i);
         return 0;
     }
@@ -543,17 +540,17 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     double v = 0.0;
     if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), typed, &v) != 0 || v < 0.0) {
         mtStatusArea(v < 0.0 ? (d->setback_mode ? "Setback distance has to be >= 0" : "Radius has to be >= 0") : "Invalid value");
-        copy_text(text, typed, UI_BLEND_TEXT_SIZE);
+        brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, typed);
         return 1;
     }
     mtClearStatusArea();
     if (std::strcmp(typed, text) == 0) return 1;
-    copy_text(text, typed, UI_BLEND_TEXT_SIZE);
+    brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, typed);
     if (d->setback_mode) {
         d->changed = true;
         if (d->n_selected_setbacks != 1) return 1;
         if (char* distance = UI_BLEND__setback_row_distance(d, d->selected_setbacks[0]))
-            copy_text(distance, typed, UI_BLEND_TEXT_SIZE);
+            brevel::copy_cut(distance, UI_BLEND_TEXT_SIZE, typed);
         if (d->dialog != nullptr) {
             const int selected = d->selected_setbacks[0];
             reload_list(d);
@@ -564,7 +561,7 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     }
     if (d->n_selected_points != 1) return 1;
     const int row = d->selected_points[0];
-    copy_text(d->points[row].radius, typed, UI_BLEND_POINT_RADIUS_SIZE);
+    brevel::copy_cut(d->points[row].radius, UI_BLEND_POINT_RADIUS_SIZE, typed);
     d->changed = true;
     if (d->dialog != nullptr) {
         reload_list(d);
@@ -576,7 +573,7 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
 namespace {
 // A chosen row's value copied into the dialog's text and shown in item 9.
 void show_row_value(DLG_cb_data_s* dialog, char* text, const char* row_value) {
-    copy_text(text, row_value, UI_BLEND_TEXT_SIZE);
+    brevel::copy_cut(text, UI_BLEND_TEXT_SIZE, row_value);
     QJUI_value_cb_s value{};
     value.text = text;
     mtSetItemValue(dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);

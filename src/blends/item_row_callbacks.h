@@ -1,6 +1,7 @@
 // The callbacks of a dialog item as a table row gives them.
 #pragma once
 
+#include "frame/item_builders.h"
 #include "hxdialog/mt.h"
 
 namespace brevel::blends {
@@ -14,7 +15,7 @@ inline void attach_row_callbacks(MT_item_s& item, MT_callback_t callback, const 
         return;
     }
     for (int reason : reasons)
-        if (reason != 0) item.callbacks[item.callback_count++] = {reason, callback, client};
+        if (reason != 0) brevel::add_item_callback(item, reason, callback, client);
 }
 
 }  // namespace brevel::blends

@@ -6,12 +6,12 @@
 #include "blends/ui_taper.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <cstring>
 
 #include "blends/ui_taper_internal.h"
 #include "frame/expression_field.h"
+#include "frame/fixed_text.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -76,14 +76,10 @@ bool evaluates(const char* text) {
 }
 
 // Cut to fit the field.
-void copy_text(char* to, const char* from, std::size_t size) {
-    if (std::snprintf(to, size, "%s", from ? from : "") < 0) to[0] = '\0';
-}
-
 void format_tolerance(double value, char* text) {
     char buffer[UI_TAPER_TEXT_SIZE];
     EXP_format_value(value, buffer);
-    copy_text(text, buffer, UI_TAPER_TOLERANCE_SIZE);
+    brevel::copy_cut(text, UI_TAPER_TOLERANCE_SIZE, buffer);
 }
 
 // The smallest distance and angle tolerances the kernel can work with.
@@ -142,8 +138,8 @@ void init_dialog_data(UI_TAPER_data_t* d, Norvik::FEATURE_RECORD* feature) {
     k.next_point_number = 0;
     k.direction_shown_reversed = false, k.reversed_direction = NULL_TAG;
     char value[UI_TAPER_TEXT_SIZE];
-    if (!evaluates(k.angle)) EXP_format_value(10.0, value), copy_text(k.angle, value, UI_TAPER_TEXT_SIZE);
-    if (!evaluates(k.variable_angle)) copy_text(k.variable_angle, "10", UI_TAPER_TEXT_SIZE);
+    if (!evaluates(k.angle)) EXP_format_value(10.0, value), brevel::copy_cut(k.angle, UI_TAPER_TEXT_SIZE, value);
+    if (!evaluates(k.variable_angle)) brevel::copy_cut(k.variable_angle, UI_TAPER_TEXT_SIZE, "10");
     for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers,
                              &d->feature_edges, &d->removed_edges})
         *list = SEL_list_s{0, nullptr};
@@ -218,7 +214,7 @@ void load_edge_defs(UI_TAPER_data_t* d, Norvik::DD_taper_edges_body_parms* p) {
             double position[3], parameter = 0.0;
             if (TAPER_calculate_point_coordinate(carrier, def.point_def[j].parameter, position, &parameter) != 0) continue;
             char* text = EXP_ask_exp_str_of_exp(def.point_def[j].angle);
-            copy_text(k.variable_angle, text, UI_TAPER_TEXT_SIZE);
+            brevel::copy_cut(k.variable_angle, UI_TAPER_TEXT_SIZE, text);
             SM_free(text);
             UI_TAPER__add_point(d, carrier, position, parameter, def.point_def[j].parameter, nullptr);
         }
@@ -234,7 +230,7 @@ void load_face_refs(UI_TAPER_data_t* d, int count, const tag_t* refs) {
 
 void angle_text_of(tag_t expression, char* text) {
     char* formula = EXP_ask_exp_str_of_exp(expression);
-    if (formula != nullptr) copy_text(text, formula, UI_TAPER_TEXT_SIZE);
+    if (formula != nullptr) brevel::copy_cut(text, UI_TAPER_TEXT_SIZE, formula);
     SM_free(formula);
 }
 

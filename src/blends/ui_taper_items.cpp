@@ -8,6 +8,7 @@
 
 #include "blends/ui_taper_internal.h"
 #include "blends/item_row_callbacks.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -174,7 +175,7 @@ void vector_method_item(UI_TAPER_data_t* d, MT_item_s* items) {
     MT_item_s& item = items[UI_TAPER_ITEM_VECTOR_METHOD];
     item = s.vector_menu;
     item.callback_count = 0;
-    item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, UI_DIRR_option_menu_cb, d->direction_frame};
+    brevel::add_item_callback(item, MT_REASON_ACTIVATE, UI_DIRR_option_menu_cb, d->direction_frame);
     item.attachment_count = 0;
     item.attachments[item.attachment_count][0] = 1, item.attachments[item.attachment_count++][1] = UI_TAPER_ITEM_STEPS;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "form_features/boolean_ui_method.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
@@ -162,11 +163,6 @@ int META_EDIT__sew_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s* value)
     return 1;
 }
 
-void add_callback(MT_item_s& item, MT_callback_t callback, void* client_data) {
-    if (item.callback_count >= MT_max_item_callbacks) return;
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, callback, client_data};
-}
-
 int META_EDIT__build_items(UI_STEPS_data_p steps) {
     UI_STEPS_set_dialog_id(steps, kDialogId);
     META_EDIT_data_t* d = data_of(steps);
@@ -176,8 +172,8 @@ int META_EDIT__build_items(UI_STEPS_data_p steps) {
     if (UI_STEPS_ask_items(steps, &items, &count) != 0 || count < kItemCount) return 1;
     mtVaAddItems(MT_REAL_ITEM, &items[kToleranceItem], &state().tolerance_item, "Knitting Tolerance", MT_TOGGLE_ITEM,
                  &items[kSewItem], &state().sew_item, "Convert to Sew Feature", 0);
-    add_callback(items[kToleranceItem], &META_EDIT__tolerance_cb, d);
-    add_callback(items[kSewItem], &META_EDIT__sew_cb, d);
+    brevel::add_item_callback(items[kToleranceItem], MT_REASON_VALUE_CHANGED, &META_EDIT__tolerance_cb, d);
+    brevel::add_item_callback(items[kSewItem], MT_REASON_VALUE_CHANGED, &META_EDIT__sew_cb, d);
     return 0;
 }
 

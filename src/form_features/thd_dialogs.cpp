@@ -11,6 +11,7 @@
 #include "form_features/thd_internal.h"
 #include "form_features/thd_tables.h"
 #include "frame/expression_field.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -189,7 +190,7 @@ int build_items(thread* record, MT_item_s* items) {
         if (row.kind == kComponentKind) item.application_data = record->component;
         bind_value(record, symbolic() ? i : symbolic_twin(i), item);
         if (row.callback != nullptr && row.reason == 0) item.callback = row.callback;
-        else if (row.callback != nullptr) item.callbacks[item.callback_count++] = {row.reason, row.callback, nullptr};
+        else if (row.callback != nullptr) brevel::add_item_callback(item, row.reason, row.callback, nullptr);
     }
     if (symbolic()) {
         items[THD_S_METHOD].layout[items[THD_S_METHOD].layout_count++][0] = kMenuLayoutCode;

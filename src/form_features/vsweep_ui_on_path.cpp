@@ -8,6 +8,7 @@
 #include "form_features/ui_util_return_false.h"
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -287,13 +288,7 @@ DLG_cb_data_s* VSWEEP_ui_on_path::create_static_gwif() {
     const char* const labels[3] = {"Cycle Solutions", "OK", "Cancel"};
     const char* const bitmaps[3] = {"cycle_solutions", "ok_lc", "cancel_lc"};
     const MT_callback_t callbacks[3] = {cycle_cb, nav_cb, nav_cb};
-    for (int i = 1; i < 4; ++i) {
-        items[i].kind = MT_BUTTON_ITEM;
-        items[i].label = labels[i - 1];
-        items[i].bitmap = bitmaps[i - 1];
-        items[i].callback_count = 1;
-        items[i].callbacks[0] = {MT_REASON_ACTIVATE, callbacks[i - 1], this};
-    }
+    for (int i = 1; i < 4; ++i) brevel::button_item(items[i], labels[i - 1], bitmaps[i - 1], callbacks[i - 1], this);
     for (int i = 0; i < 3; ++i) items[i].insensitive = true;
     module.option = menu_option;
     MT_gwif_attributes_s attributes{};

@@ -13,6 +13,7 @@
 #include "feature_editing/ui_util_do_nothing.h"
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/object_class.h"
 #include "hxcore/om_attribute.h"
@@ -243,12 +244,7 @@ int VSWEEP_ui_parms::ask_dialog_items(int first_index, MT_item_s** items) {
     const char* const labels[2] = {"Add Section", "Delete Section"};
     const MT_callback_t callbacks[2] = {add_section_cb, delete_section_cb};
     for (int i = 0; i < 2; ++i) {
-        MT_item_s& button = (*items)[base_end + i];
-        MT_initialize_item(&button);
-        button.kind = MT_BUTTON_ITEM;
-        button.label = labels[i];
-        button.callback_count = 1;
-        button.callbacks[0] = {MT_REASON_ACTIVATE, callbacks[i], this};
+        brevel::button_item((*items)[base_end + i], labels[i], nullptr, callbacks[i], this);
     }
     return base_end + 2;
 }

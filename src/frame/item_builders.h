@@ -3,6 +3,8 @@
 // (open, close, Cancel) with its callback.
 #pragma once
 
+#include <initializer_list>
+
 #include "hxdialog/mt.h"
 
 namespace brevel {
@@ -19,6 +21,12 @@ inline void button_item(MT_item_s& item, const char* label, const char* bitmap, 
 // Adds a callback of the reason to an item, while its list has room.
 inline void add_item_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
     if (item.callback_count < MT_max_item_callbacks) item.callbacks[item.callback_count++] = {reason, callback, data};
+}
+
+// Adds the callback once for each of the reasons, in their order, while the
+// item's list has room.
+inline void add_item_callback(MT_item_s& item, std::initializer_list<int> reasons, MT_callback_t callback, void* data) {
+    for (int reason : reasons) add_item_callback(item, reason, callback, data);
 }
 
 inline void callback_item(MT_item_s& item, int kind, MT_callback_t callback, void* data) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
@@ -546,8 +547,9 @@ void build_items(PrefsDialog& d) {
             // Toggles, option menus and colours change under reason 1; radio
             // boxes and typed values under 13, spin fields also when left (11).
             const bool reason_one = row.kind == MT_TOGGLE_ITEM || row.kind == MT_OPTION_MENU_ITEM || row.kind == MT_COLOUR_ITEM;
-            item.callbacks[item.callback_count++] = {reason_one ? MT_REASON_VALUE_CHANGED : MT_REASON_ACTIVATE, row.callback, &d};
-            if (row.spin) item.callbacks[item.callback_count++] = {MT_REASON_FIELD_LEFT, row.callback, &d};
+            brevel::add_item_callback(item, reason_one ? MT_REASON_VALUE_CHANGED : MT_REASON_ACTIVATE, row.callback,
+                                      &d);
+            if (row.spin) brevel::add_item_callback(item, MT_REASON_FIELD_LEFT, row.callback, &d);
         }
     }
 }

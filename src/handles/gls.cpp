@@ -2,10 +2,9 @@
 // handle whose length and angle are the values of the length and angle laws
 // at the station, an optional second vector (the second length law) that
 // always points opposite to the first, and the transition code of each law.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "frame/fixed_text.h"
 #include "frame/number_text.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
@@ -26,14 +25,6 @@ DYNVEC_data_t fresh_data(DYNVEC_update_type_t type) {
     DYNVEC_reset_data(&d);
     d.update_type = type;
     return d;
-}
-
-// Copies a text into a fixed field of the law records, cut to fit.
-void copy_text(char* out, const char* in) {
-    const char* text = in ? in : "";
-    const std::size_t n = std::min<std::size_t>(std::strlen(text), GLS_TEXT_SIZE - 1);
-    std::memcpy(out, text, n);
-    out[n] = '\0';
 }
 
 }  // namespace
@@ -179,14 +170,14 @@ const char* GLS::law_text_field(int handle_type) const {
 
 void GLS::set_length(const char* text) {
     DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-    copy_text(d.length_text, text);
+    brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, text);
     dynamic_vector->update_system(NULL_TAG, &d);
     sync_length_and_arc(true);
 }
 
 void GLS::set_angle(const char* text) {
     DYNVEC_data_t d = fresh_data(DYNVEC_ANGLE_TEXT);
-    copy_text(d.angle_text, text);
+    brevel::copy_cut(d.angle_text, GLS_TEXT_SIZE, text);
     dynamic_vector->update_system(NULL_TAG, &d);
     UpdateDynamicVector2(DYNVEC_ANGLE_TEXT);
 }
@@ -194,7 +185,7 @@ void GLS::set_angle(const char* text) {
 void GLS::SetLength2(const char* text) {
     if (m_dynamicVector2 == nullptr) return;
     DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-    copy_text(d.length_text, text);
+    brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, text);
     m_dynamicVector2->update_system(NULL_TAG, &d);
 }
 
@@ -281,7 +272,7 @@ void GLS::SetSymmetricLength2() {
         char length[GLS_TEXT_SIZE + 1];
         dynamic_vector->get_length_and_angle(length, nullptr);
         DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-        copy_text(d.length_text, length);
+        brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, length);
         m_dynamicVector2->update_system(NULL_TAG, &d);
     }
     SetLength2TransitionType(length_transition_type);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/fixed_text.h"
 #include "frame/number_text.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
@@ -33,14 +34,6 @@ constexpr const char* kStatusMessages[3][4] = {
     {"Translate the system", "Change the length", "Change the angle", "Change the length"},
     {"Cannot translate the system", "Change the length at end", "Change the angle at end", "Change the length at end"},
 };
-
-// Copies a text into a fixed field of the law records, cut to fit.
-void copy_text(char* out, const char* in) {
-    const char* text = in ? in : "";
-    const std::size_t n = std::min<std::size_t>(std::strlen(text), GLS_TEXT_SIZE - 1);
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-}
 
 // The interaction is active while it holds its selection context.
 bool active(const GLS__data_s* in) { return in->selection != nullptr; }
@@ -72,9 +65,9 @@ void init_data(GLS__data_s* d) {
     d->drag_plane[0] = d->drag_plane[4] = d->drag_plane[8] = 1.0;
     brevel::format_fixed6(brevel::handles::unit_length(), d->length_text, GLS_TEXT_SIZE);
     brevel::format_fixed6(0.0, d->angle_text, GLS_TEXT_SIZE);
-    for (int i = 0; i < 3; ++i) copy_text(d->labels[i], kLabels[i]);
+    for (int i = 0; i < 3; ++i) brevel::copy_cut(d->labels[i], GLS_TEXT_SIZE, kLabels[i]);
     for (int g = 0; g < 3; ++g)
-        for (int h = 0; h < 4; ++h) copy_text(d->status_messages[g][h], kStatusMessages[g][h]);
+        for (int h = 0; h < 4; ++h) brevel::copy_cut(d->status_messages[g][h], GLS_TEXT_SIZE, kStatusMessages[g][h]);
 }
 
 // Whether a parameter lies strictly inside the law range of the start and end stations.
@@ -139,17 +132,17 @@ void GLS_load_csys_data(double parameter, const double origin[3], const char* co
     if (s == nullptr) return;
     s->parameter = parameter;
     std::memcpy(s->vector_data.origin, origin, sizeof s->vector_data.origin);
-    if (length_text && *length_text) copy_text(s->vector_data.length_text, *length_text);
-    if (angle_text && *angle_text) copy_text(s->vector_data.angle_text, *angle_text);
+    if (length_text && *length_text) brevel::copy_cut(s->vector_data.length_text, GLS_TEXT_SIZE, *length_text);
+    if (angle_text && *angle_text) brevel::copy_cut(s->vector_data.angle_text, GLS_TEXT_SIZE, *angle_text);
     for (int i = 0; i < 3; ++i) VEC3_unitize(axes[i], kTol, s->vector_data.csys + 3 * i, nullptr);
 }
 
 void GLS_reset(GLS_client_s* client) {
     client->interaction = nullptr;
     client->law_type = GLS_LENGTH_AND_ANGLE_LAW;
-    for (int i = 0; i < 3; ++i) copy_text(client->labels[i], kLabels[i]);
+    for (int i = 0; i < 3; ++i) brevel::copy_cut(client->labels[i], GLS_TEXT_SIZE, kLabels[i]);
     for (int g = 0; g < 3; ++g)
-        for (int h = 0; h < 4; ++h) copy_text(client->status_messages[g][h], kStatusMessages[g][h]);
+        for (int h = 0; h < 4; ++h) brevel::copy_cut(client->status_messages[g][h], GLS_TEXT_SIZE, kStatusMessages[g][h]);
     client->snap_dialog_data = nullptr;
     client->snap_toggles_mask = nullptr;
     GLS__reset_csys_data(&client->default_station);
@@ -352,8 +345,8 @@ void GLS_set_client_option(GLS_client_s* client, bool allow) {
     GLS__data_s* in = interaction_of(client);
     in->end_stations_movable = allow;
     if (allow) {
-        copy_text(in->status_messages[0][0], client->status_messages[1][0]);
-        copy_text(in->status_messages[2][0], client->status_messages[1][0]);
+        brevel::copy_cut(in->status_messages[0][0], GLS_TEXT_SIZE, client->status_messages[1][0]);
+        brevel::copy_cut(in->status_messages[2][0], GLS_TEXT_SIZE, client->status_messages[1][0]);
     }
 }
 
@@ -363,9 +356,9 @@ void GLS_ask_start_value(GLS_client_s* client, char* length, char* angle, char* 
     if (start == nullptr) return;
     char l[GLS_TEXT_SIZE + 1] = "", a[GLS_TEXT_SIZE + 1] = "", l2[GLS_TEXT_SIZE + 1] = "";
     start->get_length_and_angle(l, a, l2);
-    if (length) copy_text(length, l);
-    if (angle) copy_text(angle, a);
-    if (length2 && start->GetDynamicVector2()) copy_text(length2, l2);
+    if (length) brevel::copy_cut(length, GLS_TEXT_SIZE, l);
+    if (angle) brevel::copy_cut(angle, GLS_TEXT_SIZE, a);
+    if (length2 && start->GetDynamicVector2()) brevel::copy_cut(length2, GLS_TEXT_SIZE, l2);
 }
 
 void GLS_ask_end_system_parameters(GLS_client_s* client, double parameters[2]) {
@@ -390,14 +383,14 @@ void GLS_set_start_value(GLS_client_s* client, const char* length, const char* a
         DYNVEC_data_t d;
         DYNVEC_reset_data(&d);
         d.update_type = DYNVEC_LENGTH_TEXT;
-        copy_text(d.length_text, length);
+        brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, length);
         in->manager->update_current_system(NULL_TAG, -1.0, &d);
     }
     if (angle) {
         DYNVEC_data_t d;
         DYNVEC_reset_data(&d);
         d.update_type = DYNVEC_ANGLE_TEXT;
-        copy_text(d.angle_text, angle);
+        brevel::copy_cut(d.angle_text, GLS_TEXT_SIZE, angle);
         in->manager->update_current_system(NULL_TAG, -1.0, &d);
     }
     if (length2) in->manager->SetLength2InCurrentSystem(length2);

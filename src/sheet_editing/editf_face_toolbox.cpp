@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -61,12 +62,6 @@ int host_notification(DLG_cb_data_s*, void*, QJUI_value_cb_s* event) {
     return 0;
 }
 
-void add_callback(MT_item_s* item, int kind, MT_callback_t callback, int* client_data) {
-    item->kind = kind;
-    item->callback = callback;
-    item->client_data = client_data;
-}
-
 // The guard around an operation: what leaves it goes on to the host as the
 // host's exception, with the toolbox's source position on its trail.
 [[noreturn]] void pass_on(std::exception_ptr caught) {
@@ -109,10 +104,10 @@ int ui_editf_face_toolbox_dialog() {
     items[0].choice_count = 4;
     items[0].choices = labels;
     items[0].choice_bitmaps = bitmaps;
-    add_callback(&items[1], MT_ROLE22_CB_ITEM, toolbox_event, &client_data);
-    add_callback(&items[2], MT_ROLE32_CB_ITEM, host_notification, &client_data);
-    add_callback(&items[3], MT_ROLE25_CB_ITEM, toolbox_event, &client_data);
-    add_callback(&items[4], MT_EXIT_HOOK_CB_ITEM, toolbox_event, &client_data);
+    brevel::callback_item(items[1], MT_ROLE22_CB_ITEM, toolbox_event, &client_data);
+    brevel::callback_item(items[2], MT_ROLE32_CB_ITEM, host_notification, &client_data);
+    brevel::callback_item(items[3], MT_ROLE25_CB_ITEM, toolbox_event, &client_data);
+    brevel::callback_item(items[4], MT_EXIT_HOOK_CB_ITEM, toolbox_event, &client_data);
     unlock_undo_button();
     const int result = mtDialogExtended("Choose Edit operation", "Edit Face", 5, items, &attributes);
     if (result == MT_BACK_RESPONSE || result == MT_CANCEL_RESPONSE || result == MT_OK_RESPONSE) UI_APP_event_loop();

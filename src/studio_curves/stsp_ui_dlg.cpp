@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxdialog/git.h"
@@ -679,7 +680,7 @@ void fill_items(STSP_UI_data_t* data, MT_item_s (&items)[ITEM_COUNT], MT_spin_op
             it.callback = row.callback;
             it.client_data = data;
         } else if (row.callback != nullptr) {
-            it.callbacks[it.callback_count++] = {row.reason, row.callback, data};
+            brevel::add_item_callback(it, row.reason, row.callback, data);
         }
     }
     items[DEGREE].spin = &spin;

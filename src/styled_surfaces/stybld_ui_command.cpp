@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "frame/host_exceptions.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -271,11 +272,6 @@ void seed_choices(const STYBLD_data_s* data) {
     v.navigation[2] = v.navigation[3] = 1;
 }
 
-void add_callback(MT_item_s& item, MT_callback_t callback, int reason, void* client) {
-    if (reason == 0 || item.callback_count >= MT_max_item_callbacks) return;
-    item.callbacks[item.callback_count++] = {reason, callback, client};
-}
-
 struct StepFilters {
     MT_step_s steps[10];
     MT_callback_t callbacks[10];
@@ -305,15 +301,16 @@ void build_items(STYBLD_data_s* data, MT_item_s* items, StepFilters& f) {
         item.integer_option = row.option;
         bind_value(data, i, item);
         const STYBLD_item_callback_s cb = STYBLD_UI__item_callback(i);
-        for (int reason : cb.reasons) add_callback(item, cb.callback, reason, data);
+        for (int reason : cb.reasons)
+            if (reason != 0) brevel::add_item_callback(item, reason, cb.callback, data);
     }
     MT_item_s& steps = items[STYBLD_ITEM_STEPS];
     steps.steps = f.steps, steps.step_count = 10, steps.value = &module().values.step;
     steps.application_data = data;
-    add_callback(steps, STYBLD_UI__step_changed_cb, MT_REASON_STEP_CHANGED, data);
-    add_callback(steps, STYBLD_UI__selection_cb, MT_REASON_SELECTION_CHANGED, data);
-    add_callback(steps, STYBLD_UI__steps_menu_cb, MT_REASON_REFRESH, data);
-    add_callback(steps, STYBLD_UI__steps_filter_cb, MT_REASON_OBJECT_FILTER, data);
+    brevel::add_item_callback(steps, MT_REASON_STEP_CHANGED, STYBLD_UI__step_changed_cb, data);
+    brevel::add_item_callback(steps, MT_REASON_SELECTION_CHANGED, STYBLD_UI__selection_cb, data);
+    brevel::add_item_callback(steps, MT_REASON_REFRESH, STYBLD_UI__steps_menu_cb, data);
+    brevel::add_item_callback(steps, MT_REASON_OBJECT_FILTER, STYBLD_UI__steps_filter_cb, data);
     items[STYBLD_ITEM_DEGREE].spin = items[STYBLD_ITEM_MAX_DEGREE].spin = &f.degree_spin;
     items[STYBLD_ITEM_MAX_SEGMENTS].spin = &f.segments_spin;
     items[STYBLD_ITEM_PEAK].label = data->parms->transition == 3 ? "Slope" : "Peak ";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -349,17 +350,6 @@ void plain(MT_item_s* item, int kind, const char* label = nullptr, const char* b
     item->bitmap = bitmap;
 }
 
-void on(MT_item_s* item, int reason, MT_callback_t callback, void* client) {
-    item->callbacks[item->callback_count++] = MT_item_callback_s{reason, callback, client};
-}
-
-void entry(MT_item_s* item, int kind, MT_callback_t callback, void* client) {
-    MT_initialize_item(item);
-    item->kind = kind;
-    item->callback = callback;
-    item->client_data = client;
-}
-
 void text_item(MT_item_s* item, const char* label, STYSWEEP_UI_expression_value_t* record, const char* text) {
     *record = STYSWEEP_UI_expression_value_t{};
     record->format = -1;
@@ -380,16 +370,16 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
     for (int g = 0; g < STYSWEEP_UI_GROUP_COUNT; ++g) {
         plain(&it[kGroups[g]], MT_TITLED_GROUP_BEGIN_ITEM, kGroupLabels[g]);
         it[kGroups[g]].value = &s.group_expanded[g];
-        on(&it[kGroups[g]], V, group_toggled, data);
+        brevel::add_item_callback(it[kGroups[g]], V, group_toggled, data);
     }
     for (int end : kGroupEnds) plain(&it[end], MT_TITLED_GROUP_END_ITEM);
 
     choice(&it[STYSWEEP_UI_TYPE_ITEM], kOptionMenu, &s.sweep_type, "Number of Guides", 4, kTypes);
-    on(&it[STYSWEEP_UI_TYPE_ITEM], V, type_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_TYPE_ITEM], V, type_changed, data);
 
     f.selection_step = s.selection_step;
     choice(&it[STYSWEEP_UI_STEPS_ITEM], MT_BITMAP_CHOICE_ITEM, &f.selection_step, "", 2, kSteps, kStepBitmaps);
-    on(&it[STYSWEEP_UI_STEPS_ITEM], V, step_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_STEPS_ITEM], V, step_changed, data);
     plain(&it[7], MT_LABEL_ITEM, "Guides");
     plain(&it[15], MT_LABEL_ITEM, "Sections");
     for (int frame : {8, 16}) plain(&it[frame], MT_FRAME_BEGIN_ITEM);
@@ -398,7 +388,7 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
         plain(&it[list], MT_LIST_ITEM);
         it[list].value = list == STYSWEEP_UI_GUIDE_LIST_ITEM ? static_cast<void*>(s.guide_list_text)
                                                               : static_cast<void*>(s.section_list_text);
-        on(&it[list], MT_REASON_VALUE_CHANGED, list_picked, data);
+        brevel::add_item_callback(it[list], MT_REASON_VALUE_CHANGED, list_picked, data);
     }
     const struct {
         int item;
@@ -410,24 +400,24 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
                    {STYSWEEP_UI_REVERSE_ITEM, "Reverse String", "reverse_direction_lc.bmp"}};
     for (const auto& b : buttons) {
         plain(&it[b.item], MT_BUTTON_ITEM, b.label, b.bitmap);
-        on(&it[b.item], MT_REASON_ACTIVATE, list_button, data);
+        brevel::add_item_callback(it[b.item], MT_REASON_ACTIVATE, list_button, data);
     }
 
     choice(&it[STYSWEEP_UI_TRANSITION_ITEM], kOptionMenu, &s.transition, "Transition Control", 3, kTransitions);
-    on(&it[STYSWEEP_UI_TRANSITION_ITEM], V, transition_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_TRANSITION_ITEM], V, transition_changed, data);
     choice(&it[STYSWEEP_UI_FIXED_STRING_ITEM], kOptionMenu, &s.fixed_string, "Fixed String", 3, kFixedStrings);
-    on(&it[STYSWEEP_UI_FIXED_STRING_ITEM], V, fixed_string_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_FIXED_STRING_ITEM], V, fixed_string_changed, data);
     choice(&it[STYSWEEP_UI_ORIENTATION_ITEM], kOptionMenu, &s.orientation, "Section Orientation", 5, kOrientations);
-    on(&it[STYSWEEP_UI_ORIENTATION_ITEM], V, orientation_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_ORIENTATION_ITEM], V, orientation_changed, data);
     choice(&it[STYSWEEP_UI_REFERENCE_ITEM], kOptionMenu, &s.reference, "Reference", 3, kReferences);
-    on(&it[STYSWEEP_UI_REFERENCE_ITEM], V, reference_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_REFERENCE_ITEM], V, reference_changed, data);
     plain(&it[STYSWEEP_UI_HINGE_ITEM], MT_TOGGLE_ITEM, "Specify Hinge Vector");
     it[STYSWEEP_UI_HINGE_ITEM].value = &s.hinge;
-    on(&it[STYSWEEP_UI_HINGE_ITEM], V, hinge_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_HINGE_ITEM], V, hinge_changed, data);
     plain(&it[STYSWEEP_UI_SPINE_LABEL_ITEM], MT_LABEL_ITEM, "Select Curve");
     plain(&it[STYSWEEP_UI_SPINE_CURVE_ITEM], MT_TOGGLE_ITEM, "Select Curve", "select_curve_lc.bmp");
     it[STYSWEEP_UI_SPINE_CURVE_ITEM].value = &s.spine_curve_step;
-    on(&it[STYSWEEP_UI_SPINE_CURVE_ITEM], V, spine_curve_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_SPINE_CURVE_ITEM], V, spine_curve_changed, data);
     plain(&it[STYSWEEP_UI_VECTOR_LABEL_ITEM], MT_LABEL_ITEM, "Specify Spine Vector");
 
     UI_DIRR_init_options(&data->vector_options);
@@ -438,19 +428,19 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
     UI_DIRR_add_menu(STYSWEEP_UI_VECTOR_METHOD_ITEM, it, nullptr, 13, kVectorMethods, "", &data->vector_options,
                      &frame);
     data->vector_frame = frame;
-    on(&it[STYSWEEP_UI_VECTOR_METHOD_ITEM], V, vector_method_used, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_VECTOR_METHOD_ITEM], V, vector_method_used, data);
 
     plain(&it[STYSWEEP_UI_ALTERNATE_LABEL_ITEM], MT_LABEL_ITEM, "Show Alternate Solution");
     plain(&it[STYSWEEP_UI_ALTERNATE_ITEM], MT_BUTTON_ITEM, "Show Alternate Solution", "cycle_solutions_lc.bmp");
-    on(&it[STYSWEEP_UI_ALTERNATE_ITEM], MT_REASON_ACTIVATE, alternate_pressed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_ALTERNATE_ITEM], MT_REASON_ACTIVATE, alternate_pressed, data);
 
     choice(&it[STYSWEEP_UI_METHOD_ITEM], kRadioBox, &s.shape_control, "", 4, kMethods, kMethodBitmaps);
-    on(&it[STYSWEEP_UI_METHOD_ITEM], V, method_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_METHOD_ITEM], V, method_changed, data);
     choice(&it[STYSWEEP_UI_SCALE_METHOD_ITEM], kOptionMenu, &s.scale_method, "Method", 3, kScaleMethods);
-    on(&it[STYSWEEP_UI_SCALE_METHOD_ITEM], V, scale_method_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_SCALE_METHOD_ITEM], V, scale_method_changed, data);
     plain(&it[STYSWEEP_UI_SCALE_CURVE_ITEM], MT_TOGGLE_ITEM, "Scale Curve", "select_curve_lc.bmp");
     it[STYSWEEP_UI_SCALE_CURVE_ITEM].value = &s.scale_curve_toggle;
-    on(&it[STYSWEEP_UI_SCALE_CURVE_ITEM], V, scale_curve_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_SCALE_CURVE_ITEM], V, scale_curve_changed, data);
 
     for (int r = 0; r < kRowCount; ++r) {
         const RowDef& d = kRowDefs[r];
@@ -458,9 +448,9 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
         STYSWEEP_UI__init_value_row(row, d.adaptive, d.label, it, &f.row_texts[r], d.first, d.first + 1, d.first + 2,
                                     d.bound(s), d.min, d.max, 0.01, STYSWEEP_UI__value_row_cb, data);
         STYSWEEP_UI__add_value_row_items(row);
-        on(&it[d.first + 1], MT_REASON_VALUE_CHANGED, STYSWEEP_UI__value_row_scale_cb, row);
-        on(&it[d.first + 1], MT_REASON_DRAGGED, STYSWEEP_UI__value_row_scale_cb, row);
-        on(&it[d.first + 2], MT_REASON_ACTIVATE, STYSWEEP_UI__value_row_text_cb, row);
+        brevel::add_item_callback(it[d.first + 1], MT_REASON_VALUE_CHANGED, STYSWEEP_UI__value_row_scale_cb, row);
+        brevel::add_item_callback(it[d.first + 1], MT_REASON_DRAGGED, STYSWEEP_UI__value_row_scale_cb, row);
+        brevel::add_item_callback(it[d.first + 2], MT_REASON_ACTIVATE, STYSWEEP_UI__value_row_text_cb, row);
     }
     for (int k = 0; k < 4; ++k) s.limit_items[k] = &f.rows[kRowCount - 4 + k];
 
@@ -471,7 +461,7 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
         const int base = b == 0 ? STYSWEEP_UI_SECTION_REBUILD_ITEM : STYSWEEP_UI_GUIDE_REBUILD_ITEM;
         choice(&it[base], kRadioBox, rebuild ? &rebuild->rebuild_type[b] : nullptr, b == 0 ? "Section" : "Guide", 3,
                kRebuilds, kRebuildBitmaps);
-        on(&it[base], V, rebuild_type_changed, data);
+        brevel::add_item_callback(it[base], V, rebuild_type_changed, data);
         const struct {
             int offset;
             const char* label;
@@ -484,7 +474,7 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
             plain(&it[base + sp.offset], MT_INTEGER_ITEM, sp.label);
             it[base + sp.offset].value = sp.value;
             it[base + sp.offset].spin = sp.spin;
-            on(&it[base + sp.offset], V, spin_changed, data);
+            brevel::add_item_callback(it[base + sp.offset], V, spin_changed, data);
         }
         plain(&it[base + 2], MT_GROUP_BEGIN_ITEM);
         it[base + 2].integer_option = 1;
@@ -498,25 +488,25 @@ void build_items(DialogFrame& f, STYSWEEP_UI_data_t* data) {
         f.tolerances[t].session = data;
         f.tolerances[t].item = STYSWEEP_UI_G0_ITEM + t;
         text_item(&it[STYSWEEP_UI_G0_ITEM + t], tolerance_labels[t], &f.tolerances[t].record, text);
-        on(&it[STYSWEEP_UI_G0_ITEM + t], MT_REASON_ACTIVATE, tolerance_entered, &f.tolerances[t]);
+        brevel::add_item_callback(it[STYSWEEP_UI_G0_ITEM + t], MT_REASON_ACTIVATE, tolerance_entered, &f.tolerances[t]);
     }
     plain(&it[98], MT_GROUP_END_ITEM);
 
     choice(&it[STYSWEEP_UI_BODY_TYPE_ITEM], kRadioBox, &s.body_type, "", 2, kBodyTypes);
-    on(&it[STYSWEEP_UI_BODY_TYPE_ITEM], V, body_type_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_BODY_TYPE_ITEM], V, body_type_changed, data);
     plain(&it[STYSWEEP_UI_PREVIEW_ITEM], MT_TOGGLE_ITEM, "Preview");
     it[STYSWEEP_UI_PREVIEW_ITEM].value = &s.preview;
-    on(&it[STYSWEEP_UI_PREVIEW_ITEM], V, preview_changed, data);
+    brevel::add_item_callback(it[STYSWEEP_UI_PREVIEW_ITEM], V, preview_changed, data);
 
-    entry(&it[107], MT_SENSITIVITY_CB_ITEM, sensitivity_asked, data);
-    entry(&it[108], MT_VISIBILITY_CB_ITEM, visibility_asked, data);
+    brevel::callback_item(it[107], MT_SENSITIVITY_CB_ITEM, sensitivity_asked, data);
+    brevel::callback_item(it[108], MT_VISIBILITY_CB_ITEM, visibility_asked, data);
     f.nav_options[0] = f.nav_options[1] = f.nav_options[2] = 0;
     f.nav_options[3] = 1;
     plain(&it[109], MT_NAV_BUTTONS_ITEM);
     it[109].value = f.nav_options;
-    entry(&it[110], MT_OPEN_CB_ITEM, dialog_created, data);
-    entry(&it[111], MT_APPLY_CB_ITEM, apply_pressed, data);
-    entry(&it[112], MT_OK_CB_ITEM, ok_pressed, data);
+    brevel::callback_item(it[110], MT_OPEN_CB_ITEM, dialog_created, data);
+    brevel::callback_item(it[111], MT_APPLY_CB_ITEM, apply_pressed, data);
+    brevel::callback_item(it[112], MT_OK_CB_ITEM, ok_pressed, data);
 
     // Static visibility the rules give before the dialog asks them.
     for (int i = 0; i < STYSWEEP_UI_DIALOG_ITEM_COUNT; ++i)

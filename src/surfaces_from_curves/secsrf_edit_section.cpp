@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
@@ -131,10 +132,6 @@ MT_item_s& add(std::vector<MT_item_s>& items, int kind, const char* label) {
 int add_button(std::vector<MT_item_s>& items, const char* label) {
     add(items, MT_BUTTON_ITEM, label);
     return static_cast<int>(items.size()) - 1;
-}
-
-void on_change(MT_item_s& item, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, callback, data};
 }
 
 MT_item_s& add_choice(std::vector<MT_item_s>& items, int kind, const char* label, int* value, int count,
@@ -377,12 +374,14 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
     b.spine = add_button(items, "Replace Spine String");
     if (data->creation_method == 19) {
         add(items, MT_LABEL_ITEM, "Circle Creation Type");
-        on_change(add_choice(items, MT_RADIO_BOX_ITEM, "", &data->side, 2, kCircleTypes), circle_type_cb, &d);
+        brevel::add_item_callback(add_choice(items, MT_RADIO_BOX_ITEM, "", &data->side, 2, kCircleTypes),
+                                  MT_REASON_VALUE_CHANGED, circle_type_cb, &d);
     }
     if (SECSRF_has_a_rho(p)) {
         add(items, MT_SEPARATOR_ITEM, nullptr);
         add(items, MT_LABEL_ITEM, "Change Rho Data");
-        on_change(add_choice(items, MT_OPTION_MENU_ITEM, "Method", &data->rho_option, 3, kRhoMethods), rho_method_cb, &d);
+        brevel::add_item_callback(add_choice(items, MT_OPTION_MENU_ITEM, "Method", &data->rho_option, 3, kRhoMethods),
+                                  MT_REASON_VALUE_CHANGED, rho_method_cb, &d);
         MT_item_s& rho = add(items, MT_REAL_ITEM, "Constant Rho");
         rho.value = &data->rho_value;
         rho.insensitive = data->rho_option != 0;
@@ -400,7 +399,7 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
         data->confirm = ints && p->i_values.length >= 2 ? ints[1] : 0;
         MT_item_s& confirm = add(items, MT_TOGGLE_ITEM, "Confirm - if multiple solutions");
         confirm.value = &data->confirm;
-        on_change(confirm, confirm_cb, &d);
+        brevel::add_item_callback(confirm, MT_REASON_VALUE_CHANGED, confirm_cb, &d);
     }
     add(items, MT_SEPARATOR_ITEM, nullptr);
     if (drags) {
@@ -413,25 +412,27 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
         if (data->creation_method != 21) {
             add(items, MT_LABEL_ITEM, "Section Type (U-Direction)");
             d.shown_type = std::clamp(data->section_type - 1, 0, 1);
-            on_change(add_choice(items, MT_RADIO_BOX_ITEM, "", &d.shown_type, 2, kCubicTypes), section_type2_cb, &d);
+            brevel::add_item_callback(add_choice(items, MT_RADIO_BOX_ITEM, "", &d.shown_type, 2, kCubicTypes),
+                                      MT_REASON_VALUE_CHANGED, section_type2_cb, &d);
             add(items, MT_SEPARATOR_ITEM, nullptr);
         }
     } else {
         add(items, MT_LABEL_ITEM, "Section Type (U-Direction)");
-        on_change(add_choice(items, MT_RADIO_BOX_ITEM, "", &data->section_type, 3, kAllTypes), section_type_cb, &d);
+        brevel::add_item_callback(add_choice(items, MT_RADIO_BOX_ITEM, "", &data->section_type, 3, kAllTypes),
+                                  MT_REASON_VALUE_CHANGED, section_type_cb, &d);
         add(items, MT_SEPARATOR_ITEM, nullptr);
     }
 
     add(items, MT_LABEL_ITEM, "Fitting Type (V-Direction)");
     MT_item_s& rebuild_type = add_choice(items, MT_RADIO_BOX_ITEM, "", &d.rebuild->rebuild_type[1], 3, kRebuildTypes);
     rebuild_type.choice_bitmaps = kRebuildBitmaps;
-    on_change(rebuild_type, rb_type_cb, &d);
+    brevel::add_item_callback(rebuild_type, MT_REASON_VALUE_CHANGED, rb_type_cb, &d);
     MT_item_s& degree = add(items, MT_INTEGER_ITEM, "Degree");
     degree.value = &d.rebuild->degree[1];
     static const MT_spin_options_s degree_spin{2, 24, 1};
     static const MT_spin_options_s segments_spin{1, 1000, 1};
     degree.spin = &degree_spin;
-    on_change(degree, degree_cb, &d);
+    brevel::add_item_callback(degree, MT_REASON_VALUE_CHANGED, degree_cb, &d);
     d.degree = static_cast<int>(items.size()) - 1;
     add_choice(items, MT_RADIO_BOX_ITEM, "", &data->fitting_type, 2, kCubicTypes);
     d.fitting = static_cast<int>(items.size()) - 1;
@@ -440,11 +441,11 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
     MT_item_s& max_degree = add(items, MT_INTEGER_ITEM, "Max Degree");
     max_degree.value = &d.rebuild->max_degree[1];
     max_degree.spin = &degree_spin;
-    on_change(max_degree, max_degree_cb, &d);
+    brevel::add_item_callback(max_degree, MT_REASON_VALUE_CHANGED, max_degree_cb, &d);
     MT_item_s& max_segments = add(items, MT_INTEGER_ITEM, "Max Segments");
     max_segments.value = &d.rebuild->max_segments[1];
     max_segments.spin = &segments_spin;
-    on_change(max_segments, max_segments_cb, &d);
+    brevel::add_item_callback(max_segments, MT_REASON_VALUE_CHANGED, max_segments_cb, &d);
     add(items, MT_GROUP_END_ITEM, nullptr);
     d.max_group_end = static_cast<int>(items.size()) - 1;
     add(items, MT_GROUP_BEGIN_ITEM, "").integer_option = 3;
@@ -454,7 +455,7 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
         MT_item_s& text = add(items, MT_TEXT_ITEM, kTolLabels[index]);
         text.value = d.tolerance_text[index];
         text.text_size = kTextSize;
-        on_change(text, kTolCallbacks[index], &d);
+        brevel::add_item_callback(text, MT_REASON_VALUE_CHANGED, kTolCallbacks[index], &d);
         d.tolerances[index] = static_cast<int>(items.size()) - 1;
     }
     add(items, MT_GROUP_END_ITEM, nullptr);

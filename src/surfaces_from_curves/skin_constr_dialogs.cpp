@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxfeaturebuilders/mesh_builder.h"
@@ -241,7 +242,7 @@ void build_rebuild_items(RebuildDialog& d) {
             item.callback = row.callback;
         } else if (row.callback) {
             const int reason = row.kind == MT_OPTION_MENU_ITEM ? MT_REASON_VALUE_CHANGED : MT_REASON_ACTIVATE;
-            item.callbacks[item.callback_count++] = {reason, row.callback, d.r};
+            brevel::add_item_callback(item, reason, row.callback, d.r);
         }
     }
     // The separator sits below the Primary option, the Cross option below it.

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "frame/rebuild_options.h"
+#include "frame/fixed_text.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -74,10 +76,6 @@ bool evaluate_tolerance(const char* text, double* value) {
     return true;
 }
 
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {reason, callback, data};
-}
-
 void set_record_text(REBUILD_data_s* record, int index, const char* text) {
     if (record->tolerance_text == nullptr) return;
     SM_free(record->tolerance_text[index]);
@@ -131,7 +129,7 @@ void tolerance_items(ToleranceItems& t, bool mesh, int alignment_method, double*
     mtVaAddItems(MT_TOGGLE_ITEM, &t.items[0], &state().preserve_shape, "Preserve Shape", MT_TEXT_ITEM, &t.items[1],
                  texts[0], SKIN_TEXT_SIZE, "Tolerance", 0);
     t.items[0].insensitive = alignment_method == 2;
-    add_callback(t.items[1], MT_REASON_ACTIVATE, &SKIN_tolerance_item_cb, initial_tolerance);
+    brevel::add_item_callback(t.items[1], MT_REASON_ACTIVATE, &SKIN_tolerance_item_cb, initial_tolerance);
     t.prompt = "Enter new value for distance tolerance";
 }
 
@@ -300,12 +298,10 @@ void rebuild_items(MT_item_s items[], REBUILD_data_s* r, RebuildTexts& texts) {
             item.callback = row.callback;
         } else if (row.callback) {
             const int reason = row.kind == MT_OPTION_MENU_ITEM ? MT_REASON_VALUE_CHANGED : MT_REASON_ACTIVATE;
-            add_callback(item, reason, row.callback, r);
+            brevel::add_item_callback(item, reason, row.callback, r);
         }
     }
 }
-
-void copy_text(char* to, const char* from) { std::snprintf(to, SKIN_TEXT_SIZE, "%s", from); }
 
 }  // namespace
 
@@ -358,7 +354,7 @@ void SKIN_edit_rebuild_options(Norvik::FEATURE_RECORD* frec, int* /*parameters*/
         double value = 0;
         if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), gtexts.g[i], &value) != 0) continue;
         tolerances[i] = value;
-        copy_text(texts[i], gtexts.g[i]);
+        brevel::copy_cut(texts[i], SKIN_TEXT_SIZE, gtexts.g[i]);
     }
 }
 
@@ -432,7 +428,7 @@ void SKIN_ui_edit_n_vdegree(int parameters[10], const CMP_profile_s* first, int*
         mtVaAddItems(MT_RADIO_BOX_ITEM, &items[kPatchTypeItem], &choice, nat110("Patch Type"), 3, choices,
                      MT_SEPARATOR_ITEM, &items[1], MT_TOGGLE_ITEM, &items[kClosedItem], &closed, nat110("Closed in V"),
                      MT_INTEGER_ITEM, &items[kVDegreeItem], &vdegree, nat110("V Degree"), 0);
-        add_callback(items[kPatchTypeItem], MT_REASON_ACTIVATE, &SKIN_patch_type_cb, nullptr);
+        brevel::add_item_callback(items[kPatchTypeItem], MT_REASON_ACTIVATE, &SKIN_patch_type_cb, nullptr);
         items[kClosedItem].insensitive = items[kVDegreeItem].insensitive = choice != kMultiple;
         const int result =
             mtDialogExtended(nat110("Specify parameters"), nat110("Through Curves"), 4, items, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form_features/ui_util_return_null.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_error.h"
@@ -685,13 +686,6 @@ void prepare_direction_options(UI_EXT_data_t* data) {
     d.client_data = data;
 }
 
-void add_callbacks(MT_item_s* item, std::initializer_list<int> reasons, MT_callback_t callback, void* client) {
-    for (int reason : reasons) {
-        if (item->callback_count >= MT_max_item_callbacks) return;
-        item->callbacks[item->callback_count++] = {reason, callback, client};
-    }
-}
-
 void build_items(DialogItems& d, UI_EXT_data_t* data) {
     UI_EXT_options_t& o = *data->options;
     MT_item_s* it = d.items;
@@ -755,25 +749,25 @@ void build_items(DialogItems& d, UI_EXT_data_t* data) {
     it[20].integer_option = 1;
     it[25].integer_option = 2;
 
-    add_callbacks(&it[0], {MT_REASON_VALUE_CHANGED}, reference_method_cb, data);
-    add_callbacks(&it[3], {MT_REASON_STEP_CHANGED}, step_changed_cb, data);
-    add_callbacks(&it[3], {MT_REASON_SELECTION_CHANGED}, selection_changed_cb, data);
-    add_callbacks(&it[3], {MT_REASON_REFRESH}, steps_refresh_cb, data);
-    add_callbacks(&it[3], {MT_REASON_OBJECT_FILTER}, object_filter_cb, data);
-    add_callbacks(&it[6], {MT_REASON_ACTIVATE}, vector_method_cb, data);
-    add_callbacks(&it[8], {MT_REASON_VALUE_CHANGED}, law_method_cb, data);
-    add_callbacks(&it[9], {MT_REASON_ACTIVATE}, law_button_cb, data);
-    add_callbacks(&it[10], {MT_REASON_VALUE_CHANGED}, both_sides_cb, data);
-    add_callbacks(&it[11], {MT_REASON_ACTIVATE}, symmetry_cb, data);
-    add_callbacks(&it[12], {MT_REASON_VALUE_CHANGED}, redo_preview_cb, data);
-    add_callbacks(&it[13], {MT_REASON_VALUE_CHANGED}, lock_ends_cb, data);
-    add_callbacks(&it[15], {MT_REASON_VALUE_CHANGED}, show_preview_cb, data);
-    add_callbacks(&it[18], {MT_REASON_VALUE_CHANGED}, rebuild_method_cb, data);
-    add_callbacks(&it[19], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, degree_cb, data);
-    add_callbacks(&it[21], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, max_degree_cb, data);
-    add_callbacks(&it[22], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, max_segments_cb, data);
-    add_callbacks(&it[26], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, distance_tolerance_cb, data);
-    add_callbacks(&it[27], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, angle_tolerance_cb, data);
+    brevel::add_item_callback(it[0], {MT_REASON_VALUE_CHANGED}, reference_method_cb, data);
+    brevel::add_item_callback(it[3], {MT_REASON_STEP_CHANGED}, step_changed_cb, data);
+    brevel::add_item_callback(it[3], {MT_REASON_SELECTION_CHANGED}, selection_changed_cb, data);
+    brevel::add_item_callback(it[3], {MT_REASON_REFRESH}, steps_refresh_cb, data);
+    brevel::add_item_callback(it[3], {MT_REASON_OBJECT_FILTER}, object_filter_cb, data);
+    brevel::add_item_callback(it[6], {MT_REASON_ACTIVATE}, vector_method_cb, data);
+    brevel::add_item_callback(it[8], {MT_REASON_VALUE_CHANGED}, law_method_cb, data);
+    brevel::add_item_callback(it[9], {MT_REASON_ACTIVATE}, law_button_cb, data);
+    brevel::add_item_callback(it[10], {MT_REASON_VALUE_CHANGED}, both_sides_cb, data);
+    brevel::add_item_callback(it[11], {MT_REASON_ACTIVATE}, symmetry_cb, data);
+    brevel::add_item_callback(it[12], {MT_REASON_VALUE_CHANGED}, redo_preview_cb, data);
+    brevel::add_item_callback(it[13], {MT_REASON_VALUE_CHANGED}, lock_ends_cb, data);
+    brevel::add_item_callback(it[15], {MT_REASON_VALUE_CHANGED}, show_preview_cb, data);
+    brevel::add_item_callback(it[18], {MT_REASON_VALUE_CHANGED}, rebuild_method_cb, data);
+    brevel::add_item_callback(it[19], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, degree_cb, data);
+    brevel::add_item_callback(it[21], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, max_degree_cb, data);
+    brevel::add_item_callback(it[22], {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}, max_segments_cb, data);
+    brevel::add_item_callback(it[26], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, distance_tolerance_cb, data);
+    brevel::add_item_callback(it[27], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, angle_tolerance_cb, data);
 }
 
 // Result 6: the direction constructor asked to construct a direction.

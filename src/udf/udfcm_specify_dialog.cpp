@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/sm.h"
 #include "hxcore/text.h"
 #include "hxdialog/git.h"
@@ -290,21 +291,18 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     }
     MT_item_s items[UDFCM_SPC_ITEM_COUNT];
     for (MT_item_s& item : items) MT_initialize_item(&item);
-    const auto callback = [](MT_item_s& item, MT_callback_t cb, void* client) {
-        item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, cb, client};
-    };
     items[0].kind = MT_TOGGLE_ITEM;
     items[0].label = "Mating Conditions";
     items[0].value = &data->mate_on;
     items[0].insensitive = !data->mate_sensitive;
-    callback(items[0], UDFCM__SPC_work_mate_tgl_cb, data);
+    brevel::add_item_callback(items[0], MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_mate_tgl_cb, data);
     items[1].kind = MT_OPTION_MENU_ITEM;
     items[1].label = "Linking/Export Options";
     items[1].value = &data->link_option;
     items[1].choice_count = 4;
     items[1].choices = kOptions;
     items[1].insensitive = !data->option_sensitive;
-    callback(items[1], UDFCM__SPC_work_option_opt_cb, data);
+    brevel::add_item_callback(items[1], MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_option_opt_cb, data);
     items[2].kind = MT_SEPARATOR_ITEM;
     items[3].kind = MT_LABEL_ITEM;
     items[3].label = "Copy Module Part Files with:";
@@ -314,7 +312,7 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[5].label = "New Prefix:";
     items[5].value = prefix;
     items[5].text_size = kTextSize;
-    callback(items[5], UDFCM__SPC_work_preplacement_str_cb, data);
+    brevel::add_item_callback(items[5], MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_preplacement_str_cb, data);
     items[6].kind = MT_LABEL_ITEM;
     items[6].label = data->suffix_label;
     items[7].kind = MT_TEXT_ITEM;
@@ -322,7 +320,7 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[7].value = suffix;
     items[7].text_size = kTextSize;
     items[7].insensitive = !data->has_suffix;
-    callback(items[7], UDFCM__SPC_work_sreplacement_str_cb, data);
+    brevel::add_item_callback(items[7], MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_sreplacement_str_cb, data);
     items[8].kind = MT_SEPARATOR_ITEM;
     items[8].hidden = !data->has_targets;
     items[9].kind = MT_LABEL_ITEM;
@@ -332,7 +330,7 @@ void UDFCM__SPC__create_dialog(UDFCM_data_ui_s* data) {
     items[10].insensitive = !data->target_list_sensitive;
     items[10].hidden = !data->has_targets;
     MT_add_list_procs(&items[10], UDFCM__SPC__target_load_proc, data);
-    items[10].callbacks[items[10].callback_count++] = {MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_target_list_cb, data};
+    brevel::add_item_callback(items[10], MT_REASON_VALUE_CHANGED, UDFCM__SPC_work_target_list_cb, data);
     items[11].kind = MT_OPEN_CB_ITEM;
     items[11].callback = UDFCM__SPC_work_construct_cb;
     items[11].client_data = data;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "frame/udf_ui.h"
 #include "hxcore/cfi.h"
@@ -431,11 +432,6 @@ int browse_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 
 // ---- the items ---------------------------------------------------------------------
 
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {
-    MT_item_callback_s& entry = item.callbacks[item.callback_count++];
-    entry = {reason, callback, data};
-}
-
 void set_size(MT_item_s& item, int width, int height) {
     item.layout[item.layout_count][0] = MT_ATTR_WIDTH;
     item.layout[item.layout_count++][1] = width;
@@ -487,8 +483,8 @@ void build_cells(Browser& b, MT_item_s* items, bool insert) {
         area.label = "";
         area.hidden = !insert;
         set_size(area, m.thumbnail_width, m.thumbnail_height);
-        add_callback(area, MT_REASON_EXPOSE, draw_cell_cb, &b);
-        add_callback(area, MT_REASON_ACTIVATE, cell_select_cb, &b);
+        brevel::add_item_callback(area, MT_REASON_EXPOSE, draw_cell_cb, &b);
+        brevel::add_item_callback(area, MT_REASON_ACTIVATE, cell_select_cb, &b);
         MT_item_s& label = items[kCellLabels[i]];
         label.kind = MT_LABEL_ITEM;
         label.label = " ";
@@ -521,27 +517,27 @@ void build_items(Browser& b, MT_item_s* items) {
     library.choice_count = static_cast<int>(b.library_choices.size());
     library.insensitive = !(b.configured.size() >= 2 || UDFS_use_qj_library());
     set_size(library, 30, 0);
-    add_callback(library, MT_REASON_ACTIVATE, library_chosen_cb, &b);
-    add_callback(library, MT_REASON_VALUE_CHANGED, library_typed_cb, &b);
+    brevel::add_item_callback(library, MT_REASON_ACTIVATE, library_chosen_cb, &b);
+    brevel::add_item_callback(library, MT_REASON_VALUE_CHANGED, library_typed_cb, &b);
     items[BROWSE].insensitive = !b.browsing_allowed;
-    add_callback(items[BROWSE], MT_REASON_ACTIVATE, browse_cb, &b);
+    brevel::add_item_callback(items[BROWSE], MT_REASON_ACTIVATE, browse_cb, &b);
     build_cells(b, items, insert);
     items[SEARCH].value = b.search;
     items[SEARCH].text_size = sizeof b.search;
-    add_callback(items[SEARCH], MT_REASON_ACTIVATE, search_cb, &b);
+    brevel::add_item_callback(items[SEARCH], MT_REASON_ACTIVATE, search_cb, &b);
     const MT_callback_t paging[] = {first_page_cb, previous_page_cb, next_page_cb, last_page_cb};
     for (int i = 0; i < 4; ++i) {
         items[FIRST_PAGE + i].insensitive = true;
-        add_callback(items[FIRST_PAGE + i], MT_REASON_ACTIVATE, paging[i], &b);
+        brevel::add_item_callback(items[FIRST_PAGE + i], MT_REASON_ACTIVATE, paging[i], &b);
     }
     MT_item_s& toggle = items[BIG_PICTURE_TOGGLE];
     toggle.value = &memory().big_picture;
     toggle.hidden = true;
-    add_callback(toggle, MT_REASON_VALUE_CHANGED, big_picture_toggle_cb, &b);
+    brevel::add_item_callback(toggle, MT_REASON_VALUE_CHANGED, big_picture_toggle_cb, &b);
     MT_item_s& big = items[BIG_PICTURE];
     big.hidden = !(insert && memory().big_picture);
     set_size(big, kBigPictureFactor * memory().thumbnail_width, kBigPictureFactor * memory().thumbnail_height);
-    add_callback(big, MT_REASON_EXPOSE, draw_big_picture_cb, &b);
+    brevel::add_item_callback(big, MT_REASON_EXPOSE, draw_big_picture_cb, &b);
     items[BIG_NAME].hidden = big.hidden;
     items[MAP_ENTRY].callback = map_cb;
     items[MAP_ENTRY].client_data = &b;

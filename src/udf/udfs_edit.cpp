@@ -316,17 +316,9 @@ void prepare(Edit& e) {
 
 // ---- step 7: the items --------------------------------------------------------
 
-void set_entry(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
-    item.kind = kind;
-    item.callback = callback;
-    item.client_data = data;
-}
-
 MT_item_s& button(std::vector<MT_item_s>& items, int& next, const char* label, MT_callback_t callback, void* data) {
     MT_item_s& b = items[static_cast<std::size_t>(next++)];
-    b.kind = MT_BUTTON_ITEM;
-    b.label = label;
-    brevel::add_item_callback(b, MT_REASON_ACTIVATE, callback, data);
+    brevel::button_item(b, label, nullptr, callback, data);
     return b;
 }
 
@@ -356,9 +348,9 @@ void build_items(Edit& e) {
     area.layout[area.layout_count][0] = MT_ATTR_HEIGHT;
     area.layout[area.layout_count++][1] = icon_height;
     brevel::add_item_callback(area, MT_REASON_EXPOSE, UDFS__preview_draw_cb, &e.preview);
-    set_entry(items[1], MT_OK_CB_ITEM, ok_cb, &e.appl);
+    brevel::callback_item(items[1], MT_OK_CB_ITEM, ok_cb, &e.appl);
     MT_add_cancel_proc(&items[2], cancel_cb, &e.appl);
-    set_entry(items[3], MT_ROLE25_CB_ITEM, panic_cb, &e.appl);
+    brevel::callback_item(items[3], MT_ROLE25_CB_ITEM, panic_cb, &e.appl);
     items[4].kind = MT_LABEL_ITEM;
     items[4].label = "Expression";
     items[4].hidden = !e.has_parameters();
@@ -397,7 +389,7 @@ void build_items(Edit& e) {
         memory().explode = next;
         button(items, next, "Explode UDF", explode_cb, nullptr);
     }
-    set_entry(items[static_cast<std::size_t>(next)], MT_OPEN_CB_ITEM, UDFS__dialog_map_cb, &e.preview);
+    brevel::callback_item(items[static_cast<std::size_t>(next)], MT_OPEN_CB_ITEM, UDFS__dialog_map_cb, &e.preview);
 }
 
 void end_items(Edit& e) {

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -134,10 +135,6 @@ struct OpeningValues {
         }
     }
 };
-
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client) {
-    item.callbacks[item.callback_count++] = {reason, callback, client};
-}
 
 }  // namespace
 
@@ -267,28 +264,28 @@ int UDFS_expression_create_dialog(UDFS_exp_t* expression) {
     items[KIND].value = &d.kind_choice;
     items[KIND].choice_count = static_cast<int>(std::size(kKinds));
     items[KIND].choices = kKinds;
-    add_callback(items[KIND], MT_REASON_ACTIVATE, UDFS_exp_type_cb, &d);
+    brevel::add_item_callback(items[KIND], MT_REASON_ACTIVATE, UDFS_exp_type_cb, &d);
     items[SEPARATOR].kind = MT_SEPARATOR_ITEM;
     items[OPTION_LIST].kind = MT_LIST_ITEM;
     items[OPTION_LIST].value = &d.list_value;
     MT_add_list_procs(&items[OPTION_LIST], UDFS_exp_option_list_load, &d);
-    add_callback(items[OPTION_LIST], MT_REASON_ACTIVATE, UDFS_exp_option_select_cb, &d);
-    add_callback(items[OPTION_LIST], MT_REASON_VALUE_CHANGED, UDFS_exp_option_select_cb, &d);
+    brevel::add_item_callback(items[OPTION_LIST], MT_REASON_ACTIVATE, UDFS_exp_option_select_cb, &d);
+    brevel::add_item_callback(items[OPTION_LIST], MT_REASON_VALUE_CHANGED, UDFS_exp_option_select_cb, &d);
     items[ENTRY].kind = MT_TEXT_ITEM;
     items[ENTRY].label = "Enter Option Value";
     items[ENTRY].value = d.entry;
     items[ENTRY].text_size = sizeof d.entry;
-    add_callback(items[ENTRY], MT_REASON_ACTIVATE, UDFS_exp_enter_value_cb, &d);
+    brevel::add_item_callback(items[ENTRY], MT_REASON_ACTIVATE, UDFS_exp_enter_value_cb, &d);
     items[REMOVE].kind = MT_BUTTON_ITEM;
     items[REMOVE].label = "Remove Value";
     items[REMOVE].insensitive = true;
-    add_callback(items[REMOVE], MT_REASON_ACTIVATE, UDFS_exp_remove_value_cb, &d);
+    brevel::add_item_callback(items[REMOVE], MT_REASON_ACTIVATE, UDFS_exp_remove_value_cb, &d);
     items[RANGE_TYPE].kind = MT_RADIO_BOX_ITEM;
     items[RANGE_TYPE].label = "Range Type";
     items[RANGE_TYPE].value = &d.range_type;
     items[RANGE_TYPE].choice_count = static_cast<int>(std::size(kRangeTypes));
     items[RANGE_TYPE].choices = kRangeTypes;
-    add_callback(items[RANGE_TYPE], MT_REASON_ACTIVATE, UDFS_exp_range_type_cb, &d);
+    brevel::add_item_callback(items[RANGE_TYPE], MT_REASON_ACTIVATE, UDFS_exp_range_type_cb, &d);
     for (auto [item, label, value] : {std::tuple{INT_LOW, "Low End", &d.int_low}, {INT_HIGH, "High End", &d.int_high}}) {
         items[item].kind = MT_INTEGER_ITEM;
         items[item].label = label;

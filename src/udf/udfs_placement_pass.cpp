@@ -181,12 +181,6 @@ int help_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
     return 1;
 }
 
-void set_entry(MT_item_s& item, int kind, MT_callback_t callback, void* data) {
-    item.kind = kind;
-    item.callback = callback;
-    item.client_data = data;
-}
-
 // ---- one placement ---------------------------------------------------------------
 
 
@@ -199,13 +193,13 @@ PassItems build_items(Placement& p, ExpressionData& values) {
     const bool deform_module = p.driver == Driver::deform_module;
     items[PREVIEW].kind = MT_DRAWING_AREA_ITEM;
     items[PREVIEW].hidden = !(deform_module && p.module);
-    set_entry(items[APPLY], MT_APPLY_CB_ITEM, apply_cb, nullptr);
-    set_entry(items[OK_ENTRY], MT_OK_CB_ITEM, ok_cb, &p.reference_data);
+    brevel::callback_item(items[APPLY], MT_APPLY_CB_ITEM, apply_cb, nullptr);
+    brevel::callback_item(items[OK_ENTRY], MT_OK_CB_ITEM, ok_cb, &p.reference_data);
     MT_add_cancel_proc(&items[CANCEL_ENTRY], cancel_cb, &p.reference_data);
-    set_entry(items[PANIC_ENTRY], MT_ROLE25_CB_ITEM, panic_cb, &p.reference_data);
+    brevel::callback_item(items[PANIC_ENTRY], MT_ROLE25_CB_ITEM, panic_cb, &p.reference_data);
     mtVaAddItems(MT_CANCEL_CB_ITEM, &items[BACK_ENTRY], back_cb, nullptr, 0);
-    set_entry(items[ACCELERATOR_ENTRY], MT_ACCELERATOR_CB_ITEM, UI_UTIL_do_nothing, nullptr);
-    set_entry(items[STARTUP_ENTRY], MT_OPEN_CB_ITEM, startup_cb, &p.startup);
+    brevel::callback_item(items[ACCELERATOR_ENTRY], MT_ACCELERATOR_CB_ITEM, UI_UTIL_do_nothing, nullptr);
+    brevel::callback_item(items[STARTUP_ENTRY], MT_OPEN_CB_ITEM, startup_cb, &p.startup);
     items[PARAMETERS_LABEL].kind = MT_LABEL_ITEM;
     items[PARAMETERS_LABEL].label = p.has_parameters() ? "Parameters" : "";
     items[PARAMETERS_LABEL].hidden = !p.has_parameters();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/cfi.h"
 #include "hxcore/environment.h"
 #include "hxcore/sm.h"
@@ -252,15 +253,15 @@ std::vector<MT_item_s> build_items(UDFWIZ__data_ui_t* d, const char* const* hist
     library.choice_count = UDFWIZ_HISTORY_COUNT;
     library.insensitive = !(db && create);
     UDFWIZ__add_layout(library, MT_ATTR_WIDTH, 32);
-    UDFWIZ__add_callback(library, MT_REASON_ACTIVATE, UDFWIZ__library_entered_cb, d);
+    brevel::add_item_callback(library, MT_REASON_ACTIVATE, UDFWIZ__library_entered_cb, d);
     items[BROWSE].insensitive = !(db && create);  // no callback: Browse ends the page
     UDFWIZ__add_layout(items[SEPARATOR], MT_ATTR_HEIGHT, 15);
     items[CAPTURE].insensitive = !create;
-    UDFWIZ__add_callback(items[CAPTURE], MT_REASON_ACTIVATE, UDFWIZ__capture_image_cb, d);
+    brevel::add_item_callback(items[CAPTURE], MT_REASON_ACTIVATE, UDFWIZ__capture_image_cb, d);
     items[REVISION_LABEL].hidden = items[REVISION_LABEL].insensitive = true;
     UDFWIZ__add_layout(items[IMAGE], MT_ATTR_WIDTH, kImageWidth);
     UDFWIZ__add_layout(items[IMAGE], MT_ATTR_HEIGHT, kImageHeight);
-    UDFWIZ__add_callback(items[IMAGE], MT_REASON_EXPOSE, UDFWIZ__image_redraw_cb, d);
+    brevel::add_item_callback(items[IMAGE], MT_REASON_EXPOSE, UDFWIZ__image_redraw_cb, d);
     UDFWIZ__bind_text(items[NAME], d->def_name_data, sizeof d->def_name_data);
     UDFWIZ__bind_text(items[HELP_PAGE], d->def_url_data, sizeof d->def_url_data);
     UDFWIZ__bind_text(items[PART], d->def_part_data, sizeof d->def_part_data);
@@ -272,15 +273,15 @@ std::vector<MT_item_s> build_items(UDFWIZ__data_ui_t* d, const char* const* hist
     }
     items[REVISION].hidden = true;
     UDFWIZ__add_layout(items[REVISION], MT_ATTR_WIDTH, 17);
-    UDFWIZ__add_callback(items[NAME], MT_REASON_ACTIVATE, UDFWIZ__name_entered_cb, d);
-    UDFWIZ__add_callback(items[HELP_PAGE], MT_REASON_ACTIVATE, UDFWIZ__help_page_entered_cb, d);
-    UDFWIZ__add_callback(items[PART], MT_REASON_FOCUS_IN, UDFWIZ__part_name_focus_cb, d);
-    UDFWIZ__add_callback(items[PART], MT_REASON_ACTIVATE, UDFWIZ__part_name_entered_cb, d);
-    UDFWIZ__add_callback(items[REVISION], MT_REASON_ACTIVATE, UDFWIZ__revision_entered_cb, d);
+    brevel::add_item_callback(items[NAME], MT_REASON_ACTIVATE, UDFWIZ__name_entered_cb, d);
+    brevel::add_item_callback(items[HELP_PAGE], MT_REASON_ACTIVATE, UDFWIZ__help_page_entered_cb, d);
+    brevel::add_item_callback(items[PART], MT_REASON_FOCUS_IN, UDFWIZ__part_name_focus_cb, d);
+    brevel::add_item_callback(items[PART], MT_REASON_ACTIVATE, UDFWIZ__part_name_entered_cb, d);
+    brevel::add_item_callback(items[REVISION], MT_REASON_ACTIVATE, UDFWIZ__revision_entered_cb, d);
     items[ASSIGN].insensitive = !create;
-    UDFWIZ__add_callback(items[ASSIGN], MT_REASON_ACTIVATE, UDFWIZ__assign_names_cb, d);
+    brevel::add_item_callback(items[ASSIGN], MT_REASON_ACTIVATE, UDFWIZ__assign_names_cb, d);
     items[ASSIGN_REVISION].hidden = items[ASSIGN_REVISION].insensitive = true;
-    UDFWIZ__add_callback(items[ASSIGN_REVISION], MT_REASON_ACTIVATE, UDFWIZ__assign_revision_cb, d);
+    brevel::add_item_callback(items[ASSIGN_REVISION], MT_REASON_ACTIVATE, UDFWIZ__assign_revision_cb, d);
     return items;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -636,29 +637,31 @@ int UDFWIZ__expressions_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     UDFWIZ__add_layout(items[LIST], 19, 7);
     // A row selected is the toolkit's reason 1; a double-click's second
     // click, the list's default action, is reason 21.
-    UDFWIZ__add_callback(items[LIST], MT_REASON_VALUE_CHANGED, exp_select_cb, &p);
-    UDFWIZ__add_callback(items[LIST], MT_REASON_LIST_SELECTION, remove_expression_cb, &p);
-    UDFWIZ__add_callback(items[UP], MT_REASON_ACTIVATE, move_up_cb, &p);
-    UDFWIZ__add_callback(items[DOWN], MT_REASON_ACTIVATE, move_down_cb, &p);
-    UDFWIZ__add_callback(items[ADD], MT_REASON_ACTIVATE, add_expressions_cb, &p);
-    UDFWIZ__add_callback(items[REMOVE], MT_REASON_ACTIVATE, remove_expression_cb, &p);
+    brevel::add_item_callback(items[LIST], MT_REASON_VALUE_CHANGED, exp_select_cb, &p);
+    brevel::add_item_callback(items[LIST], MT_REASON_LIST_SELECTION, remove_expression_cb, &p);
+    brevel::add_item_callback(items[UP], MT_REASON_ACTIVATE, move_up_cb, &p);
+    brevel::add_item_callback(items[DOWN], MT_REASON_ACTIVATE, move_down_cb, &p);
+    brevel::add_item_callback(items[ADD], MT_REASON_ACTIVATE, add_expressions_cb, &p);
+    brevel::add_item_callback(items[REMOVE], MT_REASON_ACTIVATE, remove_expression_cb, &p);
     UDFWIZ__bind_text(items[PROMPT], data->exp_prompt, sizeof data->exp_prompt);
     items[PROMPT].insensitive = true;
-    UDFWIZ__add_callback(items[PROMPT], MT_REASON_ACTIVATE, exp_prompt_cb, &p);
+    brevel::add_item_callback(items[PROMPT], MT_REASON_ACTIVATE, exp_prompt_cb, &p);
     UDFWIZ__add_layout(items[SEPARATOR], MT_ATTR_HEIGHT, 15);
     items[RULE].value = &data->exp_rule;
     items[RULE].choice_count = static_cast<int>(std::size(kRules));
     items[RULE].choices = kRules;
     items[RULE].insensitive = true;
-    UDFWIZ__add_callback(items[RULE], MT_REASON_VALUE_CHANGED, rule_changed_cb, &p);
+    brevel::add_item_callback(items[RULE], MT_REASON_VALUE_CHANGED, rule_changed_cb, &p);
     items[WHOLE_MIN].value = &data->int_min;
     items[WHOLE_MAX].value = &data->int_max;
     items[REAL_MIN].value = &data->real_min;
     items[REAL_MAX].value = &data->real_max;
-    for (int item : {WHOLE_MIN, WHOLE_MAX}) UDFWIZ__add_callback(items[item], MT_REASON_ACTIVATE, int_range_cb, &p);
-    for (int item : {REAL_MIN, REAL_MAX}) UDFWIZ__add_callback(items[item], MT_REASON_ACTIVATE, real_range_cb, &p);
+    for (int item : {WHOLE_MIN, WHOLE_MAX})
+        brevel::add_item_callback(items[item], MT_REASON_ACTIVATE, int_range_cb, &p);
+    for (int item : {REAL_MIN, REAL_MAX})
+        brevel::add_item_callback(items[item], MT_REASON_ACTIVATE, real_range_cb, &p);
     for (int item : {WHOLE_MIN, WHOLE_MAX, REAL_MIN, REAL_MAX}) UDFWIZ__add_layout(items[item], MT_ATTR_WIDTH, 10);
-    UDFWIZ__add_callback(items[DONE], MT_REASON_ACTIVATE, options_done_cb, &p);
+    brevel::add_item_callback(items[DONE], MT_REASON_ACTIVATE, options_done_cb, &p);
     UDFWIZ__add_layout(items[OPTIONS], 19, 3);
     for (int item = WHOLE_LABEL; item <= OPTIONS; ++item) items[item].hidden = true;
     int result = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -296,9 +297,9 @@ int UDFWIZ__features_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     if (data->deformable) items[UDF_TITLE].label = "Features in Deformable Part";
     UDFWIZ__bind_text(items[FILTER], data->filter, sizeof data->filter);
     UDFWIZ__add_layout(items[FILTER], MT_ATTR_WIDTH, 12);
-    UDFWIZ__add_callback(items[FILTER], MT_REASON_VALUE_CHANGED, filter_changed_cb, &p);
+    brevel::add_item_callback(items[FILTER], MT_REASON_VALUE_CHANGED, filter_changed_cb, &p);
     items[ADD_CHILDREN].value = &data->add_children;
-    UDFWIZ__add_callback(items[ADD_CHILDREN], MT_REASON_VALUE_CHANGED, add_children_cb, &p);
+    brevel::add_item_callback(items[ADD_CHILDREN], MT_REASON_VALUE_CHANGED, add_children_cb, &p);
     // A row selected is the toolkit's reason 1; a double-click's second
     // click, the list's default action, is reason 21 and moves the rows as
     // the arrow button beside the list does.
@@ -313,16 +314,16 @@ int UDFWIZ__features_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
         MT_item_s& list = items[row.index];
         MT_add_list_procs(&list, row.loader, &p);
         UDFWIZ__add_layout(list, 19, 12);
-        UDFWIZ__add_callback(list, MT_REASON_VALUE_CHANGED, row.select, &p);
-        UDFWIZ__add_callback(list, MT_REASON_LIST_SELECTION, row.double_click, &p);
+        brevel::add_item_callback(list, MT_REASON_VALUE_CHANGED, row.select, &p);
+        brevel::add_item_callback(list, MT_REASON_LIST_SELECTION, row.double_click, &p);
     }
     items[UDF_LIST].integer_option = -1;
-    UDFWIZ__add_callback(items[ADD], MT_REASON_ACTIVATE, add_features_cb, &p);
-    UDFWIZ__add_callback(items[REMOVE], MT_REASON_ACTIVATE, remove_features_cb, &p);
+    brevel::add_item_callback(items[ADD], MT_REASON_ACTIVATE, add_features_cb, &p);
+    brevel::add_item_callback(items[REMOVE], MT_REASON_ACTIVATE, remove_features_cb, &p);
     UDFWIZ__add_layout(items[SEPARATOR], MT_ATTR_HEIGHT, 15);
     items[EXPLODE].value = &data->allow_explode;
     items[EXPLODE].hidden = data->deformable;
-    UDFWIZ__add_callback(items[EXPLODE], MT_REASON_VALUE_CHANGED, explode_cb, &p);
+    brevel::add_item_callback(items[EXPLODE], MT_REASON_VALUE_CHANGED, explode_cb, &p);
     items[SELECTION].value = &p.selection;
     brevel::SelectionScope scope(1);
     const int result =

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
@@ -38,10 +37,6 @@ std::vector<MT_item_s> UDFWIZ__items_from(const UDFWIZ_item_row_s* rows, std::si
         items[i].bitmap = rows[i].bitmap;
     }
     return items;
-}
-
-void UDFWIZ__add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client_data) {
-    brevel::add_item_callback(item, reason, callback, client_data);
 }
 
 void UDFWIZ__add_layout(MT_item_s& item, int code, int value) {

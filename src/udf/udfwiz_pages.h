@@ -33,7 +33,6 @@ struct UDFWIZ_item_row_s {
 };
 // Items made from the rows (count = the table's).
 std::vector<MT_item_s> UDFWIZ__items_from(const UDFWIZ_item_row_s* rows, std::size_t count);
-void UDFWIZ__add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* client_data);
 void UDFWIZ__add_layout(MT_item_s& item, int code, int value);
 void UDFWIZ__bind_text(MT_item_s& item, char* buffer, int size);
 // Copies `text` into `out` of `size` bytes, cut to fit.

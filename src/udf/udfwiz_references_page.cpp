@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
@@ -273,15 +274,15 @@ int UDFWIZ__references_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     MT_add_list_procs(&items[LIST], load_references, data);
     items[LIST].integer_option = -1;
     UDFWIZ__add_layout(items[LIST], 19, 14);
-    UDFWIZ__add_callback(items[LIST], MT_REASON_VALUE_CHANGED, ref_select_cb, data);
-    UDFWIZ__add_callback(items[UP], MT_REASON_ACTIVATE, ref_up_cb, data);
-    UDFWIZ__add_callback(items[DOWN], MT_REASON_ACTIVATE, ref_down_cb, data);
+    brevel::add_item_callback(items[LIST], MT_REASON_VALUE_CHANGED, ref_select_cb, data);
+    brevel::add_item_callback(items[UP], MT_REASON_ACTIVATE, ref_up_cb, data);
+    brevel::add_item_callback(items[DOWN], MT_REASON_ACTIVATE, ref_down_cb, data);
     UDFWIZ__bind_text(items[PROMPT], data->new_prompt, sizeof data->new_prompt);
     items[PROMPT].insensitive = true;
     UDFWIZ__add_layout(items[PROMPT], MT_ATTR_WIDTH, 24);
-    UDFWIZ__add_callback(items[PROMPT], MT_REASON_ACTIVATE, ref_prompt_cb, data);
+    brevel::add_item_callback(items[PROMPT], MT_REASON_ACTIVATE, ref_prompt_cb, data);
     items[REMOVE].insensitive = true;
-    UDFWIZ__add_callback(items[REMOVE], MT_REASON_ACTIVATE, ref_remove_cb, data);
+    brevel::add_item_callback(items[REMOVE], MT_REASON_ACTIVATE, ref_remove_cb, data);
     const int result = UDFWIZ__show_page(data, wizard,
                                          data->deformable ? "Define references for deformable part"
                                                           : "Define references for user defined feature",

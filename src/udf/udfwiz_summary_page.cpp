@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/item_builders.h"
 #include "hxcore/cfi.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
@@ -181,7 +182,7 @@ int UDFWIZ__summary_page(UDFWIZ__data_ui_t* data, WIZ_dialog_s* wizard) {
     UDFWIZ__summary_lines(data, &data->summary_lines, &data->num_summary_lines);
     std::vector<MT_item_s> items = UDFWIZ__items_from(kRows, std::size(kRows));
     if (data->deformable) items[kDetails].label = "View Details";
-    UDFWIZ__add_callback(items[kDetails], MT_REASON_ACTIVATE, view_details_cb, data);
+    brevel::add_item_callback(items[kDetails], MT_REASON_ACTIVATE, view_details_cb, data);
     for (int i = 0; i < data->num_summary_lines; ++i) {
         MT_item_s line;
         MT_initialize_item(&line);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "earlier_release/freeform/medge_ui.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
@@ -349,11 +350,11 @@ void make_item(MT_item_s& item, const ItemRow& row, MEDGE_UI_data_t* d, DialogPa
         item.callback = row.callback;
         item.client_data = d;
         break;
-    case Wire::change: item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, d}; break;
-    case Wire::activate: item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, row.callback, d}; break;
+    case Wire::change: brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, row.callback, d); break;
+    case Wire::activate: brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.callback, d); break;
     case Wire::slider:
-        item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, row.callback, d};
+        brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, row.callback, d);
+        brevel::add_item_callback(item, MT_REASON_DRAGGED, row.callback, d);
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -233,11 +234,6 @@ char* text_of(SS_UI_data_t* data, Bound b) {
     }
 }
 
-void add_item_callback(MT_item_s& item, MT_callback_t callback, void* client) {
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, callback, client};
-    item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, callback, client};
-}
-
 // Builds every item of the table.
 void build_items(SS_UI_data_t* data, DialogFrame& f) {
     MT_init_spin_options_extended(&f.degree_spin, 2, 24, 1, 0);
@@ -278,7 +274,8 @@ void build_items(SS_UI_data_t* data, DialogFrame& f) {
         if (row.kind == 7 && row.bitmap) item.bitmap = row.bitmap;
         if (row.spin == Spin::degree) item.spin = &f.degree_spin;
         if (row.spin == Spin::segments) item.spin = &f.segment_spin;
-        if (row.callback && row.kind < 18) add_item_callback(item, row.callback, data);
+        if (row.callback && row.kind < 18)
+            brevel::add_item_callback(item, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, row.callback, data);
     }
 }
 

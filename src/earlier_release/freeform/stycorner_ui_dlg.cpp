@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -312,10 +313,6 @@ int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) { return STYCORNER_UI_ok(data_of(client)); }
 
-void add_callback(MT_item_s& item, MT_callback_t callback, int reason, void* client) {
-    item.callbacks[item.callback_count++] = {reason, callback, client};
-}
-
 }  // namespace
 
 bool STYCORNER_UI_edit_locked(const STYCORNER_UI_data_t* data) {
@@ -436,11 +433,11 @@ void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result) {
         item.value = bound_value(data, row.bind);
         if (row.kind == MT_TEXT_ITEM) {
             item.text_size = STYCORNER_UI_TEXT_SIZE;
-            add_callback(item, row.callback, MT_REASON_ACTIVATE, data);
-            add_callback(item, row.callback, MT_REASON_FIELD_LEFT, data);
+            brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.callback, data);
+            brevel::add_item_callback(item, MT_REASON_FIELD_LEFT, row.callback, data);
         } else {
-            add_callback(item, row.callback, row.kind == MT_INTEGER_ITEM ? MT_REASON_ACTIVATE : MT_REASON_VALUE_CHANGED,
-                         data);
+            brevel::add_item_callback(item, row.kind == MT_INTEGER_ITEM ? MT_REASON_ACTIVATE : MT_REASON_VALUE_CHANGED,
+                                      row.callback, data);
         }
         if (row.spin != 0) item.spin = row.spin == 1 ? &degrees : &segments;
     }
@@ -463,10 +460,10 @@ void STYCORNER__create_dialog(STYCORNER_UI_data_t* data, int* result) {
     int shown_step = data->current_step;
     steps_item.value = &shown_step;
     steps_item.application_data = data;
-    add_callback(steps_item, step_changed_cb, MT_REASON_STEP_CHANGED, data);
-    add_callback(steps_item, STYCORNER_UI_steps_selection_cb, MT_REASON_SELECTION_CHANGED, data);
-    add_callback(steps_item, refresh_cb, MT_REASON_REFRESH, data);
-    add_callback(steps_item, STYCORNER_UI_object_filter_cb, MT_REASON_OBJECT_FILTER, data);
+    brevel::add_item_callback(steps_item, MT_REASON_STEP_CHANGED, step_changed_cb, data);
+    brevel::add_item_callback(steps_item, MT_REASON_SELECTION_CHANGED, STYCORNER_UI_steps_selection_cb, data);
+    brevel::add_item_callback(steps_item, MT_REASON_REFRESH, refresh_cb, data);
+    brevel::add_item_callback(steps_item, MT_REASON_OBJECT_FILTER, STYCORNER_UI_object_filter_cb, data);
     items[STYCORNER_ITEM_BUTTONS].kind = MT_NAV_BUTTONS_ITEM;
     items[STYCORNER_ITEM_BUTTONS].value = navigation;
     MT_item_s& start = items[STYCORNER_ITEM_START];

@@ -10,6 +10,7 @@
 #include "frame/fixed_text.h"
 #include "earlier_release/freeform/stycorner_ui_dlg.h"
 #include "earlier_release/freeform/stycorner_ui_handles.h"
+#include "frame/item_builders.h"
 #include "handles/handle_client.h"
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
@@ -303,7 +304,7 @@ void STYCORNER_create_gwif(STYCORNER_UI_data_t* data) {
     item.label = data->value_field_label;
     item.value = data->value_field_text;
     item.text_size = static_cast<int>(sizeof data->value_field_text);
-    item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, value_cb, data};
+    brevel::add_item_callback(item, MT_REASON_ACTIVATE, value_cb, data);
     MT_gwif_attributes_s attributes{};
     MT_gwif_init_attributes(&attributes, kFieldAttributes);
     MT_gwif_position_s position{};

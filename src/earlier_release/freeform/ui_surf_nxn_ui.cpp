@@ -122,6 +122,18 @@ void keep_build(int& mark) {
     UNDO_QJ_delete_mark(kept, kBuildMark);
 }
 
+// The build's mark taken back: a feature this build made is gone with it,
+// so the command forgets it (and its body) and the next build makes it anew
+// rather than editing a feature that no longer exists.
+void undo_build(int& mark, GENSURF_ui_data_s* data, FEATURE_RECORD_p_t frec_before, tag_t body_before,
+                tag_t body_tag_before) {
+    CMERR_undo_and_delete_mark(&mark, kBuildMark);
+    if (frec_before != nullptr || data->frec == frec_before) return;
+    data->frec = frec_before;
+    data->body = body_before;
+    data->body_tag = body_tag_before;
+}
+
 }  // namespace
 
 int apply_fn(GENSURF_ui_data_s* data, DLG_cb_data_s* dialog, bool final) {
@@ -136,9 +148,10 @@ int apply_fn(GENSURF_ui_data_s* data, DLG_cb_data_s* dialog, bool final) {
         GENSURF_STRING_erase_temp_body(data->body, &data->temp_body_shown);
     }
     int mark = 0;
+    const tag_t body_before = data->body, body_tag_before = data->body_tag;
     // A host error that leaves the build takes the model back to the mark.
-    brevel::ScopeExit drop_mark([&mark] {
-        if (mark != 0) CMERR_undo_and_delete_mark(&mark, kBuildMark);
+    brevel::ScopeExit drop_mark([&mark, data, frec, body_before, body_tag_before] {
+        if (mark != 0) undo_build(mark, data, frec, body_before, body_tag_before);
     });
     int error = CMERR_set_temp_undo_mark(&mark, kBuildMark);
     if (error == 0) {
@@ -180,7 +193,7 @@ int apply_fn(GENSURF_ui_data_s* data, DLG_cb_data_s* dialog, bool final) {
         if (!rebuild_active()) CMERR_print_error(error);
         c.last_build_failed = true;
         if (!c.edit) set_ok_sensitive(dialog, false);
-        if (mark != 0) CMERR_undo_and_delete_mark(&mark, kBuildMark);
+        if (mark != 0) undo_build(mark, data, frec, body_before, body_tag_before);
     } else {
         c.last_build_failed = false;
         if (!c.edit) set_ok_sensitive(dialog, true);

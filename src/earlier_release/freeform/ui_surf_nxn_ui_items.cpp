@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "earlier_release/freeform/ui_surf_nxn_ui_internal.h"
+#include "frame/item_builders.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
@@ -426,10 +427,6 @@ int value_typed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     return 1;
 }
 
-void add_callback(MT_item_s& item, int reason, MT_callback_t callback) {
-    item.callbacks[item.callback_count++] = {reason, callback, nullptr};
-}
-
 }  // namespace
 
 void show_int(DLG_cb_data_s* dialog, int item, int value) {
@@ -540,8 +537,8 @@ void build_items(ItemFrame& f) {
         if (row.spin == Spin::segments) item.spin = &f.segment_spin;
         if (row.handler == nullptr) continue;
         // A list's rows are chosen with reason 1; other items also act on activation.
-        add_callback(item, MT_REASON_VALUE_CHANGED, row.handler);
-        if (row.kind != 13) add_callback(item, MT_REASON_ACTIVATE, row.handler);
+        brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, row.handler, nullptr);
+        if (row.kind != 13) brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.handler, nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "earlier_release/freeform/xfm_ui_engine.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
@@ -420,7 +421,7 @@ void make_item(MT_item_s& item, const ItemRow& row, XFM_SETTINGS_s& settings, co
     }
     for (const Callback& c : row.callbacks) {
         if (c.act == Act::none) continue;
-        item.callbacks[item.callback_count++] = {c.reason, &item_cb, data};
+        brevel::add_item_callback(item, c.reason, &item_cb, data);
     }
     const int index = static_cast<int>(&row - item_rows);
     attach(item, index);

@@ -123,10 +123,15 @@ void update_model(XFM_DATA_s* data) {
     UNDO_QJ_restore_mark_importance(data->session_mark, XFM_MARK_NAME, importance);
 }
 
-void reset_session_mark(XFM_DATA_s* data, bool lock) {
+void renew_session_mark(XFM_DATA_s* data) {
     UNDO_QJ_set_mark_visibility(data->session_mark, XFM_MARK_NAME, UNDO_QJ_user_invisible);
-    UNDO_QJ_delete_to_mark(data->session_mark, XFM_MARK_NAME);
+    if (UNDO_QJ_delete_to_mark(data->session_mark, XFM_MARK_NAME) != 0)
+        UNDO_QJ_delete_mark(data->session_mark, XFM_MARK_NAME);
     data->session_mark = UNDO_QJ_set_mark(UNDO_QJ_user_visible, XFM_MARK_NAME);
+}
+
+void reset_session_mark(XFM_DATA_s* data, bool lock) {
+    renew_session_mark(data);
     data->n_marks = 1;
     if (lock) lock_undo_button();
 }

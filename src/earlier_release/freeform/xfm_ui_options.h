@@ -262,6 +262,10 @@ XFM_s* create_edit_object(Norvik::OM::ClassId cls, tag_t entity, int edit_kind);
 // locked when `lock`), and navigation buttons 0 and 1.
 void update_model(XFM_DATA_s* data);
 void reset_session_mark(XFM_DATA_s* data, bool lock);
+// The session's changes kept under a new visible session mark: the old mark
+// hidden and deleted down to, or deleted alone where the host keeps the marks
+// after it, so that no hidden mark stays behind.
+void renew_session_mark(XFM_DATA_s* data);
 void set_navigation_sensitivity(DLG_cb_data_s* dialog, bool on);
 // A real item's value written into the dialog (nothing without one).
 void set_real_item(DLG_cb_data_s* dialog, int item, double real);

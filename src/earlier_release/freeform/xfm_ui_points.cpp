@@ -14,7 +14,6 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity.h"
 #include "hxsteps/curve_ui.h"
-#include "hxundo/undo.h"
 
 namespace {
 
@@ -142,9 +141,7 @@ void XFM_edit_points(DLG_cb_data_s* dialog, XFM_DATA_s* data) {
         xfm_log_object_to_update(entity);
         m.show(o);
     });
-    UNDO_QJ_set_mark_visibility(data->session_mark, XFM_MARK_NAME, UNDO_QJ_user_invisible);
-    UNDO_QJ_delete_to_mark(data->session_mark, XFM_MARK_NAME);
-    data->session_mark = UNDO_QJ_set_mark(UNDO_QJ_user_visible, XFM_MARK_NAME);
+    xfm::renew_session_mark(data);
     for (int i = 0; i < data->n_objects; ++i) {
         const XFM_methods_s* m = XFM_ask_methods(data->objects[i]);
         if (m == nullptr || !m->is_active(data->objects[i])) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "earlier_release/solids/trex_ui_select.h"
+#include "frame/fixed_text.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -49,10 +50,6 @@ bool g_first_use = true;
 int g_limit_shown = 0;  // the limit option the dialog works with
 int g_nav[4] = {1, 1, 1, 1};  // the record item (kind 21): an integer set to 1
 
-void copy_text(char* to, const char* from) {
-    std::snprintf(to, TREX_TEXT_SIZE, "%s", from != nullptr ? from : "");
-}
-
 const char* remembered_text(TREX_ui_data_s* ui, int option) {
     switch (option) {
         case TREX_TO_DISTANCE: return ui->distance_text;
@@ -70,10 +67,10 @@ void set_defaults(TREX_ui_data_s* ui) {
     ui->selection_mode = 0;
     ui->preview_enabled = 1;
     const bool inch = PART_ask_units(CONTEXT_ask_work_part()) != 0;
-    copy_text(ui->distance_text, inch ? "1.0000" : "25.0000");
-    copy_text(ui->percentage_text, "10.0000");
+    brevel::copy_cut(ui->distance_text, TREX_TEXT_SIZE, inch ? "1.0000" : "25.0000");
+    brevel::copy_cut(ui->percentage_text, TREX_TEXT_SIZE, "10.0000");
     TREX_init_appl_data(&ui->appl);
-    copy_text(ui->limit_text, remembered_text(ui, ui->appl.to_option));
+    brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, remembered_text(ui, ui->appl.to_option));
     UI_SC_init_sc_data(&ui->sc_data);
     ui->sc_methods[0] = 16, ui->sc_methods[1] = 4, ui->sc_methods[2] = 16, ui->sc_methods[3] = 4;
 }
@@ -81,7 +78,7 @@ void set_defaults(TREX_ui_data_s* ui) {
 void format_tolerance(TREX_ui_data_s* ui, double value) {
     char text[TREX_TEXT_SIZE] = {};
     EXP_format_value(value, text);
-    copy_text(ui->tolerance_text, text);
+    brevel::copy_cut(ui->tolerance_text, TREX_TEXT_SIZE, text);
 }
 
 // Every data set's list empty and no handle.
@@ -128,9 +125,13 @@ int initialise(TREX_ui_data_s* ui, Norvik::FEATURE_RECORD* feature) {
         reset_sets(ui);
         if (TREX__target_sets(ui).count == 0 && TREX__append_set(ui, false) == nullptr) return ERROR_INTERNAL_CODE;
         switch (ui->appl.to_option) {
-            case TREX_TO_DISTANCE: copy_text(ui->limit_text, ui->appl.target_sets[0]->value); break;
-            case TREX_TO_PERCENTAGE: copy_text(ui->limit_text, ui->appl.tool_sets[0]->value); break;
-            default: copy_text(ui->limit_text, ui->appl.tool_sets[0]->until_value); break;
+            case TREX_TO_DISTANCE:
+                brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, ui->appl.target_sets[0]->value);
+                break;
+            case TREX_TO_PERCENTAGE:
+                brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, ui->appl.tool_sets[0]->value);
+                break;
+            default: brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, ui->appl.tool_sets[0]->until_value); break;
         }
         format_tolerance(ui, ui->appl.tolerance);
     } else {
@@ -337,8 +338,10 @@ void TREX__set_cue(TREX_ui_data_s* ui) {
 
 void TREX__check_validity(TREX_ui_data_s* ui) {
     // The limit's texts as the preview evaluates them.
-    copy_text(ui->limit_items[0].text, ui->appl.to_option == TREX_TO_DISTANCE ? ui->limit_text : ui->distance_text);
-    copy_text(ui->limit_items[1].text, ui->appl.to_option == TREX_TO_PERCENTAGE ? ui->limit_text : ui->percentage_text);
+    brevel::copy_cut(ui->limit_items[0].text, TREX_TEXT_SIZE,
+                     ui->appl.to_option == TREX_TO_DISTANCE ? ui->limit_text : ui->distance_text);
+    brevel::copy_cut(ui->limit_items[1].text, TREX_TEXT_SIZE,
+                     ui->appl.to_option == TREX_TO_PERCENTAGE ? ui->limit_text : ui->percentage_text);
     ui->current_expression = ui->appl.to_option == TREX_TO_PERCENTAGE ? 1 : 0;
     ui->ok_allowed = compute_ok_allowed(ui);
     if (ui->preview_enabled) TREX__update_preview(ui);
@@ -381,7 +384,7 @@ int limit_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     if (option < TREX_TO_DISTANCE || option > TREX_TO_UNTIL_SELECTED) return 0;
     ui->appl.to_option = static_cast<TREX_to_option_e>(option);
     ui->data_changed = true;
-    copy_text(ui->limit_text, remembered_text(ui, option));
+    brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, remembered_text(ui, option));
     show_text(dialog, TREX_ITEM_VALUE, ui->limit_text);
     if (option != before) {
         if (option == TREX_TO_DISTANCE) {
@@ -417,10 +420,11 @@ int value_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     // text tells a new one too.
     if (std::strncmp(typed, ui->limit_text, TREX_TEXT_SIZE - 1) != 0 ||
         std::strncmp(typed, remembered_text(ui, ui->appl.to_option), TREX_TEXT_SIZE - 1) != 0) {
-        copy_text(ui->limit_text, typed);
+        brevel::copy_cut(ui->limit_text, TREX_TEXT_SIZE, typed);
         ui->data_changed = true;
-        if (ui->appl.to_option == TREX_TO_DISTANCE) copy_text(ui->distance_text, ui->limit_text);
-        if (ui->appl.to_option == TREX_TO_PERCENTAGE) copy_text(ui->percentage_text, ui->limit_text);
+        if (ui->appl.to_option == TREX_TO_DISTANCE) brevel::copy_cut(ui->distance_text, TREX_TEXT_SIZE, ui->limit_text);
+        if (ui->appl.to_option == TREX_TO_PERCENTAGE)
+            brevel::copy_cut(ui->percentage_text, TREX_TEXT_SIZE, ui->limit_text);
     }
     TREX__refresh(ui);
     return 1;
@@ -499,7 +503,7 @@ int tolerance_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     TREX_ui_data_s* ui = record_of(client);
     // The toolkit writes the bound text before it calls: every change of
     // the field counts as a new text.
-    copy_text(ui->tolerance_text, value->text);
+    brevel::copy_cut(ui->tolerance_text, TREX_TEXT_SIZE, value->text);
     ui->data_changed = true;
     TREX__check_validity(ui);
     return 1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "frame/item_builders.h"
 #include "frame/modifysrf_ui.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
@@ -318,8 +319,8 @@ void attach_and_wire_item(MT_item_s& item, int kind, int attach_side, int attach
         item.client_data = client_data;
         return;
     }
-    item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, callback, client_data};
-    if (dragged) item.callbacks[item.callback_count++] = {MT_REASON_DRAGGED, callback, client_data};
+    brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, callback, client_data);
+    if (dragged) brevel::add_item_callback(item, MT_REASON_DRAGGED, callback, client_data);
 }
 
 }  // namespace brevel::modifysrf

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -551,10 +552,10 @@ void make_item(MT_item_s& item, const ItemRow& row, REFIT_UI_data_t* d, DialogPa
         item.steps = parts.steps;
         item.step_count = REFIT_STEP_COUNT;
         item.application_data = d;
-        item.callbacks[item.callback_count++] = {MT_REASON_STEP_CHANGED, &step_changed_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_SELECTION_CHANGED, &object_selected_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_REFRESH, &filter_changed_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_OBJECT_FILTER, &candidate_cb, d};
+        brevel::add_item_callback(item, MT_REASON_STEP_CHANGED, &step_changed_cb, d);
+        brevel::add_item_callback(item, MT_REASON_SELECTION_CHANGED, &object_selected_cb, d);
+        brevel::add_item_callback(item, MT_REASON_REFRESH, &filter_changed_cb, d);
+        brevel::add_item_callback(item, MT_REASON_OBJECT_FILTER, &candidate_cb, d);
     }
     if (row.bound == Bound::u_degree || row.bound == Bound::v_degree) item.spin = &parts.degree_spin;
     if (row.bound == Bound::u_patches || row.bound == Bound::v_patches) item.spin = &parts.patch_spin;

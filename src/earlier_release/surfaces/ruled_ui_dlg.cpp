@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/ruled_ui.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -359,7 +360,7 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
         item.kind = kind;
         item.label = label;
         item.value = value;
-        for (int reason : reasons) item.callbacks[item.callback_count++] = {reason, cb, d};
+        brevel::add_item_callback(item, reasons, cb, d);
     };
     add(0, MT_SELECTION_ITEM, "", &selection, nullptr, {});
     add(1, MT_STEPS_ITEM, "Selection Steps", &d->active_step, &RULED_UI_step_changed_cb, {MT_REASON_STEP_CHANGED});
@@ -367,9 +368,9 @@ void RULED_UI_create_dialog_client(RULED_UI_data_t* d, int* result) {
     items[1].steps = steps;
     items[1].step_count = RULED_UI_STRING_COUNT;
     items[1].application_data = d;
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_SELECTION_CHANGED, &RULED_UI_step_menu_cb, d};
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_REFRESH, &RULED_UI_step_activate_cb, d};
-    items[1].callbacks[items[1].callback_count++] = {MT_REASON_OBJECT_FILTER, &RULED_UI_step_select_cb, d};
+    brevel::add_item_callback(items[1], MT_REASON_SELECTION_CHANGED, &RULED_UI_step_menu_cb, d);
+    brevel::add_item_callback(items[1], MT_REASON_REFRESH, &RULED_UI_step_activate_cb, d);
+    brevel::add_item_callback(items[1], MT_REASON_OBJECT_FILTER, &RULED_UI_step_select_cb, d);
     add(2, MT_OPTION_MENU_ITEM, "Alignment", &v.alignment, &RULED_UI_alignment_cb, {MT_REASON_VALUE_CHANGED});
     items[2].choice_count = 6;
     items[2].choices = kAlignments;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "earlier_release/surfaces/sflange_ui_items.h"
+#include "frame/item_builders.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -403,11 +404,6 @@ const char* const kContinuities[] = {"G0", "G1", "G2", "G3"};
 const char* const kOutputs[] = {"Blend and Flange", "Pipe Only", "Flange Only"};
 constexpr int kDirectionMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15};
 
-void add_callback(MT_item_s* item, std::initializer_list<int> reasons, MT_callback_t callback, void* client) {
-    for (int reason : reasons)
-        if (item->callback_count < MT_max_item_callbacks) item->callbacks[item->callback_count++] = {reason, callback, client};
-}
-
 }  // namespace
 
 void SFLANGE_ui_build_items(SFLANGE_ui_dialog_items_t& d, SFLANGE_ui_data_t* data) {
@@ -483,33 +479,33 @@ void SFLANGE_ui_build_items(SFLANGE_ui_dialog_items_t& d, SFLANGE_ui_data_t* dat
     for (int item : {SFLANGE_ITEM_OPTIONS_SEPARATOR, SFLANGE_ITEM_DISTANCE_TOLERANCE, SFLANGE_ITEM_ANGLE_TOLERANCE})
         it[item].hidden = !s.more_options;
 
-    add_callback(&it[0], {MT_REASON_VALUE_CHANGED}, type_cb, data);
-    add_callback(&it[2], {MT_REASON_STEP_CHANGED}, step_changed_cb, data);
-    add_callback(&it[2], {MT_REASON_REFRESH}, steps_refresh_cb, data);
-    add_callback(&it[2], {MT_REASON_SELECTION_CHANGED}, selection_cb, data);
-    add_callback(&it[2], {MT_REASON_OBJECT_FILTER}, object_filter_cb, data);
-    add_callback(&it[4], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, direction_cb, data);
-    add_callback(&it[5], {MT_REASON_ACTIVATE}, direction_menu_cb, data);
-    add_callback(&it[6], {MT_REASON_ACTIVATE}, radius_cb, data);
-    add_callback(&it[7], {MT_REASON_ACTIVATE}, gap_cb, data);
-    add_callback(&it[9], {MT_REASON_VALUE_CHANGED}, law_mode_cb, data);
-    add_callback(&it[10], {MT_REASON_ACTIVATE}, reverse_cb, data);
-    add_callback(&it[11], {MT_REASON_ACTIVATE}, reverse_cb, data);
-    add_callback(&it[13], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, continuity_cb, data);
-    add_callback(&it[14], {MT_REASON_ACTIVATE}, lead_in_cb, data);
-    add_callback(&it[15], {MT_REASON_VALUE_CHANGED, MT_REASON_DRAGGED}, slider_cb, data);
-    add_callback(&it[16], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, continuity_cb, data);
-    add_callback(&it[17], {MT_REASON_ACTIVATE}, lead_in_cb, data);
-    add_callback(&it[18], {MT_REASON_VALUE_CHANGED, MT_REASON_DRAGGED}, slider_cb, data);
-    add_callback(&it[20], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, output_cb, data);
-    add_callback(&it[21], {MT_REASON_VALUE_CHANGED}, trim_cb, data);
-    add_callback(&it[22], {MT_REASON_VALUE_CHANGED}, merge_cb, data);
-    add_callback(&it[23], {MT_REASON_VALUE_CHANGED}, extend_cb, data);
-    add_callback(&it[26], {MT_REASON_VALUE_CHANGED}, show_cb, data);
-    add_callback(&it[27], {MT_REASON_VALUE_CHANGED}, show_cb, data);
-    add_callback(&it[28], {MT_REASON_ACTIVATE}, more_options_cb, data);
-    add_callback(&it[30], {MT_REASON_ACTIVATE}, tolerance_cb, data);
-    add_callback(&it[31], {MT_REASON_ACTIVATE}, tolerance_cb, data);
+    brevel::add_item_callback(it[0], {MT_REASON_VALUE_CHANGED}, type_cb, data);
+    brevel::add_item_callback(it[2], {MT_REASON_STEP_CHANGED}, step_changed_cb, data);
+    brevel::add_item_callback(it[2], {MT_REASON_REFRESH}, steps_refresh_cb, data);
+    brevel::add_item_callback(it[2], {MT_REASON_SELECTION_CHANGED}, selection_cb, data);
+    brevel::add_item_callback(it[2], {MT_REASON_OBJECT_FILTER}, object_filter_cb, data);
+    brevel::add_item_callback(it[4], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, direction_cb, data);
+    brevel::add_item_callback(it[5], {MT_REASON_ACTIVATE}, direction_menu_cb, data);
+    brevel::add_item_callback(it[6], {MT_REASON_ACTIVATE}, radius_cb, data);
+    brevel::add_item_callback(it[7], {MT_REASON_ACTIVATE}, gap_cb, data);
+    brevel::add_item_callback(it[9], {MT_REASON_VALUE_CHANGED}, law_mode_cb, data);
+    brevel::add_item_callback(it[10], {MT_REASON_ACTIVATE}, reverse_cb, data);
+    brevel::add_item_callback(it[11], {MT_REASON_ACTIVATE}, reverse_cb, data);
+    brevel::add_item_callback(it[13], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, continuity_cb, data);
+    brevel::add_item_callback(it[14], {MT_REASON_ACTIVATE}, lead_in_cb, data);
+    brevel::add_item_callback(it[15], {MT_REASON_VALUE_CHANGED, MT_REASON_DRAGGED}, slider_cb, data);
+    brevel::add_item_callback(it[16], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, continuity_cb, data);
+    brevel::add_item_callback(it[17], {MT_REASON_ACTIVATE}, lead_in_cb, data);
+    brevel::add_item_callback(it[18], {MT_REASON_VALUE_CHANGED, MT_REASON_DRAGGED}, slider_cb, data);
+    brevel::add_item_callback(it[20], {MT_REASON_ACTIVATE, MT_REASON_VALUE_CHANGED}, output_cb, data);
+    brevel::add_item_callback(it[21], {MT_REASON_VALUE_CHANGED}, trim_cb, data);
+    brevel::add_item_callback(it[22], {MT_REASON_VALUE_CHANGED}, merge_cb, data);
+    brevel::add_item_callback(it[23], {MT_REASON_VALUE_CHANGED}, extend_cb, data);
+    brevel::add_item_callback(it[26], {MT_REASON_VALUE_CHANGED}, show_cb, data);
+    brevel::add_item_callback(it[27], {MT_REASON_VALUE_CHANGED}, show_cb, data);
+    brevel::add_item_callback(it[28], {MT_REASON_ACTIVATE}, more_options_cb, data);
+    brevel::add_item_callback(it[30], {MT_REASON_ACTIVATE}, tolerance_cb, data);
+    brevel::add_item_callback(it[31], {MT_REASON_ACTIVATE}, tolerance_cb, data);
 }
 
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/skin_cre_menu.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxfeature/cmerr.h"
@@ -64,10 +65,6 @@ int swept_alignment_cb(DLG_cb_data_s* dialog, void* preserve_item, QJUI_value_cb
     return 1;
 }
 
-void add_callback(MT_item_s& item, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, callback, data};
-}
-
 void build_swept_items(SweptItems& s, const std::vector<const char*>& labels, int* choice, bool with_location,
                        const char* const* location_labels, char* text, double* old_tolerance) {
     for (MT_item_s& item : s.items) MT_initialize_item(&item);
@@ -83,8 +80,8 @@ void build_swept_items(SweptItems& s, const std::vector<const char*>& labels, in
     mtVaAddItems(MT_TOGGLE_ITEM, &s.items[next], &memory.preserve_shape, nat110("Preserve Shape"), 0);
     s.items[next++].insensitive = !keeps_shape_choice(*choice);
     mtVaAddItems(MT_TEXT_ITEM, &s.items[next], text, SKIN_TEXT_SIZE, nat110("Tolerance"), 0);
-    add_callback(s.items[next++], &SKIN_tolerance_item_cb, old_tolerance);
-    add_callback(alignment, &swept_alignment_cb, &s.preserve_item);
+    brevel::add_item_callback(s.items[next++], MT_REASON_ACTIVATE, &SKIN_tolerance_item_cb, old_tolerance);
+    brevel::add_item_callback(alignment, MT_REASON_ACTIVATE, &swept_alignment_cb, &s.preserve_item);
     s.count = next;
 }
 

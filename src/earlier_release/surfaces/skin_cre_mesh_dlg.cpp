@@ -10,6 +10,7 @@
 #include "earlier_release/surfaces/skin_cre_frame.h"
 #include "earlier_release/surfaces/skin_cre_mesh.h"
 #include "earlier_release/surfaces/skin_cre_tables.h"
+#include "frame/item_builders.h"
 #include "hxdialog/mt.h"
 #include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
@@ -160,7 +161,7 @@ void build_items(MeshDialog& d, REBUILD_data_s* r) {
         if (row.bound == Bound::degree || row.bound == Bound::max_degree) item.spin = &d.degree_spin;
         if (row.bound == Bound::max_segments) item.spin = &d.segment_spin;
         if (row.callback && row.kind != MT_OPEN_CB_ITEM)
-            item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, row.callback, r};
+            brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.callback, r);
     }
 }
 

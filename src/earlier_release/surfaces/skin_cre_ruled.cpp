@@ -10,6 +10,7 @@
 #include "earlier_release/surfaces/skin_cre_frame.h"
 #include "earlier_release/surfaces/skin_cre_menu.h"
 #include "earlier_release/surfaces/skin_cre_tables.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/gt.h"
@@ -279,8 +280,7 @@ void SKIN_ask_ruled_surf_data(int* alignment, int* fit, int grid[2], double tole
                      SKIN_MENU_RULED_ALIGNMENTS, labels, 0);
         mtVaAddItems(MT_SEPARATOR_ITEM, &items[1], 0);
         mtVaAddItems(MT_TEXT_ITEM, &items[TOLERANCE_ITEM], text, SKIN_TEXT_SIZE, nat110("Tolerance"), 0);
-        items[TOLERANCE_ITEM].callbacks[items[TOLERANCE_ITEM].callback_count++] = {
-            MT_REASON_ACTIVATE, &SKIN_skin_tolerance_cb, &shown_code};
+        brevel::add_item_callback(items[TOLERANCE_ITEM], MT_REASON_ACTIVATE, &SKIN_skin_tolerance_cb, &shown_code);
         mtVaAddItems(MT_SEPARATOR_ITEM, &items[3], 0);
         mtVaAddItems(MT_LABEL_ITEM, &items[4], nat110("Temporary Grid Display"), 0);
         mtVaAddItems(MT_INTEGER_ITEM, &items[GRID_U], &counts[0], nat110("Temp u Count"), 0);

@@ -9,6 +9,7 @@
 #include "earlier_release/surfaces/skin_cre_frame.h"
 #include "earlier_release/surfaces/skin_cre_menu.h"
 #include "earlier_release/surfaces/skin_cre_tables.h"
+#include "frame/item_builders.h"
 #include "hxdialog/mt.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/skin_edit.h"
@@ -67,10 +68,6 @@ struct ThruDialog {
     MT_item_s items[ITEM_COUNT];
 };
 
-void add_callback(MT_item_s& item, MT_callback_t callback, void* data) {
-    item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, callback, data};
-}
-
 bool either_constraint() { return memory().constraints[0] != 0 || memory().constraints[1] != 0; }
 
 void build_items(ThruDialog& d) {
@@ -106,12 +103,12 @@ void build_items(ThruDialog& d) {
         it[SIMPLE].insensitive = spline_points;
     it[DIRECTION].insensitive = !either_constraint();
     d.patch_items = {&d.v_degree, kMultiple, CLOSED_IN_V, V_DEGREE};
-    add_callback(it[PATCH], &SKIN_thru_patch_type_cb, &d.patch_items);
-    add_callback(it[ALIGNMENT], &SKIN_thru_alignment_changed_cb, &d.alignment_code);
-    add_callback(it[TOLERANCE], &SKIN_skin_tolerance_cb, &d.alignment_code);
-    add_callback(it[FIRST_CONSTRAINT], &SKIN_thru_first_constraint_cb, nullptr);
-    add_callback(it[LAST_CONSTRAINT], &SKIN_thru_last_constraint_cb, nullptr);
-    add_callback(it[SIMPLE], &SKIN_thru_simple_toggled_cb, nullptr);
+    brevel::add_item_callback(it[PATCH], MT_REASON_ACTIVATE, &SKIN_thru_patch_type_cb, &d.patch_items);
+    brevel::add_item_callback(it[ALIGNMENT], MT_REASON_ACTIVATE, &SKIN_thru_alignment_changed_cb, &d.alignment_code);
+    brevel::add_item_callback(it[TOLERANCE], MT_REASON_ACTIVATE, &SKIN_skin_tolerance_cb, &d.alignment_code);
+    brevel::add_item_callback(it[FIRST_CONSTRAINT], MT_REASON_ACTIVATE, &SKIN_thru_first_constraint_cb, nullptr);
+    brevel::add_item_callback(it[LAST_CONSTRAINT], MT_REASON_ACTIVATE, &SKIN_thru_last_constraint_cb, nullptr);
+    brevel::add_item_callback(it[SIMPLE], MT_REASON_ACTIVATE, &SKIN_thru_simple_toggled_cb, nullptr);
 }
 
 int constraint_changed(DLG_cb_data_s* dialog, int end, const QJUI_value_cb_s* value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/snipsrf_ui.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
@@ -521,10 +522,10 @@ void make_item(MT_item_s& item, const ItemRow& row, SNIPSRF_UI_data_t* d, Dialog
         item.steps = parts.steps;
         item.step_count = SNIPSRF_UI_STEP_COUNT;
         item.application_data = d;
-        item.callbacks[item.callback_count++] = {MT_REASON_STEP_CHANGED, &step_changed_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_SELECTION_CHANGED, &object_selected_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_REFRESH, &filter_changed_cb, d};
-        item.callbacks[item.callback_count++] = {MT_REASON_OBJECT_FILTER, &candidate_cb, d};
+        brevel::add_item_callback(item, MT_REASON_STEP_CHANGED, &step_changed_cb, d);
+        brevel::add_item_callback(item, MT_REASON_SELECTION_CHANGED, &object_selected_cb, d);
+        brevel::add_item_callback(item, MT_REASON_REFRESH, &filter_changed_cb, d);
+        brevel::add_item_callback(item, MT_REASON_OBJECT_FILTER, &candidate_cb, d);
     }
     if (row.kind == MT_OK_CB_ITEM) {
         item.callback = row.callback;

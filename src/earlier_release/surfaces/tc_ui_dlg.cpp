@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -172,8 +173,8 @@ void build_items(TC_UI_data_t* data, DialogFrame& f) {
         }
         if (row.kind == 7 && row.bitmap) item.bitmap = row.bitmap;
         if (row.callback && row.kind < 18) {
-            item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, data};
-            item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, row.callback, data};
+            brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, row.callback, data);
+            brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.callback, data);
         }
     }
 }

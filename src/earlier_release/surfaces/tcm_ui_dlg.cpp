@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "earlier_release/surfaces/tc_ui.h"
+#include "frame/item_builders.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -246,8 +247,8 @@ void build_items(TCM_UI_data_t* data, DialogFrame& f) {
         if (row.spin == Spin::degree) item.spin = &f.degree_spin;
         if (row.spin == Spin::segments) item.spin = &f.segment_spin;
         if (row.callback && row.kind < 18) {
-            item.callbacks[item.callback_count++] = {MT_REASON_VALUE_CHANGED, row.callback, data};
-            item.callbacks[item.callback_count++] = {MT_REASON_ACTIVATE, row.callback, data};
+            brevel::add_item_callback(item, MT_REASON_VALUE_CHANGED, row.callback, data);
+            brevel::add_item_callback(item, MT_REASON_ACTIVATE, row.callback, data);
         }
     }
 }
