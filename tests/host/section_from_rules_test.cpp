@@ -19,13 +19,14 @@
 #include "hxsteps/sc_section_query.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
+#include "section_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-using Point = std::array<double, 3>;
+using section_fixture::Point;
 
 // Three lines end to end along x, a sheet whose two edges are the edges a
 // string can hold, and a divide feature that made the second and third line.
@@ -44,23 +45,8 @@ protected:
         edge = hx::entity::find(sheet)->edges.front();
         divide = hx::divide::create_divide(part.tag(), {second, third});
     }
-    tag_t line(Point from, Point to) {
-        const tag_t c = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(c, {from, to});
-        return c;
-    }
-    // The section's entities in chain order with their senses.
-    static std::vector<std::pair<tag_t, int>> listed(SC_section* section) {
-        int n = 0;
-        tag_t* entities = nullptr;
-        int* senses = nullptr;
-        EXPECT_EQ(SC_section_ask_entities(section, &n, &entities, &senses), 0);
-        std::vector<std::pair<tag_t, int>> out;
-        for (int i = 0; i < n; ++i) out.emplace_back(entities[i], senses[i]);
-        SM_free(entities);
-        SM_free(senses);
-        return out;
-    }
+    tag_t line(const Point& from, const Point& to) { return section_fixture::line(part.tag(), from, to); }
+    static std::vector<std::pair<tag_t, int>> listed(SC_section* section) { return section_fixture::listed(section); }
     static int live_sections() {
         int n = 0;
         hx::om::for_each_live_object([&n](const hx::om::ObjectRecord& r) { n += r.cls == SC_section_c; });

@@ -20,12 +20,13 @@
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/sc_end_grid.h"
 #include "hxsteps/sc_section_query.h"
+#include "section_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
 
-using Point = std::array<double, 3>;
+using section_fixture::Point;
 using Listed = std::vector<std::pair<int, int>>;  // line number, sense
 
 struct Edit {
@@ -83,22 +84,8 @@ class SectionOrderTest : public HostTest {
 protected:
     FixturePart part{"order"};
 
-    tag_t line(const Point& from, const Point& to) {
-        const tag_t c = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(c, {from, to});
-        return c;
-    }
-    static std::vector<std::pair<tag_t, int>> listed(SC_section* section) {
-        int n = 0;
-        tag_t* entities = nullptr;
-        int* senses = nullptr;
-        EXPECT_EQ(SC_section_ask_entities(section, &n, &entities, &senses), 0);
-        std::vector<std::pair<tag_t, int>> out;
-        for (int i = 0; i < n; ++i) out.emplace_back(entities[i], senses[i]);
-        SM_free(entities);
-        SM_free(senses);
-        return out;
-    }
+    tag_t line(const Point& from, const Point& to) { return section_fixture::line(part.tag(), from, to); }
+    static std::vector<std::pair<tag_t, int>> listed(SC_section* section) { return section_fixture::listed(section); }
 };
 
 TEST_F(SectionOrderTest, APickKeepsTheOrderThatWorkingItOutWholeGives) {
