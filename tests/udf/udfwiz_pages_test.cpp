@@ -319,8 +319,12 @@ TEST_F(WizardPagesTest, AnArraysSpacingIsOfferedWithItsPrompts) {
         std::vector<tag_t> spacing;
         for (const auto& [name, formula] : c.spacing) spacing.push_back(part.expression(name, formula));
         ASSERT_EQ(std::count(spacing.begin(), spacing.end(), NULL_TAG), 0);
-        if (c.kind == ISET_KIND_LINEAR) ASSERT_TRUE(hx::iset::set_offsets(array, spacing[0], spacing[1]));
-        if (c.kind == ISET_KIND_CIRCULAR) ASSERT_TRUE(hx::iset::set_angle(array, spacing[0]));
+        if (c.kind == ISET_KIND_LINEAR) {
+            ASSERT_TRUE(hx::iset::set_offsets(array, spacing[0], spacing[1]));
+        }
+        if (c.kind == ISET_KIND_CIRCULAR) {
+            ASSERT_TRUE(hx::iset::set_angle(array, spacing[0]));
+        }
         char* label = FREC_ask_feature_name_with_mark(hx::feature::record(array));
         const std::string array_row = label ? label : "";
         SM_free(label);

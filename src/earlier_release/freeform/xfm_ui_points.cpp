@@ -14,6 +14,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity.h"
 #include "hxsteps/curve_ui.h"
+#include "hxundo/undo.h"
 
 namespace {
 
