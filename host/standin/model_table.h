@@ -10,6 +10,7 @@
 #include <vector>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "hxcore/types.h"
@@ -24,11 +25,38 @@ tag_t new_tag();
 template <typename Record>
 class LoggedTable {
 public:
-    const Record* find(tag_t tag) const {
-        auto it = rows_.find(tag);
-        return it == rows_.end() ? nullptr : &it->second;
+    LoggedTable() = default;
+    // A copied or moved table indexes its own rows (a session reset assigns
+    // fresh tables).
+    LoggedTable(const LoggedTable& other) : rows_(other.rows_), revision_(other.revision_) { reindex(); }
+    LoggedTable(LoggedTable&& other) noexcept : rows_(std::move(other.rows_)), revision_(other.revision_) {
+        reindex();
+        other.index_.clear();
     }
-    bool has(tag_t tag) const { return rows_.count(tag) > 0; }
+    LoggedTable& operator=(const LoggedTable& other) {
+        if (this != &other) {
+            rows_ = other.rows_;
+            revision_ = other.revision_;
+            reindex();
+        }
+        return *this;
+    }
+    LoggedTable& operator=(LoggedTable&& other) noexcept {
+        if (this != &other) {
+            rows_ = std::move(other.rows_);
+            revision_ = other.revision_;
+            reindex();
+            other.rows_.clear();
+            other.index_.clear();
+        }
+        return *this;
+    }
+
+    const Record* find(tag_t tag) const {
+        auto it = index_.find(tag);
+        return it == index_.end() ? nullptr : it->second;
+    }
+    bool has(tag_t tag) const { return index_.count(tag) > 0; }
     // The tags of the rows, in increasing order.
     std::vector<tag_t> keys() const {
         std::vector<tag_t> tags;
@@ -43,26 +71,26 @@ public:
     // Inserts or replaces the row and logs how to take that back.
     void put(tag_t tag, Record record, const std::string& what) {
         if (!hx::undo::logging()) {
-            rows_[tag] = std::move(record);
+            set_row(tag, std::move(record));
             ++revision_;
             return;
         }
         std::optional<Record> before;
-        if (auto it = rows_.find(tag); it != rows_.end()) before = it->second;
-        rows_[tag] = std::move(record);
+        if (const Record* row = find(tag)) before = *row;
+        set_row(tag, std::move(record));
         log(tag, std::move(before), what);
     }
     // Changes one row through `edit`; false when there is no such row.
     bool change(tag_t tag, const std::function<void(Record&)>& edit, const std::string& what) {
-        auto it = rows_.find(tag);
-        if (it == rows_.end()) return false;
+        Record* row = row_of(tag);
+        if (row == nullptr) return false;
         if (!hx::undo::logging()) {
-            edit(it->second);
+            edit(*row);
             ++revision_;
             return true;
         }
-        Record before = it->second;
-        edit(it->second);
+        Record before = *row;
+        edit(*row);
         log(tag, std::move(before), what);
         return true;
     }
@@ -72,14 +100,14 @@ public:
     // long list). False when there is no such row.
     bool change_in_place(tag_t tag, const std::function<void(Record&)>& edit, std::function<void(Record&)> revert,
                          const std::string& what) {
-        auto it = rows_.find(tag);
-        if (it == rows_.end()) return false;
-        edit(it->second);
+        Record* row = row_of(tag);
+        if (row == nullptr) return false;
+        edit(*row);
         ++revision_;
         if (!hx::undo::logging()) return true;
         hx::undo::log_change(what, [this, tag, revert = std::move(revert)] {
             ++revision_;
-            if (auto at = rows_.find(tag); at != rows_.end()) revert(at->second);
+            if (Record* at = row_of(tag)) revert(*at);
         });
         return true;
     }
@@ -87,18 +115,19 @@ public:
         auto it = rows_.find(tag);
         if (it == rows_.end()) return false;
         if (!hx::undo::logging()) {
-            rows_.erase(it);
+            erase_row(it);
             ++revision_;
             return true;
         }
         Record before = std::move(it->second);
-        rows_.erase(it);
+        erase_row(it);
         log(tag, std::move(before), what);
         return true;
     }
     // Session reset: no logging.
     void clear() {
         rows_.clear();
+        index_.clear();
         ++revision_;
     }
 
@@ -107,14 +136,35 @@ private:
         ++revision_;
         hx::undo::log_change(what, [this, tag, before = std::move(before)] {
             ++revision_;
-            if (before)
-                rows_[tag] = *before;
-            else
-                rows_.erase(tag);
+            if (before) {
+                set_row(tag, *before);
+            } else if (auto it = rows_.find(tag); it != rows_.end()) {
+                erase_row(it);
+            }
         });
     }
+    // Every change of the rows goes through these two, which keep the index
+    // (a map's element stays where it is until it is erased).
+    void set_row(tag_t tag, Record record) {
+        auto [it, inserted] = rows_.insert_or_assign(tag, std::move(record));
+        if (inserted) index_.emplace(tag, &it->second);
+    }
+    void erase_row(typename std::map<tag_t, Record>::iterator it) {
+        index_.erase(it->first);
+        rows_.erase(it);
+    }
+    void reindex() {
+        index_.clear();
+        for (auto& [tag, row] : rows_) index_.emplace(tag, &row);
+    }
+    Record* row_of(tag_t tag) {
+        auto it = index_.find(tag);
+        return it == index_.end() ? nullptr : it->second;
+    }
 
+    // The rows in tag order, and a hash index over them for lookups.
     std::map<tag_t, Record> rows_;
+    std::unordered_map<tag_t, Record*> index_;
     std::uint64_t revision_ = 0;
 };
 
