@@ -63,15 +63,11 @@ ModuleEntries module_entries() {
     return e;
 }
 
-// A host text made for one check, given back on every way out.
+// A host text made for one check, given back on every way out (giving a
+// text back never fails).
 struct OwnedText {
     explicit OwnedText(const std::string& s) : text(s.empty() ? nullptr : TEXT_create_string(s.c_str())) {}
-    ~OwnedText() {
-        try {
-            TEXT_free(text);
-        } catch (...) {
-        }
-    }
+    ~OwnedText() { TEXT_free(text); }
     OwnedText(const OwnedText&) = delete;
     OwnedText& operator=(const OwnedText&) = delete;
     TEXT_s* release() {
