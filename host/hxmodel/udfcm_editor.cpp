@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -181,24 +182,6 @@ int show_dialog(Editor& e) {
     return answer == kOk ? kOk : kCancel;
 }
 
-// The record goes back to the library on every way out.
-struct HeldRecord {
-    const ModuleEntries& library;
-    UDFCM_data_ui_s data{};
-    bool given_back = false;
-    void give_back() {
-        given_back = true;
-        library.clean_up(&data);
-    }
-    ~HeldRecord() {
-        if (given_back) return;
-        try {
-            library.clean_up(&data);
-        } catch (...) {
-        }
-    }
-};
-
 int edit_or_define(const ModuleEntries& library, bool create) {
     UDFWIZ__data_ui_t* wizard_data = nullptr;
     Norvik::FEATURE_RECORD* definition = nullptr;
@@ -206,15 +189,27 @@ int edit_or_define(const ModuleEntries& library, bool create) {
         library.ask_edit_data(&wizard_data, &definition);
         if (definition == nullptr) return kCancel;  // nothing handed over to edit
     }
-    HeldRecord held{library};
+    UDFCM_data_ui_s data{};
     int response = kCancel;
-    const UDFCM_mode_type_t mode = create ? UDFCM_MODE_CREATE : UDFCM_MODE_EDIT;
-    if (library.init(&held.data, mode, wizard_data, definition) == 0) {
-        Editor editor{&library, &held.data, create};
-        response = show_dialog(editor);
-        if (response == kOk) library.populate(&held.data);
+    std::exception_ptr first_error;
+    try {
+        const UDFCM_mode_type_t mode = create ? UDFCM_MODE_CREATE : UDFCM_MODE_EDIT;
+        if (library.init(&data, mode, wizard_data, definition) == 0) {
+            Editor editor{&library, &data, create};
+            response = show_dialog(editor);
+            if (response == kOk) library.populate(&data);
+        }
+    } catch (...) {
+        first_error = std::current_exception();
     }
-    held.give_back();
+    // The record goes back to the library whatever happened; the first error
+    // is the one raised.
+    try {
+        library.clean_up(&data);
+    } catch (...) {
+        if (!first_error) first_error = std::current_exception();
+    }
+    if (first_error) std::rethrow_exception(first_error);
     return response;
 }
 
