@@ -1,5 +1,6 @@
 // Selection lists of popup menus: their queries, and the current selection
 // context the host keeps.
+#include <algorithm>
 #include <cstring>
 
 #include "hxcore/sm.h"
@@ -25,13 +26,18 @@ Context& context() {
 const hx::StateRegistrar reset_context{"selection context", [] { context() = Context{}; }};
 
 // Appends a copy of the record to a list from the host allocator; false,
-// with the list as it was, when no memory is left.
+// with the list as it was, when no memory is left. The block grows by
+// doubling, so a list filled one object at a time is not copied once per
+// object; its room is the block's own length.
 bool append(SEL_list_p list, const SEL_selected_object_s& record) {
-    auto* grown = static_cast<SEL_selected_object_s*>(
-        SM_realloc(list->objects, static_cast<std::size_t>(list->count + 1) * sizeof(SEL_selected_object_s)));
-    if (grown == nullptr) return false;
-    grown[list->count] = record;
-    list->objects = grown;
+    const auto count = static_cast<std::size_t>(list->count);
+    if (list->objects == nullptr || SM_length(list->objects) < (count + 1) * sizeof record) {
+        const std::size_t room = std::max<std::size_t>(4, 2 * count);
+        auto* grown = static_cast<SEL_selected_object_s*>(SM_realloc(list->objects, room * sizeof record));
+        if (grown == nullptr) return false;
+        list->objects = grown;
+    }
+    list->objects[count] = record;
     ++list->count;
     return true;
 }
