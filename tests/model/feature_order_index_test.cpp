@@ -25,7 +25,7 @@ namespace {
 int sort_by_wrapper(FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) { return FREC_sort_frecs(a, b); }
 
 class FeatureOrderIndexTest : public HostTest {
-protected:
+public:  // the table of edits below works through these
     FixturePart part{"bracket"};
     std::vector<tag_t> made;  // every feature made, live or not
 
