@@ -12,6 +12,7 @@
 
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_relations.h"
+#include "hxcore/om_object.h"
 #include "hxfeature/cm_list.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/part.h"
@@ -93,6 +94,12 @@ TEST_F(FeatureOrderIndexTest, RememberedPositionsAnswerAsTheWalkAfterEveryChange
         {"a feature of another part", [](FeatureOrderIndexTest&) {
              const tag_t other = hx::part::create_part("other");
              ASSERT_NE(hx::feature::create_feature(other, {Norvik::BLOCK_PARMSClassId, "Elsewhere", {}}), NULL_TAG);
+         }},
+        {"a record deleted by the object manager alone", [&deleted](FeatureOrderIndexTest& t) {
+             // Not through the feature's deletion: the object manager's own.
+             deleted = t.walked()[1];
+             (void)FREC_sort_frecs(deleted, t.walked()[0]);  // remembered while it lived
+             ASSERT_EQ(OM_delete_object(deleted), 0);
          }},
         {"undone to the mark", [&mark, &deleted](FeatureOrderIndexTest&) {
              ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
