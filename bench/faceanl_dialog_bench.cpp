@@ -60,6 +60,6 @@ void BM_MoveImageEvent(benchmark::State& state) {
         state.counters["faces"] = faces;
     });
 }
-BENCHMARK(BM_MoveImageEvent)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveImageEvent)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,6 +82,6 @@ void BM_FitSplineRegionFilter(benchmark::State& state) {
         brevel::bench::report_host_calls(state);
     }
 }
-BENCHMARK(BM_FitSplineRegionFilter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FitSplineRegionFilter)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,12 +49,20 @@ ObjectRegistry& objects() {
 
 int newest_mark() { return hx::undo::newest_mark(false); }
 
+// Outside the registry: a reset replaces the registry, the count goes on.
+std::uint64_t& listing_counter() {
+    static std::uint64_t counter = 0;
+    return counter;
+}
+
 void unlist(const ObjectHandle& record) {
+    ++listing_counter();
     objects().by_pointer.erase(record->object);
     objects().by_tag.erase(record->tag);
 }
 
 void relist(const ObjectHandle& record) {
+    ++listing_counter();
     objects().by_pointer[record->object] = record;
     objects().by_tag[record->tag] = record;
 }
@@ -83,6 +91,7 @@ void release_all(bool run_destructors) {
     auto all = objects().all;
     for (auto it = all.rbegin(); it != all.rend(); ++it) release(*it, run_destructors);
     objects() = ObjectRegistry{};
+    ++listing_counter();
 }
 
 ObjectRegistry::~ObjectRegistry() {
@@ -133,6 +142,20 @@ ObjectHandle find_tag(tag_t tag) {
     auto it = m.find(tag);
     return it == m.end() ? nullptr : it->second;
 }
+
+const ObjectRecord* find_listed(const void* pointer) {
+    auto& m = objects().by_pointer;
+    auto it = m.find(pointer);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+const ObjectRecord* find_listed_tag(tag_t tag) {
+    auto& m = objects().by_tag;
+    auto it = m.find(tag);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+std::uint64_t listing_revision() { return listing_counter(); }
 
 std::vector<ObjectHandle> live_objects() {
     std::vector<ObjectHandle> out;
@@ -313,7 +336,7 @@ Object::Object(int, void*) {}
 Object::~Object() = default;
 
 ClassId Object::askClassId() const {
-    auto record = hx::om::find_object(this);
+    const auto* record = hx::om::find_listed(this);
     return record ? record->cls : 0;
 }
 
@@ -464,11 +487,11 @@ int OM_delete_object(Norvik::OM::Object* object) {
 }
 
 tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
-    auto record = hx::om::find_object(object);
+    const auto* record = hx::om::find_listed(object);
     return record ? record->tag : NULL_TAG;
 }
 
-logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
+logical OM_valid_pointer(const void* pointer) { return hx::om::find_listed(pointer) != nullptr; }
 
 int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
     hx::HostCall call(HX_CALL_SITE(__func__), OM_ask_object_tag(object), owner);
@@ -482,12 +505,12 @@ bool is_flagged_stub(const void* object);
 
 logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
     if (cls == Norvik::OM::StubClassId) return is_flagged_stub(object);
-    auto record = hx::om::find_object(object);
+    const auto* record = hx::om::find_listed(object);
     return record && hx::om::is_subclass(record->cls, cls);
 }
 
 void* TAG_ask_pointer_of_tag(tag_t tag) {
-    auto record = hx::om::find_tag(tag);
+    const auto* record = hx::om::find_listed_tag(tag);
     return record ? record->object : nullptr;
 }
 
@@ -510,7 +533,7 @@ Norvik::OM::ClassId register_service_class(logical (*is_member)(tag_t tag)) {
 logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
     if (cls >= kFirstServiceClass && cls - kFirstServiceClass < service_classes().size())
         return service_classes()[cls - kFirstServiceClass](tag);
-    auto record = hx::om::find_tag(tag);
+    const auto* record = hx::om::find_listed_tag(tag);
     if (cls == Norvik::OM::StubClassId) return record != nullptr && is_flagged_stub(record->object);
     return record && hx::om::is_subclass(record->cls, cls);
 }

@@ -118,6 +118,16 @@ using ObjectHandle = std::shared_ptr<ObjectRecord>;
 // Live objects only.
 ObjectHandle find_object(const void* pointer);
 ObjectHandle find_tag(tag_t tag);
+// The same lookups for the checks every host call makes (class, tag,
+// pointer of a tag): they hand out no share of the record, which costs an
+// atomic count and a cache line per call. The record is valid until the next
+// object is created or deleted.
+const ObjectRecord* find_listed(const void* pointer);
+const ObjectRecord* find_listed_tag(tag_t tag);
+// Counts every change of the set of live objects (creation, deletion, undo
+// and redo of either, a reset): an index of objects is current while this
+// is unchanged.
+std::uint64_t listing_revision();
 std::vector<ObjectHandle> live_objects();  // in creation order
 // Visits the live objects in creation order without copying their list; the
 // visitor must not create or delete objects.

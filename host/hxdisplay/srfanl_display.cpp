@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 
 struct DSS_LIST_s {
     std::vector<tag_t> objects;
-    std::set<tag_t> held;
+    std::unordered_set<tag_t> held;  // what `objects` holds, for the check of a repeat
 };
 
 namespace {

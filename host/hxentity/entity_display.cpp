@@ -94,10 +94,16 @@ EntityDisplay state_of(tag_t entity) {
 bool change(tag_t entity, const std::string& what, const std::function<void(EntityDisplay&)>& edit) {
     if (!known(entity)) return false;
     auto& entities = entity_display_state().entities;
+    // One lookup, and the state before copied once, only when undo keeps it.
+    const auto [it, added] = entities.try_emplace(entity);
+    if (!entity_display_state().undo_restores) {
+        edit(it->second);
+        return true;
+    }
     std::optional<EntityDisplay> before;
-    if (auto it = entities.find(entity); it != entities.end()) before = it->second;
-    edit(entities[entity]);
-    log_display(what, [entity, before] {
+    if (!added) before = it->second;
+    edit(it->second);
+    log_display(what, [entity, before = std::move(before)] {
         if (before)
             entity_display_state().entities[entity] = *before;
         else

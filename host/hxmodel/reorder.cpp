@@ -5,21 +5,34 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "hxcore/om_registry.h"
+#include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/frec_record.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
 namespace {
 
-// Positions of the features of one part, rebuilt when any part changed:
-// sorting a part's features compares each pair in constant time.
+// Positions of the features of one part, keyed by their records, rebuilt
+// when any part changed or any object came or went: sorting a part's
+// features compares each pair with one lookup, without asking the object
+// manager whether the records live (a record listed here lives while no
+// object came or went).
 struct PositionIndex {
     tag_t part = NULL_TAG;
-    std::uint64_t revision = 0;
+    std::uint64_t parts_revision = 0;
+    std::uint64_t objects_revision = 0;
     bool built = false;
-    std::unordered_map<tag_t, long> positions;
+    std::unordered_map<const Norvik::FEATURE_RECORD*, long> positions;
+
+    bool current() const {
+        return built && parts_revision == hx::part::parts_revision() && objects_revision == hx::om::listing_revision();
+    }
 };
 
 PositionIndex& position_index() {
@@ -29,18 +42,33 @@ PositionIndex& position_index() {
 
 const hx::StateRegistrar reset_positions{"feature positions", [] { position_index() = PositionIndex{}; }};
 
+void index_part(PositionIndex& index, const hx::part::PartRecord& p, tag_t part) {
+    index.positions.clear();
+    for (std::size_t i = 0; i < p.features.size(); ++i)
+        // A record counts only in the part it names (its part is set once,
+        // before the part lists it); a repeated tag where it stands last.
+        if (const Norvik::FEATURE_RECORD* f = hx::feature::record(p.features[i]);
+            f != nullptr && hx::feature::RecordAccess::part(*f) == part)
+            index.positions[f] = static_cast<long>(i);
+    index.part = part;
+    index.parts_revision = hx::part::parts_revision();
+    index.objects_revision = hx::om::listing_revision();
+    index.built = true;
+}
+
 // Position of the feature in its part's order, -1 when it is in none.
 long position_of(FEATURE_RECORD_p_t frec) {
+    PositionIndex& index = position_index();
+    if (index.current()) {
+        // A listed record is live and of the indexed part.
+        auto it = index.positions.find(frec);
+        if (it != index.positions.end()) return it->second;
+    }
     const tag_t part = hx::feature::part_of(frec);
     const auto* p = hx::part::find_part(part);
     if (p == nullptr) return -1;
-    PositionIndex& index = position_index();
-    if (!index.built || index.part != part || index.revision != hx::part::parts_revision()) {
-        index.positions.clear();
-        for (std::size_t i = 0; i < p->features.size(); ++i) index.positions[p->features[i]] = static_cast<long>(i);
-        index = PositionIndex{part, hx::part::parts_revision(), true, std::move(index.positions)};
-    }
-    auto it = index.positions.find(frec->Tag());
+    if (!index.current() || index.part != part) index_part(index, *p, part);
+    auto it = index.positions.find(frec);
     return it == index.positions.end() ? -1 : it->second;
 }
 
@@ -92,6 +120,17 @@ int FREC_sort_frecs(FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) {
 void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEATURE_RECORD_p_t, FEATURE_RECORD_p_t)) {
     hx::HostCall call(HX_CALL_SITE(__func__), frecs, count);
     if (frecs == nullptr || count <= 1 || compare == nullptr) return;
+    if (compare == &FREC_sort_frecs) {
+        // The part's order: each feature's position is looked up once, not
+        // twice per comparison; the stable sort by position is the one the
+        // comparator gives.
+        std::vector<std::pair<long, FEATURE_RECORD_p_t>> keyed;
+        keyed.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) keyed.emplace_back(position_of(frecs[i]), frecs[i]);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = 0; i < count; ++i) frecs[i] = keyed[static_cast<std::size_t>(i)].second;
+        return;
+    }
     std::stable_sort(frecs, frecs + count, [compare](FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) { return compare(a, b) < 0; });
 }
 

@@ -30,7 +30,7 @@ Point cross(const Point& a, const Point& b) {
 // or alive and can be killed or revived one by one.
 class NearestIndex {
 public:
-    NearestIndex(const std::vector<Point>& points, bool alive) : points_(points), alive_(points.size(), alive) {
+    NearestIndex(const std::vector<Point>& points, bool alive) : points_(points), alive_(points.size(), alive ? 1 : 0) {
         order_.resize(points.size());
         for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
         leaf_of_.assign(points.size(), -1);
@@ -38,16 +38,16 @@ public:
     }
 
     void set_alive(int index, bool alive) {
-        if (alive_[index] == alive) return;
-        alive_[index] = alive;
+        if (this->alive(index) == alive) return;
+        alive_[index] = alive ? 1 : 0;
         for (int node = leaf_of_[index]; node >= 0; node = nodes_[node].parent) nodes_[node].live += alive ? 1 : -1;
     }
-    bool alive(int index) const { return alive_[index]; }
+    bool alive(int index) const { return alive_[index] != 0; }
 
     // The nearest live point and its squared distance; -1 when none lives.
     std::pair<int, double> nearest(const Point& query) const {
         Best best;
-        if (!nodes_.empty()) search(0, query, best);
+        if (!nodes_.empty()) search(0, box_distance2(nodes_[0], query), query, best);
         return {best.index, best.distance};
     }
 
@@ -115,10 +115,11 @@ private:
         return sum;
     }
 
-    void search(int id, const Point& q, Best& best) const {
+    // `bound` is the node's box distance, worked out once by the caller.
+    void search(int id, double bound, const Point& q, Best& best) const {
         const Node& node = nodes_[id];
         // An equal bound may still hold a lower index at the same distance.
-        if (node.live == 0 || box_distance2(node, q) > best.distance) return;
+        if (node.live == 0 || bound > best.distance) return;
         if (node.left < 0) {
             for (int k = node.begin; k < node.end; ++k) {
                 const int i = order_[k];
@@ -128,13 +129,18 @@ private:
             }
             return;
         }
-        const bool left_first = box_distance2(nodes_[node.left], q) <= box_distance2(nodes_[node.right], q);
-        search(left_first ? node.left : node.right, q, best);
-        search(left_first ? node.right : node.left, q, best);
+        const double left = box_distance2(nodes_[node.left], q), right = box_distance2(nodes_[node.right], q);
+        if (left <= right) {
+            search(node.left, left, q, best);
+            search(node.right, right, q, best);
+        } else {
+            search(node.right, right, q, best);
+            search(node.left, left, q, best);
+        }
     }
 
     const std::vector<Point>& points_;
-    std::vector<bool> alive_;
+    std::vector<char> alive_;  // bytes, not bits: read at every point a search meets
     std::vector<int> order_;
     std::vector<int> leaf_of_;
     std::vector<Node> nodes_;
@@ -196,12 +202,26 @@ std::vector<int> chain_all(const std::vector<Point>& points) {
     kept.set_alive(a, false);
     kept.set_alive(b, false);
     std::vector<int> head{a}, tail{b};  // head is kept reversed
+    // The nearest point to an end stays the nearest while the end stays and
+    // that point is not taken: taking others only removes candidates.
+    struct EndNearest {
+        int end = -1, index = -1;
+        double distance = 0;
+    };
+    EndNearest at_head, at_tail;
+    const auto nearest_to = [&kept, &points](EndNearest& memo, int end) {
+        if (memo.end != end || memo.index < 0 || !kept.alive(memo.index)) {
+            const auto [i, d] = kept.nearest(points[end]);
+            memo = {end, i, d};
+        }
+        return std::pair<int, double>{memo.index, memo.distance};
+    };
     for (;;) {
         const Point& h = points[head.back()];
         const Point& t = points[tail.back()];
-        const auto [near_head, dh] = kept.nearest(h);
+        const auto [near_head, dh] = nearest_to(at_head, head.back());
         if (near_head < 0) break;
-        const auto [near_tail, dt] = kept.nearest(t);
+        const auto [near_tail, dt] = nearest_to(at_tail, tail.back());
         // The first point whose nearer end distance is smallest.
         const double best = std::min(dh, dt);
         int next = -1;
@@ -218,6 +238,27 @@ std::vector<int> chain_all(const std::vector<Point>& points) {
     return chain;
 }
 
+namespace {
+
+constexpr int kEdgesPerSpan = 4;
+
+// The signed angle from a to b seen from p, about the normal.
+double signed_angle(const Point& normal, const Point& p, const Point& from, const Point& to) {
+    const Point a = sub(p, from);
+    const Point b = sub(p, to);
+    const Point c = cross(a, b);
+    const double angle = std::atan2(std::sqrt(dot(c, c)), dot(a, b));
+    return dot(normal, c) >= 0 ? -angle : angle;
+}
+
+bool outside(const Point& p, const Point& low, const Point& high, double slack) {
+    for (int a = 0; a < 3; ++a)
+        if (p[a] < low[a] - slack || p[a] > high[a] + slack) return true;
+    return false;
+}
+
+}  // namespace
+
 Region::Region(const Point& normal, std::vector<Point> vertices) : vertices_(std::move(vertices)) {
     const double length = std::sqrt(dot(normal, normal));
     if (vertices_.size() < 4 || !(length > 0)) return;
@@ -228,7 +269,52 @@ Region::Region(const Point& normal, std::vector<Point> vertices) : vertices_(std
             low_[a] = std::min(low_[a], v[a]);
             high_[a] = std::max(high_[a], v[a]);
         }
+    slack_ = 1e-9 * (1 + std::max({high_[0] - low_[0], high_[1] - low_[1], high_[2] - low_[2]}));
+    spans_.reserve(2 * vertices_.size() / kEdgesPerSpan + 1);
+    add_span(0, static_cast<int>(vertices_.size()));
     valid_ = true;
+}
+
+int Region::add_span(int begin, int end) {
+    const int id = static_cast<int>(spans_.size());
+    spans_.push_back(Span{begin, end, -1, -1, {}, {}});
+    const int m = static_cast<int>(vertices_.size());
+    Point low = vertices_[static_cast<std::size_t>(begin)], high = low;
+    for (int k = begin; k <= end; ++k) {
+        const Point& v = vertices_[static_cast<std::size_t>(k % m)];
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], v[a]);
+            high[a] = std::max(high[a], v[a]);
+        }
+    }
+    spans_[id].low = low;
+    spans_[id].high = high;
+    if (end - begin > kEdgesPerSpan) {
+        const int middle = begin + (end - begin) / 2;
+        const int left = add_span(begin, middle);
+        const int right = add_span(middle, end);
+        spans_[id].left = left;
+        spans_[id].right = right;
+    }
+    return id;
+}
+
+// The angle the span's edges turn through seen from p. Seen from outside the
+// box of its vertices the edges stay on one side of a line through p, so
+// they turn through the angle from their first to their last vertex: one
+// angle for the span instead of one an edge, and a sum that differs from the
+// edges' by rounding only, far below the half turn the answer hangs on.
+double Region::turn_of(int id, const Point& p) const {
+    const Span& span = spans_[static_cast<std::size_t>(id)];
+    const std::size_t m = vertices_.size();
+    const auto vertex = [&](int k) -> const Point& { return vertices_[static_cast<std::size_t>(k) % m]; };
+    if (outside(p, span.low, span.high, slack_)) return signed_angle(normal_, p, vertex(span.begin), vertex(span.end));
+    if (span.left < 0) {
+        double sum = 0;
+        for (int k = span.begin; k < span.end; ++k) sum += signed_angle(normal_, p, vertex(k), vertex(k + 1));
+        return sum;
+    }
+    return turn_of(span.left, p) + turn_of(span.right, p);
 }
 
 bool Region::contains(const Point& point) const {
@@ -237,25 +323,12 @@ bool Region::contains(const Point& point) const {
     const double height = dot(normal_, sub(point, v0));
     const Point p = {point[0] - height * normal_[0], point[1] - height * normal_[1], point[2] - height * normal_[2]};
     // Outside the box of a plane polygon the winding is none.
-    const double slack = 1e-9 * (1 + std::max({high_[0] - low_[0], high_[1] - low_[1], high_[2] - low_[2]}));
-    for (int a = 0; a < 3; ++a)
-        if (p[a] < low_[a] - slack || p[a] > high_[a] + slack) return false;
+    if (outside(p, low_, high_, slack_)) return false;
     // The signed angles each edge subtends at the point add up to a full
     // turn inside and to nothing outside. The closing edge counts, and each
-    // angle is exact, so a point outside is never taken for one inside.
-    double sum = 0;
-    const std::size_t m = vertices_.size();
-    for (std::size_t k = 0; k < m; ++k) {
-        const Point a = sub(p, vertices_[k]);
-        const Point b = sub(p, vertices_[(k + 1) % m]);
-        const Point c = cross(a, b);
-        const double angle = std::atan2(std::sqrt(dot(c, c)), dot(a, b));
-        if (dot(normal_, c) >= 0)
-            sum -= angle;
-        else
-            sum += angle;
-    }
-    return std::fabs(sum) > std::numbers::pi;
+    // angle near the point is exact, so a point outside is never taken for
+    // one inside.
+    return std::fabs(turn_of(0, p)) > std::numbers::pi;
 }
 
 }  // namespace ftsp_chain

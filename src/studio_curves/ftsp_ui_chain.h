@@ -38,9 +38,21 @@ public:
     bool contains(const Point& point) const;
 
 private:
+    // Consecutive edges [begin, end) and the box of their vertices, halved
+    // down to a few edges.
+    struct Span {
+        int begin = 0, end = 0;
+        int left = -1, right = -1;
+        Point low{}, high{};
+    };
+    int add_span(int begin, int end);
+    double turn_of(int span, const Point& p) const;
+
     Point normal_{};
     std::vector<Point> vertices_;
     Point low_{}, high_{};  // the box of the vertices
+    double slack_ = 0;
+    std::vector<Span> spans_;
     bool valid_ = false;
 };
 

@@ -3,6 +3,7 @@
 // the point constructor and points files.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -247,6 +248,93 @@ TEST_F(FitSplineSourcesTest, RegionKeepsItsPointsInListOrder) {
     ASSERT_EQ(count, 3);
     EXPECT_THAT(std::vector<tag_t>(tags.begin(), tags.begin() + 3),
                 ::testing::ElementsAre(made[0], made[2], made[3]));
+}
+
+// Whether the polygon winds round the point, every edge's angle summed in
+// turn.
+bool winds_round_by_edges(const Point& normal, const Points& v, const Point& point) {
+    const auto sub = [](const Point& a, const Point& b) { return Point{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    const auto dot = [](const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double length = std::sqrt(dot(normal, normal));
+    const Point n{normal[0] / length, normal[1] / length, normal[2] / length};
+    Point low = v[0], high = v[0];
+    for (const Point& q : v)
+        for (int a = 0; a < 3; ++a) low[a] = std::min(low[a], q[a]), high[a] = std::max(high[a], q[a]);
+    const double h = dot(n, sub(point, v[0]));
+    const Point p{point[0] - h * n[0], point[1] - h * n[1], point[2] - h * n[2]};
+    const double slack = 1e-9 * (1 + std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+    for (int a = 0; a < 3; ++a)
+        if (p[a] < low[a] - slack || p[a] > high[a] + slack) return false;
+    double sum = 0;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        const Point a = sub(p, v[k]), b = sub(p, v[(k + 1) % v.size()]);
+        const Point c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double angle = std::atan2(std::sqrt(dot(c, c)), dot(a, b));
+        sum += dot(n, c) >= 0 ? -angle : angle;
+    }
+    return std::fabs(sum) > M_PI;
+}
+
+// A star of `tips` points zigzagging between two radii, `turns` times round,
+// in the plane z = tilt * x.
+Points star(int tips, int turns, double tilt) {
+    Points v;
+    for (int k = 0; k < 2 * tips; ++k) {
+        const double angle = 2 * M_PI * turns * k / (2 * tips);
+        const double r = k % 2 == 0 ? 9.0 : 5.0;
+        const double x = 10 + r * std::cos(angle), y = 10 + r * std::sin(angle);
+        v.push_back({x, y, tilt * x});
+    }
+    return v;
+}
+
+struct ManyEdgesCase {
+    const char* name;
+    Points vertices;
+    Point normal;
+};
+
+TEST(FitSplineRegion, ManyEdgesAnswerAsEveryEdgeSummed) {
+    // A figure of eight: one lobe winds each way. No probe lies where the
+    // line crosses itself (there the sum of the edges' angles is a half turn
+    // but for rounding, and either answer is as good).
+    Points eight;
+    for (int k = 0; k < 120; ++k) {
+        const double t = 2 * M_PI * (k + 0.3) / 120;
+        eight.push_back({10 + 8 * std::sin(t), 10 + 4 * std::sin(2 * t), 0});
+    }
+    Points open = star(60, 1, 0);
+    open.pop_back();  // the closing edge joins two tips
+    const std::vector<ManyEdgesCase> cases{
+        {"star", star(100, 1, 0), {0, 0, 1}},
+        {"star wound twice", star(101, 2, 0), {0, 0, 1}},
+        {"star in a tilted plane", star(80, 1, 0.5), {-0.5, 0, 1}},
+        {"figure of eight", eight, {0, 0, 1}},
+        {"left open", open, {0, 0, 1}},
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(-1.0, 21.0);
+    for (const ManyEdgesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ftsp_chain::Region region(c.normal, c.vertices);
+        Points probes;
+        for (int i = 0; i < 3000; ++i) probes.push_back({coordinate(random), coordinate(random), coordinate(random)});
+        // On the vertices and edges, and just beside them.
+        for (std::size_t k = 0; k < c.vertices.size(); ++k) {
+            const Point& a = c.vertices[k];
+            const Point& b = c.vertices[(k + 1) % c.vertices.size()];
+            probes.push_back(a);
+            for (double off : {0.0, 1e-7, -1e-7})
+                probes.push_back({(a[0] + b[0]) / 2 + off, (a[1] + b[1]) / 2 - off, (a[2] + b[2]) / 2});
+        }
+        int inside = 0;
+        for (const Point& p : probes) {
+            const bool expected = winds_round_by_edges(c.normal, c.vertices, p);
+            inside += expected ? 1 : 0;
+            ASSERT_EQ(region.contains(p), expected) << p[0] << " " << p[1] << " " << p[2];
+        }
+        EXPECT_GT(inside, 100);  // the probes reach inside, not only round it
+    }
 }
 
 // ---------------------------------------------------------------- visible points
