@@ -1,10 +1,11 @@
 // One drag event of a section plane in the variational-sweep dialog: a sweep
-// of 20 sections whose sketch has 100 profile curves and 50 dimensions. The
-// event moves one section's plane a little; the section evaluates the sweep
-// there, replaces its 100 curve copies and 50 dimension copies, and puts the
-// model back at the default position.
+// of 20 sections whose sketch has 10, 100 or 400 profile curves and half as
+// many dimensions. The event moves one section's plane a little; the section
+// evaluates the sweep there, replaces its curve copies and dimension copies,
+// and puts the model back at the default position.
 // Goal: an interactive update, well under a frame once the host's own share
-// is taken out.
+// is taken out; host calls linear in the sketch (the copies are replaced at
+// every update), flat in nothing else.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -28,12 +29,11 @@
 namespace {
 
 constexpr int kSections = 20;
-constexpr int kCurves = 100;
-constexpr int kDimensions = 50;
 
 class SweepOfSections {
 public:
-    SweepOfSections() {
+    explicit SweepOfSections(int curves_in_sketch)
+        : curve_count(curves_in_sketch), dimension_count(curves_in_sketch / 2) {
         hx::reset_host();
         part = hx::part::create_part("vsweep.prt");
         hx::part::set_work_part(part);
@@ -41,10 +41,10 @@ public:
         const tag_t sketch = hx::entity::create_object(part, ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
         hx::sketch::declare(sketch, "PROFILE");
         std::vector<tag_t> curves;
-        for (int i = 0; i < kCurves; ++i) curves.push_back(line(0, i, 0, i + 1));
+        for (int i = 0; i < curve_count; ++i) curves.push_back(line(0, i, 0, i + 1));
         hx::sketch::set_members(sketch, curves);
         std::vector<tag_t> sketch_exps;
-        for (int j = 0; j < kDimensions; ++j) {
+        for (int j = 0; j < dimension_count; ++j) {
             sketch_exps.push_back(hx::exp::create(part, "d" + std::to_string(j), std::to_string(10 + j)));
             hx::sketch::add_dimension(sketch, hx::entity::create_object(part, ENTITY_TYPE_DIMENSION, 0),
                                       sketch_exps.back());
@@ -55,11 +55,11 @@ public:
         for (int s = 1; s < kSections; ++s) {
             const double percent = 5.0 * (s + 1);
             std::vector<tag_t> own;
-            for (int j = 0; j < kDimensions; ++j)
+            for (int j = 0; j < dimension_count; ++j)
                 own.push_back(hx::exp::create(part, "s" + std::to_string(s) + "_" + std::to_string(j),
                                               std::to_string(10 + j + s)));
             const tag_t position = hx::exp::create(part, "p" + std::to_string(s), std::to_string(percent), EXP_UNITLESS);
-            parms->add_section(Norvik::VSWEEP_sectionFactory::Create(sketch_exps.data(), own.data(), kDimensions,
+            parms->add_section(Norvik::VSWEEP_sectionFactory::Create(sketch_exps.data(), own.data(), dimension_count,
                                                                      EXP_ask_object_of_exp(position)),
                                1);
         }
@@ -87,13 +87,15 @@ public:
         return curve;
     }
 
+    const int curve_count;
+    const int dimension_count;
     tag_t part = NULL_TAG;
     Norvik::VSWEEP_parms* parms = nullptr;
     std::vector<Norvik::VSWEEP_ui_section*> elements;
 };
 
 void BM_VsweepSectionPlaneDrag(benchmark::State& state) {
-    SweepOfSections sweep;
+    SweepOfSections sweep(static_cast<int>(state.range(0)));
     Norvik::VSWEEP_ui_plane* plane = sweep.elements.at(kSections / 2)->ask_datum();
     double position = 50;
     brevel::bench::empty_journal();  // the set-up's calls are no part of an event
@@ -107,6 +109,6 @@ void BM_VsweepSectionPlaneDrag(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_VsweepSectionPlaneDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsweepSectionPlaneDrag)->Arg(10)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

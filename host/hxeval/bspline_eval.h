@@ -58,6 +58,10 @@ struct SurfaceFoot {
 // null) and from the best of a coarse sampling, clamped to the range (wrapped
 // on a closed curve). A point beyond an end gives that end, kind boundary.
 int closest_point_on_curve(const BCURVE_DATA* curve, const double point[3], const double* guess, CurveFoot* foot);
+// Whether the coarse sampling of closest_point_on_curve passes over the spans
+// whose poles lie farther than a sample already taken (the default, and again
+// after a reset) or samples every span. The answer is the same either way.
+void sample_near_spans_only(bool on);
 
 // The point of the surface nearest to `point`: clamped Newton from the guess
 // (u, v; may be null) and from the parameters of the nearest poles, with a

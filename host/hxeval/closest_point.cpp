@@ -5,15 +5,25 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "hxeval/bspline_eval.h"
 #include "hxeval/pole_blocks.h"
+#include "hxmath/bcurve.h"
 #include "hxmath/geom_vec.h"
+#include "standin/host_state.h"
 
 namespace hx::geom {
 namespace {
 
 constexpr int kNewtonIterations = 60;
+
+bool& near_spans_only() {
+    static bool on = true;
+    return on;
+}
+
+const hx::StateRegistrar reset_near_spans{"closest point sampling", [] { near_spans_only() = true; }};
 
 // Keeps a parameter inside [lo, hi]: wrapped when the direction is closed,
 // clamped otherwise.
@@ -64,7 +74,40 @@ double newton_curve(const BCURVE_DATA* c, const double* p, double t, double t0, 
     return t;
 }
 
+// A lower bound of the distance from p to the points of span i, [knots[i],
+// knots[i + 1]]: the distance to the box of the poles those points are
+// convex combinations of (the end at the next knot taken with the span it
+// falls in), widened for rounding; 0 where a weight gives no such bound.
+double span_box_distance(const BCURVE_DATA* c, int i, const double* p) {
+    // The span the next knot falls in (as find_span answers it): the last
+    // one starting there, or this one at the curve's end.
+    const double next = c->knots[i + 1];
+    int last = i;
+    if (next < c->knots[c->n_poles])
+        for (last = i + 1; last + 1 < c->n_poles && c->knots[last + 1] <= next;) ++last;
+    double lo[3], hi[3], size = 1.0;
+    for (int j = i - c->order + 1; j <= last; ++j) {
+        const double* q = BCURVE_pole(c, j);
+        if (!(q[3] > 0.0)) return 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double x = q[k] / q[3];
+            if (j == i - c->order + 1 || x < lo[k]) lo[k] = x;
+            if (j == i - c->order + 1 || x > hi[k]) hi[k] = x;
+            size = std::max(size, std::fabs(x));
+        }
+    }
+    const double slack = 1e-9 * size;
+    double squared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double out = std::max({lo[k] - slack - p[k], p[k] - hi[k] - slack, 0.0});
+        squared += out * out;
+    }
+    return std::sqrt(squared);
+}
+
 }  // namespace
+
+void sample_near_spans_only(bool on) { near_spans_only() = on; }
 
 int closest_point_on_curve(const BCURVE_DATA* c, const double point[3], const double* guess, CurveFoot* foot) {
     if (c == nullptr || point == nullptr || foot == nullptr) return GEOM_ERR_NULL_ARGUMENT;
@@ -74,17 +117,36 @@ int closest_point_on_curve(const BCURVE_DATA* c, const double point[3], const do
     curve_range(c, &t0, &t1);
     const bool closed = c->closed != 0;
 
-    // Coarse start: a few samples per non-empty span.
+    // Coarse start: the first nearest of a few samples per non-empty span.
+    // A span whose pole box lies farther than a sample already taken holds
+    // no nearer sample, so only the spans near the point are sampled: first
+    // the span of the nearest box gives that distance, then the spans are
+    // walked in order as a sampling of every one would walk them.
     const int per_span = std::max(4, c->order);
-    double best_t = t0, best_d = std::numeric_limits<double>::infinity();
-    for (int i = c->order - 1; i < c->n_poles; ++i) {
+    const int first_span = c->order - 1;
+    std::vector<double> box_distance(static_cast<std::size_t>(std::max(0, c->n_poles - first_span)));
+    int nearest_span = -1;
+    for (int i = first_span; i < c->n_poles; ++i) {
+        if (!(c->knots[i + 1] > c->knots[i])) continue;
+        const double d = span_box_distance(c, i, point);
+        box_distance[static_cast<std::size_t>(i - first_span)] = d;
+        if (nearest_span < 0 || d < box_distance[static_cast<std::size_t>(nearest_span - first_span)]) nearest_span = i;
+    }
+    const auto sample = [&](int i, auto&& visit) {
         const double a = c->knots[i], b = c->knots[i + 1];
-        if (!(b > a)) continue;
         for (int k = 0; k <= per_span; ++k) {
             const double t = a + (b - a) * k / per_span;
-            const double dist = curve_distance(c, t, point);
-            if (dist < best_d) best_d = dist, best_t = t;
+            visit(t, curve_distance(c, t, point));
         }
+    };
+    double reach = std::numeric_limits<double>::infinity();
+    if (nearest_span >= 0 && near_spans_only()) sample(nearest_span, [&](double, double dist) { reach = std::min(reach, dist); });
+    double best_t = t0, best_d = std::numeric_limits<double>::infinity();
+    for (int i = first_span; i < c->n_poles; ++i) {
+        if (!(c->knots[i + 1] > c->knots[i]) || box_distance[static_cast<std::size_t>(i - first_span)] > reach) continue;
+        sample(i, [&](double t, double dist) {
+            if (dist < best_d) best_d = dist, best_t = t;
+        });
     }
     double starts[2] = {best_t, best_t};
     int n_starts = 1;

@@ -22,9 +22,21 @@
 
 namespace {
 
+// A curve given by points opens on the linear B-curve through them. Making
+// it (chord parameters, knot and pole checks) grows with the points, and a
+// drag along a path opens evaluators on the same path several times a
+// motion: the B-curve is remembered with the points it was made from, and
+// serves while the curve's points are those.
+struct PolylineMemo {
+    std::vector<std::array<double, 3>> points;
+    BCURVE_DATA* curve = nullptr;  // host-owned
+};
+
 struct CurveState {
     std::map<tag_t, BCURVE_DATA*> bound;
     std::set<void*> open;  // evaluators this service opened
+    std::map<tag_t, PolylineMemo> polylines;
+    bool remember_polylines = true;
 };
 
 CurveState& curve_state() {
@@ -32,9 +44,16 @@ CurveState& curve_state() {
     return s;
 }
 
+void clear_polylines() {
+    for (auto& [tag, memo] : curve_state().polylines) hx::geom::free_host_owned(memo.curve);
+    curve_state().polylines.clear();
+}
+
 void clear_bound() {
     for (auto& [tag, curve] : curve_state().bound) hx::geom::free_host_owned(curve);
     curve_state().bound.clear();
+    clear_polylines();
+    curve_state().remember_polylines = true;
 }
 
 const hx::StateRegistrar reset_curves{"curve evaluators", [] { clear_bound(); }};
@@ -48,11 +67,12 @@ struct Evaluator {
     double w0, w1;
 };
 
-// Opens an evaluator on a copy of `curve`, unlimited; null when memory runs out.
-Evaluator* open_on(const BCURVE_DATA* curve) {
+// Opens an evaluator on a copy of `curve`, unlimited; null when memory runs
+// out. A curve `checked` already is copied without checking it again.
+Evaluator* open_on(const BCURVE_DATA* curve, bool checked = false) {
     auto* e = static_cast<Evaluator*>(SM_alloc(sizeof(Evaluator)));
     if (e == nullptr) return nullptr;
-    *e = Evaluator{BCURVE_copy(curve), false, 0.0, 0.0, false, 0.0, 0.0};
+    *e = Evaluator{checked ? hx::geom::copy_checked(curve) : BCURVE_copy(curve), false, 0.0, 0.0, false, 0.0, 0.0};
     if (e->curve == nullptr) {
         SM_free(e);
         return nullptr;
@@ -139,7 +159,39 @@ int open_conic(tag_t curve, int conic_form, int* form, void** evaluator) {
     return open_made(conic_curve(curve), conic_form, form, evaluator);
 }
 
+// A curve given by points: on its remembered B-curve while the points are
+// those it was made from, otherwise on a new one (remembered in turn). The
+// evaluator is the same either way, a copy of the same B-curve.
+int open_polyline(tag_t curve, const std::vector<std::array<double, 3>>& points, int* form, void** evaluator) {
+    CurveState& st = curve_state();
+    if (st.remember_polylines)
+        if (auto it = st.polylines.find(curve); it != st.polylines.end() && it->second.points == points) {
+            Evaluator* e = open_on(it->second.curve, true);  // made by polyline_curve, checked there
+            if (e == nullptr) return 1;
+            *form = EVCRV_FORM_POLYLINE;
+            *evaluator = e;
+            return 0;
+        }
+    BCURVE_DATA* made = polyline_curve(points);
+    if (made != nullptr && st.remember_polylines) {
+        if (auto it = st.polylines.find(curve); it != st.polylines.end()) {
+            hx::geom::free_host_owned(it->second.curve);
+            st.polylines.erase(it);
+        }
+        // Without memory for the memo the curve is only not remembered.
+        if (BCURVE_DATA* kept = hx::geom::copy_host_owned(made)) st.polylines[curve] = PolylineMemo{points, kept};
+    }
+    return open_made(made, EVCRV_FORM_POLYLINE, form, evaluator);
+}
+
 }  // namespace
+
+namespace hx::eval {
+void remember_polylines(bool on) {
+    curve_state().remember_polylines = on;
+    if (!on) clear_polylines();
+}
+}  // namespace hx::eval
 
 int evcrvu(tag_t curve, int* form, void** evaluator) {
     hx::HostCall call(HX_CALL_SITE(__func__), curve, form, evaluator);
@@ -154,8 +206,7 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
         *evaluator = e;
         return 0;
     }
-    if (const auto* points = hx::skin::curve_points(curve))
-        return open_made(polyline_curve(*points), EVCRV_FORM_POLYLINE, form, evaluator);
+    if (const auto* points = hx::skin::curve_points(curve)) return open_polyline(curve, *points, form, evaluator);
     if (const auto* e = hx::entity::find(curve); e != nullptr) {
         if (e->type == ENTITY_TYPE_ARC) return open_conic(curve, EVCRV_FORM_ARC, form, evaluator);
         if (e->type == ENTITY_TYPE_CONIC) return open_conic(curve, EVCRV_FORM_CONIC, form, evaluator);

@@ -79,3 +79,11 @@ const BCURVE_DATA* bound_curve(tag_t curve);
 bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve);
 void unbind_curve(tag_t curve);
 }  // namespace hx::geom
+
+namespace hx::eval {
+// Whether evaluators of curves given by points open on a B-curve remembered
+// from the last opening while the points are unchanged (the default, and
+// again after a reset) or on one made anew each time. Both give the same
+// evaluator; switching it off forgets what is remembered.
+void remember_polylines(bool on);
+}  // namespace hx::eval

@@ -77,13 +77,11 @@ void BCURVE_reset_cache(BCURVE_DATA* curve) {
     if (curve != nullptr) reset_cache_entries(curve->cache, curve->n_cache);
 }
 
-int BCURVE_create(int n_poles, int order, const double* knots, const double* poles, logical closed,
-                  BCURVE_DATA** curve) {
-    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
-    *curve = nullptr;
-    if (int status = check_knots(n_poles, order, knots); status != GEOM_OK) return status;
-    if (int status = check_poles(n_poles, poles); status != GEOM_OK) return status;
+namespace {
 
+// BCURVE_create's blocks for knots and poles that passed its checks.
+int create_checked(int n_poles, int order, const double* knots, const double* poles, logical closed,
+                   BCURVE_DATA** curve) {
     auto* c = static_cast<BCURVE_DATA*>(SM_calloc(1, sizeof(BCURVE_DATA)));
     if (c == nullptr) return GEOM_ERR_NO_MEMORY;
     c->n_poles = n_poles;
@@ -103,6 +101,25 @@ int BCURVE_create(int n_poles, int order, const double* knots, const double* pol
     reset_cache_entries(c->cache, c->n_cache);
     *curve = c;
     return GEOM_OK;
+}
+
+}  // namespace
+
+int BCURVE_create(int n_poles, int order, const double* knots, const double* poles, logical closed,
+                  BCURVE_DATA** curve) {
+    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
+    *curve = nullptr;
+    if (int status = check_knots(n_poles, order, knots); status != GEOM_OK) return status;
+    if (int status = check_poles(n_poles, poles); status != GEOM_OK) return status;
+    return create_checked(n_poles, order, knots, poles, closed, curve);
+}
+
+BCURVE_DATA* hx::geom::copy_checked(const BCURVE_DATA* curve) {
+    BCURVE_DATA* copy = nullptr;
+    if (curve == nullptr || curve->knots == nullptr ||
+        create_checked(curve->n_poles, curve->order, curve->knots, curve->poles, curve->closed, &copy) != GEOM_OK)
+        return nullptr;
+    return copy;
 }
 
 BCURVE_DATA* BCURVE_copy(const BCURVE_DATA* curve) {

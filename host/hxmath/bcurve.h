@@ -66,5 +66,9 @@ double* copy_doubles(const double* source, int count);
 // command's leak; null when memory runs out. Freed with free_host_owned.
 BCURVE_DATA* copy_host_owned(const BCURVE_DATA* curve);
 void free_host_owned(BCURVE_DATA* curve);
+// BCURVE_copy of a curve that passed its checks when it was made and has not
+// changed since: the same blocks from the host allocator, the knots and
+// poles not checked again. Null when memory runs out.
+BCURVE_DATA* copy_checked(const BCURVE_DATA* curve);
 
 }  // namespace hx::geom
