@@ -3,6 +3,7 @@
 #include "hxdialog/sel_scope.h"
 #include "hxdialog/sel_std_types.h"
 #include "hxdialog/sel_pick_gesture.h"
+#include "hxdialog/sel_held.h"
 
 #include <algorithm>
 #include <cstring>
@@ -420,6 +421,7 @@ bool offered(QJUI_selection_s* selection, tag_t* object) {
 bool offered(QJUI_selection_s* selection, tag_t object) { return offered(selection, &object); }
 
 const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return selection_state().held[selection]; }
+bool holds(const QJUI_selection_s* selection, tag_t object) { return selection_state().held[selection].holds(object); }
 
 namespace {
 // The record whose pick callback runs and its gesture.

@@ -10,6 +10,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxdialog/sel_held.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -23,10 +24,7 @@ bool accepts(QJUI_selection_s* selection, tag_t object) {
     return hx::selection::triples_take(selection, object) && hx::selection::offered(selection, object);
 }
 
-bool is_held(const QJUI_selection_s* selection, tag_t object) {
-    const std::vector<tag_t>& held = hx::selection::held(selection);
-    return std::find(held.begin(), held.end(), object) != held.end();
-}
+bool is_held(const QJUI_selection_s* selection, tag_t object) { return hx::selection::holds(selection, object); }
 
 void release(QJUI_selection_s* selection, tag_t object) {
     if (hx::selection::release(selection, object)) DSS_HILT_unhighlight_object(object);

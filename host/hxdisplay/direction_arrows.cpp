@@ -20,11 +20,30 @@ namespace {
 
 struct Arrow {
     std::array<double, 6> point_and_vector;
+    bool erased = false;
 };
 
+// The arrows in the order drawn. An erased arrow keeps its slot until the
+// slots are packed, so that erasing thousands of arrows in the order they
+// were drawn (the end of a pick that showed one per face) moves none of the
+// others: the front of the shown ones is kept, and the slots are packed
+// once half of them are erased.
 struct ArrowState {
     std::vector<Arrow> drawn;
+    std::size_t first_shown = 0;  // no shown arrow before this slot
+    std::size_t shown = 0;
     std::vector<tag_t> curves;  // curves whose own arrow b601c shows
+
+    void pack() {
+        drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [](const Arrow& a) { return a.erased; }), drawn.end());
+        first_shown = 0;
+    }
+    void erase_at(std::size_t at) {
+        drawn[at].erased = true;
+        --shown;
+        while (first_shown < drawn.size() && drawn[first_shown].erased) ++first_shown;
+        if (drawn.size() - shown > shown + 64) pack();
+    }
 };
 
 struct ArrowSettings {
@@ -56,8 +75,9 @@ std::vector<std::string> leftovers() {
     std::vector<std::string> problems;
     if (!settings().check_leftovers) return problems;
     for (const Arrow& a : arrow_state().drawn)
-        problems.push_back("direction arrow at " + text_of(a.point_and_vector.data()) + " along " +
-                           text_of(a.point_and_vector.data() + 3) + " still shown");
+        if (!a.erased)
+            problems.push_back("direction arrow at " + text_of(a.point_and_vector.data()) + " along " +
+                               text_of(a.point_and_vector.data() + 3) + " still shown");
     for (tag_t curve : arrow_state().curves)
         problems.push_back("direction arrow of curve " + std::to_string(curve) + " still shown");
     return problems;
@@ -76,16 +96,20 @@ int erase(const char* name, const double point[3], const double vector[3]) {
     hx::HostCall call(HX_CALL_SITE(name), point, vector);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || vector == nullptr) return 1;
-    auto& drawn = arrow_state().drawn;
-    auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Arrow& a) { return same(a, point, vector); });
-    if (at != drawn.end()) drawn.erase(at);
+    // The first arrow drawn with them goes.
+    ArrowState& state = arrow_state();
+    for (std::size_t i = state.first_shown; i < state.drawn.size(); ++i)
+        if (!state.drawn[i].erased && same(state.drawn[i], point, vector)) {
+            state.erase_at(i);
+            break;
+        }
     return 0;
 }
 
 }  // namespace
 
 namespace hx::arrows {
-std::size_t shown_count() { return arrow_state().drawn.size() + arrow_state().curves.size(); }
+std::size_t shown_count() { return arrow_state().shown + arrow_state().curves.size(); }
 void clear_all() { arrow_state() = {}; }
 void check_leftovers(bool on) { settings().check_leftovers = on; }
 }  // namespace hx::arrows
@@ -98,6 +122,7 @@ int b601(const double point[3], const double vector[3]) {
     std::copy(point, point + 3, a.point_and_vector.begin());
     std::copy(vector, vector + 3, a.point_and_vector.begin() + 3);
     arrow_state().drawn.push_back(a);
+    ++arrow_state().shown;
     return 0;
 }
 

@@ -70,6 +70,7 @@ struct ToolSelection {
     tag_t tools = NULL_TAG;       // host list of the picked tools (kind 10001)
     tag_t directions = NULL_TAG;  // host list of six reals per arrow (kind 10002)
     std::vector<Arrow> arrows;    // parallel to `directions`
+    int direction_reals = 0;      // what `directions` holds: only this selection writes it
     tag_t sheet = NULL_TAG;       // a sheet made from a defined surface
     tag_t first_body = NULL_TAG;  // the body of the first picked face
     int group_start = 0;          // tools before the last pick
@@ -81,17 +82,18 @@ struct ToolSelection {
         if (tools != NULL_TAG) KI_colist(tools, &count);
         return count;
     }
-    void add_tool(tag_t tool) {
+    void add_tool(tag_t tool) { add_tools(&tool, 1); }
+    // Appends the tools of one pick with one call, however many faces the
+    // pick stands for; answers whether they are in the list.
+    bool add_tools(const tag_t* added, int count) {
         if (tools == NULL_TAG) KI_crlist(kToolList, &tools);
         const int at = tool_count() + 1;
-        KI_pttgli(tools, at, 1, &tool);
+        return KI_pttgli(tools, at, count, added) == 0;
     }
     void show_arrow(const double point[3], const double vector[3]) {
         Arrow a{{point[0], point[1], point[2]}, {vector[0], vector[1], vector[2]}, true};
         const double six[6] = {point[0], point[1], point[2], vector[0], vector[1], vector[2]};
-        int reals = 0;
-        KI_colist(directions, &reals);
-        KI_ptrlli(directions, reals + 1, 6, six);
+        if (KI_ptrlli(directions, direction_reals + 1, 6, six) == 0) direction_reals += 6;
         arrows.push_back(a);
         b601(a.point, a.vector);
     }
@@ -114,7 +116,7 @@ struct ToolSelection {
             Arrow& a = arrows.back();
             if (a.shown) b609(a.point, a.vector);
             arrows.pop_back();
-            KI_delivl(directions, static_cast<int>(arrows.size()) * 6 + 1, 6);
+            if (KI_delivl(directions, static_cast<int>(arrows.size()) * 6 + 1, 6) == 0) direction_reals -= 6;
         }
     }
     // Takes back the tools from position `first` (from 0) on: their
@@ -178,10 +180,9 @@ void scaled_to_part(double point[3]) {
     for (int k = 0; k < 3; ++k) point[k] *= qxsfac.kernel_to_part;
 }
 
-// The arrow of a face: at the middle of its parameter box, along the
-// surface normal, against it for a reversed face.
-void show_face_arrow(ToolSelection& s, tag_t face) {
-    const tag_t kernel = ES_solid_ask_keldon_tag(face);
+// The arrow of a face (its kernel face): at the middle of its parameter
+// box, along the surface normal, against it for a reversed face.
+void show_face_arrow(ToolSelection& s, tag_t kernel) {
     double u[2] = {0, 1}, v[2] = {0, 1};
     KI_enpben(kernel, u, v);
     tag_t surface = NULL_TAG;
@@ -237,6 +238,9 @@ bool add_faces(ToolSelection& s, tag_t face) {
     int body_type = 0;
     KI_enbyty(kernel_body, &body_type);
     std::vector<tag_t> added;
+    // The kernel faces of the added ones where the pick gave them (a sheet's),
+    // so that their arrows need not ask for them again.
+    std::vector<tag_t> kernel_faces;
     bool complete = false;
     if (body_type == kSheetBody) {
         int count = 0;
@@ -244,6 +248,7 @@ bool add_faces(ToolSelection& s, tag_t face) {
         brevel::ScopeExit free_faces([&faces] { SM_free(faces); });
         JQ_BODY_ask_faces(kernel_body, &count, &faces);
         for (int i = 0; i < count; ++i) added.push_back(qxlook(faces[i]));
+        kernel_faces.assign(faces, faces + count);
         complete = true;
     } else {
         int n_frefs = 0;
@@ -259,10 +264,10 @@ bool add_faces(ToolSelection& s, tag_t face) {
         }
     }
     s.lit = true;
-    for (tag_t f : added) {
-        s.add_tool(f);
-        gt311(f);
-        if (s.trim) show_face_arrow(s, f);
+    if (added.empty() || !s.add_tools(added.data(), static_cast<int>(added.size()))) return complete;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        gt311(added[i]);
+        if (s.trim) show_face_arrow(s, i < kernel_faces.size() ? kernel_faces[i] : ES_solid_ask_keldon_tag(added[i]));
     }
     return complete;
 }

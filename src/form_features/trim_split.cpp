@@ -197,18 +197,21 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
         return;
     }
     KI_crlist(kTargetList, list);
-    const int count = chosen ? chosen->count : 0;
-    for (int i = 0; i < count; ++i) {
-        const tag_t body = chosen->objects[i].object;
+    // The bodies taken out of the host's records in one pass, before the
+    // host calls of each body touch other memory.
+    std::vector<tag_t> bodies;
+    if (chosen)
+        for (int i = 0; i < chosen->count; ++i) bodies.push_back(chosen->objects[i].object);
+    // The list is this choice's own: what it holds is what was appended.
+    int listed = 0;
+    for (const tag_t body : bodies) {
         *error = refusal_of(body);
         if (*error != 0) {
             CMERR_print_error(*error);
             return;
         }
         const tag_t kernel = ES_solid_ask_keldon_tag(body);
-        int listed = 0;
-        KI_colist(*list, &listed);
-        KI_pttgli(*list, listed + 1, 1, &kernel);
+        if (KI_pttgli(*list, listed + 1, 1, &kernel) == 0) ++listed;
         BREF_set_current_bref(BREF_ask_bref_of_target(kernel));
     }
     mtStatusAreaImmediate("Target Body Defined");

@@ -4,8 +4,10 @@
 // split (OK with nothing, Back after a face, faces of two bodies).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "feature_editing/edit_ss_parms_dialogs.h"
 #include "feature_editing/instance_edit.h"
@@ -19,6 +21,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxmodel/trim_sht.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -211,6 +214,105 @@ TEST_F(ToolSelectionTest, AnExcludedBodysFacesCannotBeTheTool) {
     define_solid_amputation(false, 1, static_cast<int>(excluded), &sheet, &tool_list, &reversed, &response);
     EXPECT_EQ(response, 2);
     KI_delist(excluded);
+}
+
+// The tool list holds the faces the picks stand for, in order, and in trim
+// mode the direction list six reals per tool, whichever way the picks went
+// (a sheet all at once, faces one by one, Back after a face, Back from the
+// direction menu): the selection counts what it appended instead of asking
+// the lists, and what the lists hold shows the counts were right.
+TEST_F(ToolSelectionTest, TheListsHoldWhatThePicksAdded) {
+    const tag_t solid = body(3);
+    const std::vector<tag_t> solid_faces = hx::entity::find(solid)->faces;
+    const tag_t big_sheet = part->sheet(4), small_sheet = part->sheet(2);
+    const std::vector<tag_t> big = hx::entity::find(big_sheet)->faces, small = hx::entity::find(small_sheet)->faces;
+    // The entries of the list the journal's last call of `function` wrote.
+    const auto entries = [this](const char* function) {
+        std::vector<tag_t> out;
+        const auto calls = journal().named(function);
+        if (calls.empty()) return out;
+        const tag_t list = static_cast<tag_t>(std::stoul(calls.back().fields.at(0)));
+        int count = 0;
+        if (KI_colist(list, &count) != 0) return out;
+        for (int i = 1; i <= count; ++i) {
+            tag_t entry = NULL_TAG;
+            if (KI_gtinli(list, i, &entry) == 0) out.push_back(entry);
+        }
+        return out;
+    };
+    // At the direction menu: six reals per tool.
+    const auto six_reals_per_tool = [this, &entries] {
+        const auto calls = journal().named("KI_ptrlli");
+        ASSERT_FALSE(calls.empty());
+        int reals = 0;
+        ASSERT_EQ(KI_colist(static_cast<tag_t>(std::stoul(calls.back().fields.at(0))), &reals), 0);
+        EXPECT_EQ(static_cast<std::size_t>(reals), 6 * entries("KI_pttgli").size());
+    };
+    struct Case {
+        const char* what;
+        bool split;
+        std::function<void(hx::ScriptedUser&)> picks;
+        std::vector<tag_t> tools;
+        int response;
+    };
+    const Case cases[] = {
+        {"a sheet, split", true, [&](hx::ScriptedUser& u) { u.select({big[1]}); }, big, 5},
+        {"a sheet, trim", false, [&](hx::ScriptedUser& u) { u.select({big[2]}).inspect(six_reals_per_tool).answer(5); },
+         big, 5},
+        {"two faces, trim", false,
+         [&](hx::ScriptedUser& u) {
+             u.select({solid_faces[0]}).select({solid_faces[2]}).answer(3).inspect(six_reals_per_tool).answer(6);
+         },
+         {solid_faces[0], solid_faces[2]}, 5},
+        {"a face taken back for another, trim", false,
+         [&](hx::ScriptedUser& u) {
+             u.select({solid_faces[0]}).answer(1).select({solid_faces[1]}).answer(3).inspect(six_reals_per_tool).answer(5);
+         },
+         {solid_faces[1]}, 5},
+        {"a sheet taken back from the direction menu for another", false,
+         [&](hx::ScriptedUser& u) {
+             u.select({big[0]}).answer(1).select({small[1]}).inspect(six_reals_per_tool).answer(5);
+         },
+         small, 5},
+        {"faces, split", true,
+         [&](hx::ScriptedUser& u) { u.select({solid_faces[2]}).select({solid_faces[1]}).answer(3); },
+         {solid_faces[2], solid_faces[1]}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        c.picks(hx::user());
+        select(c.split);
+        EXPECT_EQ(response, c.response);
+        ASSERT_NE(tool_list, 0);
+        EXPECT_EQ(entries("KI_pttgli"), c.tools);
+        EXPECT_EQ(hx::user().pending(), 0u);
+        KI_delist(static_cast<tag_t>(tool_list));
+        tool_list = 0;
+    }
+}
+
+// The faces of a pick go into the tool list in one call: when the host
+// refuses it, none of them is lit or gets an arrow, so that nothing stays
+// lit that the end, which unlights the list, would not reach.
+TEST_F(ToolSelectionTest, FacesTheHostCannotListAreNeitherLitNorShownAnArrow) {
+    const tag_t sheet_body = part->sheet(3);
+    const tag_t picked = hx::entity::find(sheet_body)->faces[0];
+    for (bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split" : "trim");
+        journal().clear();
+        hx::fail_nth_call("KI_pttgli", 1, 1);
+        hx::user().select({picked});
+        if (!split) hx::user().answer(5);
+        select(split);
+        EXPECT_EQ(journal().count("gt311"), 1u) << "only the host's own light of the picked face";
+        EXPECT_EQ(journal().count("b601"), 0u);
+        int count = -1;
+        ASSERT_EQ(KI_colist(static_cast<tag_t>(tool_list), &count), 0);
+        EXPECT_EQ(count, 0);
+        KI_delist(static_cast<tag_t>(tool_list));
+        tool_list = 0;
+    }
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "form_features/trim_split.h"
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -149,6 +152,40 @@ TEST_F(SplitTest, TrimBodyStartsTheHostCommand) {
     UI_FEAT_trim_menu();
     EXPECT_TRUE(journal().contains("command.create", "Norvik::ModlFeatureUI::TrimBody2"));
     EXPECT_FALSE(journal().contains("message"));
+}
+
+// The target list holds the chosen bodies' kernel bodies in the order
+// chosen; an append the host refuses leaves no gap for the next one (the
+// choice counts what it appended instead of asking the list).
+TEST_F(SplitTest, TheTargetListHoldsTheChosenBodiesInOrder) {
+    const tag_t third = part->solid(6);
+    const auto kernel = [](tag_t body) { return hx::entity::find(body)->kernel; };
+    struct Case {
+        const char* what;
+        int refused_append;  // 0 for none
+        std::vector<tag_t> listed;
+    };
+    const Case cases[] = {
+        {"every append taken", 0, {kernel(second), kernel(first), kernel(third)}},
+        {"the second append refused", 2, {kernel(second), kernel(third)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused_append) hx::fail_nth_call("KI_pttgli", c.refused_append, 1);
+        hx::user().select({second}).select({first}).select({third}).answer(3);
+        tag_t list = NULL_TAG;
+        int error = -1;
+        UI_FEAT__select_target_bodies(1, &list, &error);
+        EXPECT_EQ(error, 0);
+        ASSERT_NE(list, NULL_TAG);
+        int count = 0;
+        ASSERT_EQ(KI_colist(list, &count), 0);
+        std::vector<tag_t> listed(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) KI_gtinli(list, i + 1, &listed[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(listed, c.listed);
+        KI_delist(list);
+        unlock_undo_button();  // the split's end lets go of the lock the picks took
+    }
 }
 
 }  // namespace
