@@ -14,6 +14,7 @@
 #include "hxmodel/preview_body.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxmodelgeom/stysweep.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/sc_collector.h"
