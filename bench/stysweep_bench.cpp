@@ -1,4 +1,5 @@
-// Styled Sweep with 150 sections on one guide, the stand-in answering.
+// Styled Sweep with 15, 50 and 150 sections (150 is the most the command
+// takes) on one guide, the stand-in answering.
 // - One preview update: the host data updated (every profile reused), every
 //   local section recomputed, the surface and its preview body, and every
 //   section's handles placed.
@@ -70,7 +71,7 @@ void BM_StysweepPreviewUpdate(benchmark::State& state) {
         brevel::bench::report_host_calls(state);
     }
 }
-BENCHMARK(BM_StysweepPreviewUpdate)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StysweepPreviewUpdate)->Arg(15)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 
 void BM_StysweepRotationDragStep(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
@@ -95,6 +96,6 @@ void BM_StysweepRotationDragStep(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(section->angle);
 }
-BENCHMARK(BM_StysweepRotationDragStep)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StysweepRotationDragStep)->Arg(15)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_state.h"
@@ -28,14 +31,40 @@ struct Box {
     void* client_data = nullptr;
 };
 
-std::vector<std::unique_ptr<Box>>& boxes() {
-    static std::vector<std::unique_ptr<Box>> b;
+// The boxes in creation order, with an index by handle and by field id: a
+// session of many fields moves each of them at every update, and a lookup
+// through all boxes made that quadratic in the fields.
+struct Boxes {
+    std::vector<std::unique_ptr<Box>> in_order;
+    std::unordered_map<const DLG_cb_data_s*, Box*> by_handle;
+    std::unordered_map<int, Box*> by_field_id;
+
+    void add(std::unique_ptr<Box> box) {
+        by_handle.emplace(&box->dialog.handle, box.get());
+        by_field_id.emplace(box->field_id, box.get());
+        in_order.push_back(std::move(box));
+    }
+    void remove(Box* box) {
+        by_handle.erase(&box->dialog.handle);
+        by_field_id.erase(box->field_id);
+        in_order.erase(std::remove_if(in_order.begin(), in_order.end(), [&](const auto& p) { return p.get() == box; }),
+                       in_order.end());
+    }
+    void clear() {
+        by_handle.clear();
+        by_field_id.clear();
+        in_order.clear();
+    }
+};
+
+Boxes& boxes() {
+    static Boxes b;
     return b;
 }
 
 void forget_all() {
     auto& w = registry().windows;
-    for (auto& b : boxes()) w.erase(std::remove(w.begin(), w.end(), &b->dialog), w.end());
+    for (auto& b : boxes().in_order) w.erase(std::remove(w.begin(), w.end(), &b->dialog), w.end());
     boxes().clear();
 }
 
@@ -45,22 +74,23 @@ const hx::BalanceRegistrar balance_boxes{{
     "graphics-window fields",
     [] {
         std::vector<std::string> problems;
-        for (const auto& b : boxes()) problems.push_back("field box " + std::to_string(b->field_id) + " was not deleted");
+        for (const auto& b : boxes().in_order)
+            problems.push_back("field box " + std::to_string(b->field_id) + " was not deleted");
         return problems;
     },
     {},
 }};
 
 Box* find_box(const DLG_cb_data_s* handle) {
-    for (auto& b : boxes())
-        if (&b->dialog.handle == handle) return b.get();
-    return nullptr;
+    const auto& index = boxes().by_handle;
+    const auto it = index.find(handle);
+    return it != index.end() ? it->second : nullptr;
 }
 
 Box* find_box(int field_id) {
-    for (auto& b : boxes())
-        if (b->field_id == field_id) return b.get();
-    return nullptr;
+    const auto& index = boxes().by_field_id;
+    const auto it = index.find(field_id);
+    return it != index.end() ? it->second : nullptr;
 }
 
 hx::gwif::BoxView view_of(const Box& b) {
@@ -148,7 +178,7 @@ DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_a
     hx::journal().add_event("gwif.create", std::to_string(box->field_id));
     DLG_cb_data_s* handle = &box->dialog.handle;
     Box* made = box.get();
-    boxes().push_back(std::move(box));
+    boxes().add(std::move(box));
     // The box's post constructors run once it exists, with its handle.
     for (std::size_t i = 0; i < made->items.size(); ++i) {
         const MT_item_s& it = made->items[i];
@@ -190,8 +220,7 @@ int MT_gwif_delete(DLG_cb_data_s* handle) {
     auto& w = registry().windows;
     w.erase(std::remove(w.begin(), w.end(), &b->dialog), w.end());
     hx::journal().add_event("gwif.delete", std::to_string(b->field_id));
-    auto& all = boxes();
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.get() == b; }), all.end());
+    boxes().remove(b);
     return 0;
 }
 
@@ -207,7 +236,7 @@ int MT_gwif_set_focus(DLG_cb_data_s* handle) {
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr) return 1;
-    for (auto& other : boxes()) other->focused = false;
+    for (auto& other : boxes().in_order) other->focused = false;
     b->focused = true;
     return 0;
 }
@@ -252,7 +281,7 @@ std::optional<BoxView> find(int field_id) {
 
 std::vector<int> field_ids() {
     std::vector<int> ids;
-    for (const auto& b : boxes()) ids.push_back(b->field_id);
+    for (const auto& b : boxes().in_order) ids.push_back(b->field_id);
     return ids;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -73,10 +74,10 @@ QF_CURVE_struct_s* curve_of(const std::vector<Point>& points) {
 }
 
 Point point_at(const std::vector<Point>& points, double t) {
-    QF_CURVE_struct_s* curve = curve_of(points);
+    // The curve goes also when the evaluation throws (a fault injected there).
+    const std::unique_ptr<QF_CURVE_struct_s, void (*)(QF_CURVE_struct_s*)> curve(curve_of(points), QF_CURVE_free);
     double out[6] = {};
-    if (curve) evcrve(curve, std::clamp(t, 0.0, 1.0), 0, out);
-    QF_CURVE_free(curve);
+    if (curve) evcrve(curve.get(), std::clamp(t, 0.0, 1.0), 0, out);
     return {out[0], out[1], out[2]};
 }
 
@@ -361,6 +362,11 @@ int STYSWEEP_update_local_section(STYSWEEP_data_t* data, int index, int option, 
     const std::vector<Point> points = profile_points(section.profile);
     const std::vector<Point> guide = profile_points(data->guide1);
     if (points.empty()) return fail(error, STYSWEEP_ERR_BAD_PROFILE);
+    // The pivot first: its evaluation may throw, and the section changes and
+    // the curve is the caller's only once nothing can fail.
+    const Point at = guide.empty() ? point_at(points, first_position) : point_at(guide, second_position);
+    *curve = curve_of(points);
+    if (*curve == nullptr) return fail(error, STYSWEEP_ERR_NO_MEMORY);
     if (mode == 3 && increment != 0.0) {
         // Turn the section's frame about its third axis.
         const double a = increment * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
@@ -368,9 +374,6 @@ int STYSWEEP_update_local_section(STYSWEEP_data_t* data, int index, int option, 
         const double x[3] = {r[0], r[1], r[2]}, y[3] = {r[3], r[4], r[5]};
         for (int k = 0; k < 3; ++k) r[k] = c * x[k] + s * y[k], r[3 + k] = -s * x[k] + c * y[k];
     }
-    *curve = curve_of(points);
-    if (*curve == nullptr) return fail(error, STYSWEEP_ERR_NO_MEMORY);
-    const Point at = guide.empty() ? point_at(points, first_position) : point_at(guide, second_position);
     std::copy(at.begin(), at.end(), pivot);
     std::copy(section.rotation, section.rotation + 9, axes);
     section.on_section = first_position, section.on_guide = second_position;

@@ -119,11 +119,14 @@ DYNCS* DYNCSFactory::create(DYNCS_create_data_t* data, void* client_data) {
 }
 
 tag_t& DYNCS::part_tag(int part) {
-    tag_t* tags[kPartCount] = {&origin_handle, &origin_sp_handle, &x_translate_handle, &y_translate_handle,
-                               &z_translate_handle, &rotate_handle, &rotate_bar, &rotate_xy_handle,
-                               &rotate_yz_handle, &rotate_zx_handle, &x_length_bar, &y_length_bar,
-                               &z_length_bar, &angle_xy_arc, &angle_yz_arc, &angle_zx_arc, &csys_object};
-    return *tags[part];
+    // A table of the members, not an array of their addresses built per call:
+    // every redraw walks all parts.
+    static constexpr tag_t DYNCS::*tags[kPartCount] = {
+        &DYNCS::origin_handle, &DYNCS::origin_sp_handle, &DYNCS::x_translate_handle, &DYNCS::y_translate_handle,
+        &DYNCS::z_translate_handle, &DYNCS::rotate_handle, &DYNCS::rotate_bar, &DYNCS::rotate_xy_handle,
+        &DYNCS::rotate_yz_handle, &DYNCS::rotate_zx_handle, &DYNCS::x_length_bar, &DYNCS::y_length_bar,
+        &DYNCS::z_length_bar, &DYNCS::angle_xy_arc, &DYNCS::angle_yz_arc, &DYNCS::angle_zx_arc, &DYNCS::csys_object};
+    return this->*tags[part];
 }
 
 // The view-scaling factors are the handle's own: 1/U when it draws its parts

@@ -185,14 +185,16 @@ void update(Norvik::DYNCS* handle, DYNCS_update_type_t kind, const double* origi
 }
 
 // A handle's origin with its axes: the given first (or second, third) axis
-// and the reset value of the others.
+// and the reset value of the others, in the one reset record of the update.
 void place_with_axis(Norvik::DYNCS* handle, const double origin[3], int axis, const double direction[3]) {
-    DYNCS_update_data_t reset{};
-    DYNCS_reset_update_data(&reset);
-    double axes[9];
-    std::copy(reset.csys, reset.csys + 9, axes);
-    std::copy(direction, direction + 3, axes + 3 * axis);
-    update(handle, DYNCS_UPDATE_ORIGIN_AND_CSYS, origin, axes, 0.0);
+    if (handle == nullptr) return;
+    DYNCS_update_data_t data{};
+    DYNCS_reset_update_data(&data);
+    data.update_type = DYNCS_UPDATE_ORIGIN_AND_CSYS;
+    std::copy(origin, origin + 3, data.point);
+    std::copy(direction, direction + 3, data.csys + 3 * axis);
+    data.value = 0.0;
+    DYNCS_update_system(handle, NULL_TAG, &data);
 }
 
 // Base handle axes from u and the section's third axis; the section's axes

@@ -71,8 +71,10 @@ void empty_selection_list(STYSWEEP_UI_data_t* data) {
     SEL_free_list(list);
     list = nullptr;
     if (SEL_initialize_selection_list(&list) != 0) return;
+    // The new list goes back to the host also when the replace throws.
+    brevel::ScopeExit free_new([&list] { SEL_free_list(list); });
     SEL_replace_list(data->selection, list);
-    SEL_free_list(list);
+    free_new.end();
 }
 
 // The new empty spare string the next pick goes to; a spare the lists do

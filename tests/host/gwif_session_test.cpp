@@ -81,4 +81,41 @@ TEST_F(GwifSessionTest, AFieldLineNeedsAnItemFromZeroOrAName) {
     EXPECT_THROW(hx::session::parse_file(write_session_file("expect field 990001 0\n")), hx::session::SessionError);
 }
 
+// Boxes are found by handle and by field id through an index: a deleted box
+// is found by neither, the others keep theirs, and its id can be used again.
+TEST_F(GwifSessionTest, ADeletedBoxIsFoundNoMoreAndItsIdCanBeUsedAgain) {
+    auto make = [this](int id) {
+        MT_item_s item;
+        MT_initialize_item(&item);
+        item.kind = MT_TEXT_ITEM;
+        item.label = "X";
+        item.value = text;
+        item.text_size = sizeof text;
+        MT_gwif_attributes_s attributes{};
+        MT_gwif_init_attributes(&attributes, id);
+        return MT_gwif_create(1, &item, &attributes, nullptr, false, nullptr);
+    };
+    DLG_cb_data_s* first = make(kBox + 1);
+    DLG_cb_data_s* middle = make(kBox + 2);
+    DLG_cb_data_s* last = make(kBox + 3);
+    ASSERT_TRUE(first && middle && last);
+    EXPECT_EQ(make(kBox + 2), nullptr);  // an id in use is refused
+    ASSERT_EQ(MT_gwif_delete(middle), 0);
+    MT_gwif_position_s at{};
+    const double anchor[3] = {1, 2, 3};
+    MT_gwif_init_pos_for_absolute(&at, anchor, 0, nullptr);
+    EXPECT_EQ(MT_gwif_set_position(middle, &at), 1);
+    EXPECT_EQ(MT_gwif_ask_dialog_data(kBox + 2), nullptr);
+    EXPECT_EQ(MT_gwif_set_position(last, &at), 0);
+    ASSERT_TRUE(hx::gwif::find(kBox + 3).has_value());
+    EXPECT_EQ(hx::gwif::find(kBox + 3)->anchor[2], 3.0);
+    EXPECT_EQ(MT_gwif_ask_dialog_data(kBox + 1), first);
+    DLG_cb_data_s* again = make(kBox + 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(MT_gwif_ask_dialog_data(kBox + 2), again);
+    EXPECT_EQ((std::vector<int>{kBox, kBox + 1, kBox + 3, kBox + 2}), hx::gwif::field_ids());
+    for (DLG_cb_data_s* b : {first, last, again}) EXPECT_EQ(MT_gwif_delete(b), 0);
+    EXPECT_EQ(MT_gwif_delete(again), 1);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hxmodel/preview_body.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxmodelgeom/stysweep.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/sc_collector.h"
@@ -22,6 +23,8 @@
 #include "styled_surfaces/stysweep_ui.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
 #include "standin/scripted_user.h"
 #include "styled_surfaces/stysweep_ui_dialog.h"
 
@@ -415,16 +418,43 @@ TEST_F(StysweepTest, AnEditOfAFeatureThatCannotBeReadIsRefused) {
 
 // ---------------------------------------------------------------- the command
 
+// A host error anywhere in the dialog is reported, the command's mark undone
+// and nothing the command or the host gave out is left (the fixture's balance
+// checks: allocator blocks, field boxes, selection lists).
 TEST_F(StysweepTest, AHostErrorInTheDialogIsReportedAndUndone) {
-    // The host fails while the dialog starts collecting the first string.
-    hx::program_next("UI_SC_complete_section").throws(671399);
-    int result = 0;
-    STYSWEEP_UI_run_command(nullptr, &result);
-    EXPECT_EQ(result, -3);
-    EXPECT_TRUE(journal().contains("CMERR_print_error", "671399"));
-    EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
-    EXPECT_TRUE(journal().contains("HELP_pop_context"));
-    EXPECT_EQ(hx::gwif::field_ids().size(), 0u);
+    struct Case {
+        const char* fails;  // the host call that throws, the first time it is called
+        int code;
+    };
+    const Case cases[] = {
+        {"UI_SC_complete_section", 671399},  // while the first string is collected
+        {"SEL_replace_list", 671400},        // while the first step empties the selection
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fails);
+        hx::program_next(c.fails).throws(c.code);
+        int result = 0;
+        STYSWEEP_UI_run_command(nullptr, &result);
+        EXPECT_EQ(result, -3);
+        EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(c.code)));
+        EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
+        EXPECT_TRUE(journal().contains("HELP_pop_context"));
+        EXPECT_EQ(hx::gwif::field_ids().size(), 0u);
+        for (const std::string& problem : hx::check_balance()) ADD_FAILURE() << "not balanced: " << problem;
+    }
+}
+
+// A host error while the preview evaluates a local section leaves the host
+// data as it was and gives out no curve: the same update then succeeds.
+TEST_F(StysweepTest, AHostErrorInALocalSectionLeavesNothingBehind) {
+    start_session();
+    one_guide_two_sections();
+    ASSERT_TRUE(STYSWEEP_UI_update_preview(&data, false));
+    // The first evaluation of the update is the first section's pivot, the
+    // second the second section's.
+    hx::fail_nth_call("evcrve", 2, 1, hx::FailMode::throw_exception);
+    EXPECT_THROW(STYSWEEP_UI_update_preview(&data, false), Norvik::Error::Exception);
+    EXPECT_TRUE(STYSWEEP_UI_update_preview(&data, false));
 }
 
 }  // namespace
