@@ -7,8 +7,8 @@
 //  - a changed value in the preview step (factor, percentage, Lock Boundary,
 //    Edit a Copy) and the update it makes (BM_FsmthValueChange/<item>).
 // Goal: each event within 16.7 ms; host calls flat in the vertices, except
-// those the rules ask per vertex or per boundary edge (the region's vertex
-// search, one polyline per open edge of a locked boundary).
+// Lock Boundary's one polyline per open edge of the smoothed copy. Close
+// Region's grow with the stroke: its polygon grows one point at a time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
