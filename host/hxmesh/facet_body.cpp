@@ -235,7 +235,7 @@ std::vector<OpenEdge> open_edges(const Mesh& mesh) {
             if (v < 0) return open_edges_by_hash(mesh);
             highest = std::max(highest, v);
         }
-    const auto n_vertices = static_cast<std::size_t>(highest + 1);
+    const std::size_t n_vertices = static_cast<std::size_t>(highest) + 1;  // 0 for no triangles
     if (n_vertices > 2 * (mesh.vertices.size() + n_uses) + 16) return open_edges_by_hash(mesh);
 
     std::vector<std::size_t> start(n_vertices + 1, 0);

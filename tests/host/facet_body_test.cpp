@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ TEST(FacetOpenEdges, AreTheEdgesTheHashFinds) {
     const hx::facet::Mesh negative{hx::facet::strip().vertices, {{0, 1, 2}, {-4, 2, 3}}};
     const hx::facet::Mesh past_the_vertices{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, 9}}};
     const hx::facet::Mesh sparse{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, 40000000}}};
+    const hx::facet::Mesh highest{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, std::numeric_limits<int>::max()}}};
     struct Case {
         const char* name;
         hx::facet::Mesh mesh;
@@ -109,6 +111,7 @@ TEST(FacetOpenEdges, AreTheEdgesTheHashFinds) {
         {"a negative index", negative, 6},
         {"an index past the vertices", past_the_vertices, 4},
         {"an index far beyond the vertices", sparse, 4},
+        {"the highest index there is", highest, 4},
         {"no triangles", hx::facet::Mesh{}, 0},
     };
     const auto rows = [](const std::vector<hx::facet::OpenEdge>& edges) {
