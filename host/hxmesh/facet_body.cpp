@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "hxassemblyref/occ.h"
 #include "hxcore/file_root.h"
@@ -188,7 +190,15 @@ bool set_data_class(tag_t body, int data_class) {
     return change(body, "facet data class", [data_class](FacetBody& b) { b.data_class = data_class; });
 }
 
-std::vector<OpenEdge> open_edges(const Mesh& mesh) {
+namespace {
+
+bool by_triangle(const OpenEdge& x, const OpenEdge& y) {
+    return x.triangle != y.triangle ? x.triangle < y.triangle : x.first < y.first;
+}
+
+}  // namespace
+
+std::vector<OpenEdge> open_edges_by_hash(const Mesh& mesh) {
     // Each edge counted once per triangle that uses it; the open ones are
     // those used once, kept in the order their triangle lists them.
     struct Use {
@@ -208,9 +218,66 @@ std::vector<OpenEdge> open_edges(const Mesh& mesh) {
     std::vector<OpenEdge> out;
     for (const auto& [key, u] : uses)
         if (u.count == 1) out.push_back(u.first);
-    std::sort(out.begin(), out.end(), [](const OpenEdge& x, const OpenEdge& y) {
-        return x.triangle != y.triangle ? x.triangle < y.triangle : x.first < y.first;
-    });
+    std::sort(out.begin(), out.end(), by_triangle);
+    return out;
+}
+
+// The same edges as the hash finds, without a node per edge: every use of
+// an edge is filed under its lower vertex (a counting sort), so the uses of
+// one edge meet in the short list of that vertex. An open edge has one use,
+// the one the hash keeps. Meshes with a negative index or indices far
+// beyond their size go to the hash.
+std::vector<OpenEdge> open_edges(const Mesh& mesh) {
+    const std::size_t n_uses = mesh.triangles.size() * 3;
+    int highest = -1;
+    for (const Triangle& tri : mesh.triangles)
+        for (int v : tri) {
+            if (v < 0) return open_edges_by_hash(mesh);
+            highest = std::max(highest, v);
+        }
+    const std::size_t n_vertices = static_cast<std::size_t>(highest) + 1;  // 0 for no triangles
+    if (n_vertices > 2 * (mesh.vertices.size() + n_uses) + 16) return open_edges_by_hash(mesh);
+
+    std::vector<std::size_t> start(n_vertices + 1, 0);
+    for (const Triangle& tri : mesh.triangles)
+        for (int k = 0; k < 3; ++k) ++start[static_cast<std::size_t>(std::min(tri[k], tri[(k + 1) % 3])) + 1];
+    for (std::size_t v = 0; v < n_vertices; ++v) start[v + 1] += start[v];
+    // (higher vertex, use = 3 x triangle + the edge's place in it)
+    std::vector<std::pair<int, std::size_t>> filed(n_uses);
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        const Triangle& tri = mesh.triangles[t];
+        for (int k = 0; k < 3; ++k) {
+            const int a = tri[k], b = tri[(k + 1) % 3];
+            filed[next[static_cast<std::size_t>(std::min(a, b))]++] = {std::max(a, b), 3 * t + static_cast<std::size_t>(k)};
+        }
+    }
+    std::vector<OpenEdge> out;
+    const auto take_open = [&](std::size_t use) {
+        const std::size_t t = use / 3;
+        const int k = static_cast<int>(use % 3);
+        const Triangle& tri = mesh.triangles[t];
+        out.push_back({tri[k], tri[(k + 1) % 3], static_cast<int>(t)});
+    };
+    for (std::size_t v = 0; v < n_vertices; ++v) {
+        const auto first = filed.begin() + static_cast<std::ptrdiff_t>(start[v]);
+        const auto last = filed.begin() + static_cast<std::ptrdiff_t>(start[v + 1]);
+        // A vertex has a few edges; one that many triangles share (a fan's
+        // hub) has its uses sorted to keep the work n log n.
+        if (last - first <= 16) {
+            for (auto it = first; it != last; ++it)
+                if (std::count_if(first, last, [&](const auto& use) { return use.first == it->first; }) == 1) take_open(it->second);
+            continue;
+        }
+        std::sort(first, last);
+        for (auto it = first; it != last;) {
+            auto end = it + 1;
+            while (end != last && end->first == it->first) ++end;
+            if (end - it == 1) take_open(it->second);
+            it = end;
+        }
+    }
+    std::sort(out.begin(), out.end(), by_triangle);
     return out;
 }
 

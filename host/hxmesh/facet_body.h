@@ -97,12 +97,16 @@ bool set_data_class(tag_t body, int data_class);
 std::uint64_t edge_key(int a, int b);
 
 // The open edges of a mesh: edges that bound one triangle only, each as its
-// two vertex indices in the triangle's order and that triangle. Linear in
-// the number of triangles (an edge hash).
+// two vertex indices in the triangle's order and that triangle, by triangle
+// and first vertex. Linear in the number of triangles (the edges' uses
+// sorted by their lower vertex).
 struct OpenEdge {
     int first, second, triangle;
 };
 std::vector<OpenEdge> open_edges(const Mesh& mesh);
+// The same, found with a hash of every edge: slower, and what the tests
+// compare open_edges with.
+std::vector<OpenEdge> open_edges_by_hash(const Mesh& mesh);
 // The open edges joined into loops, each a list of vertex indices.
 std::vector<std::vector<int>> open_edge_loops(const Mesh& mesh);
 

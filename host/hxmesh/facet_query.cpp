@@ -66,15 +66,60 @@ Point closest_on_triangle(Point p, Point a, Point b, Point c) {
 struct PlanarPolygon {
     Point x_axis, y_axis;
     std::vector<double> xs, ys;
+    // The segments filed by the horizontal bands of the polygon's height
+    // they reach (segment i runs from point i - 1, or the last, to point i).
+    double low = 0, high = 0, band_height = 0;
+    std::vector<std::size_t> band_start;  // band b's segments: band_start[b] .. band_start[b + 1]
+    std::vector<std::size_t> band_segments;
 
-    bool contains(Point p) const {
+    // The crossing of the ray from (px, py) along +x with segment j -> i.
+    bool crosses(std::size_t i, std::size_t j, double px, double py) const {
+        return (ys[i] > py) != (ys[j] > py) && px < (xs[j] - xs[i]) * (py - ys[i]) / (ys[j] - ys[i]) + xs[i];
+    }
+    static std::size_t previous(std::size_t i, std::size_t n) { return i == 0 ? n - 1 : i - 1; }
+
+    // Crossing number over every segment, the closing one (n-1 -> 0) too.
+    bool contains_by_every_segment(Point p) const {
         const double px = dot(p, x_axis), py = dot(p, y_axis);
         bool inside = false;
-        const std::size_t n = xs.size();
-        // Crossing number over every segment, the closing one (n-1 -> 0) too.
-        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-            if ((ys[i] > py) != (ys[j] > py) && px < (xs[j] - xs[i]) * (py - ys[i]) / (ys[j] - ys[i]) + xs[i])
-                inside = !inside;
+        for (std::size_t i = 0; i < xs.size(); ++i) inside ^= crosses(i, previous(i, xs.size()), px, py);
+        return inside;
+    }
+
+    std::size_t band_of(double y) const {
+        const double t = (y - low) / band_height;
+        const std::size_t last = band_start.size() - 2;
+        return t >= 0 ? (t < static_cast<double>(last) ? static_cast<std::size_t>(t) : last) : 0;
+    }
+    void file_segments() {
+        const std::size_t n = ys.size();
+        low = *std::min_element(ys.begin(), ys.end());
+        high = *std::max_element(ys.begin(), ys.end());
+        band_height = (high - low) / static_cast<double>(n);
+        band_start.assign(n + 2, 0);
+        const auto each_band = [&](std::size_t i, const auto& take) {
+            const std::size_t j = previous(i, n);
+            for (std::size_t b = band_of(std::min(ys[i], ys[j])), to = band_of(std::max(ys[i], ys[j])); b <= to; ++b) take(b);
+        };
+        for (std::size_t i = 0; i < n; ++i) each_band(i, [&](std::size_t b) { ++band_start[b + 1]; });
+        for (std::size_t b = 0; b + 1 < band_start.size(); ++b) band_start[b + 1] += band_start[b];
+        band_segments.resize(band_start.back());
+        std::vector<std::size_t> next(band_start.begin(), band_start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) each_band(i, [&](std::size_t b) { band_segments[next[b]++] = i; });
+    }
+
+    // The same answer from the segments of the point's band only. A segment
+    // the ray crosses has min(ys) <= py < max(ys), and band_of never
+    // decreases with y, so the segment is filed in py's band; a point
+    // outside the polygon's height crosses none.
+    bool contains(Point p) const {
+        const double px = dot(p, x_axis), py = dot(p, y_axis);
+        if (!(py >= low && py < high)) return false;
+        const std::size_t b = band_of(py);
+        bool inside = false;
+        for (std::size_t k = band_start[b]; k < band_start[b + 1]; ++k) {
+            const std::size_t i = band_segments[k];
+            inside ^= crosses(i, previous(i, xs.size()), px, py);
         }
         return inside;
     }
@@ -166,14 +211,21 @@ namespace {
 // The indices of the body's vertices inside the polygon (kernel units).
 int vertices_inside(const hx::facet::FacetBody& body, int n_points, const double* points, const double direction[3],
                     std::vector<int>* inside) {
-    PlanarPolygon polygon;
-    if (int code = make_planar(n_points, points, direction, &polygon); code != 0) return code;
-    for (std::size_t i = 0; i < body.mesh.vertices.size(); ++i)
-        if (polygon.contains(body.mesh.vertices[i])) inside->push_back(static_cast<int>(i));
-    return 0;
+    return hx::facet::vertices_inside_polygon(body.mesh, n_points, points, direction, inside);
 }
 
 }  // namespace
+
+int hx::facet::vertices_inside_polygon(const Mesh& mesh, int n_points, const double* points, const double direction[3],
+                                       std::vector<int>* inside, bool every_segment) {
+    PlanarPolygon polygon;
+    if (int code = make_planar(n_points, points, direction, &polygon); code != 0) return code;
+    if (!every_segment) polygon.file_segments();
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+        if (every_segment ? polygon.contains_by_every_segment(mesh.vertices[i]) : polygon.contains(mesh.vertices[i]))
+            inside->push_back(static_cast<int>(i));
+    return 0;
+}
 
 int FACET_ask_vertex_indices_inside_polygon(tag_t body, int n_points, const double* points, const double direction[3],
                                             int* n_indices, int** indices) {

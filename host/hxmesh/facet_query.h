@@ -3,8 +3,11 @@
 // region a user draws on the screen over a facet body).
 #pragma once
 
+#include <vector>
+
 #include "hxcore/array_area.h"
 #include "hxcore/types.h"
+#include "hxmesh/facet_body.h"
 
 // Answer of FACET_first_intersect_with_ray when the ray meets no facet.
 inline constexpr int FACET_NO_INTERSECTION = 1;
@@ -45,3 +48,14 @@ struct region_sel_info_s {
 // null record, no facet body or a degenerate polygon (the reason goes to the
 // system log).
 int FACET_get_region_vertices(tag_t body, region_sel_info_s* region);
+
+namespace hx::facet {
+// The indices of the mesh's vertices inside the polygon, as
+// FACET_ask_vertex_indices_inside_polygon finds them (kernel units), added
+// to *inside in vertex order; 0 or FACET_ERR_DEGENERATE_POLYGON. A vertex
+// meets only the polygon's segments across its height (they are filed by
+// bands of it), or, with `every_segment`, every segment: the tests compare
+// the two.
+int vertices_inside_polygon(const Mesh& mesh, int n_points, const double* points, const double direction[3],
+                            std::vector<int>* inside, bool every_segment = false);
+}  // namespace hx::facet

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,58 @@ TEST_F(FacetBodyTest, OpenEdgesOfTheFixtures) {
         std::vector<int> sizes;
         for (const auto& loop : loops(body)) sizes.push_back(static_cast<int>(loop.size()));
         EXPECT_EQ(sizes, c.loop_sizes);
+    }
+}
+
+// The open edges found through each vertex's uses are those the hash of
+// every edge finds, in the same order, on meshes that share edges in every
+// way: closed, with a hole, non-manifold, degenerate, doubled, a fan's hub
+// with many edges, and indices the vertex lists cannot hold.
+TEST(FacetOpenEdges, AreTheEdgesTheHashFinds) {
+    const auto mesh_of = [](const hx::facet::MeshSpec& spec) { return hx::facet::Mesh{spec.vertices, spec.triangles}; };
+    hx::facet::Mesh holed = mesh_of(hx::facet::grid(9, 7));
+    holed.triangles.erase(holed.triangles.begin() + 40, holed.triangles.begin() + 44);
+    hx::facet::Mesh fan;
+    fan.vertices.resize(41);
+    for (int k = 1; k <= 40; ++k) fan.triangles.push_back({0, k, k % 40 + 1});
+    fan.triangles.push_back({3, 0, 2});  // closes the rim edge 2-3
+    const hx::facet::Mesh fins{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, 3}, {2, 0, 1}, {1, 0, 3}}};
+    const hx::facet::Mesh degenerate{hx::facet::strip().vertices, {{0, 0, 1}, {0, 1, 2}, {2, 2, 2}, {1, 3, 1}}};
+    const hx::facet::Mesh doubled{hx::facet::strip().vertices, {{0, 1, 2}, {0, 1, 2}, {0, 2, 3}, {3, 2, 0}}};
+    const hx::facet::Mesh negative{hx::facet::strip().vertices, {{0, 1, 2}, {-4, 2, 3}}};
+    const hx::facet::Mesh past_the_vertices{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, 9}}};
+    const hx::facet::Mesh sparse{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, 40000000}}};
+    const hx::facet::Mesh highest{hx::facet::strip().vertices, {{0, 1, 2}, {0, 2, std::numeric_limits<int>::max()}}};
+    struct Case {
+        const char* name;
+        hx::facet::Mesh mesh;
+        std::size_t open;
+    };
+    const Case cases[] = {
+        {"strip", mesh_of(hx::facet::strip()), 4},
+        {"tetrahedron", mesh_of(hx::facet::tetra()), 0},
+        {"9 x 7 sheet", mesh_of(hx::facet::grid(9, 7)), 2 * (8 + 6)},
+        {"sheet with a hole of two cells", holed, 2 * (8 + 6) + 6},
+        {"fan of 40 with a third triangle on two of its spokes", fan, 40 - 1},
+        {"edges used three times", fins, 2},
+        {"degenerate triangles", degenerate, 4},
+        {"a triangle twice", doubled, 0},
+        {"a negative index", negative, 6},
+        {"an index past the vertices", past_the_vertices, 4},
+        {"an index far beyond the vertices", sparse, 4},
+        {"the highest index there is", highest, 4},
+        {"no triangles", hx::facet::Mesh{}, 0},
+    };
+    const auto rows = [](const std::vector<hx::facet::OpenEdge>& edges) {
+        std::vector<std::array<int, 3>> out;
+        for (const auto& e : edges) out.push_back({e.first, e.second, e.triangle});
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = rows(hx::facet::open_edges(c.mesh));
+        EXPECT_EQ(found, rows(hx::facet::open_edges_by_hash(c.mesh)));
+        EXPECT_EQ(found.size(), c.open);
     }
 }
 

@@ -102,6 +102,58 @@ TEST_F(FacetQueryTest, TiltedDirectionTakesExactlyTheVerticesInsideTheDrawnSquar
     SM_free(indices);
 }
 
+// A vertex is tested against the polygon's segments across its height
+// only; it is inside exactly when the test against every segment says so,
+// for polygons convex and not, crossing themselves, with level segments,
+// corners and sides on the mesh's rows and columns, seen along a tilt, and
+// for vertices that are no numbers.
+TEST(FacetPolygonBands, FindTheVerticesEverySegmentFinds) {
+    hx::facet::Mesh mesh;
+    for (int r = 0; r < 41; ++r)
+        for (int c = 0; c < 41; ++c) mesh.vertices.push_back({c * 0.5, r * 0.5, 0.1 * ((r * 7 + c * 3) % 5)});
+    mesh.vertices.push_back({std::nan(""), 3, 0});
+    mesh.vertices.push_back({3, HUGE_VAL, 0});
+    const auto circle = [](int n, double cx, double cy, double radius) {
+        std::vector<double> points;
+        for (int k = 0; k < n; ++k)
+            points.insert(points.end(), {cx + radius * std::cos(2 * M_PI * k / n), cy + radius * std::sin(2 * M_PI * k / n), 0});
+        return points;
+    };
+    std::vector<double> star;
+    for (int k = 0; k < 14; ++k) {
+        const double radius = k % 2 ? 3 : 9, a = 2 * M_PI * k / 14;
+        star.insert(star.end(), {10 + radius * std::cos(a), 10 + radius * std::sin(a), 0});
+    }
+    const double up[3] = {0, 0, 1}, tilted[3] = {0.5, -0.25, 1}, along_x[3] = {1, 0, 0.2};
+    struct Case {
+        const char* name;
+        std::vector<double> polygon;
+        const double* direction;
+    };
+    const Case cases[] = {
+        {"square on the rows and columns", {2, 2, 0, 8, 2, 0, 8, 8, 0, 2, 8, 0}, up},
+        {"circle of 256", circle(256, 10, 10, 7.3), up},
+        {"circle of 256 off the mesh's side", circle(256, 19, 4, 6), up},
+        {"star", star, up},
+        {"bow tie crossing itself", {1, 1, 0, 15, 12, 0, 15, 1, 0, 1, 6, 0}, up},
+        {"comb with level teeth", {1, 1, 0, 19, 1, 0, 19, 3, 0, 15, 3, 0, 15, 18, 0, 11, 18, 0, 11, 3, 0, 6, 3, 0, 6, 18, 0,
+                                   1, 18, 0}, up},
+        {"repeated points", {2, 2, 0, 2, 2, 0, 12, 2.5, 0, 12, 2.5, 0, 7, 14, 0}, up},
+        {"sliver", {0.2, 4.9, 0, 19.8, 5.3, 0, 0.2, 5.1, 0}, up},
+        {"square seen along a tilt", {3, 3, 10, 13, 3, 10, 13, 13, 10, 3, 13, 10}, tilted},
+        {"circle seen almost along x", circle(64, 10, 10, 6), along_x},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.polygon.size() / 3);
+        std::vector<int> banded, every;
+        ASSERT_EQ(hx::facet::vertices_inside_polygon(mesh, n, c.polygon.data(), c.direction, &banded), 0);
+        ASSERT_EQ(hx::facet::vertices_inside_polygon(mesh, n, c.polygon.data(), c.direction, &every, true), 0);
+        EXPECT_FALSE(every.empty());
+        EXPECT_EQ(banded, every);
+    }
+}
+
 TEST_F(FacetQueryTest, DegeneratePolygonsAreRefused) {
     const tag_t sheet = part.facet(hx::facet::grid(3, 3));
     const double up[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
