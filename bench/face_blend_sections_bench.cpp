@@ -1,10 +1,10 @@
 // Face Blend with the attachment "Create Sections": the preview of a disc
 // blend cut into sections between two walls of N faces each. One event is a
-// tolerance typed into the "Tolerance" field (Enter): the field's own callback, as the
-// toolkit calls it, then the readiness check the host runs after every
-// dialog event, which fills the host record with both walls and asks the
-// host for a new preview in place of the old one. Goal: host calls flat in
-// the faces.
+// tolerance typed into the "Tolerance" field (Enter): the field's own
+// callback, as the toolkit calls it, then the readiness check the host runs
+// after every dialog event, which fills the host record with both walls and
+// asks the host for a new preview in place of the old one. Goal: host calls
+// flat in the faces.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
