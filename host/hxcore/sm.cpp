@@ -33,6 +33,7 @@ struct Block {
     std::size_t size;
     long long serial;  // allocation order, to name leaks
     bool host_owned;
+    bool persistent = false;  // taken for the life of the process (the *_persistent forms)
 };
 
 struct Heap {
@@ -93,11 +94,21 @@ void Heap::release_oldest_freed() {
     std::free(const_cast<void*>(block));
 }
 
+// A reset is a new replay in the same host process: blocks taken for the
+// life of the process stay, as the host gives them back only when it ends
+// (a library keeps them in its statics, and would read them freed).
 void release_all() {
-    for (auto& entry : heap().live) std::free(const_cast<void*>(entry.first));
+    std::vector<std::pair<const void*, Block>> kept;
+    for (auto& entry : heap().live) {
+        if (entry.second.persistent)
+            kept.push_back(entry);
+        else
+            std::free(const_cast<void*>(entry.first));
+    }
     heap().live.clear();
     while (!heap().freed_order.empty()) heap().release_oldest_freed();
     heap() = Heap{};
+    for (const auto& [block, info] : kept) heap().live.emplace(block, info);
 }
 
 // After every owner has given its blocks back (a face's surface freed here
@@ -136,12 +147,12 @@ const hx::BalanceRegistrar leak_check{{
     },
 }};
 
-void* take(std::size_t size, bool zero, bool host_owned) {
+void* take(std::size_t size, bool zero, bool host_owned, bool persistent = false) {
     hx::HostCall call = hx::HostCall::quiet("SM_alloc");
     if (call.programmed()) return nullptr;  // an injected allocation failure
     void* block = zero ? std::calloc(1, size ? size : 1) : std::malloc(size ? size : 1);
     if (block == nullptr) return nullptr;
-    heap().live[block] = {size, heap().next_serial++, host_owned};
+    heap().live[block] = {size, heap().next_serial++, host_owned, persistent};
     return block;
 }
 
@@ -163,13 +174,13 @@ void report_bad_free(const void* block, const char* function) {
     ERROR_note("sm", __LINE__, "%s", text);
 }
 
-void* grow(void* block, std::size_t size, bool host_owned) {
+void* grow(void* block, std::size_t size, bool host_owned, bool persistent = false) {
     auto it = heap().live.find(block);
     if (it == heap().live.end()) {
         report_bad_free(block, "SM_realloc");
         return nullptr;
     }
-    void* bigger = take(size, false, host_owned || it->second.host_owned);
+    void* bigger = take(size, false, host_owned || it->second.host_owned, persistent || it->second.persistent);
     if (bigger == nullptr) return nullptr;  // the old block stays valid, as with realloc
     std::memcpy(bigger, block, std::min(size, it->second.size));
     give_back(heap().live.find(block));
@@ -193,12 +204,12 @@ void* SM_realloc(void* block, std::size_t size) {
 
 void* SM_calloc_persistent(std::size_t count, std::size_t size) {
     if (size != 0 && count > static_cast<std::size_t>(-1) / size) return nullptr;
-    return take(count * size, true, true);
+    return take(count * size, true, true, true);
 }
 
 void* SM_realloc_persistent(void* block, std::size_t size) {
     if (block == nullptr) return SM_alloc_persistent(size);
-    return grow(block, size, true);
+    return grow(block, size, true, true);
 }
 
 std::size_t SM_length(const void* block) {
@@ -272,12 +283,12 @@ char* SM_string_copy(const char* text) {
     return copy;
 }
 
-void* SM_alloc_persistent(std::size_t size) { return take(size, false, true); }
+void* SM_alloc_persistent(std::size_t size) { return take(size, false, true, true); }
 
 char* SM_string_copy_persistent(const char* text) {
     if (text == nullptr) return nullptr;
     std::size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(take(n, false, true));
+    char* copy = static_cast<char*>(take(n, false, true, true));
     if (copy) std::memcpy(copy, text, n);
     return copy;
 }

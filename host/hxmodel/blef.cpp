@@ -136,6 +136,21 @@ int BLEF_ask_blend_type(Norvik::FEATURE_RECORD* frec) {
     return s ? s->blend_type : -1;
 }
 
+namespace {
+
+// The classification bits of an object as the host finds them itself, inside
+// its own services: no entry of its own is called (a wall of thousands of
+// faces is classified at every preview).
+int classification_bits(tag_t object) {
+    if (auto it = blef_state().classification.find(object); it != blef_state().classification.end()) return it->second;
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr || e->type != kSolidEntity) return 0;
+    if (e->subtype == kBodySubtype) return BLEF_CLASS_WHOLE_BODY;
+    return e->subtype == kFaceSubtype ? BLEF_CLASS_FACE : 0;
+}
+
+}  // namespace
+
 logical BLEF_classify_entity(Norvik::FEATURE_RECORD* frec, tag_t object, int* flags, tag_t* body) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, object, flags, body);
     if (call.programmed()) return call.result<logical>();
@@ -401,11 +416,8 @@ int BLEF_fill_faces_set(Norvik::FEATURE_RECORD* frec, int count, const tag_t* ob
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && objects == nullptr) || n_faces == nullptr || faces == nullptr)
         return BLEF_ERR_BAD_RECORD;
-    int bits = 0;
-    for (int i = 0; i < count; ++i)
-        if (BLEF_classify_entity(frec, objects[i], &bits, nullptr) && (bits & BLEF_CLASS_WHOLE_BODY) != 0 &&
-            wall_type != nullptr)
-            *wall_type = 1;
+    for (int i = 0; i < count && wall_type != nullptr; ++i)
+        if ((classification_bits(objects[i]) & BLEF_CLASS_WHOLE_BODY) != 0) *wall_type = 1;
     if (count == 0) return 0;
     *faces = static_cast<tag_t*>(SM_alloc(static_cast<int>(static_cast<std::size_t>(count) * sizeof(tag_t))));
     if (*faces == nullptr) return BLEF_ERR_NO_MEMORY;

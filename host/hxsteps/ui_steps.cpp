@@ -1226,6 +1226,15 @@ StepsView current() {
     }
     return v;
 }
+
+bool ask_ready() {
+    if (engine().running.empty()) return false;
+    UI_STEPS_data_p d = engine().running.back();
+    if (d->fn.ok_sensitivity_cb == nullptr) return false;
+    int step = -1, item = -1, value = 0;
+    const char* message = nullptr;
+    return d->fn.ok_sensitivity_cb(d, &step, &item, &message, &value) != 0;
+}
 }  // namespace hx::steps
 
 // Lists of a step, asked and changed from the command's callbacks.

@@ -262,4 +262,9 @@ struct StepsView {
     bool apply_bypass = false;
 };
 StepsView current();
+// The readiness check of the innermost running engine (slot 10), as the host
+// runs it after every dialog event to decide whether OK and Apply may run;
+// its answer, false when no engine runs or none is registered. Nothing is
+// journaled beyond what the check itself calls.
+bool ask_ready();
 }  // namespace hx::steps

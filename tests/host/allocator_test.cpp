@@ -3,6 +3,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "standin/host_state.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -123,6 +124,30 @@ TEST_F(AllocatorTest, MemoryMarksAreBalanced) {
     SM_free_to_mark();
     SM_free_to_mark();  // no mark open: noted, nothing freed
     EXPECT_TRUE(hx::check_balance().empty());
+}
+
+// A reset is a new replay in the same host process: the blocks a library
+// keeps for the life of the process stay readable, every other block goes.
+TEST_F(AllocatorTest, PersistentBlocksOutliveAReset) {
+    auto* kept = static_cast<int*>(SM_calloc_persistent(1, sizeof(int)));
+    char* copied = SM_string_copy_persistent("Auto");
+    auto* grown = static_cast<int*>(SM_realloc_persistent(SM_alloc_persistent(4), 2 * sizeof(int)));
+    void* plain = SM_alloc(8);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(grown, nullptr);
+    *kept = 7;
+    hx::reset_host();
+    EXPECT_TRUE(hx::is_live_block(kept));
+    EXPECT_TRUE(hx::is_live_block(copied));
+    EXPECT_TRUE(hx::is_live_block(grown));
+    EXPECT_FALSE(hx::is_live_block(plain));
+    EXPECT_EQ(*kept, 7);
+    EXPECT_STREQ(copied, "Auto");
+    SM_free(kept);
+    SM_free(copied);
+    SM_free(grown);
+    EXPECT_FALSE(hx::is_live_block(kept));
+    EXPECT_EQ(hx::allocator_stats().bad_frees, 0u);
 }
 
 TEST_F(AllocatorTest, PersistentFormsLengthsAndAppending) {
