@@ -81,14 +81,23 @@ TEST_F(PartOwnerTest, TheIndexAnswersAsEveryStoreDoesAfterEachEditAndItsUndo) {
              EXPECT_EQ(PART_ask_part_of_object(m.body), NULL_TAG);
              EXPECT_EQ(PART_ask_part_of_object(m.faces[1]), NULL_TAG);
          }},
-        {"an edge deleted",
+        {"an edge consumed",
          [](const Model& m) {
-             EXPECT_TRUE(hx::entity::delete_entity(m.edges[1]));
+             EXPECT_TRUE(hx::entity::consume_edge(m.edges[1]));
              return std::vector<tag_t>{};
          },
          [](const Model& m, const std::vector<tag_t>&) {
              EXPECT_EQ(PART_ask_part_of_object(m.edges[1]), NULL_TAG);
              EXPECT_EQ(PART_ask_part_of_object(m.edges[0]), m.first);
+         }},
+        {"a point deleted",
+         [](const Model& m) {
+             EXPECT_TRUE(hx::entity::delete_entity(m.point));
+             return std::vector<tag_t>{};
+         },
+         [](const Model& m, const std::vector<tag_t>&) {
+             EXPECT_EQ(PART_ask_part_of_object(m.point), NULL_TAG);
+             EXPECT_EQ(PART_ask_part_of_object(m.expression), m.second);
          }},
         {"a body made in the second part",
          [](const Model& m) {

@@ -168,7 +168,8 @@ TEST_F(ExpectTest, NamesMadeAtRunTimeOutliveTheTextTheyCameFrom) {
     EXPECT_EQ(first.text(), "XFM_set_position(7)");
     EXPECT_EQ(std::string(first.name) + "/" + journal().entries()[1].name, "XFM_set_position/XFM_ask_scale");
     EXPECT_NE(first.name, journal().entries()[1].name);
-    EXPECT_EQ(first.name, hx::JournalEntry{hx::EntryKind::event, std::string("XFM_set_") + "position", {}}.name);
+    const hx::JournalEntry again{hx::EntryKind::event, std::string("XFM_set_") + "position", {}};
+    EXPECT_EQ(first.name, again.name);
     EXPECT_EQ(journal().count("XFM_ask_scale"), 1u);
     EXPECT_TRUE(journal().has_subsequence({"XFM_set_position", "XFM_ask_scale"}));
 }
