@@ -1,6 +1,9 @@
 #include "hxpartdoc/part.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 #include "hxpartdoc/context_ftn.h"
 #include "hxpartdoc/context_work_part.h"
 
@@ -39,8 +42,40 @@ std::vector<OwnerQuery>& owner_queries() {
 
 // Object -> owner part, for the objects of the indexed stores. Kept by the
 // stores' own changes (undo and reset included), never by its own reset.
-std::unordered_map<tag_t, tag_t>& owner_index() {
-    static std::unordered_map<tag_t, tag_t> index;
+// Tags come from one sequence counted up from 1 in a session, so the first
+// million of them index a plain array (a lookup is one read, where a hash
+// map's is two dependent ones); larger tags go to a hash map.
+class OwnerIndex {
+public:
+    tag_t find(tag_t object) const {
+        if (object < dense_.size()) return dense_[object];
+        if (object < kDense) return NULL_TAG;
+        auto it = sparse_.find(object);
+        return it == sparse_.end() ? NULL_TAG : it->second;
+    }
+    void note(tag_t object, tag_t part) {
+        if (object >= kDense) {
+            if (part == NULL_TAG)
+                sparse_.erase(object);
+            else
+                sparse_[object] = part;
+            return;
+        }
+        if (object >= dense_.size()) {
+            if (part == NULL_TAG) return;
+            dense_.resize(std::min<std::size_t>(kDense, std::max<std::size_t>(object + 1, 2 * dense_.size())), NULL_TAG);
+        }
+        dense_[object] = part;
+    }
+
+private:
+    static constexpr tag_t kDense = 1u << 20;
+    std::vector<tag_t> dense_;
+    std::unordered_map<tag_t, tag_t> sparse_;
+};
+
+OwnerIndex& owner_index() {
+    static OwnerIndex index;
     return index;
 }
 
@@ -196,17 +231,11 @@ OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query, OwnerIndexed i
     owner_queries().push_back({std::move(query), indexed == OwnerIndexed::yes});
 }
 
-void note_owner(tag_t object, tag_t part) {
-    if (part == NULL_TAG)
-        owner_index().erase(object);
-    else
-        owner_index()[object] = part;
-}
+void note_owner(tag_t object, tag_t part) { owner_index().note(object, part); }
 
 tag_t owner_of(tag_t object) {
     if (find_part(object)) return object;
-    const auto& index = owner_index();
-    if (auto it = index.find(object); it != index.end()) return it->second;
+    if (tag_t owner = owner_index().find(object); owner != NULL_TAG) return owner;
     for (const auto& query : owner_queries())
         if (!query.indexed)
             if (tag_t owner = query.ask(object); owner != NULL_TAG) return owner;

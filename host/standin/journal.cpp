@@ -232,6 +232,11 @@ private:
 // Moves the oldest entry held out of memory, into the bytes waiting for the
 // spill file.
 void Journal::spill_oldest() {
+    // The oldest entries were added a megabyte of entries ago and are out
+    // of the caches: ask for the fields of one a little later now, so that
+    // its reading (and its freeing) does not wait for memory.
+    constexpr std::size_t kAhead = 16;
+    if (entries_.size() > kAhead) __builtin_prefetch(entries_[kAhead].fields.data());
     append_entry(&pending_, entries_.front());
     held_bytes_ -= entry_bytes(entries_.front());
     entries_.pop_front();

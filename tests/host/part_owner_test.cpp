@@ -149,6 +149,24 @@ TEST_F(PartOwnerTest, TheIndexAnswersAsEveryStoreDoesAfterEachEditAndItsUndo) {
     EXPECT_EQ(PART_ask_part_of_object(987654), NULL_TAG);
 }
 
+// The index holds small tags in an array and large ones apart: each is
+// found, replaced and forgotten on either side of the boundary.
+TEST_F(PartOwnerTest, TheIndexKeepsEveryTagItIsTold) {
+    const tag_t part = hx::part::create_part("owner");
+    const tag_t other = hx::part::create_part("other");
+    const tag_t tags[] = {900001, (1u << 20) - 1, 1u << 20, (1u << 20) + 1, 4000000000u};
+    for (tag_t tag : tags) hx::part::note_owner(tag, part);
+    for (tag_t tag : tags) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(PART_ask_part_of_object(tag), part);
+        hx::part::note_owner(tag, other);
+        EXPECT_EQ(PART_ask_part_of_object(tag), other) << "replaced";
+        hx::part::note_owner(tag, NULL_TAG);
+        EXPECT_EQ(PART_ask_part_of_object(tag), NULL_TAG) << "forgotten";
+        EXPECT_EQ(PART_ask_part_of_object(tag + 1000), NULL_TAG) << "never told";
+    }
+}
+
 // A reset empties the entities' rows: the index forgets them with the rows.
 TEST_F(PartOwnerTest, AResetLeavesNoOwnerBehind) {
     std::vector<tag_t> objects;
