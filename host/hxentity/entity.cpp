@@ -40,7 +40,13 @@ const hx::StateRegistrar reset_entities{"entities", [] {
 const hx::part::OwnerRegistrar entity_owner{[](tag_t object) {
     const Entity* e = find(object);
     return e ? e->part : NULL_TAG;
-}};
+}, hx::part::OwnerIndexed::yes};
+
+// The entities keep the owner index as their rows change.
+[[maybe_unused]] const bool entity_owner_index = [] {
+    entity_state().entities.watch([](tag_t tag, const Entity* e) { hx::part::note_owner(tag, e ? e->part : NULL_TAG); });
+    return true;
+}();
 
 void add(Entity e, const char* what) {
     if (e.kernel != NULL_TAG) entity_state().kernel_to_host.put(e.kernel, e.tag, what);

@@ -66,6 +66,14 @@ T* grown_copy(const T* block, int old_count, int count) {
     return grown;
 }
 
+void free_vis_row(XX_vis_row_s& row) {
+    SM_free(row.kernel_faces);
+    SM_free(row.selected);
+    SM_free(row.faces);
+    row = XX_vis_row_s{};
+}
+
+// A host error part-way (a face's kernel tag) leaves no half-made row.
 XX_vis_row_s vis_row_of_body(tag_t body) {
     XX_vis_row_s row{};
     int count = 0;
@@ -85,22 +93,33 @@ XX_vis_row_s vis_row_of_body(tag_t body) {
     }
     row.face_count = count;
     row.faces = faces;
-    for (int i = 0; i < count; ++i) {
-        row.kernel_faces[i] = ES_solid_ask_keldon_tag(faces[i]);
-        row.selected[i] = false;
+    try {
+        for (int i = 0; i < count; ++i) {
+            row.kernel_faces[i] = ES_solid_ask_keldon_tag(faces[i]);
+            row.selected[i] = false;
+        }
+    } catch (...) {
+        free_vis_row(row);
+        throw;
     }
     return row;
 }
 
-void free_vis_row(XX_vis_row_s& row) {
-    SM_free(row.kernel_faces);
-    SM_free(row.selected);
-    SM_free(row.faces);
-    row = XX_vis_row_s{};
-}
-
 int append_rows(XX_vis_info_s* info, int count, const tag_t* bodies, const tag_t* xforms) {
     if (info == nullptr || count < 0 || (count > 0 && bodies == nullptr)) return 1;
+    // The new rows are made first: a host error while making one leaves the
+    // record as it was and none of them behind.
+    std::vector<XX_vis_row_s> made;
+    made.reserve(static_cast<std::size_t>(count));
+    const auto drop_made = [&made] {
+        for (XX_vis_row_s& row : made) free_vis_row(row);
+    };
+    try {
+        for (int i = 0; i < count; ++i) made.push_back(vis_row_of_body(bodies[i]));
+    } catch (...) {
+        drop_made();
+        throw;
+    }
     const int total = info->row_count + count;
     tag_t* new_bodies = grown_copy(info->bodies, info->row_count, total);
     tag_t* new_xforms = grown_copy(info->xforms, info->row_count, total);
@@ -109,6 +128,7 @@ int append_rows(XX_vis_info_s* info, int count, const tag_t* bodies, const tag_t
         SM_free(new_bodies);
         SM_free(new_xforms);
         SM_free(new_rows);
+        drop_made();
         return 1;
     }
     SM_free(info->bodies);
@@ -120,7 +140,7 @@ int append_rows(XX_vis_info_s* info, int count, const tag_t* bodies, const tag_t
     for (int i = 0; i < count; ++i) {
         info->bodies[info->row_count + i] = bodies[i];
         info->xforms[info->row_count + i] = xforms ? xforms[i] : NULL_TAG;
-        info->rows[info->row_count + i] = vis_row_of_body(bodies[i]);
+        info->rows[info->row_count + i] = made[static_cast<std::size_t>(i)];
     }
     info->row_count = total;
     exterior().live.insert(info);

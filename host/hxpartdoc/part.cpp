@@ -1,4 +1,9 @@
 #include "hxpartdoc/part.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
 #include "hxpartdoc/context_ftn.h"
 #include "hxpartdoc/context_work_part.h"
 
@@ -25,9 +30,53 @@ namespace {
 using detail::Context;
 using detail::state;
 
-std::vector<std::function<tag_t(tag_t)>>& owner_queries() {
-    static std::vector<std::function<tag_t(tag_t)>> queries;
+struct OwnerQuery {
+    std::function<tag_t(tag_t)> ask;
+    bool indexed;
+};
+
+std::vector<OwnerQuery>& owner_queries() {
+    static std::vector<OwnerQuery> queries;
     return queries;
+}
+
+// Object -> owner part, for the objects of the indexed stores. Kept by the
+// stores' own changes (undo and reset included), never by its own reset.
+// Tags come from one sequence counted up from 1 in a session, so the first
+// million of them index a plain array (a lookup is one read, where a hash
+// map's is two dependent ones); larger tags go to a hash map.
+class OwnerIndex {
+public:
+    tag_t find(tag_t object) const {
+        if (object < dense_.size()) return dense_[object];
+        if (object < kDense) return NULL_TAG;
+        auto it = sparse_.find(object);
+        return it == sparse_.end() ? NULL_TAG : it->second;
+    }
+    void note(tag_t object, tag_t part) {
+        if (object >= kDense) {
+            if (part == NULL_TAG)
+                sparse_.erase(object);
+            else
+                sparse_[object] = part;
+            return;
+        }
+        if (object >= dense_.size()) {
+            if (part == NULL_TAG) return;
+            dense_.resize(std::min<std::size_t>(kDense, std::max<std::size_t>(object + 1, 2 * dense_.size())), NULL_TAG);
+        }
+        dense_[object] = part;
+    }
+
+private:
+    static constexpr tag_t kDense = 1u << 20;
+    std::vector<tag_t> dense_;
+    std::unordered_map<tag_t, tag_t> sparse_;
+};
+
+OwnerIndex& owner_index() {
+    static OwnerIndex index;
+    return index;
 }
 
 const hx::StateRegistrar reset_parts{"parts", [] {
@@ -178,7 +227,27 @@ void set_displayed_part(tag_t part) {
 
 tag_t work_part() { return context().work_part; }
 
-OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_queries().push_back(std::move(query)); }
+OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query, OwnerIndexed indexed) {
+    owner_queries().push_back({std::move(query), indexed == OwnerIndexed::yes});
+}
+
+void note_owner(tag_t object, tag_t part) { owner_index().note(object, part); }
+
+tag_t owner_of(tag_t object) {
+    if (find_part(object)) return object;
+    if (tag_t owner = owner_index().find(object); owner != NULL_TAG) return owner;
+    for (const auto& query : owner_queries())
+        if (!query.indexed)
+            if (tag_t owner = query.ask(object); owner != NULL_TAG) return owner;
+    return NULL_TAG;
+}
+
+tag_t owner_by_queries(tag_t object) {
+    if (find_part(object)) return object;
+    for (const auto& query : owner_queries())
+        if (tag_t owner = query.ask(object); owner != NULL_TAG) return owner;
+    return NULL_TAG;
+}
 
 }  // namespace hx::part
 
@@ -346,18 +415,13 @@ int PART_clear_enforce_piece_part(tag_t part) {
 tag_t PART_ask_part_of_object(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
-    if (find_part(object)) return object;
-    for (auto& query : owner_queries())
-        if (tag_t owner = query(object); owner != NULL_TAG) return owner;
-    return NULL_TAG;
+    return owner_of(object);
 }
 
 logical TAG_ask_tag_loaded(tag_t tag) {
     hx::HostCall call(HX_CALL_SITE(__func__), tag);
     if (call.programmed()) return call.result<logical>();
-    tag_t part = find_part(tag) ? tag : NULL_TAG;
-    for (auto& query : owner_queries())
-        if (part == NULL_TAG) part = query(tag);
+    const tag_t part = owner_of(tag);
     const PartRecord* record = part != NULL_TAG ? find_part(part) : nullptr;
     return record != nullptr && record->load_state != LoadState::unloaded;
 }

@@ -172,10 +172,23 @@ void set_work_part(tag_t part, tag_t occurrence = NULL_TAG);
 void set_displayed_part(tag_t part);
 
 // The owner part of model objects other than parts (entities, features,
-// expressions): each store registers how it answers.
+// expressions): each store registers how it answers. A store marked
+// `indexed` tells the owner index of each change of its rows instead
+// (note_owner), so that asking for an owner is one lookup for its objects,
+// not a question to every store; the others are asked in turn. Tags come
+// from one sequence, so no two stores answer for the same object.
+enum class OwnerIndexed { no, yes };
 struct OwnerRegistrar {
-    explicit OwnerRegistrar(std::function<tag_t(tag_t)> query);
+    explicit OwnerRegistrar(std::function<tag_t(tag_t)> query, OwnerIndexed indexed = OwnerIndexed::no);
 };
+// The owner index: `part` owns `object` from now on (NULL_TAG: none does).
+void note_owner(tag_t object, tag_t part);
+// The owner of a model object: the part itself for a part, else the first
+// store's answer.
+tag_t owner_of(tag_t object);
+// The same, asking every store in turn, the indexed ones too: what the
+// index must agree with.
+tag_t owner_by_queries(tag_t object);
 
 }  // namespace hx::part
 

@@ -114,6 +114,7 @@ FunctionSlot& function_slot(std::string_view function) {
     if (it == functions.end()) {
         it = functions.emplace(std::string(function), FunctionSlot{}).first;
         it->second.name = it->first;
+        it->second.journal_name = EntryName(it->first);
     }
     return it->second;
 }
@@ -241,7 +242,7 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
         ++p.host_calls;
     }
     if (fault_point) ++slot.calls;
-    if (journaling == Journaling::journal) journal().add_call(slot.name, std::move(args));
+    if (journaling == Journaling::journal) journal().add_call(slot.journal_name, std::move(args));
 
     auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation, counted) : std::nullopt;
     const bool answers_nothing = slot.result == FunctionResult::none && !slot.raises_on_failure;

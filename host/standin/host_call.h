@@ -280,6 +280,7 @@ struct CallSite {
 // A host call finds its slot by name once.
 struct FunctionSlot {
     std::string name;
+    EntryName journal_name;  // the same text, as its journal entries name it
     long long calls = 0;
     std::optional<Answer> standing;
     std::deque<Answer> queued;

@@ -5,11 +5,40 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string_view>
+#include <unordered_set>
 
 #include "standin/host_state.h"
 
 namespace hx {
+
+namespace {
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Every name journaled since the process began, one copy each. Never freed
+// (nor destroyed at exit): an entry may be read back while the process ends.
+const std::string* kept_name(std::string_view name) {
+    static auto* names = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+    auto it = names->find(name);
+    if (it == names->end()) it = names->emplace(name).first;
+    return &*it;
+}
+
+}  // namespace
+
+EntryName::EntryName() {
+    static const std::string* const none = kept_name({});
+    text_ = none;
+}
+
+EntryName::EntryName(std::string_view name) : text_(kept_name(name)) {}
+
+std::ostream& operator<<(std::ostream& out, const EntryName& name) { return out << name.str(); }
 
 namespace {
 
@@ -49,19 +78,19 @@ std::size_t text_block_bytes(const std::string& text) {
 // What an entry takes in memory. An entry held is never changed, so the
 // figure is the same when it leaves as when it came.
 std::size_t entry_bytes(const JournalEntry& e) {
-    std::size_t n = sizeof e + text_block_bytes(e.name) + e.fields.capacity() * sizeof(std::string);
+    std::size_t n = sizeof e + e.fields.capacity() * sizeof(std::string);  // the name is the process's
     for (const auto& f : e.fields) n += text_block_bytes(f);
     return n;
 }
 
 }  // namespace
 
-void Journal::add_call(std::string name, std::vector<std::string> rendered_args) {
-    hold({EntryKind::call, std::move(name), std::move(rendered_args)});
+void Journal::add_call(EntryName name, std::vector<std::string> rendered_args) {
+    hold({EntryKind::call, name, std::move(rendered_args)});
 }
 
-void Journal::add_event(std::string name, std::vector<std::string> fields) {
-    hold({EntryKind::event, std::move(name), std::move(fields)});
+void Journal::add_event(EntryName name, std::vector<std::string> fields) {
+    hold({EntryKind::event, name, std::move(fields)});
 }
 
 // Makes room for the entry, oldest first, before it joins the held ones: the
@@ -90,24 +119,31 @@ void Journal::clear() {
 namespace {
 
 // A spilled entry: its kind, then its name and each field as a length and
-// the bytes, the field count before the fields.
-void append_size(std::string* out, std::size_t n) {
+// the bytes, the field count before the fields. Written in one pass into
+// room made once for the whole entry.
+char* put_size(char* at, std::size_t n) {
     const auto value = static_cast<std::uint64_t>(n);
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out->append(bytes, sizeof value);
+    std::memcpy(at, &value, sizeof value);
+    return at + sizeof value;
 }
 
-void append_text(std::string* out, const std::string& text) {
-    append_size(out, text.size());
-    out->append(text);
+char* put_text(char* at, std::string_view text) {
+    at = put_size(at, text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 void append_entry(std::string* out, const JournalEntry& e) {
-    out->push_back(e.kind == EntryKind::call ? '\0' : '\1');
-    append_text(out, e.name);
-    append_size(out, e.fields.size());
-    for (const auto& f : e.fields) append_text(out, f);
+    constexpr std::size_t kSize = sizeof(std::uint64_t);
+    std::size_t bytes = 1 + kSize + e.name.size() + kSize;
+    for (const auto& f : e.fields) bytes += kSize + f.size();
+    const std::size_t start = out->size();
+    out->resize(start + bytes);
+    char* at = out->data() + start;
+    *at++ = e.kind == EntryKind::call ? '\0' : '\1';
+    at = put_text(at, e.name);
+    at = put_size(at, e.fields.size());
+    for (const auto& f : e.fields) at = put_text(at, f);
 }
 
 // Reads spilled entries back, from the file in large reads or from bytes
@@ -122,7 +158,10 @@ public:
         if (kind == nullptr) return false;
         e->kind = *kind == 0 ? EntryKind::call : EntryKind::event;
         std::size_t n_fields = 0;
-        if (!read_text(&e->name) || !read_size(&n_fields)) return false;
+        std::string_view name;
+        if (!read_view(&name)) return false;
+        if (e->name != name) e->name = EntryName(name);  // runs of one name are common
+        if (!read_size(&n_fields)) return false;
         e->fields.resize(n_fields);
         for (auto& f : e->fields)
             if (!read_text(&f)) return false;
@@ -165,12 +204,20 @@ private:
         return true;
     }
 
-    bool read_text(std::string* text) {
+    // The text's bytes, good until the next read.
+    bool read_view(std::string_view* text) {
         std::size_t n = 0;
         if (!read_size(&n)) return false;
         const char* bytes = take(n);
         if (bytes == nullptr) return false;
-        text->assign(bytes, n);
+        *text = std::string_view(bytes, n);
+        return true;
+    }
+
+    bool read_text(std::string* text) {
+        std::string_view view;
+        if (!read_view(&view)) return false;
+        text->assign(view);
         return true;
     }
 
@@ -185,6 +232,11 @@ private:
 // Moves the oldest entry held out of memory, into the bytes waiting for the
 // spill file.
 void Journal::spill_oldest() {
+    // The oldest entries were added a megabyte of entries ago and are out
+    // of the caches: ask for the fields of one a little later now, so that
+    // its reading (and its freeing) does not wait for memory.
+    constexpr std::size_t kAhead = 16;
+    if (entries_.size() > kAhead) __builtin_prefetch(entries_[kAhead].fields.data());
     append_entry(&pending_, entries_.front());
     held_bytes_ -= entry_bytes(entries_.front());
     entries_.pop_front();

@@ -9,20 +9,67 @@
 // first. Only `entries()` is limited to the entries held in memory.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hx {
 
 enum class EntryKind { call, event };
 
+// The name of a journal entry. The process keeps one copy of every name
+// ever journaled and each entry points at it, so that a host call's entry
+// copies no text for its name; names made at run time ("XFM_" + method) are
+// kept as well as literal ones, so a name never outlives its text. It reads
+// as a const std::string (compare it, print it, pass it as text).
+class EntryName {
+public:
+    EntryName();  // the empty name
+    EntryName(std::string_view name);
+    EntryName(const char* name) : EntryName(std::string_view(name)) {}
+    EntryName(const std::string& name) : EntryName(std::string_view(name)) {}
+
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    operator std::string_view() const { return *text_; }
+
+    const char* c_str() const { return text_->c_str(); }
+    const char* data() const { return text_->data(); }
+    std::size_t size() const { return text_->size(); }
+    std::size_t length() const { return text_->size(); }
+    bool empty() const { return text_->empty(); }
+    std::size_t find(std::string_view s, std::size_t at = 0) const { return text_->find(s, at); }
+    std::size_t rfind(std::string_view s, std::size_t at = std::string::npos) const { return text_->rfind(s, at); }
+    std::string substr(std::size_t at = 0, std::size_t n = std::string::npos) const { return text_->substr(at, n); }
+    bool starts_with(std::string_view s) const { return text_->starts_with(s); }
+    bool ends_with(std::string_view s) const { return text_->ends_with(s); }
+    int compare(std::string_view s) const { return text_->compare(s); }
+
+    // One comparison with any text, another name included (the same text
+    // is the same copy: a name compares equal to its own copy at once).
+    friend bool operator==(const EntryName& a, std::string_view b) {
+        return std::string_view(*a.text_) == b;
+    }
+    friend std::strong_ordering operator<=>(const EntryName& a, std::string_view b) {
+        return std::string_view(*a.text_) <=> b;
+    }
+    friend std::string operator+(const EntryName& a, std::string_view b) { return std::string(*a.text_).append(b); }
+    friend std::string operator+(std::string_view a, const EntryName& b) { return std::string(a).append(*b.text_); }
+    friend std::ostream& operator<<(std::ostream& out, const EntryName& name);
+
+private:
+    const std::string* text_;  // the process's copy, never freed
+};
+
 struct JournalEntry {
     EntryKind kind = EntryKind::call;
-    std::string name;  // host function name, or an event name such as "mark.set"
+    EntryName name;  // host function name, or an event name such as "mark.set"
     // Calls: each argument as rendered (texts quoted). Events: the raw texts
     // (a title, a message line, a mark name), compared exactly by expectations.
     std::vector<std::string> fields;
@@ -41,9 +88,9 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    void add_call(std::string name, std::vector<std::string> rendered_args);
-    void add_event(std::string name, std::vector<std::string> fields);
-    void add_event(std::string name, std::string field) { add_event(std::move(name), std::vector<std::string>{std::move(field)}); }
+    void add_call(EntryName name, std::vector<std::string> rendered_args);
+    void add_event(EntryName name, std::vector<std::string> fields);
+    void add_event(EntryName name, std::string field) { add_event(name, std::vector<std::string>{std::move(field)}); }
     void clear();
 
     // The entries held in memory, the newest last: all of them unless the

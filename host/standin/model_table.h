@@ -33,23 +33,40 @@ public:
         reindex();
         other.index_.clear();
     }
+    // An assigned table keeps its own watcher, told of the rows it lost and
+    // of those it took.
     LoggedTable& operator=(const LoggedTable& other) {
         if (this != &other) {
+            forget_all();
             rows_ = other.rows_;
             revision_ = other.revision_;
             reindex();
+            tell_all();
         }
         return *this;
     }
     LoggedTable& operator=(LoggedTable&& other) noexcept {
         if (this != &other) {
+            forget_all();
+            other.forget_all();
             rows_ = std::move(other.rows_);
             revision_ = other.revision_;
             reindex();
             other.rows_.clear();
             other.index_.clear();
+            tell_all();
         }
         return *this;
+    }
+
+    // Tells `watcher` of every row now held and, from now on, of every row
+    // as a change leaves it (null: the row is gone), undo and reset
+    // included: for an index kept beside the table. A copy of the table has
+    // none.
+    using Watcher = std::function<void(tag_t, const Record*)>;
+    void watch(Watcher watcher) {
+        watcher_ = std::move(watcher);
+        tell_all();
     }
 
     const Record* find(tag_t tag) const {
@@ -87,10 +104,12 @@ public:
         if (!hx::undo::logging()) {
             edit(*row);
             ++revision_;
+            tell(tag, row);
             return true;
         }
         Record before = *row;
         edit(*row);
+        tell(tag, row);
         log(tag, std::move(before), what);
         return true;
     }
@@ -104,10 +123,14 @@ public:
         if (row == nullptr) return false;
         edit(*row);
         ++revision_;
+        tell(tag, row);
         if (!hx::undo::logging()) return true;
         hx::undo::log_change(what, [this, tag, revert = std::move(revert)] {
             ++revision_;
-            if (Record* at = row_of(tag)) revert(*at);
+            if (Record* at = row_of(tag)) {
+                revert(*at);
+                tell(tag, at);
+            }
         });
         return true;
     }
@@ -126,6 +149,7 @@ public:
     }
     // Session reset: no logging.
     void clear() {
+        forget_all();
         rows_.clear();
         index_.clear();
         ++revision_;
@@ -148,10 +172,24 @@ private:
     void set_row(tag_t tag, Record record) {
         auto [it, inserted] = rows_.insert_or_assign(tag, std::move(record));
         if (inserted) index_.emplace(tag, &it->second);
+        tell(tag, &it->second);
     }
     void erase_row(typename std::map<tag_t, Record>::iterator it) {
-        index_.erase(it->first);
+        const tag_t tag = it->first;
+        index_.erase(tag);
         rows_.erase(it);
+        tell(tag, nullptr);
+    }
+    void tell(tag_t tag, const Record* row) const {
+        if (watcher_) watcher_(tag, row);
+    }
+    void tell_all() const {
+        if (watcher_)
+            for (const auto& [tag, row] : rows_) watcher_(tag, &row);
+    }
+    void forget_all() const {
+        if (watcher_)
+            for (const auto& row : rows_) watcher_(row.first, nullptr);
     }
     void reindex() {
         index_.clear();
@@ -166,6 +204,7 @@ private:
     std::map<tag_t, Record> rows_;
     std::unordered_map<tag_t, Record*> index_;
     std::uint64_t revision_ = 0;
+    Watcher watcher_;
 };
 
 }  // namespace hx::model

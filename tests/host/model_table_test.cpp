@@ -62,15 +62,26 @@ TEST_F(ModelTableTest, LookupsFollowEveryChangeItsUndoAndACopyOrMove) {
         Table table;
         table.put(1, "one", "seed");
         table.put(2, "two", "seed");
+        // What a watcher was told, row by row: the rows themselves at every step.
+        std::map<tag_t, std::string> seen;
+        table.watch([&seen](tag_t tag, const std::string* row) {
+            if (row != nullptr)
+                seen[tag] = *row;
+            else
+                seen.erase(tag);
+        });
+        EXPECT_EQ(seen, table.rows()) << "told of the rows held when it began";
         const std::map<tag_t, std::string> before = table.rows();
         const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, c.name);
         c.change(table);
         expect_lookups_match_rows(table, tags);
+        EXPECT_EQ(seen, table.rows());
         const std::map<tag_t, std::string> after = table.rows();
 
         ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
         EXPECT_EQ(table.rows(), before);
         expect_lookups_match_rows(table, tags);
+        EXPECT_EQ(seen, before) << "undo";
 
         c.change(table);  // redone by hand
         EXPECT_EQ(table.rows(), after);
@@ -86,6 +97,12 @@ TEST_F(ModelTableTest, LookupsFollowEveryChangeItsUndoAndACopyOrMove) {
         EXPECT_EQ(moved.rows(), after);
         table = Table{};  // as a session reset assigns fresh tables
         expect_lookups_match_rows(table, tags);
+        EXPECT_TRUE(seen.empty()) << "the assigned table's rows replaced the watched ones";
+        table.put(3, "three", "after the reset");
+        table = moved;
+        EXPECT_EQ(seen, after) << "a copy assigned";
+        table.clear();
+        EXPECT_TRUE(seen.empty()) << "cleared";
         EXPECT_EQ(table.find(2), nullptr);
         UNDO_QJ_delete_mark(mark, nullptr);
     }

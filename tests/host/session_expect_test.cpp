@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "hxcore/sm.h"
 #include "standin/session.h"
@@ -150,6 +152,26 @@ TEST_F(ExpectTest, TheJournalHoldsABoundedPartInMemoryAndLosesNoEntry) {
     EXPECT_EQ(journal().size(), 0u);
     EXPECT_EQ(journal().first_held(), 0u);
     EXPECT_EQ(journal().count("DSS_refresh_view"), 0u) << "emptied, the moved entries are gone too";
+}
+
+// A call named at run time ("XFM_" + method, as member call sites are) keeps
+// its name after the caller's text is gone, and the name reads as text.
+TEST_F(ExpectTest, NamesMadeAtRunTimeOutliveTheTextTheyCameFrom) {
+    for (const char* method : {"set_position", "ask_scale"}) {
+        auto name = std::make_unique<std::string>(std::string("XFM_") + method);
+        journal().add_call(*name, {"7"});
+        name->assign(64, 'z');  // the caller reuses its text, then frees it
+    }
+    ASSERT_EQ(journal().entries().size(), 2u);
+    const hx::JournalEntry& first = journal().entries()[0];
+    EXPECT_EQ(first.name, "XFM_set_position");
+    EXPECT_EQ(first.text(), "XFM_set_position(7)");
+    EXPECT_EQ(std::string(first.name) + "/" + journal().entries()[1].name, "XFM_set_position/XFM_ask_scale");
+    EXPECT_NE(first.name, journal().entries()[1].name);
+    const hx::JournalEntry again{hx::EntryKind::event, std::string("XFM_set_") + "position", {}};
+    EXPECT_EQ(first.name, again.name);
+    EXPECT_EQ(journal().count("XFM_ask_scale"), 1u);
+    EXPECT_TRUE(journal().has_subsequence({"XFM_set_position", "XFM_ask_scale"}));
 }
 
 // Entries read back from the spill file, from the bytes not yet written to
