@@ -3,6 +3,7 @@
 // locked end laws, constant segments and the values of stations that are no
 // key), the runtime laws used for previews, the final multi-segment laws,
 // and the loading of existing laws into stations.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -97,16 +98,17 @@ public:
     }
     // The value remembered for `text` (shorter than kTextBytes), or null.
     const double* find(const char* text, std::size_t length) const {
-        const Slot& slot = slots_[slot_of(text, length)];
-        return slot.generation == generation_ ? &slot.value : nullptr;
+        const Probe p = probe(text, length);
+        return p.found ? &slots_[p.slot].value : nullptr;
     }
     void remember(const char* text, std::size_t length, double value) {
-        Slot& slot = slots_[slot_of(text, length)];
-        if (slot.generation == generation_) return;
+        const Probe p = probe(text, length);
+        if (p.found) return;
+        Slot& slot = slots_[p.slot];
         std::memcpy(slot.text, text, length);
         slot.length = static_cast<std::uint8_t>(length);
         slot.value = value;
-        slot.generation = generation_;
+        marks_[p.slot] = p.mark;
         ++count_;
     }
     void clear() {
@@ -116,35 +118,46 @@ public:
 
 private:
     struct Slot {
-        std::uint32_t generation = 0;  // current when equal to the table's
         std::uint8_t length = 0;
         char text[kTextBytes] = {};
         double value = 0.0;
     };
     static constexpr std::size_t kSlots = 2 * kMaxCachedTexts;  // at most half full: probes stay short
+    static constexpr std::uint32_t kGenerations = 1u << 24;
 
-    // The slot holding `text`, or the empty slot where it goes.
-    std::size_t slot_of(const char* text, std::size_t length) const {
+    // The slot holding `text`, or the empty slot where it goes, and the mark
+    // of a slot holding it. A slot's mark (kept apart from the slots, so that
+    // a probe reads a few bytes per slot) is the table's generation when the
+    // text was remembered, above eight bits of the text's hash: a slot of
+    // another generation is empty, one of another hash holds another text.
+    struct Probe {
+        std::size_t slot;
+        std::uint32_t mark;
+        bool found;
+    };
+    Probe probe(const char* text, std::size_t length) const {
         std::uint64_t h = 1469598103934665603ull;
         for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        const std::uint32_t mark = generation_ << 8 | static_cast<std::uint32_t>(h >> 56);
         for (std::size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            const Slot& slot = slots_[i];
-            if (slot.generation != generation_) return i;
-            if (slot.length == length && std::memcmp(slot.text, text, length) == 0) return i;
+            if (marks_[i] >> 8 != generation_) return {i, mark, false};
+            if (marks_[i] == mark && slots_[i].length == length && std::memcmp(slots_[i].text, text, length) == 0)
+                return {i, mark, true};
         }
     }
 
     void forget() {
         count_ = 0;
-        if (++generation_ == 0) {  // a wrapped stamp could make an old slot look current
-            for (Slot& slot : slots_) slot.generation = 0;
+        if (++generation_ == kGenerations) {  // a wrapped generation could make an old slot look current
+            std::fill(marks_.begin(), marks_.end(), 0u);
             generation_ = 1;
         }
     }
 
     tag_t part_ = NULL_TAG;
     std::size_t count_ = 0;
-    std::uint32_t generation_ = 1;
+    std::uint32_t generation_ = 1;  // below kGenerations; 0 marks a slot never used
+    std::vector<std::uint32_t> marks_ = std::vector<std::uint32_t>(kSlots, 0u);
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 NumberTextValues& number_text_values() {
