@@ -20,8 +20,9 @@
 // Here every following station lies between the dragged key and an end key,
 // so its value changes at every event; a station that already shows the
 // law's value is left as it is, and a value's text is written once.
-// The "/anew" runs evaluate the law and write every value's text at every
-// event, as the reference the remembered values are checked against does.
+// The "/anew" runs ask the host for every station's text, evaluate the law
+// and write every value's text at every event, as the reference the
+// remembered values are checked against does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,7 +60,10 @@ void BM_LawLengthEvent(benchmark::State& state) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
         gls_test::place_at_parameter(double(i) / (n - 1), nullptr, &s);
-        Norvik::GLS* station = GLS__create_system(nullptr, &s, client.interaction, false, true);
+        // Placed without the rules: they run once for all stations below
+        // (running them per station would make the set-up quadratic and
+        // drown the event in a profile).
+        Norvik::GLS* station = GLS__create_system(nullptr, &s, client.interaction, false, false);
         if (kEveryStationAKey && station) station->set_transition_type(GLS_LENGTH_HANDLE, GLS_TRANSITION_LINEAR);
     }
     manager->UpdateKeys();

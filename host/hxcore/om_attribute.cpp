@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/om_registry.h"
+#include "hxundo/undo_log.h"
 
 namespace {
 
@@ -63,17 +64,25 @@ int check_references(const Target& t, std::size_t count, void* const* values) {
 
 std::string what(const char* function, const OM_attribute_t& att) { return std::string(function) + " " + hx::om::attribute_label(att); }
 
+// The member's undo record, named after the call and the attribute. Without
+// a mark to take it the record would be dropped at once: neither its name
+// nor its copy of the member is made then (a drag of a thousand law
+// stations writes tens of thousands of members per event).
+void log_write(const char* function, const OM_attribute_t& att, const Target& t) {
+    if (hx::undo::logging()) hx::om::log_member(t.record, *t.d, what(function, att));
+}
+
 // Writes `count` elements given in the member's own format.
 int write(const char* function, const OM_attribute_t& att, const Target& t, std::size_t count, const void* elements) {
     const std::size_t size = hx::om::element_size(t.d->type);
     if (t.variable()) {
-        hx::om::log_member(t.record, *t.d, what(function, att));
+        log_write(function, att, t);
         hx::om::assign_variable(t.vla(), elements, count, size, false);
         return 0;
     }
     const std::size_t fixed = t.d->arrayLength ? t.d->arrayLength : 1u;
     if (count != fixed) return OM_ERR_ARRAY_LENGTH;
-    hx::om::log_member(t.record, *t.d, what(function, att));
+    log_write(function, att, t);
     std::memcpy(t.at(), elements, count * size);
     return 0;
 }
@@ -206,7 +215,7 @@ int OM_set_string(OM_object_t* object, const OM_attribute_t& att, const char* va
         std::memcpy(padded.data(), text, length);
         return write(__func__, att, t, padded.size(), padded.data());
     }
-    hx::om::log_member(t.record, *t.d, what(__func__, att));
+    log_write(__func__, att, t);
     hx::om::assign_variable(t.vla(), text, length, 1, true);
     return 0;
 }

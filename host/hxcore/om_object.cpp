@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -243,12 +244,14 @@ void assign_variable(Norvik::OM::VariableArray& member, const void* elements, st
 }
 
 void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const std::string& what) {
-    if (hx::undo::restoring() || being_created(*record)) return;
+    // Without a mark the change is final at once: nothing to save.
+    if (!hx::undo::logging() || being_created(*record)) return;
     unsigned char* at = member_address(*record, d);
     std::vector<unsigned char> bytes(at, at + member_size(d));
     std::vector<unsigned char> elements;
     if (is_variable(d)) elements = variable_elements(d, *reinterpret_cast<Norvik::OM::VariableArray*>(at));
-    hx::undo::log_change(what, [record, &d, bytes, elements] {
+    // The saved bytes move into the revert: they are not copied again.
+    hx::undo::log_change(what, [record, &d, bytes = std::move(bytes), elements = std::move(elements)] {
         if (record->state == ObjectRecord::State::released) return;
         unsigned char* at = member_address(*record, d);
         if (is_variable(d)) {

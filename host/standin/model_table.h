@@ -1,7 +1,8 @@
 // Tables of host objects whose every change is undoable: the part model's
 // parts, entities, features and expressions live in LoggedTables, so one undo
 // mark rolls all of them back together. A change no mark can reach (see
-// hx::undo::logging) keeps no copy of the row it replaced.
+// hx::undo::logging) keeps no copy of the row it replaced, nor makes the
+// text naming the change.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -86,7 +88,7 @@ public:
     const std::map<tag_t, Record>& rows() const { return rows_; }
 
     // Inserts or replaces the row and logs how to take that back.
-    void put(tag_t tag, Record record, const std::string& what) {
+    void put(tag_t tag, Record record, std::string_view what) {
         if (!hx::undo::logging()) {
             set_row(tag, std::move(record));
             ++revision_;
@@ -98,7 +100,7 @@ public:
         log(tag, std::move(before), what);
     }
     // Changes one row through `edit`; false when there is no such row.
-    bool change(tag_t tag, const std::function<void(Record&)>& edit, const std::string& what) {
+    bool change(tag_t tag, const std::function<void(Record&)>& edit, std::string_view what) {
         Record* row = row_of(tag);
         if (row == nullptr) return false;
         if (!hx::undo::logging()) {
@@ -118,14 +120,14 @@ public:
     // whole row: for a small change of a large row (one more element of a
     // long list). False when there is no such row.
     bool change_in_place(tag_t tag, const std::function<void(Record&)>& edit, std::function<void(Record&)> revert,
-                         const std::string& what) {
+                         std::string_view what) {
         Record* row = row_of(tag);
         if (row == nullptr) return false;
         edit(*row);
         ++revision_;
         tell(tag, row);
         if (!hx::undo::logging()) return true;
-        hx::undo::log_change(what, [this, tag, revert = std::move(revert)] {
+        hx::undo::log_change(std::string(what), [this, tag, revert = std::move(revert)] {
             ++revision_;
             if (Record* at = row_of(tag)) {
                 revert(*at);
@@ -134,7 +136,7 @@ public:
         });
         return true;
     }
-    bool erase(tag_t tag, const std::string& what) {
+    bool erase(tag_t tag, std::string_view what) {
         auto it = rows_.find(tag);
         if (it == rows_.end()) return false;
         if (!hx::undo::logging()) {
@@ -156,9 +158,9 @@ public:
     }
 
 private:
-    void log(tag_t tag, std::optional<Record> before, const std::string& what) {
+    void log(tag_t tag, std::optional<Record> before, std::string_view what) {
         ++revision_;
-        hx::undo::log_change(what, [this, tag, before = std::move(before)] {
+        hx::undo::log_change(std::string(what), [this, tag, before = std::move(before)] {
             ++revision_;
             if (before) {
                 set_row(tag, *before);

@@ -373,7 +373,7 @@ void DYNVEC::print() {
 // ---- updates -------------------------------------------------------------------
 
 double DYNVEC::round_length(const DYNVEC_data_t* data, double v) const {
-    if (!data->round || drag_pos_modifier == 4 || data->view == NULL_TAG) return v;
+    if (data == nullptr || !data->round || drag_pos_modifier == 4 || data->view == NULL_TAG) return v;
     double tip[3];
     axpy3(origin, 1.3333333333333333 * angle_arc_radius, csys_with_angle, tip);
     return drag_round(data->view, origin, tip, v);
@@ -427,9 +427,9 @@ void DYNVEC::write_length(double value, const char* text) {
 
 int DYNVEC::length_routine(DYNVEC_data_t* data) {
     const int t = data->update_type;
+    if (t == DYNVEC_LENGTH_TEXT) return typed_length(data, data->length_text);
     const double* Xw = csys_with_angle;
     double new_length = length, move = 0;
-    const char* kept_text = nullptr;
     if (t == DYNVEC_DRAG_LENGTH) {
         double foot[3], v[3];
         h430(data->point, origin, Xw, foot);
@@ -440,25 +440,38 @@ int DYNVEC::length_routine(DYNVEC_data_t* data) {
         // projection is taken with its sign (an unsigned distance would push
         // the origin forward when the cursor is behind it).
         if (unlock_origin) move = dot3(v, Xw) - length;
-    } else if (t == DYNVEC_LENGTH_TEXT) {
-        // A text that is no expression is refused: the length stays, and the
-        // caller hears that nothing changed.
-        double v = 0;
-        if (!evaluate_typed(data->length_text, &v)) return DYNVEC_LENGTH_REFUSED;
-        new_length = v < kTol ? 0.0 : v;
-        if (v >= kTol) kept_text = data->length_text;
-        if (unlock_origin) move = v;
     }
+    return apply_length(data, new_length, nullptr, move, t == DYNVEC_DRAG_LENGTH);
+}
+
+int DYNVEC::typed_length(const DYNVEC_data_t* data, const char* text) {
+    // A text that is no expression is refused: the length stays, and the
+    // caller hears that nothing changed.
+    double v = 0;
+    if (!evaluate_typed(text, &v)) return DYNVEC_LENGTH_REFUSED;
+    return apply_length(data, v < kTol ? 0.0 : v, v >= kTol ? text : nullptr, unlock_origin ? v : 0.0, true);
+}
+
+int DYNVEC::apply_length(const DYNVEC_data_t* data, double new_length, const char* kept_text, double move,
+                         bool redraw) {
     if (check_range[0] && !in_range(new_length, ranges)) return DYNVEC_LENGTH_REFUSED;
     if (unlock_origin) {
         double o[3];
-        axpy3(origin, round_length(data, move), Xw, o);
+        axpy3(origin, round_length(data, move), csys_with_angle, o);
         OM_set_reals(this, originAttId, 3, o);
     } else {
         write_length(new_length, kept_text);
     }
-    if ((t == DYNVEC_DRAG_LENGTH || t == DYNVEC_LENGTH_TEXT) && !data->defer) recompute();
+    if (redraw && !(data != nullptr && data->defer)) recompute();
     return 0;
+}
+
+// A typed length as a fresh update record of that type would give it (no
+// drag modifier, no rounding, redrawn at once), without making the record:
+// the law rules set the texts of a thousand stations per event this way.
+int DYNVEC::set_length_text(const char* text) {
+    OM_set_int(this, drag_pos_modifierAttId, 0);
+    return typed_length(nullptr, text);
 }
 
 int DYNVEC::angle_routine(DYNVEC_data_t* data) {

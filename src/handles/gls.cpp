@@ -3,6 +3,7 @@
 // at the station, an optional second vector (the second length law) that
 // always points opposite to the first, and the transition code of each law.
 #include <cstdio>
+#include <cstring>
 
 #include "frame/fixed_text.h"
 #include "frame/number_text.h"
@@ -25,6 +26,14 @@ DYNVEC_data_t fresh_data(DYNVEC_update_type_t type) {
     DYNVEC_reset_data(&d);
     d.update_type = type;
     return d;
+}
+
+// A text as an update record's field holds it: whole when it fits, else cut
+// into `cut` (a null text is empty).
+const char* record_text(const char* text, char (&cut)[GLS_TEXT_SIZE]) {
+    if (text != nullptr && strnlen(text, GLS_TEXT_SIZE) < GLS_TEXT_SIZE) return text;
+    brevel::copy_cut(cut, GLS_TEXT_SIZE, text);
+    return cut;
 }
 
 }  // namespace
@@ -169,9 +178,8 @@ const char* GLS::law_text_field(int handle_type) const {
 }
 
 void GLS::set_length(const char* text) {
-    DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-    brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, text);
-    dynamic_vector->update_system(NULL_TAG, &d);
+    char cut[GLS_TEXT_SIZE];
+    dynamic_vector->set_length_text(record_text(text, cut));
     sync_length_and_arc(true);
 }
 
@@ -184,9 +192,8 @@ void GLS::set_angle(const char* text) {
 
 void GLS::SetLength2(const char* text) {
     if (m_dynamicVector2 == nullptr) return;
-    DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
-    brevel::copy_cut(d.length_text, GLS_TEXT_SIZE, text);
-    m_dynamicVector2->update_system(NULL_TAG, &d);
+    char cut[GLS_TEXT_SIZE];
+    m_dynamicVector2->set_length_text(record_text(text, cut));
 }
 
 double GLS::get_angle_arc_radius() { return dynamic_vector->get_angle_arc_radius(); }

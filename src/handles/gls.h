@@ -242,9 +242,10 @@ namespace brevel::gls {
 // evaluated for the stations that are no key: each law interaction (and
 // each spine) starts evaluating them afresh.
 void forget_number_texts();
-// With false, the law rules evaluate every law at every change and write
-// every value's text anew, as without any remembered evaluation: the full
-// recomputation the remembered results are checked against.
+// With false, the law rules ask the host for the value of every station's
+// text, evaluate every law at every change and write every value's text
+// anew, as without any remembered value: the full recomputation the
+// remembered results are checked against.
 void use_rule_caches(bool on);
 }  // namespace brevel::gls
 BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_type, int purpose,

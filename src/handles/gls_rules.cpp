@@ -3,13 +3,13 @@
 // locked end laws, constant segments and the values of stations that are no
 // key), the runtime laws used for previews, the final multi-segment laws,
 // and the loading of existing laws into stations.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/number_text.h"
@@ -81,16 +81,89 @@ bool is_plain_number(const char* text) {
 
 // The values the host gave number texts of the work part, whichever station
 // showed them: stations made from one default, or following one law, share
-// texts, and a number text keeps its value.
-struct NumberTextValues {
-    tag_t part = NULL_TAG;
-    std::unordered_map<std::string, double> values;
+// texts, and a number text keeps its value. An open-addressed table of the
+// texts themselves (a number text is short): a look-up hashes the text once
+// and makes no block, and forgetting every text is one step, whatever the
+// table holds (a drag makes a new text per following station and event).
+constexpr std::size_t kMaxCachedTexts = 4096;  // a long drag makes a new text per event
+class NumberTextValues {
+public:
+    static constexpr std::size_t kTextBytes = sizeof(Norvik::GLS::NumberTextValue::text);
+
+    // Forgets every text when the part changed or the table is full.
+    void prepare(tag_t part) {
+        if (part_ == part && count_ < kMaxCachedTexts) return;
+        part_ = part;
+        forget();
+    }
+    // The value remembered for `text` (shorter than kTextBytes), or null.
+    const double* find(const char* text, std::size_t length) const {
+        const Probe p = probe(text, length);
+        return p.found ? &slots_[p.slot].value : nullptr;
+    }
+    void remember(const char* text, std::size_t length, double value) {
+        const Probe p = probe(text, length);
+        if (p.found) return;
+        Slot& slot = slots_[p.slot];
+        std::memcpy(slot.text, text, length);
+        slot.length = static_cast<std::uint8_t>(length);
+        slot.value = value;
+        marks_[p.slot] = p.mark;
+        ++count_;
+    }
+    void clear() {
+        part_ = NULL_TAG;
+        forget();
+    }
+
+private:
+    struct Slot {
+        std::uint8_t length = 0;
+        char text[kTextBytes] = {};
+        double value = 0.0;
+    };
+    static constexpr std::size_t kSlots = 2 * kMaxCachedTexts;  // at most half full: probes stay short
+    static constexpr std::uint32_t kGenerations = 1u << 24;
+
+    // The slot holding `text`, or the empty slot where it goes, and the mark
+    // of a slot holding it. A slot's mark (kept apart from the slots, so that
+    // a probe reads a few bytes per slot) is the table's generation when the
+    // text was remembered, above eight bits of the text's hash: a slot of
+    // another generation is empty, one of another hash holds another text.
+    struct Probe {
+        std::size_t slot;
+        std::uint32_t mark;
+        bool found;
+    };
+    Probe probe(const char* text, std::size_t length) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        const std::uint32_t mark = generation_ << 8 | static_cast<std::uint32_t>(h >> 56);
+        for (std::size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (marks_[i] >> 8 != generation_) return {i, mark, false};
+            if (marks_[i] == mark && slots_[i].length == length && std::memcmp(slots_[i].text, text, length) == 0)
+                return {i, mark, true};
+        }
+    }
+
+    void forget() {
+        count_ = 0;
+        if (++generation_ == kGenerations) {  // a wrapped generation could make an old slot look current
+            std::fill(marks_.begin(), marks_.end(), 0u);
+            generation_ = 1;
+        }
+    }
+
+    tag_t part_ = NULL_TAG;
+    std::size_t count_ = 0;
+    std::uint32_t generation_ = 1;  // below kGenerations; 0 marks a slot never used
+    std::vector<std::uint32_t> marks_ = std::vector<std::uint32_t>(kSlots, 0u);
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 NumberTextValues& number_text_values() {
     static NumberTextValues cache;
     return cache;
 }
-constexpr std::size_t kMaxCachedTexts = 4096;  // a long drag makes a new text per event
 
 // Whether a text field still holds the known text: its characters and its
 // terminator (a field is never shorter than a known text).
@@ -107,7 +180,14 @@ bool still_shows(const char* field, const Norvik::GLS::NumberTextValue& known) {
 // texts seen before are remembered for all stations. A drag's host calls do
 // not grow with the stations. Texts that name expressions or hold formulas
 // are evaluated every time: their expressions may change.
+bool remembering();
+
 double evaluate(tag_t part, Norvik::GLS* s, int law) {
+    if (!remembering()) {
+        double v = 0;
+        EXP_ask_value_of_exp_str(part, text_of(s, law).text, &v);
+        return v;
+    }
     Norvik::GLS::NumberTextValue& known = s->number_text_value(handle_type_of(law));
     if (known.known && known.part == part && still_shows(s->law_text_field(handle_type_of(law)), known))
         return known.value;
@@ -119,16 +199,17 @@ double evaluate(tag_t part, Norvik::GLS* s, int law) {
         return v;
     }
     NumberTextValues& seen = number_text_values();
-    if (seen.part != part || seen.values.size() >= kMaxCachedTexts) seen = NumberTextValues{part, {}};
-    auto it = seen.values.find(t.text);
-    if (it == seen.values.end()) {
-        double v = 0;
+    seen.prepare(part);
+    double v = 0;
+    if (const double* remembered = seen.find(t.text, length)) {
+        v = *remembered;
+    } else {
         EXP_ask_value_of_exp_str(part, t.text, &v);
-        it = seen.values.emplace(t.text, v).first;
+        seen.remember(t.text, length, v);
     }
     std::memcpy(known.text, t.text, length + 1);
     known.length = static_cast<std::uint8_t>(length);
-    known.value = it->second;
+    known.value = v;
     known.part = part;
     known.known = true;
     return known.value;
@@ -230,6 +311,8 @@ RuleCaches& rule_caches() {
     static RuleCaches caches;
     return caches;
 }
+
+bool remembering() { return rule_caches().enabled; }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -413,7 +496,7 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
 
 namespace brevel::gls {
 void forget_number_texts() {
-    number_text_values() = NumberTextValues{};
+    number_text_values().clear();
     for (LawEvaluation& law : rule_caches().laws) law = LawEvaluation{};
 }
 void use_rule_caches(bool on) {

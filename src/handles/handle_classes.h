@@ -759,6 +759,10 @@ public:
     static constexpr std::size_t kTextField = 133;
     const char (&length_text() const)[kTextField] { return length_exp; }
     const char (&angle_text() const)[kTextField] { return angle_exp; }
+    // The effect of update_system with a fresh length-text record (no
+    // object, no drag modifier, no rounding, not deferred): 0 or
+    // DYNVEC_LENGTH_REFUSED. `text` fits the record's field.
+    int set_length_text(const char* text);
 
 private:
     void compute_turned_frame();
@@ -767,6 +771,10 @@ private:
     tag_t& part_tag(int part);
     double round_length(const DYNVEC_data_t* data, double value) const;
     int length_routine(DYNVEC_data_t* data);
+    // A typed length, and a new length applied (range, origin or length,
+    // redraw); `data` null stands for a fresh record.
+    int typed_length(const DYNVEC_data_t* data, const char* text);
+    int apply_length(const DYNVEC_data_t* data, double new_length, const char* kept_text, double move, bool redraw);
     int angle_routine(DYNVEC_data_t* data);
     void radius_routine(DYNVEC_data_t* data);
     void write_length(double value, const char* text);

@@ -164,9 +164,10 @@ void STYBLD_UI__measure_center(STYBLD_data_s* data) {
     void* evaluator = ev09p1(curve);
     BCURVE_free(curve);
     if (evaluator == nullptr) return;
+    // The evaluator goes also when the host throws while it is read.
+    brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
     double range[2] = {0.0, 1.0};
     if (evcrvp(evaluator, range) == 0) data->center_length = ev_crv_length(evaluator, range[0], range[1], 0.0);
-    evcrvf(evaluator);
 }
 
 int STYBLD_UI__update_spine(STYBLD_data_s* data, StybldPath path) {

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxdisplay/disp_obj.h"
+#include "standin/journal.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -47,6 +49,12 @@ protected:
         d.point[0] = std::cos(a), d.point[1] = std::sin(a);
         d.round = round;
         return h.update_system(NULL_TAG, &d);
+    }
+    // Lengths from 2 to 5, starting at 3.
+    static void limit_length(DYNVEC_data_t& d) {
+        std::strcpy(d.length_text, "3");
+        d.check_length_range = true;
+        d.length_range[0] = 2, d.length_range[1] = 5;
     }
     static std::string texts(Norvik::DYNVEC& h, bool angle) {
         char length[134], angle_text[134];
@@ -168,6 +176,72 @@ TEST_F(DynvecTest, TypedLengthThatIsNoExpressionIsRefused) {
         double o[3];
         h->get_origin(o);
         EXPECT_EQ(o[0], 0.0) << unlocked;
+    }
+}
+
+// The law rules set typed lengths without an update record. Each case is
+// typed both ways into twin handles: the same answer, length, texts and
+// origin, and the same host calls with the same arguments (the handles'
+// own objects aside).
+TEST_F(DynvecTest, TypedLengthSetDirectlyDoesWhatAnUpdateRecordDoes) {
+    part.expression("len", "3");
+    const struct Case {
+        const char* typed;
+        bool unlocked;
+        bool ranged;  // lengths from 2 to 5
+    } cases[] = {
+        {"2.5", false, false}, {"len*2", false, false}, {"abc", false, false}, {"-1", false, false},
+        {"1e-12", false, false}, {"7", false, true},     {"4", false, true},    {"1.5", true, false},
+        {"abc", true, false},   {"0.5", true, true},
+    };
+    // A call as the journal shows it, without the handle's object or display tag.
+    const auto calls = [] {
+        std::vector<std::string> out;
+        hx::journal().visit([&](const hx::JournalEntry& e) {
+            std::vector<std::string> fields = e.fields;
+            const bool on_handle = e.name.rfind("OM_", 0) == 0 || e.name.rfind("DISP_OBJ_", 0) == 0;
+            if (on_handle && !fields.empty()) fields.erase(fields.begin());
+            std::string line = e.name;
+            for (const auto& f : fields) line += " " + f;
+            out.push_back(line);
+            return true;
+        });
+        return out;
+    };
+    struct Outcome {
+        int status;
+        double length;
+        std::string text;
+        double origin[3];
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.unlocked ? " unlocked" : "") << (c.ranged ? " ranged" : ""));
+        using Tweak = void (*)(DYNVEC_data_t&);
+        static constexpr Tweak tweaks[2][2] = {
+            {[](DYNVEC_data_t&) {}, [](DYNVEC_data_t& d) { limit_length(d); }},
+            {[](DYNVEC_data_t& d) { d.unlock_origin = true; },
+             [](DYNVEC_data_t& d) { d.unlock_origin = true, limit_length(d); }},
+        };
+        const auto made = [&] { return make(tweaks[c.unlocked][c.ranged]); };
+        const auto outcome = [&](Norvik::DYNVEC& h, int status) {
+            Outcome o{status, h.get_length(), texts(h, false), {}, calls()};
+            h.get_origin(o.origin);
+            return o;
+        };
+        auto by_record = made(), direct = made();
+        hx::journal().clear();
+        auto d = update(DYNVEC_LENGTH_TEXT);
+        std::strcpy(d.length_text, c.typed);
+        const Outcome expected = outcome(*by_record, by_record->update_system(NULL_TAG, &d));
+        hx::journal().clear();
+        const Outcome got = outcome(*direct, direct->set_length_text(c.typed));
+        EXPECT_EQ(got.status, expected.status);
+        EXPECT_EQ(got.length, expected.length);
+        EXPECT_EQ(got.text, expected.text);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(got.origin[i], expected.origin[i]);
+        EXPECT_EQ(got.calls, expected.calls);
+        EXPECT_FALSE(expected.calls.empty());
     }
 }
 

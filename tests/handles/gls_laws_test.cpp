@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -323,6 +324,99 @@ TEST_F(GlsLawsTest, RememberedLawValuesGiveWhatEvaluatingAnewGives) {
         // are not asked for.
         if (edits[i].untouched_law) { EXPECT_LE(remembered[i].law_values + 3, anew[i].law_values); }
     }
+}
+
+// The stations' number texts are read through what the rules remember of
+// them: each station's last text and the texts of the work part seen so far,
+// in a table of a few thousand that starts afresh when full. A table of
+// edits is run remembering and asking the host for every text: every read
+// gives the same values, bit for bit, and remembering never asks more.
+TEST_F(GlsLawsTest, RememberedNumberTextsGiveWhatAskingTheHostGives) {
+    const tag_t len = part.expression("len", "2");
+    const std::string long_number = "1" + std::string(39, '0') + ".5";  // too long to be remembered
+    const struct Edit {
+        int station;         // in key order; -1 every station
+        const char* length;  // typed, or null: as it was
+        const char* angle;
+        const char* formula;  // the expression's new formula, or null
+        int distinct;         // > 0: that many new texts typed one after another, read after each
+    } edits[] = {
+        {-1, "1", "1", nullptr, 0},  // one text at every station
+        {0, ".5", "5.", nullptr, 0},
+        {1, "-0", "+2", nullptr, 0},
+        {2, "1e3", "1E-3", nullptr, 0},
+        {3, "len", "2.50", nullptr, 0},
+        {-1, nullptr, nullptr, "7", 0},  // the expression edited between reads
+        {1, long_number.c_str(), "0", nullptr, 0},
+        {2, nullptr, nullptr, nullptr, 6000},  // more texts than the table holds
+        {0, "1.0001", ".5", nullptr, 0},       // texts seen before the table started afresh
+        {3, "5.", "1e3", nullptr, 0},
+        {-1, "2", "3", nullptr, 0},
+    };
+    struct Reads {
+        std::vector<double> values;  // per read: every station's length and angle
+        std::size_t asked = 0;       // EXP_ask_value_of_exp_str calls
+    };
+    const auto read = [&](Reads& r) {
+        GLS_law_arrays_t a;
+        ASSERT_EQ(GLS__ask_system_law_data(manager, client.law_type, 0, &a), 0);
+        for (int i = 0; i < a.n; ++i)
+            for (int l = 0; l < 2; ++l) r.values.push_back(a.values[l] ? a.values[l][i] : -1.0);
+        GLS__free_law_arrays(&a);
+    };
+    const auto run = [&](bool remember) {
+        Reads r;
+        GLS_delete(&client);
+        EXPECT_EQ(EXP_edit_exp(len, "2"), 0);
+        GLS_reset(&client);
+        client.law_type = GLS_LENGTH_AND_ANGLE_LAW;
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
+        brevel::gls::use_rule_caches(remember);
+        for (double t : {0.0, 1.0}) add(t, true, "1", "1", GLS_TRANSITION_LINEAR);
+        for (double t : {0.3, 0.6}) add(t, false, "1", "1", GLS_TRANSITION_LINEAR);
+        EXPECT_EQ(manager->size_of(), 4);
+        hx::journal().clear();
+        for (const Edit& e : edits) {
+            if (e.formula) EXPECT_EQ(EXP_edit_exp(len, e.formula), 0);
+            for (int i = 0; i < manager->size_of(); ++i) {
+                if (e.station >= 0 && i != e.station) continue;
+                Norvik::GLS* s = gls_test::station_at(manager, i);
+                if (e.length) s->set_length(e.length);
+                if (e.angle) s->set_angle(e.angle);
+            }
+            for (int k = 0; k < e.distinct; ++k) {
+                gls_test::station_at(manager, e.station)->set_length(std::to_string(1.0 + k * 1e-4).c_str());
+                read(r);
+            }
+            read(r);
+            r.asked += hx::journal().named("EXP_ask_value_of_exp_str").size();
+            hx::journal().clear();
+        }
+        return r;
+    };
+    const Reads remembered = run(true);
+    const Reads anew = run(false);
+    brevel::gls::use_rule_caches(true);
+    ASSERT_EQ(remembered.values.size(), anew.values.size());
+    for (std::size_t i = 0; i < anew.values.size(); ++i)
+        ASSERT_EQ(std::memcmp(&remembered.values[i], &anew.values[i], sizeof(double)), 0)
+            << "value " << i << ": " << remembered.values[i] << " remembered, " << anew.values[i] << " asked";
+    EXPECT_LT(remembered.asked, anew.asked);
+}
+
+// A station's typed text longer than its field is cut to the field, and the
+// cut text is what the vector evaluates and keeps.
+TEST_F(GlsLawsTest, ATypedLengthLongerThanItsFieldIsCut) {
+    Norvik::GLS* s = add(0.0, true, "1", "1", GLS_TRANSITION_LINEAR);
+    ASSERT_NE(s, nullptr);
+    const std::string typed = "2" + std::string(200, '0');
+    s->set_length(typed.c_str());
+    char length[GLS_TEXT_SIZE + 1] = "";
+    s->get_length_and_angle(length, nullptr, nullptr);
+    EXPECT_EQ(std::string(length), typed.substr(0, GLS_TEXT_SIZE - 1));
+    EXPECT_DOUBLE_EQ(s->GetDynamicVector()->get_length(), 2e131);
 }
 
 // A host exception in the middle of making laws leaves no work array, law
