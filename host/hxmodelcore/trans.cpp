@@ -111,6 +111,9 @@ int TRANS_aa_edit(tag_t from, tag_t to, tag_t pivot, Norvik::TRANS_A_TO_A_parm* 
     return 0;
 }
 
+// The answer is a kind, not a status: a failure answers as for no object.
+const hx::AnswersOnFailure TRANS_ask_type_on_failure{"TRANS_ask_type", -1};
+
 int TRANS_ask_type(const Norvik::TRANS_parm* parm) {
     hx::HostCall call(HX_CALL_SITE(__func__), parm);
     if (call.programmed()) return call.result<int>();

@@ -250,6 +250,10 @@ const hx::GivesBack edu_options_back{"UPDATE_disable_edu_options", 0, 0};
 // Likewise setting the update lock back to unlocked (state 0).
 const hx::GivesBack unlock_back{"UPDATE_set_lock_state", 0, 0};
 
+// The answer is the options disabled before, every mask a valid one: a
+// failure raises.
+const hx::RaisesOnFailure disable_edu_options_raises{"UPDATE_disable_edu_options"};
+
 int UPDATE_disable_edu_options(int mask) {
     hx::HostCall call(HX_CALL_SITE(__func__), mask);
     if (call.programmed()) return call.result<int>();

@@ -139,10 +139,11 @@ void run_two_marks(const EditCommand& command, TwoMarkStep step) {
         step(command, marks, &response);
         if (response == kCancel) {
             if (marks.edit != 0) {
+                const bool keeps_mark = UI_EDITF_get_update_mode() == kUpdateModeKeepsMark;
                 const int edit = marks.edit;
                 marks = {};
                 int held = edit;
-                if (UI_EDITF_get_update_mode() == kUpdateModeKeepsMark)
+                if (keeps_mark)
                     UNDO_QJ_undo_to_mark(edit, command.text);
                 else
                     CMERR_undo_and_delete_mark(&held);
@@ -160,9 +161,12 @@ void run_two_marks(const EditCommand& command, TwoMarkStep step) {
             UNDO_QJ_delete_to_mark(undo, command.text);
         }
         int status = 0;
+        // The edit mark stays held through the update: an error in it takes
+        // the pass back.
+        const bool updated = UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status);
         const int edit = marks.edit;
         marks = {};  // a further pass sets new marks
-        if (UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status)) {
+        if (updated) {
             if (edit != 0) UNDO_QJ_delete_to_mark(edit, command.text);
             break;
         }
@@ -215,20 +219,25 @@ void run_mark_per_pass(const EditCommand& command, int cancel_code, void (*step)
         response = cancel_code;  // a step that answers nothing ends the command
         step(&response);
         if (response == -1) response = cancel_code;
-        const int edit = marks.edit;
-        marks = {};
         if (response == cancel_code) {
+            if (marks.edit == 0) break;
+            const bool keeps_mark = UI_EDITF_get_update_mode() == kUpdateModeKeepsMark;
+            const int edit = marks.edit;
+            marks = {};
             int held = edit;
-            if (edit == 0)
-                break;
-            if (UI_EDITF_get_update_mode() == kUpdateModeKeepsMark)
+            if (keeps_mark)
                 UNDO_QJ_undo_to_mark(edit, command.text);
             else
                 CMERR_undo_and_delete_mark(&held);
             break;
         }
         int status = 0;
-        if (UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status)) {
+        // The edit mark stays held through the update: an error in it takes
+        // the pass back.
+        const bool updated = UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status);
+        const int edit = marks.edit;
+        marks = {};
+        if (updated) {
             if (edit != 0) UNDO_QJ_delete_to_mark(edit, command.text);
             break;
         }
@@ -250,15 +259,20 @@ void free_form(const EditCommand& command) {
         marks.edit = UI_EDITF_set_edit_mark(command.text);
         bool changed = false;
         answer = UI_EDITF_freeform(static_cast<UI_EDITF_edit_ff_t>(command.option), &changed);
-        const int edit = marks.edit;
-        marks = {};
         if (answer == kCancel) {
+            const int edit = marks.edit;
+            marks = {};
             // Cancelled without a change, the edit mark stays for the user.
             if (edit != 0 && changed) UNDO_QJ_delete_to_mark(edit, command.text);
             break;
         }
         int status = 0;
-        if (UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status)) {
+        // The edit mark stays held through the update: an error in it takes
+        // the passes back.
+        const bool updated = UI_EDITF_edit_update(UI_EDITF_get_update_mode(), &status);
+        const int edit = marks.edit;
+        marks = {};
+        if (updated) {
             if (edit != 0) UNDO_QJ_delete_to_mark(edit, command.text);
             break;
         }

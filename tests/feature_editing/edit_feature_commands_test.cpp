@@ -95,6 +95,34 @@ TEST_F(EditFeatureCommandsTest, AHostExceptionInTheStepTakesTheMarksBackAndTheEn
     EXPECT_TRUE(MB_ask_sensitivity(MB_ask_main_menubar(), 19617));
 }
 
+// A host error once the pass is over (the update mode asked before the
+// update or before a Cancel takes the pass back) still undoes and deletes
+// every mark the command holds: none is left for the user.
+TEST_F(EditFeatureCommandsTest, AHostErrorAfterThePassTakesEveryMarkBack) {
+    const std::string rpo = "Edit Positioning Dimension";
+    const std::string move = "Move Feature";
+    const ProtocolCase cases[] = {
+        {"two marks, OK", UI_EDITF_rpo, {3}, 0, {"set " + rpo, "set " + rpo, "deleted " + rpo, "undone " + rpo, "deleted " + rpo}, false},
+        {"two marks, Cancel", UI_EDITF_rpo, {2}, 0,
+         {"set " + rpo, "set " + rpo, "undone " + rpo, "deleted " + rpo, "undone " + rpo, "deleted " + rpo}, false},
+        {"a mark per pass, OK", UI_EDITF_move, {3}, 0, {"set " + move, "undone " + move, "deleted " + move}, false},
+        {"a mark per pass, Cancel", UI_EDITF_move, {2}, 0, {"set " + move, "undone " + move, "deleted " + move}, false},
+    };
+    for (const ProtocolCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        hx::program("UI_EDITF_get_update_mode").throws(4711);
+        for (int answer : c.answers) hx::user().answer(answer);
+        EXPECT_THROW(c.command(), Norvik::Error::Exception);
+        EXPECT_EQ(mark_events(journal()), c.marks);
+        int newest = 0;
+        UNDO_QJ_ask_latest_mark(&newest);
+        EXPECT_EQ(newest, 0);
+        EXPECT_TRUE(MB_ask_sensitivity(MB_ask_main_menubar(), 19617));
+        hx::user().clear();
+    }
+}
+
 TEST_F(EditFeatureCommandsTest, FeatureDimensionOutsideUpdateModeTwoOnlyCreatesTheBlockCommand) {
     UI_EDITF_dimensions();
     EXPECT_TRUE(journal().contains("UIFW_create_command", "Norvik::ModlFeatureUI::EditDimension"));

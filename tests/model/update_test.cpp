@@ -111,6 +111,15 @@ TEST_F(UpdateTest, EduOptionsLeftChangedAreReported) {
     EXPECT_THAT(hx::check_balance(), testing::IsEmpty());
 }
 
+// The answer is the options disabled before: a failure cannot answer a code
+// a caller would put back as options, so it raises and changes nothing.
+TEST_F(UpdateTest, AFailingEduOptionsChangeRaisesAndKeepsTheOptions) {
+    ASSERT_EQ(UPDATE_disable_edu_options(7680), 0);
+    hx::fail_nth_call("UPDATE_disable_edu_options", 1, 1);
+    EXPECT_THROW(UPDATE_disable_edu_options(0x3000), Norvik::Error::Exception);
+    EXPECT_EQ(UPDATE_disable_edu_options(0), 7680);
+}
+
 // Outside an update a command's logged deletions go at once (undoably);
 // inside one they wait for the update's own deletion step.
 TEST_F(UpdateTest, DeletionsGoAtOnceUnlessAnUpdateRuns) {

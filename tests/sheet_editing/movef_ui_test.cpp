@@ -84,6 +84,26 @@ TEST_F(MoveRegionTest, AnotherMethodReplacesTheTransformationAndCancelDeletesIt)
     EXPECT_EQ(features(), 0);
 }
 
+// A type query that fails (code 1, the distance kind's number) answers no
+// kind: the point-to-point transformation is replaced, never edited as a
+// distance.
+TEST_F(MoveRegionTest, AFailingTypeQueryStillReplacesTheTransformationOfAnotherMethod) {
+    hx::fail_nth_call("TRANS_ask_type", 1, 1);
+    hx::user().select({faces[0]});
+    point_to_point()
+        .choose("Move Method", {"Translate Direction & Distance"})
+        .select({z_axis})
+        .set("Displacement", "4")
+        .press("OK")
+        .press("Cancel");
+    MOVEF_ui_create(&component);
+    EXPECT_EQ(journal().count("fault"), 1u);
+    EXPECT_EQ(journal().count("TRANS_dist_create"), 1u) << "the create dialog of the new method";
+    EXPECT_EQ(journal().count("TRANS_dist_edit"), 0u);
+    EXPECT_EQ(journal().count("TRANS_delete"), 2u);
+    EXPECT_EQ(features(), 0);
+}
+
 TEST_F(MoveRegionTest, TheSameMethodEditsTheTransformation) {
     hx::user().select({faces[0]});
     point_to_point().press("Define Transformation").press("OK").press("Cancel");
