@@ -85,7 +85,7 @@ double span_box_distance(const BCURVE_DATA* c, int i, const double* p) {
     int last = i;
     if (next < c->knots[c->n_poles])
         for (last = i + 1; last + 1 < c->n_poles && c->knots[last + 1] <= next;) ++last;
-    double lo[3], hi[3], size = 1.0;
+    double lo[3] = {}, hi[3] = {}, size = 1.0;  // set by the first pole
     for (int j = i - c->order + 1; j <= last; ++j) {
         const double* q = BCURVE_pole(c, j);
         if (!(q[3] > 0.0)) return 0.0;
