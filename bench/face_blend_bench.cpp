@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "blend_bench_support.h"
 #include "blends/blef_ui.h"
 #include "blends/blef_ui_internal.h"
 #include "hxdefaults/cd.h"
@@ -21,13 +22,10 @@ void BM_FaceBlendSelectionChange(benchmark::State& state) {
     hx::reset_host();
     hx::set_customer_default("Model_BlendRadius_EU", 0.25);
     hx::set_customer_default("Model_BlendRadius_MU", 5.0);
-    const tag_t part = hx::part::create_part("walls.prt");
-    hx::part::set_work_part(part);
     const int per_wall = static_cast<int>(state.range(0));
-    const tag_t body = hx::entity::create_body(part, false, 2 * per_wall);
-    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
-    const std::vector<tag_t>& faces = hx::entity::find(body)->faces;
-    const std::vector<tag_t> first(faces.begin(), faces.begin() + per_wall), second(faces.begin() + per_wall, faces.end());
+    const brevel::bench::TwoWalls walls = brevel::bench::two_walls("walls.prt", per_wall);
+    const std::vector<tag_t>& first = walls.first;
+    const std::vector<tag_t>& second = walls.second;
     Norvik::UICOMP_face_blend component;
     hx::user().select(first).set(0, "1").select(second).set(BLEF_ITEM_RADIUS, "2");
     hx::user()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "blend_bench_support.h"
 #include "blends/blef_ui.h"
 #include "blends/blef_ui_internal.h"
 #include "hxcore/environment.h"
@@ -26,26 +27,16 @@
 
 namespace {
 
-// The callback an item was given for a reason; none when it has none.
-MT_item_callback_s callback_of(const MT_item_s& item, int reason) {
-    for (int i = 0; i < item.callback_count; ++i)
-        if (item.callbacks[i].reason == reason) return item.callbacks[i];
-    return {};
-}
-
 void BM_FaceBlendSectionPreview(benchmark::State& state) {
     hx::reset_host();
     hx::set_customer_default("Model_BlendRadius_EU", 0.25);
     hx::set_customer_default("Model_BlendRadius_MU", 5.0);
     // The host offers "Create Sections" in its demonstration mode only.
     hx::set_environment("QJOV_MODL_DEMO", "1");
-    const tag_t part = hx::part::create_part("sections.prt");
-    hx::part::set_work_part(part);
     const int per_wall = static_cast<int>(state.range(0));
-    const tag_t body = hx::entity::create_body(part, false, 2 * per_wall);
-    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
-    const std::vector<tag_t>& faces = hx::entity::find(body)->faces;
-    const std::vector<tag_t> first(faces.begin(), faces.begin() + per_wall), second(faces.begin() + per_wall, faces.end());
+    const brevel::bench::TwoWalls walls = brevel::bench::two_walls("sections.prt", per_wall);
+    const std::vector<tag_t>& first = walls.first;
+    const std::vector<tag_t>& second = walls.second;
     Norvik::UICOMP_face_blend component;
     // One face of each wall picked, then the walls whole in one change each
     // (picked one by one, a wall of 10^4 faces takes minutes to set up).
@@ -71,7 +62,7 @@ void BM_FaceBlendSectionPreview(benchmark::State& state) {
             int count = 0;
             UI_STEPS_ask_items(engine, &items, &count);
             const MT_item_callback_s typed =
-                count > BLEF_ITEM_TOLERANCE ? callback_of(items[BLEF_ITEM_TOLERANCE], MT_REASON_ACTIVATE)
+                count > BLEF_ITEM_TOLERANCE ? brevel::bench::callback_of(items[BLEF_ITEM_TOLERANCE], MT_REASON_ACTIVATE)
                                             : MT_item_callback_s{};
             if (typed.callback == nullptr) return state.SkipWithError("the tolerance field has no value callback");
             const std::vector<std::vector<tag_t>> held = hx::steps::current().selected;

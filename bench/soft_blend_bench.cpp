@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "blend_bench_support.h"
 #include "blends/blef_soft_ui.h"
 #include "blends/blef_soft_ui_internal.h"
 #include "hxdialog/mt.h"
@@ -24,12 +25,6 @@
 
 namespace {
 
-MT_item_callback_s callback_of(const MT_item_s& item, int reason) {
-    for (int i = 0; i < item.callback_count; ++i)
-        if (item.callbacks[i].reason == reason) return item.callbacks[i];
-    return {};
-}
-
 tag_t line(tag_t part, std::array<double, 3> from, std::array<double, 3> to) {
     const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
     hx::skin::set_curve_points(c, {from, to});
@@ -38,13 +33,11 @@ tag_t line(tag_t part, std::array<double, 3> from, std::array<double, 3> to) {
 
 void BM_SoftBlendRhoKeystroke(benchmark::State& state) {
     hx::reset_host();
-    const tag_t part = hx::part::create_part("soft.prt");
-    hx::part::set_work_part(part);
     const int per_wall = static_cast<int>(state.range(0));
-    const tag_t body = hx::entity::create_body(part, false, 2 * per_wall);
-    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
-    const std::vector<tag_t>& faces = hx::entity::find(body)->faces;
-    const std::vector<tag_t> first(faces.begin(), faces.begin() + per_wall), second(faces.begin() + per_wall, faces.end());
+    const brevel::bench::TwoWalls walls = brevel::bench::two_walls("soft.prt", per_wall);
+    const tag_t part = walls.part;
+    const std::vector<tag_t>& first = walls.first;
+    const std::vector<tag_t>& second = walls.second;
     const tag_t first_tangency = line(part, {0, 0, 0}, {1, 0, 0}), second_tangency = line(part, {0, 5, 0}, {2, 5, 0});
     const tag_t spine = line(part, {0, 0, 0}, {0, 0, 4});
     Norvik::UICOMP_soft_blend component;
@@ -72,7 +65,7 @@ void BM_SoftBlendRhoKeystroke(benchmark::State& state) {
             int count = 0;
             UI_STEPS_ask_items(engine, &items, &count);
             const MT_item_callback_s typed = count > BLEF_SOFT_ITEM_RHO
-                                                 ? callback_of(items[BLEF_SOFT_ITEM_RHO], MT_REASON_VALUE_CHANGED)
+                                                 ? brevel::bench::callback_of(items[BLEF_SOFT_ITEM_RHO], MT_REASON_VALUE_CHANGED)
                                                  : MT_item_callback_s{};
             if (typed.callback == nullptr) return state.SkipWithError("the rho field has no value callback");
             const std::vector<std::vector<tag_t>> held = hx::steps::current().selected;

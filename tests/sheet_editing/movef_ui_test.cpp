@@ -47,6 +47,19 @@ protected:
         return hx::user().press("Define Transformation").select({from_point}).select({to_point}).press("OK");
     }
 
+    // A point-to-point transformation, then the distance method chosen and
+    // defined, then Cancel.
+    void point_to_point_then_distance_then_cancel() {
+        hx::user().select({faces[0]});
+        point_to_point()
+            .choose("Move Method", {"Translate Direction & Distance"})
+            .select({z_axis})
+            .set("Displacement", "4")
+            .press("OK")
+            .press("Cancel");
+        MOVEF_ui_create(&component);
+    }
+
     // A move of face 0 by point to point.
     Norvik::FEATURE_RECORD* create_feature() {
         hx::user().select({faces[0]});
@@ -70,14 +83,7 @@ TEST_F(MoveRegionTest, DefinedTransformationAndSeedsMakeTheFeature) {
 }
 
 TEST_F(MoveRegionTest, AnotherMethodReplacesTheTransformationAndCancelDeletesIt) {
-    hx::user().select({faces[0]});
-    point_to_point()
-        .choose("Move Method", {"Translate Direction & Distance"})
-        .select({z_axis})
-        .set("Displacement", "4")
-        .press("OK")
-        .press("Cancel");
-    MOVEF_ui_create(&component);
+    point_to_point_then_distance_then_cancel();
     EXPECT_EQ(journal().count("TRANS_ask_type"), 1u);
     EXPECT_EQ(journal().count("TRANS_dist_create"), 1u) << "the create dialog of the new method";
     EXPECT_EQ(journal().count("TRANS_delete"), 2u) << "the replaced one, then the one Cancel leaves";
@@ -89,14 +95,7 @@ TEST_F(MoveRegionTest, AnotherMethodReplacesTheTransformationAndCancelDeletesIt)
 // distance.
 TEST_F(MoveRegionTest, AFailingTypeQueryStillReplacesTheTransformationOfAnotherMethod) {
     hx::fail_nth_call("TRANS_ask_type", 1, 1);
-    hx::user().select({faces[0]});
-    point_to_point()
-        .choose("Move Method", {"Translate Direction & Distance"})
-        .select({z_axis})
-        .set("Displacement", "4")
-        .press("OK")
-        .press("Cancel");
-    MOVEF_ui_create(&component);
+    point_to_point_then_distance_then_cancel();
     EXPECT_EQ(journal().count("fault"), 1u);
     EXPECT_EQ(journal().count("TRANS_dist_create"), 1u) << "the create dialog of the new method";
     EXPECT_EQ(journal().count("TRANS_dist_edit"), 0u);
