@@ -134,13 +134,15 @@ void BM_MappingPick(benchmark::State& state) {
     brevel::mapping::RunNodes::use(true);
     hx::reset_host();
 }
+// A fixed count of picks: each reopens the dialog outside the timing (0.6 s
+// at N = 10 000), which a time-based count would repeat a thousand times.
 BENCHMARK(BM_MappingPick)
     ->Args({100, 1})->Args({1000, 1})->Args({10000, 1})
-    ->Unit(benchmark::kMillisecond)->Complexity();
+    ->Iterations(40)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_MappingPick)
     ->Name("BM_MappingPickByWalk")
     ->Args({100, 0})->Args({1000, 0})->Args({10000, 0})
-    ->Unit(benchmark::kMillisecond)->Complexity();
+    ->Iterations(40)->Unit(benchmark::kMillisecond)->Complexity();
 
 // N point references of a definition part, all but the first two mapped to
 // points of the work part, in the engine's items; the first is current.
