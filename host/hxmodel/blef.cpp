@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -138,15 +139,23 @@ int BLEF_ask_blend_type(Norvik::FEATURE_RECORD* frec) {
 
 namespace {
 
-// The classification bits of an object as the host finds them itself, inside
-// its own services: no entry of its own is called (a wall of thousands of
-// faces is classified at every preview).
-int classification_bits(tag_t object) {
+// The classification bits of an object: those recorded for it, else those of
+// its type and subtype, which `type_of` answers.
+template <typename TypeOf>
+int classification_bits(tag_t object, TypeOf type_of) {
     if (auto it = blef_state().classification.find(object); it != blef_state().classification.end()) return it->second;
+    const auto [type, subtype] = type_of(object);
+    if (type != kSolidEntity) return 0;
+    if (subtype == kBodySubtype) return BLEF_CLASS_WHOLE_BODY;
+    return subtype == kFaceSubtype ? BLEF_CLASS_FACE : 0;
+}
+
+// The type and subtype as the host finds them inside its own services: no
+// entry of its own is called (a wall of thousands of faces is classified at
+// every preview).
+std::pair<int, int> type_inside(tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
-    if (e == nullptr || e->type != kSolidEntity) return 0;
-    if (e->subtype == kBodySubtype) return BLEF_CLASS_WHOLE_BODY;
-    return e->subtype == kFaceSubtype ? BLEF_CLASS_FACE : 0;
+    return e ? std::pair<int, int>{e->type, e->subtype} : std::pair<int, int>{0, 0};
 }
 
 }  // namespace
@@ -154,15 +163,11 @@ int classification_bits(tag_t object) {
 logical BLEF_classify_entity(Norvik::FEATURE_RECORD* frec, tag_t object, int* flags, tag_t* body) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec, object, flags, body);
     if (call.programmed()) return call.result<logical>();
-    int bits = 0;
-    if (auto it = blef_state().classification.find(object); it != blef_state().classification.end()) {
-        bits = it->second;
-    } else {
+    const int bits = classification_bits(object, [](tag_t o) {
         int type = 0, subtype = 0;
-        RM_ask_entity_type_and_subtype(object, &type, &subtype);
-        if (type == kSolidEntity && subtype == kBodySubtype) bits = BLEF_CLASS_WHOLE_BODY;
-        if (type == kSolidEntity && subtype == kFaceSubtype) bits = BLEF_CLASS_FACE;
-    }
+        RM_ask_entity_type_and_subtype(o, &type, &subtype);
+        return std::pair<int, int>{type, subtype};
+    });
     if (bits == 0) return false;
     if (flags) *flags = bits;
     if (body) *body = ES_solid_ask_parent_body(object);
@@ -417,7 +422,7 @@ int BLEF_fill_faces_set(Norvik::FEATURE_RECORD* frec, int count, const tag_t* ob
     if (count < 0 || (count > 0 && objects == nullptr) || n_faces == nullptr || faces == nullptr)
         return BLEF_ERR_BAD_RECORD;
     for (int i = 0; i < count && wall_type != nullptr; ++i)
-        if ((classification_bits(objects[i]) & BLEF_CLASS_WHOLE_BODY) != 0) *wall_type = 1;
+        if ((classification_bits(objects[i], type_inside) & BLEF_CLASS_WHOLE_BODY) != 0) *wall_type = 1;
     if (count == 0) return 0;
     *faces = static_cast<tag_t*>(SM_alloc(static_cast<int>(static_cast<std::size_t>(count) * sizeof(tag_t))));
     if (*faces == nullptr) return BLEF_ERR_NO_MEMORY;

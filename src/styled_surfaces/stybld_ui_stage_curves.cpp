@@ -168,6 +168,7 @@ void STYBLD_UI__measure_center(STYBLD_data_s* data) {
     brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
     double range[2] = {0.0, 1.0};
     if (evcrvp(evaluator, range) == 0) data->center_length = ev_crv_length(evaluator, range[0], range[1], 0.0);
+    free_evaluator.end();
 }
 
 int STYBLD_UI__update_spine(STYBLD_data_s* data, StybldPath path) {
