@@ -188,12 +188,14 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     chosen = SEL_ask_list(&selection);
     if (response != 3 && response != 5) {
         *error = TRIM_SPLIT_ERR_NO_TARGET;
+        release.end();
         return;
     }
     if (chosen == nullptr && !picked.empty()) {
         // Bodies were picked but the host could not hand out their list.
         *error = TRIM_SPLIT_ERR_NO_TARGET;
         CMERR_print_error(*error);
+        release.end();
         return;
     }
     KI_crlist(kTargetList, list);
@@ -208,6 +210,7 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
         *error = refusal_of(body);
         if (*error != 0) {
             CMERR_print_error(*error);
+            release.end();
             return;
         }
         const tag_t kernel = ES_solid_ask_keldon_tag(body);
