@@ -143,6 +143,17 @@ class BREVEL_API DYNCS : public Norvik::OM::MethodicObject {
 
 public:
     void init_create(DYNCS_create_data_t* data, void* client_data);
+    // Not in the host's slot table. Requests for the memory placing the
+    // handle reads first (its class, frame, part tags and switches; see
+    // frame/prefetch.h), for callers that place many handles per event and
+    // can ask a handle ahead.
+    void prefetch_placement() const {
+        brevel::prefetch_bytes(this, brevel::kCacheLine);
+        brevel::prefetch_bytes(csys, reinterpret_cast<const char*>(&m_beginDragPoint) - reinterpret_cast<const char*>(csys));
+        brevel::prefetch_bytes(&csys_geom, reinterpret_cast<const char*>(&m_dragPositionModifier) -
+                                               reinterpret_cast<const char*>(&csys_geom));
+        brevel::prefetch_bytes(&unlock_origin, 1);
+    }
     virtual void update_system(tag_t tag, DYNCS_update_data_t* data);
     virtual void get_obj_geometry_data(DYNCS_disp_obj_type_t part, double* out);
     virtual void get_csys(double csys[9]);
