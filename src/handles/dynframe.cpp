@@ -150,9 +150,14 @@ DYNFRAME* DYNFRAMEFactory::create(DYNFRAME_create_data_t* data, void* client_dat
 }
 
 tag_t& DYNFRAME::part_tag(int part) {
-    tag_t* tags[kPartCount] = {&corner_1, &corner_2, &corner_3, &corner_4, &side_12,   &side_23,   &side_34,   &side_41,
-                               &mid_12,   &mid_23,   &mid_34,   &mid_41,   &shear1_12, &shear2_12, &shear3_34, &shear4_34};
-    return *tags[part];
+    // A table of the members, not an array of their addresses built per
+    // call: every redraw asks for each part's tag.
+    static constexpr tag_t DYNFRAME::*tags[kPartCount] = {
+        &DYNFRAME::corner_1, &DYNFRAME::corner_2, &DYNFRAME::corner_3, &DYNFRAME::corner_4, &DYNFRAME::side_12,
+        &DYNFRAME::side_23, &DYNFRAME::side_34, &DYNFRAME::side_41, &DYNFRAME::mid_12, &DYNFRAME::mid_23,
+        &DYNFRAME::mid_34, &DYNFRAME::mid_41, &DYNFRAME::shear1_12, &DYNFRAME::shear2_12, &DYNFRAME::shear3_34,
+        &DYNFRAME::shear4_34};
+    return this->*tags[part];
 }
 
 // Y', the direction of sides 2-3 and 4-1: Y turned by the shear angle about

@@ -105,11 +105,14 @@ DYNUV* DYNUVFactory::create(DYNUV_create_data_t* data, void* client_data) {
 }
 
 tag_t& DYNUV::part_tag(int part) {
-    tag_t* tags[kPartCount] = {&origin_handle, &u_plus_handle, &u_minus_handle, &v_plus_handle,
-                               &v_minus_handle, &m_nPlusHandle, &m_nMinusHandle, &u_plus_bar,
-                               &u_minus_bar,    &v_plus_bar,    &v_minus_bar,    &m_nPlusBar,
-                               &m_nMinusBar,    &m_rotationHandle, &m_rotationArc, &m_rotationBar};
-    return *tags[part];
+    // A table of the members, not an array of their addresses built per
+    // call: every redraw asks for each part's tag.
+    static constexpr tag_t DYNUV::*tags[kPartCount] = {
+        &DYNUV::origin_handle, &DYNUV::u_plus_handle, &DYNUV::u_minus_handle, &DYNUV::v_plus_handle,
+        &DYNUV::v_minus_handle, &DYNUV::m_nPlusHandle, &DYNUV::m_nMinusHandle, &DYNUV::u_plus_bar,
+        &DYNUV::u_minus_bar, &DYNUV::v_plus_bar, &DYNUV::v_minus_bar, &DYNUV::m_nPlusBar, &DYNUV::m_nMinusBar,
+        &DYNUV::m_rotationHandle, &DYNUV::m_rotationArc, &DYNUV::m_rotationBar};
+    return this->*tags[part];
 }
 
 const double* DYNUV::part_data(int part) const {

@@ -115,9 +115,12 @@ DYNVEC* DYNVECFactory::create(DYNVEC_data_t* data, void* client_data) {
 }
 
 tag_t& DYNVEC::part_tag(int part) {
-    tag_t* tags[kPartCount] = {&origin_handle, &translate_handle, &rotate_handle, &length_bar,
-                               &ref_bar,       &angle_arc,        &zero_bar};
-    return *tags[part];
+    // A table of the members, not an array of their addresses built per
+    // call: every redraw asks for each part's tag.
+    static constexpr tag_t DYNVEC::*tags[kPartCount] = {
+        &DYNVEC::origin_handle, &DYNVEC::translate_handle, &DYNVEC::rotate_handle, &DYNVEC::length_bar,
+        &DYNVEC::ref_bar, &DYNVEC::angle_arc, &DYNVEC::zero_bar};
+    return this->*tags[part];
 }
 
 void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/number_text.h"
+#include "frame/prefetch.h"
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr double kTol = 1e-10;
 constexpr int kLaws = 3;  // length, angle, second length
+// How many stations ahead of a walk their memory is requested.
+constexpr int kReadAhead = 8;
 
 // Which laws a law type shapes.
 bool law_present(int law, GLS_law_type_t type) {
@@ -405,6 +408,10 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
     if (id == 0 || status != 0) return GLS_UPDATE_LAW_FAILED;
     bool every_value_given = true;
     for (int i = 0; i < a.n; ++i) {
+        // Each value written redraws the station's vectors with a dozen host
+        // calls: the next stations' memory is asked for meanwhile.
+        if (i + 2 < a.n) a.stations[i + 2]->prefetch_law_reading(handle_type_of(law));
+        if (i + 1 < a.n) a.stations[i + 1]->prefetch_law_writing(handle_type_of(law));
         if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
         // A trimmed law runs over the trimmed spine's unit parameter: a
         // station's spine parameter is read there, not as it stands.
@@ -477,6 +484,12 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
         if (law_present(l, law_type)) laws[law_count++] = l;
     const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < n; ++i) {
+        // The stations' memory is asked for a few stations ahead: the host's
+        // work between two stations has pushed them out of the caches.
+        if (i + kReadAhead < n)
+            for (int k = 0; k < law_count; ++k) stations[i + kReadAhead]->prefetch_law_reading(handle_type_of(laws[k]));
+        if (i + kReadAhead / 2 < n)
+            for (int k = 0; k < law_count; ++k) stations[i + kReadAhead / 2]->prefetch_law_text(handle_type_of(laws[k]));
         Norvik::GLS* s = stations[i];
         out->parameters[i] = s->GetOriginParameter();
         for (int k = 0; k < law_count; ++k) {

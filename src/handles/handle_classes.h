@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "frame/persistent_class.h"
+#include "frame/prefetch.h"
 #include "handles/gls.h"
 #include "handles/handle_records.h"
 #include "hxcore/om_set.h"
@@ -142,6 +143,17 @@ class BREVEL_API DYNCS : public Norvik::OM::MethodicObject {
 
 public:
     void init_create(DYNCS_create_data_t* data, void* client_data);
+    // Not in the host's slot table. Requests for the memory placing the
+    // handle reads first (its class, frame, part tags and switches; see
+    // frame/prefetch.h), for callers that place many handles per event and
+    // can ask a handle ahead.
+    void prefetch_placement() const {
+        brevel::prefetch_bytes(this, brevel::kCacheLine);
+        brevel::prefetch_bytes(csys, reinterpret_cast<const char*>(&m_beginDragPoint) - reinterpret_cast<const char*>(csys));
+        brevel::prefetch_bytes(&csys_geom, reinterpret_cast<const char*>(&m_dragPositionModifier) -
+                                               reinterpret_cast<const char*>(&csys_geom));
+        brevel::prefetch_bytes(&unlock_origin, 1);
+    }
     virtual void update_system(tag_t tag, DYNCS_update_data_t* data);
     virtual void get_obj_geometry_data(DYNCS_disp_obj_type_t part, double* out);
     virtual void get_csys(double csys[9]);
@@ -910,6 +922,25 @@ public:
     std::string_view law_text(int handle_type) const {
         const char* field = law_text_field(handle_type);
         return {field, strnlen(field, DYNVEC::kTextField)};
+    }
+    // Not in the host's slot table. Requests for the memory the law rules
+    // touch at a station, made a few stations ahead of the walk (see
+    // frame/prefetch.h): what reading a law reads of the station itself
+    // (its parameter, codes and remembered number text), the law's text in
+    // its vector (this reads the station's pointer to the vector: ask it
+    // once the station's own request had time to arrive), and what writing
+    // a law value to the station touches: the value it was given and the
+    // vector the value redraws (this reads the pointers too).
+    void prefetch_law_reading(int handle_type) const {
+        brevel::prefetch_bytes(&origin_parm, sizeof(double));
+        brevel::prefetch_bytes(&length_transition_type, 3 * sizeof(std::int32_t));
+        if (handle_type >= 1 && handle_type <= 3) brevel::prefetch_object(&m_numberTextValues[handle_type - 1]);
+    }
+    void prefetch_law_text(int handle_type) const { brevel::prefetch_bytes(law_text_field(handle_type), DYNVEC::kTextField); }
+    void prefetch_law_writing(int handle_type) const {
+        if (handle_type < 1 || handle_type > 3) return;
+        brevel::prefetch_object(&m_givenValues[handle_type - 1]);
+        brevel::prefetch_object(handle_type == 3 ? m_dynamicVector2 : dynamic_vector);
     }
     // The value the host gave a plain number text of this station, per law:
     // the law rules read every station at every event, and a number text

@@ -4,6 +4,7 @@
 // limits kept apart, the value callback of every handle, the feature made or
 // changed at Apply, and the command body that runs all of it.
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "frame/host_exceptions.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
+#include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -161,20 +163,35 @@ bool scaling_locked(const STYSWEEP_UI_settings_t& s) {
            (s.sweep_type == STYSWEEP_2G && s.scale_method == STYSWEEP_SCALE_CURVE);
 }
 
+// The memory of the next section's handles of one kind is asked for while
+// this section's handles of that kind are placed: the host's calls between
+// two sections push the handles out of the caches, and each placement would
+// wait for its handle otherwise. Kind by kind, so that few requests are
+// open at once.
+template <std::size_t N> void prefetch_placement(Norvik::DYNCS* const (&handles)[N]) {
+    for (const Norvik::DYNCS* h : handles)
+        if (h) h->prefetch_placement();
+}
+
 void place_handles(STYSWEEP_UI_data_t* data) {
     const bool swap = data->settings->fixed_string == STYSWEEP_UI_FIX_SECTION;
+    const int count = STYSWEEP_UI__list_size(data->sections);
     for (int i = 1; i <= STYSWEEP_UI__list_size(data->sections); ++i) {
         STYSWEEP_UI_section_t* s = STYSWEEP_UI__section(data, i);
         if (s == nullptr) continue;
+        const STYSWEEP_UI_section_t* next = i < count ? STYSWEEP_UI__section(data, i + 1) : nullptr;
         const QF_CURVE_struct_s* host_curve =
             data->host && i - 1 < data->host->n_sections ? data->host->sections[i - 1].curve : nullptr;
         const QF_CURVE_struct_s* on_curve = host_curve ? host_curve : s->section_curve;
+        if (next) prefetch_placement(next->pivot_handles.handles);
         if (swap)
             STYSWEEP_UI__place_pivot_handles(nullptr, s->on_guide, on_curve, s->pivot, 0, nullptr, &s->pivot_handles);
         else
             STYSWEEP_UI__place_pivot_handles(s->pivot, 0, nullptr, nullptr, s->on_section, on_curve, &s->pivot_handles);
+        if (next) prefetch_placement(next->rotation_handles.handles);
         STYSWEEP_UI__place_rotation_handles(&s->rotation_handles, s->rotation_position, s->section_curve, s->pivot,
                                             s->axes, s->rotation_flag);
+        if (next) prefetch_placement(next->scale_handles.handles);
         STYSWEEP_UI__place_scale_handles(&s->scale_handles, s->scale_position, s->section_curve, s->axes, s->scale_flag);
     }
     STYSWEEP_UI__place_limit_handles(&data->limit_handles, data->auxiliary,
