@@ -274,4 +274,18 @@ TEST_F(AllocatorTest, LeakCheckCountsFromTheBaseline) {
     EXPECT_FALSE(hx::reissue_kept_block(reused));
 }
 
+// A block live at the baseline, freed, and its address handed out again
+// once the hold let it go: the new block is the command's, and a leak.
+TEST_F(AllocatorTest, LeakCheckReportsANewBlockAtAnAddressOfTheBaseline) {
+    void* earlier = SM_alloc(24);
+    hx::record_balance_baseline();
+    SM_free(earlier);
+    SM_free(SM_alloc(2u << 20));  // larger than the hold: `earlier` goes back to the system
+    void* later = SM_alloc(24);   // the C library mostly hands the same address out again
+    auto problems = hx::check_balance();
+    ASSERT_EQ(problems.size(), 1u) << (later == earlier ? "at the same address" : "at another address");
+    EXPECT_NE(problems[0].find("24 bytes is still allocated"), std::string::npos) << problems[0];
+    SM_free(later);
+}
+
 }  // namespace
