@@ -250,7 +250,7 @@ void SM_free_to_mark() {
     h.marks.pop_back();
     std::vector<std::pair<long long, const void*>> since;  // freed in allocation order
     h.blocks.for_each([&](const void* block, const BlockRecord& record) {
-        if (!record.freed && record.serial >= first && !record.host_owned) since.emplace_back(record.serial, block);
+        if (!record.freed && record.serial >= first && !record.host_owned) since.emplace_back(static_cast<long long>(record.serial), block);
     });
     std::sort(since.begin(), since.end());
     // Giving back may release older held blocks and move records: each is found anew.

@@ -11,13 +11,16 @@
 
 namespace hx::sm_detail {
 
+// Sixteen bytes: the serial shares its word with the flags, so that a slot
+// of the table is 24 bytes and the table a quarter smaller.
 struct BlockRecord {
     std::size_t size = 0;
-    long long serial = 0;  // allocation order, to name leaks
-    bool host_owned = false;
-    bool persistent = false;  // taken for the life of the process (the *_persistent forms)
-    bool freed = false;       // given back and held back, not yet returned to the system
+    long long serial : 61 = 0;  // allocation order, to name leaks
+    bool host_owned : 1 = false;
+    bool persistent : 1 = false;  // taken for the life of the process (the *_persistent forms)
+    bool freed : 1 = false;       // given back and held back, not yet returned to the system
 };
+static_assert(sizeof(BlockRecord) == 16);
 
 class BlockTable {
 public:
