@@ -166,8 +166,22 @@ std::vector<ObjectHandle> live_objects() {
 }
 
 void for_each_live_object(const std::function<void(const ObjectRecord&)>& visit) {
-    for (const auto& r : objects().all)
-        if (r->state == ObjectRecord::State::live) visit(*r);
+    // The records and the objects' memory lie scattered over the heap: a walk
+    // of thousands of them waits on memory at each object unless those a few
+    // steps ahead are fetched meanwhile (a prefetch never faults, even on the
+    // memory of a released record).
+    constexpr std::size_t kRecordsAhead = 16;
+    constexpr std::size_t kMemoryAhead = 8;
+    const auto& all = objects().all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + kRecordsAhead < all.size()) __builtin_prefetch(all[i + kRecordsAhead].get());
+        if (i + kMemoryAhead < all.size()) {
+            const auto* memory = static_cast<const char*>(all[i + kMemoryAhead]->memory);
+            __builtin_prefetch(memory);
+            __builtin_prefetch(memory + 64);
+        }
+        if (all[i]->state == ObjectRecord::State::live) visit(*all[i]);
+    }
 }
 
 bool being_created(const ObjectRecord& record) {

@@ -2,7 +2,7 @@
 #include "hxcore/om_reference.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,14 +115,22 @@ int OM_ask_referencing_objects(const void* object, int* count, void*** referenci
     std::vector<void*> found;
     if (object != nullptr) {
         // Every live object is looked at: the reference attributes of each
-        // class are listed once per call, not once per object.
-        std::map<hx::om::ClassId, std::vector<const ClassAttributeStruct*>> references_of_class;
+        // class are listed once per call, not once per object. Objects of
+        // one class mostly follow each other, so the class looked up last is
+        // tried first, without a search of the table per object.
+        std::unordered_map<hx::om::ClassId, std::vector<const ClassAttributeStruct*>> references_of_class;
+        hx::om::ClassId last_class = 0;
+        const std::vector<const ClassAttributeStruct*>* last_references = nullptr;
         hx::om::for_each_live_object([&](const hx::om::ObjectRecord& record) {
-            auto [it, fresh] = references_of_class.try_emplace(record.cls);
-            if (fresh)
-                for (const ClassAttributeStruct* d : hx::om::all_attributes(record.cls))
-                    if (d->type == Norvik::OM::OM_TYPE_REFERENCE) it->second.push_back(d);
-            for (const ClassAttributeStruct* d : it->second)
+            if (last_references == nullptr || record.cls != last_class) {
+                auto [it, fresh] = references_of_class.try_emplace(record.cls);
+                if (fresh)
+                    for (const ClassAttributeStruct* d : hx::om::all_attributes(record.cls))
+                        if (d->type == Norvik::OM::OM_TYPE_REFERENCE) it->second.push_back(d);
+                last_class = record.cls;
+                last_references = &it->second;
+            }
+            for (const ClassAttributeStruct* d : *last_references)
                 if (holds_pointer(record, *d, object)) {
                     found.push_back(record.object);
                     break;

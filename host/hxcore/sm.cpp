@@ -1,4 +1,5 @@
 #include "hxcore/sm.h"
+#include "hxcore/sm_block_table.h"
 #include "hxcore/sm_mark.h"
 #include "hxcore/sm_reuse.h"
 #include "hxcore/sm_texts.h"
@@ -8,10 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -29,24 +26,19 @@
 
 namespace {
 
-struct Block {
-    std::size_t size;
-    long long serial;  // allocation order, to name leaks
-    bool host_owned;
-    bool persistent = false;  // taken for the life of the process (the *_persistent forms)
-};
+using hx::sm_detail::BlockRecord;
 
 struct Heap {
-    std::unordered_map<const void*, Block> live;
+    // Live blocks and the freed ones held back, by address.
+    hx::sm_detail::BlockTable blocks;
+    // The freed blocks held back, poisoned, oldest first.
+    hx::sm_detail::HoldBack held;
     std::size_t bad_frees = 0;
     long long next_serial = 1;
-    std::set<const void*> baseline;  // live blocks when the fixture's command began
+    // Blocks live when the fixture's command began are those taken before
+    // this serial (a block handed out again takes a new serial).
+    long long baseline_serial = 0;
     std::size_t baseline_bad_frees = 0;
-    // Freed blocks held back, poisoned, oldest first in `freed_order`: each
-    // keeps the record it had while live (its node moved over, not made anew).
-    std::unordered_map<const void*, Block> freed;
-    std::deque<const void*> freed_order;
-    std::size_t freed_bytes = 0;
     std::vector<long long> marks;         // open memory marks: the first serial each one covers
     std::size_t baseline_marks = 0;
     std::size_t freed_pointers = 0;       // pointers to freed blocks that undo brought back
@@ -56,10 +48,14 @@ struct Heap {
     Heap& operator=(Heap&&) = default;
     // Blocks still live at exit go back to the system; the fixture reports leaks, not the runtime.
     ~Heap() {
-        for (auto& entry : live) std::free(const_cast<void*>(entry.first));
-        while (!freed_order.empty()) release_oldest_freed();
+        while (!held.empty()) release_oldest_freed();
+        blocks.for_each([](const void* block, const BlockRecord&) { std::free(const_cast<void*>(block)); });
     }
     void release_oldest_freed();
+    BlockRecord* live(const void* block) {
+        BlockRecord* record = blocks.find(block);
+        return record != nullptr && !record->freed ? record : nullptr;
+    }
 };
 
 // Never destroyed: services whose own state outlives a replay (an undo
@@ -83,32 +79,35 @@ Heap& heap() {
 constexpr std::size_t kHeldBackBytes = 1u << 20;
 
 void Heap::release_oldest_freed() {
-    const void* block = freed_order.front();
-    freed_order.pop_front();
-    auto it = freed.find(block);
-    if (it == freed.end()) return;
-    const std::size_t size = it->second.size;
-    ASAN_UNPOISON_MEMORY_REGION(block, size ? size : 1);
-    freed_bytes -= size;
-    freed.erase(it);
-    std::free(const_cast<void*>(block));
+    const auto oldest = held.pop_oldest();
+    ASAN_UNPOISON_MEMORY_REGION(oldest.block, oldest.size ? oldest.size : 1);
+    blocks.erase(oldest.block);
+    std::free(const_cast<void*>(oldest.block));
+    // The next block to go back was freed a megabyte of blocks ago: its
+    // record and the C library's header before it are long out of the cache,
+    // and are fetched now, while the caller goes on, not at its release.
+    if (const void* next = held.oldest()) {
+        blocks.prefetch(next);
+        __builtin_prefetch(static_cast<const char*>(next) - sizeof(void*), 1);
+    }
 }
 
 // A reset is a new replay in the same host process: blocks taken for the
 // life of the process stay, as the host gives them back only when it ends
 // (a library keeps them in its statics, and would read them freed).
 void release_all() {
-    std::vector<std::pair<const void*, Block>> kept;
-    for (auto& entry : heap().live) {
-        if (entry.second.persistent)
-            kept.push_back(entry);
+    Heap& h = heap();
+    while (!h.held.empty()) h.release_oldest_freed();
+    std::vector<std::pair<const void*, BlockRecord>> kept;
+    h.blocks.for_each([&](const void* block, const BlockRecord& record) {
+        if (record.persistent)
+            kept.emplace_back(block, record);
         else
-            std::free(const_cast<void*>(entry.first));
-    }
-    heap().live.clear();
-    while (!heap().freed_order.empty()) heap().release_oldest_freed();
-    heap() = Heap{};
-    for (const auto& [block, info] : kept) heap().live.emplace(block, info);
+            std::free(const_cast<void*>(block));
+    });
+    h.blocks.clear();
+    h = Heap{};
+    for (const auto& [block, record] : kept) h.blocks.put(block, record);
 }
 
 // After every owner has given its blocks back (a face's surface freed here
@@ -120,12 +119,14 @@ const hx::BalanceRegistrar leak_check{{
     [] {
         std::vector<std::string> problems;
         const Heap& h = heap();
-        std::vector<const Block*> left;
-        for (auto& [block, info] : h.live)
-            if (!info.host_owned && !h.baseline.count(block)) left.push_back(&info);
-        std::sort(left.begin(), left.end(), [](const Block* a, const Block* b) { return a->serial < b->serial; });
-        for (const Block* info : left)
-            problems.push_back("block #" + std::to_string(info->serial) + " of " + std::to_string(info->size) +
+        std::vector<const BlockRecord*> left;
+        h.blocks.for_each([&](const void*, const BlockRecord& record) {
+            if (!record.freed && !record.host_owned && record.serial >= h.baseline_serial) left.push_back(&record);
+        });
+        std::sort(left.begin(), left.end(),
+                  [](const BlockRecord* a, const BlockRecord* b) { return a->serial < b->serial; });
+        for (const BlockRecord* record : left)
+            problems.push_back("block #" + std::to_string(record->serial) + " of " + std::to_string(record->size) +
                                " bytes is still allocated");
         if (h.bad_frees > h.baseline_bad_frees)
             problems.push_back(std::to_string(h.bad_frees - h.baseline_bad_frees) +
@@ -139,8 +140,7 @@ const hx::BalanceRegistrar leak_check{{
     },
     [] {
         Heap& h = heap();
-        h.baseline.clear();
-        for (auto& [block, info] : h.live) h.baseline.insert(block);
+        h.baseline_serial = h.next_serial;
         h.baseline_bad_frees = h.bad_frees;
         h.baseline_marks = h.marks.size();
         h.baseline_freed_pointers = h.freed_pointers;
@@ -152,19 +152,19 @@ void* take(std::size_t size, bool zero, bool host_owned, bool persistent = false
     if (call.programmed()) return nullptr;  // an injected allocation failure
     void* block = zero ? std::calloc(1, size ? size : 1) : std::malloc(size ? size : 1);
     if (block == nullptr) return nullptr;
-    heap().live[block] = {size, heap().next_serial++, host_owned, persistent};
+    Heap& h = heap();
+    h.blocks.put(block, {size, h.next_serial++, host_owned, persistent, false});
     return block;
 }
 
-void give_back(std::unordered_map<const void*, Block>::iterator it) {
+// `record` is the live record of `block`; it keeps its fields while held back.
+void give_back(const void* block, BlockRecord& record) {
     Heap& h = heap();
-    const void* block = it->first;
-    const std::size_t size = it->second.size;
-    h.freed.insert(h.live.extract(it));
+    const std::size_t size = record.size;
+    record.freed = true;
     ASAN_POISON_MEMORY_REGION(block, size ? size : 1);
-    h.freed_order.push_back(block);
-    h.freed_bytes += size;
-    while (h.freed_bytes > kHeldBackBytes && !h.freed_order.empty()) h.release_oldest_freed();
+    h.held.push(block, size);
+    while (h.held.bytes() > kHeldBackBytes && !h.held.empty()) h.release_oldest_freed();
 }
 
 void report_bad_free(const void* block, const char* function) {
@@ -175,18 +175,18 @@ void report_bad_free(const void* block, const char* function) {
 }
 
 void* grow(void* block, std::size_t size, bool host_owned, bool persistent = false) {
-    auto it = heap().live.find(block);
-    if (it == heap().live.end()) {
+    const BlockRecord* old = heap().live(block);
+    if (old == nullptr) {
         report_bad_free(block, "SM_realloc");
         return nullptr;
     }
-    void* bigger = take(size, false, host_owned || it->second.host_owned, persistent || it->second.persistent);
+    const BlockRecord was = *old;  // taking may move the records
+    void* bigger = take(size, false, host_owned || was.host_owned, persistent || was.persistent);
     if (bigger == nullptr) return nullptr;  // the old block stays valid, as with realloc
-    std::memcpy(bigger, block, std::min(size, it->second.size));
-    give_back(heap().live.find(block));
+    std::memcpy(bigger, block, std::min(size, was.size));
+    give_back(block, *heap().live(block));
     return bigger;
 }
-
 
 }  // namespace
 
@@ -213,8 +213,8 @@ void* SM_realloc_persistent(void* block, std::size_t size) {
 }
 
 std::size_t SM_length(const void* block) {
-    auto it = heap().live.find(block);
-    return it == heap().live.end() ? 0 : it->second.size;
+    const BlockRecord* record = heap().live(block);
+    return record == nullptr ? 0 : record->size;
 }
 
 char* SM_string_append(char** string, const char* text) {
@@ -249,10 +249,12 @@ void SM_free_to_mark() {
     const long long first = h.marks.back();
     h.marks.pop_back();
     std::vector<std::pair<long long, const void*>> since;  // freed in allocation order
-    for (auto& [block, info] : h.live)
-        if (info.serial >= first && !info.host_owned) since.emplace_back(info.serial, block);
+    h.blocks.for_each([&](const void* block, const BlockRecord& record) {
+        if (!record.freed && record.serial >= first && !record.host_owned) since.emplace_back(static_cast<long long>(record.serial), block);
+    });
     std::sort(since.begin(), since.end());
-    for (const auto& [serial, block] : since) give_back(h.live.find(block));
+    // Giving back may release older held blocks and move records: each is found anew.
+    for (const auto& [serial, block] : since) give_back(block, *h.live(block));
 }
 
 void SM_delete_mark() {
@@ -267,12 +269,12 @@ void SM_delete_mark() {
 
 void SM_free(void* block) {
     if (block == nullptr) return;
-    auto it = heap().live.find(block);
-    if (it == heap().live.end()) {
+    BlockRecord* record = heap().live(block);
+    if (record == nullptr) {
         report_bad_free(block, "SM_free");
         return;
     }
-    give_back(it);
+    give_back(block, *record);
 }
 
 char* SM_string_copy(const char* text) {
@@ -311,25 +313,28 @@ namespace hx {
 
 AllocatorStats allocator_stats() {
     AllocatorStats stats;
-    for (auto& [block, info] : heap().live) {
-        if (info.host_owned) continue;
+    heap().blocks.for_each([&](const void*, const BlockRecord& record) {
+        if (record.freed || record.host_owned) return;
         ++stats.live_blocks;
-        stats.live_bytes += info.size;
-    }
+        stats.live_bytes += record.size;
+    });
     stats.bad_frees = heap().bad_frees;
     return stats;
 }
 
-bool is_live_block(const void* block) { return heap().live.count(block) > 0; }
+bool is_live_block(const void* block) { return heap().live(block) != nullptr; }
 
 void* alloc_host_owned(std::size_t size) { return take(size, true, true); }
 
-bool is_freed_block(const void* pointer) { return pointer != nullptr && heap().freed.count(pointer) > 0; }
+bool is_freed_block(const void* pointer) {
+    const BlockRecord* record = heap().blocks.find(pointer);
+    return record != nullptr && record->freed;
+}
 
 bool keep_given_back_block(void* block) {
-    auto it = heap().live.find(block);
-    if (it == heap().live.end()) return false;
-    it->second.host_owned = true;
+    BlockRecord* record = heap().live(block);
+    if (record == nullptr) return false;
+    record->host_owned = true;
     return true;
 }
 
@@ -337,11 +342,11 @@ bool reissue_kept_block(void* block) {
     hx::HostCall call = hx::HostCall::quiet("SM_alloc");
     if (call.programmed()) return false;  // an injected allocation failure
     Heap& h = heap();
-    auto it = h.live.find(block);
-    if (it == h.live.end()) return false;
-    it->second.host_owned = false;
-    it->second.serial = h.next_serial++;
-    h.baseline.erase(block);
+    BlockRecord* record = h.live(block);
+    if (record == nullptr) return false;
+    // A new serial: the block counts as taken now, after the fixture's baseline.
+    record->host_owned = false;
+    record->serial = h.next_serial++;
     return true;
 }
 
