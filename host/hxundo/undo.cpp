@@ -269,6 +269,7 @@ int set_visibility(int mark, int visibility) {
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
     m->visibility = visibility;
+    hx::rollback::mark_visibility_set(mark, visibility == UNDO_QJ_visible);
     return 0;
 }
 

@@ -122,6 +122,12 @@ void mark_deleted(int id) {
     if (!w.mark_visible && !w.undone_since_mark) w.at_mark.reset();
 }
 
+void mark_visibility_set(int id, bool visible) {
+    Watch& w = watch_state();
+    if (!enabled || w.depth == 0 || id != w.mark_id) return;
+    w.mark_visible = visible;
+}
+
 void mark_set(int id, bool visible) {
     Watch& w = watch_state();
     if (!enabled || w.depth == 0) return;

@@ -39,6 +39,9 @@ bool failing_response(int result);
 // The undo service: mark `id` is being set. Each one of a watched command
 // takes the model the command now promises to return to.
 void mark_set(int id, bool visible);
+// The undo service: mark `id` was made visible (a step the designer can
+// undo) or invisible after it was set.
+void mark_visibility_set(int id, bool visible);
 // The undo service: mark `id` was deleted. The latest mark, invisible and
 // deleted with no undo since it was set, kept what the command made: no
 // promise is left. A visible one deleted so hides the change in the step

@@ -3,6 +3,11 @@
 // failure reports a change the designer asked for.
 #include <gtest/gtest.h>
 
+#include "hxcore/error.h"
+#include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
+#include "hxundo/undo.h"
+#include "standin/host_state.h"
 #include "standin/rollback_check.h"
 
 namespace {
@@ -41,6 +46,38 @@ TEST(RollbackCheckTest, AnEntryFailsByAnErrorStatusOrCancel) {
     };
     for (const ResponseCase& c : cases)
         EXPECT_EQ(hx::rollback::failing_answer(c.response), c.failing) << c.what << " (" << c.response << ")";
+}
+
+// A command that sets a hidden mark, makes a body under it, may then show
+// the mark to the designer, and fails by a host error. A mark made visible
+// after it was set leaves the body as a step the designer can undo: no
+// finding; one that stays hidden promised the body back.
+TEST(RollbackCheckTest, AMarkMadeVisibleAfterItWasSetLeavesAnUndoableStep) {
+    struct Case {
+        bool shown;
+        bool hidden_again;
+        bool found;
+    };
+    const Case cases[] = {
+        {false, false, true},
+        {true, false, false},
+        {true, true, true},
+    };
+    hx::rollback::enable();
+    for (const Case& c : cases) {
+        hx::reset_host();
+        hx::part::set_work_part(hx::part::create_part("step.prt"));
+        EXPECT_THROW(hx::rollback::watch("make a body", [&] {
+            int status = 0;
+            const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Make Body", &status);
+            hx::entity::create_body(hx::part::work_part(), false, 6);
+            if (c.shown) UNDO_QJ_set_mark_visibility(mark, "Make Body", UNDO_QJ_visible);
+            if (c.hidden_again) UNDO_QJ_set_mark_visibility(mark, "Make Body", UNDO_QJ_invisible);
+            throw Norvik::Error::Exception(3197003);
+            return false;
+        }), Norvik::Error::Exception);
+        EXPECT_EQ(!hx::rollback::findings().empty(), c.found) << "shown " << c.shown << ", hidden again " << c.hidden_again;
+    }
 }
 
 }  // namespace
