@@ -124,6 +124,28 @@ std::size_t body_bytes(const std::string_view* fields, std::size_t n_fields) {
     return bytes;
 }
 
+// Copies a text into a record. Most fields are a few bytes: copies of fixed
+// sizes, overlapping for the lengths between, cost no call of the C
+// library's copy each.
+char* put_bytes(char* at, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(at, from, n);
+    } else if (n >= 8) {
+        std::memcpy(at, from, 8);
+        std::memcpy(at + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(at, from, 4);
+        std::memcpy(at + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        at[0] = from[0];
+        at[n / 2] = from[n / 2];
+        at[n - 1] = from[n - 1];
+    }
+    return at + n;
+}
+
 void put_record(char* at, std::size_t body, EntryKind kind, const std::string* name, const std::string_view* fields,
                 std::size_t n_fields) {
     at = put_varint(at, body);
@@ -132,8 +154,7 @@ void put_record(char* at, std::size_t body, EntryKind kind, const std::string* n
     at = put_varint(at + kNameBytes, n_fields);
     for (std::size_t i = 0; i < n_fields; ++i) {
         at = put_varint(at, fields[i].size());
-        if (!fields[i].empty()) std::memcpy(at, fields[i].data(), fields[i].size());
-        at += fields[i].size();
+        at = put_bytes(at, fields[i]);
     }
 }
 
