@@ -258,21 +258,30 @@ private:
 
 }  // namespace
 
-void Journal::add_call(EntryName name, const std::vector<std::string>& rendered_args) {
+namespace {
+
+// Hands `add` the fields as views, in room on the stack for the usual few.
+template <typename Add>
+void as_views(const std::vector<std::string>& fields, const Add& add) {
     constexpr std::size_t kInline = 16;
-    std::string_view fields[kInline];
-    if (rendered_args.size() > kInline) {
-        std::vector<std::string_view> many(rendered_args.begin(), rendered_args.end());
-        add(EntryKind::call, name, many.data(), many.size());
+    if (fields.size() > kInline) {
+        const std::vector<std::string_view> many(fields.begin(), fields.end());
+        add(many.data(), many.size());
         return;
     }
-    std::copy(rendered_args.begin(), rendered_args.end(), fields);
-    add(EntryKind::call, name, fields, rendered_args.size());
+    std::string_view views[kInline];
+    std::copy(fields.begin(), fields.end(), views);
+    add(views, fields.size());
+}
+
+}  // namespace
+
+void Journal::add_call(EntryName name, const std::vector<std::string>& rendered_args) {
+    as_views(rendered_args, [&](const std::string_view* fields, std::size_t n) { add(EntryKind::call, name, fields, n); });
 }
 
 void Journal::add_event(EntryName name, const std::vector<std::string>& fields) {
-    std::vector<std::string_view> views(fields.begin(), fields.end());
-    add(EntryKind::event, name, views.data(), views.size());
+    as_views(fields, [&](const std::string_view* views, std::size_t n) { add(EntryKind::event, name, views, n); });
 }
 
 void Journal::add_event(EntryName name, const std::string& field) {
