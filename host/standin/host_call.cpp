@@ -1,5 +1,6 @@
 #include "standin/host_call.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -119,6 +120,45 @@ FunctionSlot& function_slot(std::string_view function) {
     return it->second;
 }
 
+FunctionSlot& function_slot(const CallSite& site) {
+    SiteSlot* found = site.found;
+    if (found != nullptr && found->name == site.name && found->slot != nullptr &&
+        std::strcmp(found->slot->name.c_str(), site.name) == 0)
+        return *found->slot;
+    FunctionSlot& slot = function_slot(std::string_view(site.name));
+    if (found != nullptr) *found = {site.name, &slot};
+    return slot;
+}
+
+namespace {
+struct SharedArgs {
+    std::vector<std::string> texts;
+    bool in_use = false;
+};
+// Never destroyed: a host call made while the process ends still renders.
+SharedArgs& shared_args() {
+    static auto* shared = new SharedArgs();
+    return *shared;
+}
+}  // namespace
+
+RenderedArgs::RenderedArgs() : texts_(&own_) {
+    SharedArgs& shared = shared_args();
+    if (!shared.in_use) {
+        shared.in_use = borrowed_ = true;
+        texts_ = &shared.texts;
+    }
+}
+
+RenderedArgs::~RenderedArgs() {
+    if (borrowed_) shared_args().in_use = false;
+}
+
+const std::vector<std::string>& HostCall::no_args() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
 Programmer program(const std::string& function) {
     return Programmer(function_slot(function).standing.emplace());
 }
@@ -230,7 +270,7 @@ bool gives_back(const FunctionSlot& slot, const std::vector<std::string>& args) 
 }
 }  // namespace
 
-void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
+void HostCall::begin(Journaling journaling, const std::vector<std::string>& args) {
     auto& p = programs();
     FunctionSlot& slot = *slot_;
     const bool is_allocation = journaling == Journaling::quiet;
@@ -242,7 +282,7 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
         ++p.host_calls;
     }
     if (fault_point) ++slot.calls;
-    if (journaling == Journaling::journal) journal().add_call(slot.journal_name, std::move(args));
+    if (journaling == Journaling::journal) journal().add_call(slot.journal_name, args);
 
     auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation, counted) : std::nullopt;
     const bool answers_nothing = slot.result == FunctionResult::none && !slot.raises_on_failure;

@@ -252,6 +252,31 @@ std::vector<std::string> render_args(const Args&... args) {
     return {ArgText<std::decay_t<Args>>::render(args)...};
 }
 
+// Renders the arguments into `out`, reusing its texts' room.
+template <typename... Args>
+void render_args_into(std::vector<std::string>& out, const Args&... args) {
+    out.resize(sizeof...(Args));
+    [[maybe_unused]] std::size_t i = 0;
+    ((out[i++] = ArgText<std::decay_t<Args>>::render(args)), ...);
+}
+
+// The vector a host call renders its arguments into: the process's one,
+// reused from call to call, or a vector of its own for a call made while
+// another is being journaled (a programmed effect's host calls).
+class RenderedArgs {
+public:
+    RenderedArgs();
+    ~RenderedArgs();
+    RenderedArgs(const RenderedArgs&) = delete;
+    RenderedArgs& operator=(const RenderedArgs&) = delete;
+    std::vector<std::string>& texts() { return *texts_; }
+
+private:
+    std::vector<std::string>* texts_;
+    std::vector<std::string> own_;
+    bool borrowed_ = false;
+};
+
 // The result of a host function as its definition spells it, read from the
 // first call's CallSite: what the fault table's default rule goes by.
 enum class FunctionResult {
@@ -268,11 +293,23 @@ enum class FunctionResult {
 // goes by). A call site names the function through HX_CALL_SITE, which adds
 // the signature as the compiler spells it:
 //   hx::HostCall call(HX_CALL_SITE(__func__), mark);
+struct FunctionSlot;
+// The slot a call site found last, and for which name: a site calls one
+// function, or a few by a name chosen at run time.
+struct SiteSlot {
+    const char* name = nullptr;
+    FunctionSlot* slot = nullptr;
+};
 struct CallSite {
     const char* name;
     const char* signature;
+    SiteSlot* found = nullptr;  // the site's own, kept for the process
 };
-#define HX_CALL_SITE(name) (::hx::CallSite{(name), __PRETTY_FUNCTION__})
+#define HX_CALL_SITE(name)                                                                                           \
+    (::hx::CallSite{(name), __PRETTY_FUNCTION__, [] {                                                               \
+                        static ::hx::SiteSlot found;                                                                \
+                        return &found;                                                                              \
+                    }()})
 
 // What the stand-in keeps of one host function: its name, its calls since
 // reset, what a test programmed and its row of the fault table (read from
@@ -306,6 +343,10 @@ struct SlotNameHash {
 };
 // The slot of `function`, made on first use.
 FunctionSlot& function_slot(std::string_view function);
+// The slot of the site's function: the one the site found last when the
+// name is the same (slots are never erased, a reset empties them), else
+// looked up by name.
+FunctionSlot& function_slot(const CallSite& site);
 
 class HostCall {
 public:
@@ -314,14 +355,21 @@ public:
     // Journals the call and applies the programmed answer or a due fault. A
     // programmed or injected exception is thrown from here.
     template <typename... Args>
-    HostCall(CallSite site, const Args&... args) : slot_(&function_slot(site.name)) {
+    HostCall(CallSite site, const Args&... args) : slot_(&function_slot(site)) {
         learn_result(site);
-        begin(Journaling::journal, render_args(args...));
+        {
+            RenderedArgs rendered;
+            render_args_into(rendered.texts(), args...);
+            begin(Journaling::journal, rendered.texts());
+        }
         if (answer_) (write_out(args, arg_index_++), ...);
     }
 
     // Counted and fault-injectable, but not journaled (the allocator).
-    static HostCall quiet(const char* name) { return HostCall(name, Journaling::quiet); }
+    static HostCall quiet(const char* name) {
+        static SiteSlot found;  // the allocator's few names: found again by address
+        return HostCall(CallSite{name, "", &found}, Journaling::quiet);
+    }
 
     const std::string& name() const { return slot_->name; }
     // The answer that applies to this call, or null when the function should
@@ -345,12 +393,15 @@ public:
     }
 
 private:
-    HostCall(const char* name, Journaling journaling) : slot_(&function_slot(name)) { begin(journaling, {}); }
+    HostCall(const CallSite& site, Journaling journaling) : slot_(&function_slot(site)) { begin(journaling, no_args()); }
+    static const std::vector<std::string>& no_args();
     void learn_result(const CallSite& site) {
         if (slot_->result == FunctionResult::unread)
             slot_->result = result_of_signature(site.signature, slot_->name);
     }
-    void begin(Journaling journaling, std::vector<std::string> args);
+    // Reads `args` only until the call is journaled (a programmed effect may
+    // make host calls after that).
+    void begin(Journaling journaling, const std::vector<std::string>& args);
 
     template <typename T>
     void write_out(const T& arg, int index) {

@@ -38,6 +38,17 @@ EntryName::EntryName() {
 
 EntryName::EntryName(std::string_view name) : text_(kept_name(name)) {}
 
+EntryName::EntryName(const char* name) {
+    struct Recent {
+        const char* text = nullptr;
+        const std::string* kept = nullptr;
+    };
+    static Recent recent[64];
+    Recent& r = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % 64];
+    if (r.text != name || std::strcmp(r.kept->c_str(), name) != 0) r = {name, kept_name(name)};
+    text_ = r.kept;
+}
+
 std::ostream& operator<<(std::ostream& out, const EntryName& name) { return out << name.str(); }
 
 namespace {
@@ -67,121 +78,149 @@ bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) c
 
 namespace {
 
-// The block a text holds beyond its own object: none when the text is short
-// enough to sit inside the object.
-std::size_t text_block_bytes(const std::string& text) {
-    const auto* object = reinterpret_cast<const char*>(&text);
-    const bool inside = text.data() >= object && text.data() < object + sizeof text;
-    return inside ? 0 : text.capacity() + 1;
+// An entry's record: its length (the bytes after it), its kind, its name's
+// kept copy, the field count and each field as a length and the bytes;
+// lengths and the count in seven bits a byte. The name goes as the address
+// of the process's copy, in the file as well: the file is this process's
+// own temporary file, read back only by it, and kept names are never freed.
+constexpr std::size_t kNameBytes = sizeof(const std::string*);
+
+std::size_t varint_bytes(std::size_t n) {
+    std::size_t bytes = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++bytes;
+    }
+    return bytes;
 }
 
-// What an entry takes in memory. An entry held is never changed, so the
-// figure is the same when it leaves as when it came.
-std::size_t entry_bytes(const JournalEntry& e) {
-    std::size_t n = sizeof e + e.fields.capacity() * sizeof(std::string);  // the name is the process's
-    for (const auto& f : e.fields) n += text_block_bytes(f);
-    return n;
+char* put_varint(char* at, std::size_t n) {
+    while (n >= 0x80) {
+        *at++ = static_cast<char>((n & 0x7f) | 0x80);
+        n >>= 7;
+    }
+    *at++ = static_cast<char>(n);
+    return at;
+}
+
+// Reads a length from `at`, not past `end`; null when the bytes end first
+// (or the length is no length).
+const char* get_varint(const char* at, const char* end, std::size_t* n) {
+    std::size_t value = 0;
+    for (unsigned shift = 0; at < end && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        value |= static_cast<std::size_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) {
+            *n = value;
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t body_bytes(const std::string_view* fields, std::size_t n_fields) {
+    std::size_t bytes = 1 + kNameBytes + varint_bytes(n_fields);
+    for (std::size_t i = 0; i < n_fields; ++i) bytes += varint_bytes(fields[i].size()) + fields[i].size();
+    return bytes;
+}
+
+// Copies a text into a record. Most fields are a few bytes: copies of fixed
+// sizes, overlapping for the lengths between, cost no call of the C
+// library's copy each.
+char* put_bytes(char* at, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(at, from, n);
+    } else if (n >= 8) {
+        std::memcpy(at, from, 8);
+        std::memcpy(at + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(at, from, 4);
+        std::memcpy(at + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        at[0] = from[0];
+        at[n / 2] = from[n / 2];
+        at[n - 1] = from[n - 1];
+    }
+    return at + n;
+}
+
+void put_record(char* at, std::size_t body, EntryKind kind, const std::string* name, const std::string_view* fields,
+                std::size_t n_fields) {
+    at = put_varint(at, body);
+    *at++ = kind == EntryKind::call ? '\0' : '\1';
+    std::memcpy(at, &name, kNameBytes);
+    at = put_varint(at + kNameBytes, n_fields);
+    for (std::size_t i = 0; i < n_fields; ++i) {
+        at = put_varint(at, fields[i].size());
+        at = put_bytes(at, fields[i]);
+    }
+}
+
+// The name's kept copy in the record body `body` (its length read already).
+const std::string* record_name(const char* body) {
+    const std::string* name = nullptr;
+    std::memcpy(&name, body + 1, kNameBytes);
+    return name;
 }
 
 }  // namespace
 
-void Journal::add_call(EntryName name, std::vector<std::string> rendered_args) {
-    hold({EntryKind::call, name, std::move(rendered_args)});
-}
-
-void Journal::add_event(EntryName name, std::vector<std::string> fields) {
-    hold({EntryKind::event, name, std::move(fields)});
-}
-
-// Makes room for the entry, oldest first, before it joins the held ones: the
-// blocks the leaving entries free are those the next entries take.
-void Journal::hold(JournalEntry entry) {
-    const std::size_t bytes = entry_bytes(entry);
-    while (!entries_.empty() && (entries_.size() >= kHeldEntries || held_bytes_ + bytes > kHeldBytes)) spill_oldest();
-    entries_.push_back(std::move(entry));
-    held_bytes_ += bytes;
-}
-
-Journal::~Journal() {
-    if (spill_) std::fclose(spill_);
-}
-
-void Journal::clear() {
-    entries_.clear();
-    held_bytes_ = 0;
-    if (spill_) std::fclose(spill_);
-    spill_ = nullptr;
-    pending_.clear();
-    written_ = 0;
-    spilled_ = 0;
+// Reads a record's body (its length read already) into `e`; false when the
+// body is not a whole record.
+bool Journal::read_record(std::string_view body, JournalEntry* e) {
+    if (body.size() < 1 + kNameBytes) return false;
+    const char* at = body.data();
+    const char* const end = at + body.size();
+    e->kind = *at == '\0' ? EntryKind::call : EntryKind::event;
+    e->name.text_ = record_name(at);
+    std::size_t n_fields = 0;
+    at = get_varint(at + 1 + kNameBytes, end, &n_fields);
+    if (at == nullptr || n_fields > body.size()) return false;
+    e->fields.resize(n_fields);
+    for (auto& f : e->fields) {
+        std::size_t n = 0;
+        at = get_varint(at, end, &n);
+        if (at == nullptr || n > static_cast<std::size_t>(end - at)) return false;
+        f.assign(at, n);
+        at += n;
+    }
+    return true;
 }
 
 namespace {
 
-// A spilled entry: its kind, then its name and each field as a length and
-// the bytes, the field count before the fields. Written in one pass into
-// room made once for the whole entry.
-char* put_size(char* at, std::size_t n) {
-    const auto value = static_cast<std::uint64_t>(n);
-    std::memcpy(at, &value, sizeof value);
-    return at + sizeof value;
-}
-
-char* put_text(char* at, std::string_view text) {
-    at = put_size(at, text.size());
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
-void append_entry(std::string* out, const JournalEntry& e) {
-    constexpr std::size_t kSize = sizeof(std::uint64_t);
-    std::size_t bytes = 1 + kSize + e.name.size() + kSize;
-    for (const auto& f : e.fields) bytes += kSize + f.size();
-    const std::size_t start = out->size();
-    out->resize(start + bytes);
-    char* at = out->data() + start;
-    *at++ = e.kind == EntryKind::call ? '\0' : '\1';
-    at = put_text(at, e.name);
-    at = put_size(at, e.fields.size());
-    for (const auto& f : e.fields) at = put_text(at, f);
-}
-
-// Reads spilled entries back, from the file in large reads or from bytes
-// held in memory.
+// Reads the spilled records back from the file in large reads.
 class SpillReader {
 public:
     explicit SpillReader(std::FILE* file) : file_(file) {}
-    explicit SpillReader(std::string_view bytes) : view_(bytes) {}
 
-    bool read_entry(JournalEntry* e) {
-        const char* kind = take(1);  // read at once: a later take may read on into a new buffer
-        if (kind == nullptr) return false;
-        e->kind = *kind == 0 ? EntryKind::call : EntryKind::event;
-        std::size_t n_fields = 0;
-        std::string_view name;
-        if (!read_view(&name)) return false;
-        if (e->name != name) e->name = EntryName(name);  // runs of one name are common
-        if (!read_size(&n_fields)) return false;
-        e->fields.resize(n_fields);
-        for (auto& f : e->fields)
-            if (!read_text(&f)) return false;
-        return true;
+    // The next record's body, good until the next call; empty at the end.
+    std::string_view next() {
+        std::size_t body = 0;
+        for (;;) {
+            const char* at = get_varint(buffer_.data() + at_, buffer_.data() + buffer_.size(), &body);
+            if (at != nullptr) {
+                const std::size_t header = static_cast<std::size_t>(at - (buffer_.data() + at_));
+                if (!fill(header + body)) return {};
+                at_ += header;
+                break;
+            }
+            // The length itself runs past the bytes read (at most ten bytes).
+            if (!fill(buffer_.size() - at_ + 1)) return {};
+        }
+        const std::string_view out(buffer_.data() + at_, body);
+        at_ += body;
+        return out;
     }
 
 private:
     static constexpr std::size_t kReadChunk = 1u << 18;
 
-    // The next `n` bytes, or null when the source ends before them.
-    const char* take(std::size_t n) {
-        if (view_.size() - at_ < n && !refill(n)) return nullptr;
-        const char* bytes = view_.data() + at_;
-        at_ += n;
-        return bytes;
-    }
-
-    // Reads on from the file until `n` bytes are unread.
-    bool refill(std::size_t n) {
-        if (file_ == nullptr) return false;
+    // Reads on from the file until `n` bytes from at_ are read.
+    bool fill(std::size_t n) {
+        if (buffer_.size() - at_ >= n) return true;
         buffer_.erase(0, at_);
         at_ = 0;
         while (buffer_.size() < n) {
@@ -191,76 +230,158 @@ private:
             buffer_.resize(had + got);
             if (got == 0) break;
         }
-        view_ = buffer_;
         return buffer_.size() >= n;
     }
 
-    bool read_size(std::size_t* n) {
-        const char* bytes = take(sizeof(std::uint64_t));
-        if (bytes == nullptr) return false;
-        std::uint64_t value = 0;
-        std::memcpy(&value, bytes, sizeof value);
-        *n = static_cast<std::size_t>(value);
-        return true;
-    }
-
-    // The text's bytes, good until the next read.
-    bool read_view(std::string_view* text) {
-        std::size_t n = 0;
-        if (!read_size(&n)) return false;
-        const char* bytes = take(n);
-        if (bytes == nullptr) return false;
-        *text = std::string_view(bytes, n);
-        return true;
-    }
-
-    bool read_text(std::string* text) {
-        std::string_view view;
-        if (!read_view(&view)) return false;
-        text->assign(view);
-        return true;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::string buffer_;     // read from the file, not taken yet from `at_` on
-    std::string_view view_;  // the bytes read from: `buffer_` or the bytes given
+    std::FILE* file_;
+    std::string buffer_;  // read from the file, not taken yet from `at_` on
     std::size_t at_ = 0;
+};
+
+// Walks the records of a block: each call gives the next record's body.
+class BlockRecords {
+public:
+    BlockRecords(const char* at, const char* end) : at_(at), end_(end) {}
+    bool next(std::string_view* body) {
+        std::size_t n = 0;
+        const char* start = at_ < end_ ? get_varint(at_, end_, &n) : nullptr;
+        if (start == nullptr || n > static_cast<std::size_t>(end_ - start)) return false;
+        *body = std::string_view(start, n);
+        at_ = start + n;
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
 };
 
 }  // namespace
 
-// Moves the oldest entry held out of memory, into the bytes waiting for the
-// spill file.
-void Journal::spill_oldest() {
-    // The oldest entries were added a megabyte of entries ago and are out
-    // of the caches: ask for the fields of one a little later now, so that
-    // its reading (and its freeing) does not wait for memory.
-    constexpr std::size_t kAhead = 16;
-    if (entries_.size() > kAhead) __builtin_prefetch(entries_[kAhead].fields.data());
-    append_entry(&pending_, entries_.front());
-    held_bytes_ -= entry_bytes(entries_.front());
-    entries_.pop_front();
-    ++spilled_;
-    if (pending_.size() >= kSpillChunk) write_pending();
-}
+namespace {
 
-// Hands the waiting bytes to the spill file. Should the file not take them
-// (no temporary file, a full disk), they stay in memory, to be written with
-// the next ones, and the file loses the part it was given: no entry is lost
-// either way.
-void Journal::write_pending() {
-    if (spill_ == nullptr) spill_ = std::tmpfile();
-    if (spill_ == nullptr) return;
-    std::fseek(spill_, 0, SEEK_END);
-    const long end = std::ftell(spill_);
-    bool written = end >= 0 && std::fwrite(pending_.data(), 1, pending_.size(), spill_) == pending_.size();
-    if (written) written = std::fflush(spill_) == 0;
-    if (!written) {
-        if (end >= 0 && ftruncate(fileno(spill_), end) == 0) std::fseek(spill_, end, SEEK_SET);
+// Hands `add` the fields as views, in room on the stack for the usual few.
+template <typename Add>
+void as_views(const std::vector<std::string>& fields, const Add& add) {
+    constexpr std::size_t kInline = 16;
+    if (fields.size() > kInline) {
+        const std::vector<std::string_view> many(fields.begin(), fields.end());
+        add(many.data(), many.size());
         return;
     }
-    pending_.clear();
-    written_ = spilled_;
+    std::string_view views[kInline];
+    std::copy(fields.begin(), fields.end(), views);
+    add(views, fields.size());
+}
+
+}  // namespace
+
+void Journal::add_call(EntryName name, const std::vector<std::string>& rendered_args) {
+    as_views(rendered_args, [&](const std::string_view* fields, std::size_t n) { add(EntryKind::call, name, fields, n); });
+}
+
+void Journal::add_event(EntryName name, const std::vector<std::string>& fields) {
+    as_views(fields, [&](const std::string_view* views, std::size_t n) { add(EntryKind::event, name, views, n); });
+}
+
+void Journal::add_event(EntryName name, const std::string& field) {
+    const std::string_view view(field);
+    add(EntryKind::event, name, &view, 1);
+}
+
+// Writes the entry's record while its texts are in the caches; the blocks
+// that leave memory to make room for it go to the file whole.
+void Journal::add(EntryKind kind, EntryName name, const std::string_view* fields, std::size_t n_fields) {
+    const std::size_t body = body_bytes(fields, n_fields);
+    const std::size_t record = varint_bytes(body) + body;
+    Block& block = room_for(record);
+    put_record(block.bytes.data() + block.used, body, kind, name.text_, fields, n_fields);
+    block.used += record;
+    ++block.count;
+    ++held_;
+}
+
+// The block the next record of `bytes` goes into: the newest one when it has
+// room, else a new one, made after the oldest blocks left memory as far as
+// the hold needs. The newest entry always stays.
+Journal::Block& Journal::room_for(std::size_t bytes) {
+    while (held_ >= kHeldEntries) spill_oldest_block();
+    if (!held_blocks_.empty()) {
+        Block& last = held_blocks_.back();
+        if (last.bytes.size() - last.used >= bytes) return last;
+    }
+    const std::size_t capacity = std::max(bytes, kBlockBytes);
+    while (!held_blocks_.empty() && held_bytes_ + capacity > kHeldBytes) spill_oldest_block();
+    Block block;
+    if (capacity == kBlockBytes && !spares_.empty()) {
+        block.bytes.swap(spares_.back());
+        spares_.pop_back();
+    } else {
+        block.bytes.resize(capacity);
+    }
+    block.first = size();
+    held_bytes_ += capacity;
+    return held_blocks_.emplace_back(std::move(block));
+}
+
+Journal::~Journal() {
+    if (spill_) std::fclose(spill_);
+}
+
+void Journal::clear() {
+    for (std::deque<Block>* blocks : {&unwritten_, &held_blocks_})
+        for (Block& block : *blocks) keep_spare(&block.bytes);
+    held_blocks_.clear();
+    held_ = 0;
+    held_bytes_ = 0;
+    if (spill_) std::fclose(spill_);
+    spill_ = nullptr;
+    unwritten_.clear();
+    written_ = 0;
+    spilled_ = 0;
+    view_.clear();
+    view_first_ = 0;
+    view_block_ = 0;
+    view_at_ = 0;
+}
+
+// Keeps a block's memory for the next block, as far as the spares hold.
+void Journal::keep_spare(std::vector<char>* bytes) {
+    if (bytes->size() == kBlockBytes && spares_.size() < kHeldBytes / kBlockBytes) spares_.push_back(std::move(*bytes));
+}
+
+// Moves the oldest held block out of memory, to the file.
+void Journal::spill_oldest_block() {
+    Block& oldest = held_blocks_.front();
+    held_ -= oldest.count;
+    held_bytes_ -= oldest.bytes.size();
+    spilled_ += oldest.count;
+    unwritten_.push_back(std::move(oldest));
+    held_blocks_.pop_front();
+    write_unwritten();
+}
+
+// Hands the spilled blocks waiting to the file, oldest first. Should the
+// file not take one (no temporary file, a full disk), it and those after it
+// stay in memory, to be written with the next one, and the file loses the
+// part it was given: no entry is lost either way.
+void Journal::write_unwritten() {
+    if (spill_ == nullptr) spill_ = std::tmpfile();
+    if (spill_ == nullptr) return;
+    if (std::fseek(spill_, 0, SEEK_END) != 0) return;
+    while (!unwritten_.empty()) {
+        Block& block = unwritten_.front();
+        const long end = std::ftell(spill_);
+        bool written = end >= 0 && std::fwrite(block.bytes.data(), 1, block.used, spill_) == block.used;
+        if (written) written = std::fflush(spill_) == 0;
+        if (!written) {
+            if (end >= 0 && ftruncate(fileno(spill_), end) == 0) std::fseek(spill_, end, SEEK_SET);
+            return;
+        }
+        written_ += block.count;
+        keep_spare(&block.bytes);
+        unwritten_.pop_front();
+    }
 }
 
 void Journal::visit(const std::function<bool(const JournalEntry&)>& visit) const {
@@ -269,17 +390,70 @@ void Journal::visit(const std::function<bool(const JournalEntry&)>& visit) const
         std::rewind(spill_);
         SpillReader file(spill_);
         for (std::size_t i = 0; i < written_; ++i) {
-            if (!file.read_entry(&e)) break;  // the file was written whole: only a failing disk stops here
+            // The file was written whole: only a failing disk stops here.
+            if (!read_record(file.next(), &e)) break;
             if (!visit(e)) return;
         }
     }
-    SpillReader waiting{std::string_view(pending_)};
-    for (std::size_t i = written_; i < spilled_; ++i) {
-        if (!waiting.read_entry(&e)) break;
-        if (!visit(e)) return;
+    for (const std::deque<Block>* blocks : {&unwritten_, &held_blocks_}) {
+        for (const Block& block : *blocks) {
+            BlockRecords records(block.bytes.data(), block.bytes.data() + block.used);
+            std::string_view body;
+            while (records.next(&body)) {
+                if (!read_record(body, &e)) break;
+                if (!visit(e)) return;
+            }
+        }
     }
-    for (const auto& e : entries_)
-        if (!visit(e)) return;
+}
+
+// The held block holding entry `index`, or null when it is not held.
+const Journal::Block* Journal::held_block_of(std::size_t index) const {
+    for (auto it = held_blocks_.rbegin(); it != held_blocks_.rend(); ++it)
+        if (index >= it->first) return index < it->first + it->count ? &*it : nullptr;
+    return nullptr;
+}
+
+void Journal::visit_held(std::size_t first, const std::function<bool(std::size_t, const JournalEntry&)>& visit) const {
+    JournalEntry e;
+    for (const Block& block : held_blocks_) {
+        if (first >= block.first + block.count) continue;
+        BlockRecords records(block.bytes.data(), block.bytes.data() + block.used);
+        std::string_view body;
+        for (std::size_t index = block.first; records.next(&body); ++index) {
+            if (index < first) continue;
+            if (!read_record(body, &e) || !visit(index, e)) return;
+        }
+    }
+}
+
+const std::deque<JournalEntry>& Journal::entries() const {
+    while (!view_.empty() && view_first_ < spilled_) {
+        view_.pop_front();
+        ++view_first_;
+    }
+    if (view_.empty()) view_first_ = spilled_;
+    // Read on from the first entry not read yet to the newest, from where the
+    // last reading stopped when that was in the same block.
+    for (std::size_t next = view_first_ + view_.size(); next < size();) {
+        const Block* block = held_block_of(next);
+        if (block == nullptr) break;  // every held entry is in a block: not reached
+        std::size_t index = block->first, at = 0;
+        if (view_block_ == block->first && view_at_ <= block->used) {
+            index = next;
+            at = view_at_;
+        }
+        BlockRecords records(block->bytes.data() + at, block->bytes.data() + block->used);
+        std::string_view body;
+        JournalEntry e;
+        while (records.next(&body)) {
+            if (index++ >= next && read_record(body, &e)) view_.push_back(e);
+        }
+        view_block_ = block->first;
+        view_at_ = block->used;
+        next = block->first + block->count;
+    }
+    return view_;
 }
 
 std::vector<JournalEntry> Journal::named(const std::string& name) const {
@@ -336,13 +510,20 @@ std::size_t Journal::matched_prefix(const std::vector<std::string>& names, std::
 }
 
 std::size_t Journal::last_named(const std::vector<std::string>& names) const {
-    const auto wanted = [&](const JournalEntry& e) { return std::find(names.begin(), names.end(), e.name) != names.end(); };
-    for (std::size_t i = entries_.size(); i-- > 0;)
-        if (wanted(entries_[i])) return spilled_ + i;
+    const auto wanted = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    // The held records first, newest block first, by their names alone.
+    for (auto block = held_blocks_.rbegin(); block != held_blocks_.rend(); ++block) {
+        std::size_t found = size(), index = block->first;
+        BlockRecords records(block->bytes.data(), block->bytes.data() + block->used);
+        std::string_view body;
+        for (; records.next(&body); ++index)
+            if (body.size() > kNameBytes && wanted(*record_name(body.data()))) found = index;
+        if (found < size()) return found;
+    }
     std::size_t found = size(), index = 0;
     visit([&](const JournalEntry& e) {
         if (index >= spilled_) return false;
-        if (wanted(e)) found = index;
+        if (wanted(e.name)) found = index;
         ++index;
         return true;
     });
@@ -352,15 +533,16 @@ std::size_t Journal::last_named(const std::vector<std::string>& names) const {
 // Entries `first` to `last` (exclusive, journal positions), one per line.
 std::string Journal::lines(std::size_t first, std::size_t last) const {
     std::string out;
+    const auto line = [&](std::size_t index, const JournalEntry& e) {
+        if (index >= first && index < last) out += "  #" + std::to_string(index) + " " + e.text() + "\n";
+        return index + 1 < last;
+    };
     if (first >= spilled_) {  // held in memory: the file is not read
-        for (std::size_t i = first; i < last; ++i) out += "  #" + std::to_string(i) + " " + entries_[i - spilled_].text() + "\n";
+        if (first < last) visit_held(first, line);
         return out;
     }
     std::size_t index = 0;
-    visit([&](const JournalEntry& e) {
-        if (index >= first && index < last) out += "  #" + std::to_string(index) + " " + e.text() + "\n";
-        return ++index < last;
-    });
+    visit([&](const JournalEntry& e) { return line(index++, e); });
     return out;
 }
 

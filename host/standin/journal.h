@@ -2,11 +2,12 @@
 // user-visible event the stateful services see, in order. Tests and session
 // files assert on it through the queries below, never on a whole dump.
 //
-// A long session (thousands of drag events) would hold every entry in
-// memory; past a fixed number of entries, or of bytes, the oldest go to a
-// temporary file instead, as many for each entry added as make room for it,
-// and every query below still reads the whole journal, the spilled entries
-// first. Only `entries()` is limited to the entries held in memory.
+// An entry is written, as it is added, into a compact record in blocks of
+// memory; a long session (thousands of drag events) would hold every block,
+// so past a fixed number of entries, or of bytes, the oldest blocks go whole
+// to a temporary file instead, and every query below still reads the whole
+// journal, the spilled entries first. Only `entries()` is limited to the
+// entries held in memory.
 #pragma once
 
 #include <compare>
@@ -32,7 +33,9 @@ class EntryName {
 public:
     EntryName();  // the empty name
     EntryName(std::string_view name);
-    EntryName(const char* name) : EntryName(std::string_view(name)) {}
+    // A literal's name is found again by its address (the text compared,
+    // as the address may be a reused buffer's): no hashing of the text.
+    EntryName(const char* name);
     EntryName(const std::string& name) : EntryName(std::string_view(name)) {}
 
     const std::string& str() const { return *text_; }
@@ -64,6 +67,8 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const EntryName& name);
 
 private:
+    friend class Journal;
+    explicit EntryName(const std::string* kept) : text_(kept) {}
     const std::string* text_;  // the process's copy, never freed
 };
 
@@ -88,17 +93,19 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    void add_call(EntryName name, std::vector<std::string> rendered_args);
-    void add_event(EntryName name, std::vector<std::string> fields);
-    void add_event(EntryName name, std::string field) { add_event(name, std::vector<std::string>{std::move(field)}); }
+    void add_call(EntryName name, const std::vector<std::string>& rendered_args);
+    void add_event(EntryName name, const std::vector<std::string>& fields);
+    void add_event(EntryName name, const std::string& field);
     void clear();
 
     // The entries held in memory, the newest last: all of them unless the
     // journal spilled (`first_held()` > 0). Entry i of the journal is
-    // entries()[i - first_held()].
-    const std::deque<JournalEntry>& entries() const { return entries_; }
+    // entries()[i - first_held()]. Read back from the held records when
+    // asked (tests ask; the stand-in does not), and good until the journal
+    // next changes.
+    const std::deque<JournalEntry>& entries() const;
     // Every entry since the journal was last emptied, spilled ones included.
-    std::size_t size() const { return spilled_ + entries_.size(); }
+    std::size_t size() const { return spilled_ + held_; }
     std::size_t first_held() const { return spilled_; }
     // Visits every entry, oldest first, spilled ones included; `visit`
     // answers false to stop.
@@ -124,37 +131,61 @@ public:
     // The last `n` entries rendered one per line.
     std::string tail(std::size_t n) const;
 
-    // The memory the held entries take (their texts' blocks and the entries
-    // themselves), at most kHeldBytes unless the newest entry alone is larger.
+    // The memory the held entries take: the blocks holding their records, at
+    // most kHeldBytes unless the newest entry alone is larger.
     std::size_t held_bytes() const { return held_bytes_; }
 
     // Entries and bytes held in memory: an entry added beyond either moves
-    // the oldest ones out until it fits (the newest entry always stays), so
+    // the oldest block of entries out (the newest entry always stays), so
     // entries with long texts leave memory sooner.
     static constexpr std::size_t kHeldEntries = 1u << 16;
     static constexpr std::size_t kHeldBytes = 1u << 20;
+    // The records are written into blocks of this size (a record larger
+    // than one has a block of its own); the file takes a block at a time.
+    static constexpr std::size_t kBlockBytes = 1u << 16;
 
 private:
-    void hold(JournalEntry entry);
-    void spill_oldest();
-    void write_pending();
+    // Records of consecutive entries, oldest first; a record never spans
+    // two blocks.
+    struct Block {
+        std::vector<char> bytes;  // sized once, filled up to `used`
+        std::size_t used = 0;
+        std::size_t first = 0;  // journal position of its first entry
+        std::size_t count = 0;
+    };
+    void add(EntryKind kind, EntryName name, const std::string_view* fields, std::size_t n_fields);
+    static bool read_record(std::string_view body, JournalEntry* e);
+    Block& room_for(std::size_t bytes);
+    void spill_oldest_block();
+    void keep_spare(std::vector<char>* bytes);
+    void write_unwritten();
+    const Block* held_block_of(std::size_t index) const;
+    // Visits the held entries from position `first` on; `visit` answers false to stop.
+    void visit_held(std::size_t first, const std::function<bool(std::size_t index, const JournalEntry&)>& visit) const;
     std::string lines(std::size_t first, std::size_t last) const;
 
-    // A deque: moving the oldest entry out moves none of the others. The
-    // blocks an entry frees as it leaves are those the next entries take,
-    // so a long run does not hand the C library's allocator a burst of
-    // thousands of small blocks to sort at once.
-    std::deque<JournalEntry> entries_;
+    std::deque<Block> held_blocks_;
+    std::size_t held_ = 0;  // entries in held_blocks_
     std::size_t held_bytes_ = 0;
-    // The spilled entries: the file's first (made at the first write), then
-    // those written into `pending_` since, which goes to the file whenever
-    // it has grown to kSpillChunk bytes (one write instead of one per text;
-    // a quarter megabyte: the waiting bytes are memory held as well).
+    // The spilled entries: the file's first (made at the first spill), then
+    // those of blocks the file did not take (no temporary file, a full
+    // disk), which stay in memory to be written with the next block.
     std::FILE* spill_ = nullptr;
-    std::string pending_;
+    std::deque<Block> unwritten_;
     std::size_t written_ = 0;  // spilled entries in the file
-    std::size_t spilled_ = 0;  // every spilled entry, the file's and pending_'s
-    static constexpr std::size_t kSpillChunk = 1u << 18;
+    std::size_t spilled_ = 0;  // every spilled entry, the file's and unwritten_'s
+    // The memory of blocks written or emptied, at most kHeldBytes of it, for
+    // the next blocks: a long run or a journal emptied and filled again
+    // asks the allocator for no new ones.
+    std::vector<std::vector<char>> spares_;
+
+    // entries(): the held entries read back, from journal position
+    // view_first_ on, and where the reading stopped: the byte after the
+    // last record read in the held block beginning at entry view_block_.
+    mutable std::deque<JournalEntry> view_;
+    mutable std::size_t view_first_ = 0;
+    mutable std::size_t view_block_ = 0;
+    mutable std::size_t view_at_ = 0;
 };
 
 Journal& journal();

@@ -1,4 +1,7 @@
 // Programmed answers and fault injection of recorded host calls.
+#include <cstdio>
+#include <functional>
+
 #include "hxcore/error.h"
 #include "support/host_fixture.h"
 
@@ -70,6 +73,46 @@ TEST_F(HostCallTest, ResetForgetsAnswersCountsAndFaultsButNotDeclarations) {
 
     hx::fail_nth_call("TEST_add_entries", 1, 9);
     EXPECT_THROW(TEST_add_entries(1), Norvik::Error::Exception);
+}
+
+// One call site, the function named at run time, as the direction arrows'
+// calls are named: the site keeps the slot it found last, and must still
+// reach the slot of the name it is given now.
+int TEST_call_by_name(const char* name, int value) {
+    hx::HostCall call(HX_CALL_SITE(name), value);
+    return call.result<int>();
+}
+
+// The slot a site keeps is the one programming, faults and resets reach.
+TEST_F(HostCallTest, ACallSiteReachesTheSlotOfItsNameAcrossResetsAndPrograms) {
+    char reused[32] = "TEST_site_a";  // a caller's buffer, rewritten with another name
+    const auto rename = [&](const char* name) { std::snprintf(reused, sizeof reused, "%s", name); };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const char* name;  // null: the reused buffer
+        int expected;
+    } steps[] = {
+        {"programmed", [] { hx::program("TEST_site_a").returns(1); }, "TEST_site_a", 1},
+        {"another name at the same site", [] { hx::program("TEST_site_b").returns(2); }, "TEST_site_b", 2},
+        {"the first name again", [] {}, "TEST_site_a", 1},
+        {"after a reset", [] { hx::reset_host(); }, "TEST_site_a", 0},
+        {"programmed after the reset", [] { hx::program("TEST_site_a").returns(5); }, "TEST_site_a", 5},
+        {"a fault by name", [] { hx::fail_nth_call("TEST_site_a", 1, 9); }, "TEST_site_a", 9},
+        {"the next call after the fault", [] {}, "TEST_site_a", 5},
+        {"a queued answer", [] { hx::program_next("TEST_site_a").returns(6); }, "TEST_site_a", 6},
+        {"a buffer's name", [] {}, nullptr, 5},
+        {"the buffer rewritten", [&] { rename("TEST_site_b"); hx::program("TEST_site_b").returns(3); }, nullptr, 3},
+        {"the buffer rewritten back", [&] { rename("TEST_site_a"); }, nullptr, 5},
+        {"cleared", [] { hx::clear_program("TEST_site_a"); }, "TEST_site_a", 0},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        EXPECT_EQ(TEST_call_by_name(step.name ? step.name : reused, 7), step.expected) << step.what;
+    }
+    // Since the reset: a's calls from "after a reset" on, b's one.
+    EXPECT_EQ(journal().count("TEST_site_a"), 8u);
+    EXPECT_EQ(journal().count("TEST_site_b"), 1u);
 }
 
 struct FaultCase {

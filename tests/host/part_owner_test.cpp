@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxentity/entity_walk.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/skin_parms.h"
@@ -54,11 +56,36 @@ struct Model {
     }
 };
 
-void expect_index_agrees(const std::vector<tag_t>& objects) {
+// The entities' rows by tag and the kernel tags' hosts, also kept beside
+// the tables, against a walk of the rows themselves; `kernels` are kernel
+// tags the model had, some of them gone by now.
+void expect_index_agrees(const std::vector<tag_t>& objects, const std::vector<tag_t>& kernels) {
+    std::map<tag_t, const hx::entity::Entity*> walked;
+    std::map<tag_t, tag_t> hosts;
+    hx::entity::for_each_entity([&](const hx::entity::Entity& e) {
+        walked[e.tag] = &e;
+        if (e.kernel != NULL_TAG) hosts[e.kernel] = e.tag;
+        if (e.surface != NULL_TAG) hosts[e.surface] = e.tag;
+    });
     for (tag_t object : objects) {
         SCOPED_TRACE(object);
         EXPECT_EQ(PART_ask_part_of_object(object), hx::part::owner_by_queries(object));
+        EXPECT_EQ(hx::entity::find(object), walked.count(object) ? walked[object] : nullptr);
     }
+    for (tag_t kernel : kernels) {
+        SCOPED_TRACE(kernel);
+        EXPECT_EQ(hx::entity::host_of_kernel(kernel), hosts.count(kernel) ? hosts[kernel] : NULL_TAG);
+    }
+}
+
+std::vector<tag_t> kernel_tags(const std::vector<tag_t>& objects) {
+    std::vector<tag_t> kernels;
+    for (tag_t object : objects)
+        if (const hx::entity::Entity* e = hx::entity::find(object)) {
+            if (e->kernel != NULL_TAG) kernels.push_back(e->kernel);
+            if (e->surface != NULL_TAG) kernels.push_back(e->surface);
+        }
+    return kernels;
 }
 
 struct Edit {
@@ -131,13 +158,16 @@ TEST_F(PartOwnerTest, TheIndexAnswersAsEveryStoreDoesAfterEachEditAndItsUndo) {
         }
         const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, edit.name);
         std::vector<tag_t> objects = m.objects();
+        std::vector<tag_t> kernels = kernel_tags(objects);
         const std::vector<tag_t> made = edit.change(m);
         objects.insert(objects.end(), made.begin(), made.end());
-        expect_index_agrees(objects);
+        const std::vector<tag_t> made_kernels = kernel_tags(made);
+        kernels.insert(kernels.end(), made_kernels.begin(), made_kernels.end());
+        expect_index_agrees(objects, kernels);
         edit.expect_after(m, made);
 
         ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
-        expect_index_agrees(objects);
+        expect_index_agrees(objects, kernels);
         for (const auto& [object, owner] : owners) {
             SCOPED_TRACE(object);
             EXPECT_EQ(PART_ask_part_of_object(object), owner) << "after undo";
@@ -145,8 +175,14 @@ TEST_F(PartOwnerTest, TheIndexAnswersAsEveryStoreDoesAfterEachEditAndItsUndo) {
         for (tag_t object : made) EXPECT_EQ(PART_ask_part_of_object(object), NULL_TAG) << "undone, it is gone";
         UNDO_QJ_delete_mark(mark, nullptr);
     }
+    // A reset empties the tables: nothing is found by tag.
+    hx::reset_host();
+    const Model m;
+    const std::vector<tag_t> objects = m.objects(), kernels = kernel_tags(objects);
     hx::reset_host();
     EXPECT_EQ(PART_ask_part_of_object(987654), NULL_TAG);
+    expect_index_agrees(objects, kernels);
+    for (tag_t object : objects) EXPECT_EQ(hx::entity::find(object), nullptr) << object;
 }
 
 // The index holds small tags in an array and large ones apart: each is

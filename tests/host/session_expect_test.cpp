@@ -1,10 +1,12 @@
 // `expect` lines: each kind against a small journal, lines refused when read,
 // failures collected with their report, and kinds added by other services.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "standin/session.h"
@@ -170,7 +172,15 @@ TEST_F(ExpectTest, NamesMadeAtRunTimeOutliveTheTextTheyCameFrom) {
     EXPECT_NE(first.name, journal().entries()[1].name);
     const hx::JournalEntry again{hx::EntryKind::event, std::string("XFM_set_") + "position", {}};
     EXPECT_EQ(first.name, again.name);
-    EXPECT_EQ(journal().count("XFM_ask_scale"), 1u);
+    // A name from a caller's buffer, rewritten at the same address.
+    char reused[32] = "XFM_ask_scale";
+    journal().add_event(reused, std::string("1"));
+    std::snprintf(reused, sizeof reused, "%s", "XFM_set_position");
+    journal().add_event(reused, std::string("2"));
+    ASSERT_EQ(journal().entries().size(), 4u);
+    EXPECT_EQ(journal().entries()[2].text(), "XFM_ask_scale: 1");
+    EXPECT_EQ(journal().entries()[3].text(), "XFM_set_position: 2");
+    EXPECT_EQ(journal().count("XFM_ask_scale"), 2u);
     EXPECT_TRUE(journal().has_subsequence({"XFM_set_position", "XFM_ask_scale"}));
 }
 
@@ -251,6 +261,108 @@ TEST_F(ExpectTest, EntriesMovedOutOfMemoryReadBackAsTheyWereAdded) {
             boundary += "  #" + std::to_string(k) + " " + hx::JournalEntry{added[k].kind, added[k].name, added[k].fields}.text() + "\n";
         EXPECT_EQ(journal().excerpt(journal().first_held() - 1, 0) + journal().excerpt(journal().first_held(), 0), boundary);
         if (!run.excerpt_at_1.empty()) { EXPECT_EQ(journal().excerpt(1, 0), run.excerpt_at_1); }
+    }
+}
+
+// Every reader answers the same whatever part of the journal left memory:
+// journals of sizes around the points where blocks of entries move out,
+// each read against the list of what was added (a journal that never
+// spills). The points are found by adding, not assumed. Entries with
+// fields leave by bytes; bare ones, the smallest, by their number.
+TEST_F(ExpectTest, EveryReaderAnswersTheSameAcrossTheSpillBoundaries) {
+    for (bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare entries" : "entries with fields");
+        journal().clear();
+        const char* const names[] = {"DSS_refresh_view", "status", "MT_steps_set_selected_array"};
+        const auto make = [&](std::size_t i) {
+            char field[16];
+            std::snprintf(field, sizeof field, "%06zu", i);
+            hx::JournalEntry e{i % 3 == 1 ? hx::EntryKind::event : hx::EntryKind::call, names[i % 3], {}};
+            if (!bare && i % 5 != 4) e.fields = {field, i % 2 ? "a b" : ""};
+            return e;
+        };
+        const auto add = [&](std::size_t i) {
+            const hx::JournalEntry e = make(i);
+            if (e.kind == hx::EntryKind::call) journal().add_call(e.name, e.fields);
+            else journal().add_event(e.name, e.fields);
+        };
+        // The sizes at which the first, second and tenth blocks moved out.
+        std::vector<std::size_t> spills;
+        for (std::size_t i = 0, held = 0; spills.size() < 10; ++i) {
+            add(i);
+            if (journal().first_held() != held) spills.push_back(i + 1);
+            held = journal().first_held();
+        }
+        std::vector<std::size_t> sizes{1, 2};
+        for (std::size_t at : {spills[0], spills[1], spills[9]})
+            for (std::size_t n : {at - 1, at, at + 1}) sizes.push_back(n);
+
+        for (std::size_t total : sizes) {
+            SCOPED_TRACE("entries: " + std::to_string(total));
+            journal().clear();
+            std::vector<hx::JournalEntry> added;
+            for (std::size_t i = 0; i < total; ++i) {
+                add(i);
+                added.push_back(make(i));
+            }
+            const auto same = [](const hx::JournalEntry& a, const hx::JournalEntry& b) {
+                return a.kind == b.kind && a.name == b.name.str() && a.fields == b.fields;
+            };
+            ASSERT_EQ(journal().size(), total);
+            std::size_t i = 0, wrong = 0;
+            journal().visit([&](const hx::JournalEntry& e) {
+                wrong += i >= total || !same(e, added[i]);
+                ++i;
+                return true;
+            });
+            EXPECT_EQ(i, total);
+            EXPECT_EQ(wrong, 0u);
+            // The held entries are the newest ones.
+            const auto& held = journal().entries();
+            ASSERT_EQ(journal().first_held() + held.size(), total);
+            for (std::size_t k = 0; k < held.size(); ++k)
+                ASSERT_TRUE(same(held[k], added[journal().first_held() + k])) << "held entry " << k;
+
+            const auto expected_count = [&](const std::string& name) {
+                return static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [&](const auto& e) { return e.name == name; }));
+            };
+            const auto expected_last = [&](const std::vector<std::string>& wanted) {
+                for (std::size_t k = total; k-- > 0;)
+                    if (std::find(wanted.begin(), wanted.end(), added[k].name) != wanted.end()) return k;
+                return total;
+            };
+            const auto line = [&](std::size_t k) { return "  #" + std::to_string(k) + " " + added[k].text() + "\n"; };
+            for (const char* name : names) {
+                EXPECT_EQ(journal().count(name), expected_count(name)) << name;
+                EXPECT_EQ(journal().named(name).size(), expected_count(name)) << name;
+                EXPECT_EQ(journal().last_named({name}), expected_last({name})) << name;
+            }
+            EXPECT_EQ(journal().last_named({"status", "DSS_refresh_view"}), expected_last({"status", "DSS_refresh_view"}));
+            EXPECT_EQ(journal().last_named({"no.such"}), total);
+            // The oldest entry and the newest, whichever part holds them.
+            EXPECT_TRUE(journal().contains_fields(added[0].name, added[0].fields));
+            EXPECT_TRUE(journal().contains_fields(added.back().name, added.back().fields));
+            EXPECT_EQ(journal().contains(added.back().name, added.back().args()), true);
+            EXPECT_FALSE(journal().contains_fields("DSS_refresh_view", {"999999"}));
+            std::size_t last = 0;
+            const std::vector<std::string> order{names[0], names[1], names[2], names[0]};
+            const std::size_t matched = std::min<std::size_t>(total, order.size());
+            EXPECT_EQ(journal().matched_prefix(order, &last), matched);
+            EXPECT_EQ(last, matched - 1);
+            // Excerpts around the newest entry moved out and the oldest held, and the tail.
+            for (std::size_t at : {std::size_t{0}, journal().first_held(), total - 1}) {
+                const std::size_t from = at > 0 ? at - 1 : 0, to = std::min(total, at + 2);
+                std::string around;
+                for (std::size_t k = from; k < to; ++k) around += line(k);
+                EXPECT_EQ(journal().excerpt(at, 1), around) << "at " << at;
+            }
+            std::string tail;
+            for (std::size_t k = total > 3 ? total - 3 : 0; k < total; ++k) tail += line(k);
+            EXPECT_EQ(journal().tail(3), tail);
+            EXPECT_LE(held.size(), hx::Journal::kHeldEntries);
+            EXPECT_LE(journal().held_bytes(), hx::Journal::kHeldBytes);
+        }
+        if (bare) { EXPECT_EQ(spills[0], hx::Journal::kHeldEntries + 1) << "bare entries leave by their number"; }
     }
 }
 
