@@ -33,6 +33,7 @@ struct Watch {
     bool undone_since_mark = false;               // an undo ran since the latest mark was set
     int mark_id = 0;                              // the latest mark
     bool mark_visible = false;                    // it is a step the designer can undo
+    bool mark_shown = false;                      // it was hidden when set and is shown now
     bool mark_alive = false;                      // it has not been deleted
     int undos_asked = 0;                          // by the command, and run for it
     int undos_run = 0;
@@ -56,11 +57,11 @@ void finish(const std::string& command, bool failed) {
     const std::vector<hx::model::Digest> earlier = std::move(w.earlier);
     w.earlier.clear();
     const bool undo_refused = w.undos_asked > w.undos_run;
-    const bool undoable_step = w.mark_visible && w.mark_alive;
+    const bool undoable_step = (w.mark_visible || w.mark_shown) && w.mark_alive;
     w.at_mark.reset();
     w.undos_asked = w.undos_run = 0;
     w.mark_id = 0;
-    w.mark_visible = w.mark_alive = false;
+    w.mark_visible = w.mark_shown = w.mark_alive = false;
     if (!failed || !at_mark || undo_refused || undoable_step) return;
     const hx::model::Digest now = hx::model::digest_model();
     for (const auto& state : earlier)
@@ -125,7 +126,7 @@ void mark_deleted(int id) {
 void mark_visibility_set(int id, bool visible) {
     Watch& w = watch_state();
     if (!enabled || w.depth == 0 || id != w.mark_id) return;
-    w.mark_visible = visible;
+    w.mark_shown = visible;
 }
 
 void mark_set(int id, bool visible) {
@@ -136,6 +137,7 @@ void mark_set(int id, bool visible) {
     w.undone_since_mark = false;
     w.mark_id = id;
     w.mark_visible = visible;
+    w.mark_shown = false;
     w.mark_alive = true;
 }
 

@@ -40,7 +40,9 @@ bool failing_response(int result);
 // takes the model the command now promises to return to.
 void mark_set(int id, bool visible);
 // The undo service: mark `id` was made visible (a step the designer can
-// undo) or invisible after it was set.
+// undo) or invisible after it was set. A hidden mark shown and still there
+// when the command fails leaves an undoable step; a visible one hidden for a
+// while is still taken as visible (the designer's acts meanwhile included).
 void mark_visibility_set(int id, bool visible);
 // The undo service: mark `id` was deleted. The latest mark, invisible and
 // deleted with no undo since it was set, kept what the command made: no
