@@ -166,7 +166,7 @@ int FFU_move_pole_calc_factors(int position, int depth_order, logical g2, logica
         return FFU_ERR_BAD_INPUT;
     std::vector<double> out(count);
     for (int i = 0; i < count; ++i) {
-        Chain ch;
+        Chain ch{};
         for (int k = 0; k < 4; ++k)
             if (drag[k] != nullptr) ch.p[k] = point_of(drag[k], i), ch.has[k] = true;
         const Vec& pole = ch.p[position];
