@@ -14,6 +14,7 @@
 #include "hxentity/kernel_geometry.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
+#include "standin/dense_tag_array.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -23,35 +24,14 @@ namespace hx::entity {
 
 namespace {
 
-// The rows of a table by tag for the session's first tags, an array read in
-// one step where the table's own index is a hash look-up (a face's look-up
-// comes with nearly every host call on it). Kept by the table's watcher,
-// which is told of every row as a change leaves it, undo and reset
-// included; tags past the array are asked of the table.
-template <typename Row>
-class RowsByTag {
-public:
-    static constexpr tag_t kTags = 1u << 20;
-    static bool covers(tag_t tag) { return tag < kTags; }
-    void note(tag_t tag, const Row* row) {
-        if (!covers(tag)) return;
-        if (tag >= rows_.size()) {
-            if (row == nullptr) return;
-            rows_.resize(std::max<std::size_t>(tag + 1, 2 * rows_.size()), nullptr);
-        }
-        rows_[tag] = row;
-    }
-    const Row* find(tag_t tag) const { return tag < rows_.size() ? rows_[tag] : nullptr; }
-
-private:
-    std::vector<const Row*> rows_;
-};
-
 struct EntityState {
     hx::model::LoggedTable<Entity> entities;
     hx::model::LoggedTable<tag_t> kernel_to_host;  // kernel tag -> host tag (surfaces -> face)
-    RowsByTag<Entity> entity_rows;
-    RowsByTag<tag_t> host_rows;
+    // Rows by tag for the session's first tags (a face's look-up comes with
+    // nearly every host call on it), kept by the tables' watchers; tags past
+    // them are asked of the tables.
+    hx::model::DenseTagArray<const Entity*> entity_rows;
+    hx::model::DenseTagArray<const tag_t*> host_rows;
 };
 
 EntityState& entity_state() {
@@ -74,9 +54,9 @@ const hx::part::OwnerRegistrar entity_owner{[](tag_t object) {
 [[maybe_unused]] const bool entity_indexes = [] {
     entity_state().entities.watch([](tag_t tag, const Entity* e) {
         hx::part::note_owner(tag, e ? e->part : NULL_TAG);
-        entity_state().entity_rows.note(tag, e);
+        entity_state().entity_rows.set(tag, e);
     });
-    entity_state().kernel_to_host.watch([](tag_t kernel, const tag_t* host) { entity_state().host_rows.note(kernel, host); });
+    entity_state().kernel_to_host.watch([](tag_t kernel, const tag_t* host) { entity_state().host_rows.set(kernel, host); });
     return true;
 }();
 
@@ -257,14 +237,14 @@ bool set_name(tag_t entity, const std::string& name) {
 
 const Entity* find(tag_t entity) {
     const EntityState& state = entity_state();
-    return RowsByTag<Entity>::covers(entity) ? state.entity_rows.find(entity) : state.entities.find(entity);
+    return hx::model::DenseTagArray<const Entity*>::covers(entity) ? state.entity_rows.get(entity) : state.entities.find(entity);
 }
 
 std::uint64_t revision() { return entity_state().entities.revision(); }
 
 tag_t host_of_kernel(tag_t kernel) {
     const EntityState& state = entity_state();
-    const tag_t* host = RowsByTag<tag_t>::covers(kernel) ? state.host_rows.find(kernel) : state.kernel_to_host.find(kernel);
+    const tag_t* host = hx::model::DenseTagArray<const tag_t*>::covers(kernel) ? state.host_rows.get(kernel) : state.kernel_to_host.find(kernel);
     return host ? *host : NULL_TAG;
 }
 

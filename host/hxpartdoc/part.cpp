@@ -10,6 +10,7 @@
 #include "hxcore/object_class.h"
 #include "hxmath/math_records.h"
 #include "hxpartdoc/context_callbacks.h"
+#include "standin/dense_tag_array.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"
@@ -42,35 +43,26 @@ std::vector<OwnerQuery>& owner_queries() {
 
 // Object -> owner part, for the objects of the indexed stores. Kept by the
 // stores' own changes (undo and reset included), never by its own reset.
-// Tags come from one sequence counted up from 1 in a session, so the first
-// million of them index a plain array (a lookup is one read, where a hash
-// map's is two dependent ones); larger tags go to a hash map.
+// The first million tags in an array, larger ones in a hash map.
 class OwnerIndex {
 public:
     tag_t find(tag_t object) const {
-        if (object < dense_.size()) return dense_[object];
-        if (object < kDense) return NULL_TAG;
+        if (hx::model::DenseTagArray<tag_t>::covers(object)) return dense_.get(object);
         auto it = sparse_.find(object);
         return it == sparse_.end() ? NULL_TAG : it->second;
     }
     void note(tag_t object, tag_t part) {
-        if (object >= kDense) {
-            if (part == NULL_TAG)
-                sparse_.erase(object);
-            else
-                sparse_[object] = part;
-            return;
+        if (hx::model::DenseTagArray<tag_t>::covers(object)) {
+            dense_.set(object, part);
+        } else if (part == NULL_TAG) {
+            sparse_.erase(object);
+        } else {
+            sparse_[object] = part;
         }
-        if (object >= dense_.size()) {
-            if (part == NULL_TAG) return;
-            dense_.resize(std::min<std::size_t>(kDense, std::max<std::size_t>(object + 1, 2 * dense_.size())), NULL_TAG);
-        }
-        dense_[object] = part;
     }
 
 private:
-    static constexpr tag_t kDense = 1u << 20;
-    std::vector<tag_t> dense_;
+    hx::model::DenseTagArray<tag_t> dense_;
     std::unordered_map<tag_t, tag_t> sparse_;
 };
 
